@@ -66,11 +66,14 @@ GoldenFile read_golden_file() {
     return golden;
 }
 
-std::uint64_t number(const std::string& field) {
+testing::AssertionResult holds(const std::string& field, std::uint64_t expected) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    EXPECT_TRUE(error == std::errc{} && end == field.data() + field.size()) << "not a number: " << field;
-    return value;
+    if (error != std::errc{} || end != field.data() + field.size()) {
+        return testing::AssertionFailure() << "not a number: \"" << field << '"';
+    }
+    if (value != expected) return testing::AssertionFailure() << field << " where " << expected << " was expected";
+    return testing::AssertionSuccess();
 }
 
 template <class Enum>
@@ -151,18 +154,18 @@ TEST_F(FactoryFile, MetadataAndLists) {
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const MemoryChannel& c = channels[i];
         const Row& r = memory_rows[i];
-        EXPECT_EQ(number(r[0]), c.Channel);
+        EXPECT_TRUE(holds(r[0], c.Channel));
         EXPECT_EQ(r[1], c.Name);
-        EXPECT_EQ(number(r[2]), c.FrequencyHz) << c.Channel;
-        EXPECT_EQ(number(r[3]), code(c.Mode));
-        EXPECT_EQ(number(r[4]), c.Filter);
-        EXPECT_EQ(number(r[5]), c.DataMode);
-        EXPECT_EQ(number(r[6]), code(c.Duplex));
-        EXPECT_EQ(number(r[7]), c.OffsetHz);
-        EXPECT_EQ(number(r[8]), code(c.ToneMode));
-        EXPECT_EQ(number(r[9]), c.ToneHz);
-        EXPECT_EQ(number(r[10]), c.TSqlHz);
-        EXPECT_EQ(number(r[11]), c.Skip);
+        EXPECT_TRUE(holds(r[2], c.FrequencyHz)) << c.Channel;
+        EXPECT_TRUE(holds(r[3], code(c.Mode)));
+        EXPECT_TRUE(holds(r[4], c.Filter));
+        EXPECT_TRUE(holds(r[5], c.DataMode));
+        EXPECT_TRUE(holds(r[6], code(c.Duplex)));
+        EXPECT_TRUE(holds(r[7], c.OffsetHz));
+        EXPECT_TRUE(holds(r[8], code(c.ToneMode)));
+        EXPECT_TRUE(holds(r[9], c.ToneHz));
+        EXPECT_TRUE(holds(r[10], c.TSqlHz));
+        EXPECT_TRUE(holds(r[11], c.Skip));
     }
 
     const auto edges = make_default_band_edges();
@@ -170,11 +173,11 @@ TEST_F(FactoryFile, MetadataAndLists) {
     ASSERT_EQ(edge_rows.size(), edges.size());
     for (std::size_t i = 0; i < edges.size(); ++i) {
         const Row& r = edge_rows[i];
-        EXPECT_EQ(number(r[0]), edges[i].Slot);
-        EXPECT_EQ(number(r[1]), edges[i].Enabled);
+        EXPECT_TRUE(holds(r[0], edges[i].Slot));
+        EXPECT_TRUE(holds(r[1], edges[i].Enabled));
         EXPECT_EQ(r[2], edges[i].Description);
-        EXPECT_EQ(number(r[3]), edges[i].LowerHz) << r[2];
-        EXPECT_EQ(number(r[4]), edges[i].UpperHz) << r[2];
+        EXPECT_TRUE(holds(r[3], edges[i].LowerHz)) << r[2];
+        EXPECT_TRUE(holds(r[4], edges[i].UpperHz)) << r[2];
     }
 
     const auto cw = make_default_cw_memories();
@@ -198,13 +201,13 @@ TEST_F(FactoryFile, MetadataAndLists) {
     for (std::size_t i = 0; i < presets.size(); ++i) {
         const DataPreset& p = presets[i];
         const Row& r = preset_rows[i];
-        EXPECT_EQ(number(r[0]), p.Slot);
+        EXPECT_TRUE(holds(r[0], p.Slot));
         EXPECT_EQ(r[1], p.Name);
-        EXPECT_EQ(number(r[2]), code(p.DataModSource));
-        EXPECT_EQ(number(r[3]), p.UsbModLevel);
-        EXPECT_EQ(number(r[4]), p.FilterBwHz);
-        EXPECT_EQ(number(r[5]), code(p.AgcSpeed));
-        EXPECT_EQ(number(r[6]), p.ForceFlatEq);
+        EXPECT_TRUE(holds(r[2], code(p.DataModSource)));
+        EXPECT_TRUE(holds(r[3], p.UsbModLevel));
+        EXPECT_TRUE(holds(r[4], p.FilterBwHz));
+        EXPECT_TRUE(holds(r[5], code(p.AgcSpeed)));
+        EXPECT_TRUE(holds(r[6], p.ForceFlatEq));
     }
 }
 
@@ -215,10 +218,10 @@ TEST_F(FactoryFile, ScopeEdgesAndBandStacks) {
     for (std::size_t i = 0; i < scope_rows.size(); ++i) {
         const ScopeBand& band = bands[i / 3];
         const Row& r = scope_rows[i];
-        EXPECT_EQ(number(r[0]), band.BandNumber);
-        EXPECT_EQ(number(r[1]), i % 3 + 1);
-        EXPECT_EQ(number(r[2]), band.edges[i % 3].LowerHz) << band.Name;
-        EXPECT_EQ(number(r[3]), band.edges[i % 3].UpperHz) << band.Name;
+        EXPECT_TRUE(holds(r[0], band.BandNumber));
+        EXPECT_TRUE(holds(r[1], i % 3 + 1));
+        EXPECT_TRUE(holds(r[2], band.edges[i % 3].LowerHz)) << band.Name;
+        EXPECT_TRUE(holds(r[3], band.edges[i % 3].UpperHz)) << band.Name;
     }
 
     const auto stacks = make_default_band_stacks();
@@ -228,15 +231,15 @@ TEST_F(FactoryFile, ScopeEdgesAndBandStacks) {
         const BandStack& stack = stacks[i / 3];
         const StackRegister& reg = stack.registers[i % 3];
         const Row& r = stack_rows[i];
-        EXPECT_EQ(number(r[0]), stack.BandCode);
-        EXPECT_EQ(number(r[1]), reg.StackIndex);
-        EXPECT_EQ(number(r[2]), reg.FrequencyHz) << stack.Name;
-        EXPECT_EQ(number(r[3]), code(reg.Mode)) << stack.Name << " register " << i % 3 + 1;
-        EXPECT_EQ(number(r[4]), reg.DataMode) << stack.Name << " register " << i % 3 + 1;
-        EXPECT_EQ(number(r[5]), reg.Filter);
-        EXPECT_EQ(number(r[6]), code(reg.ToneMode));
-        EXPECT_EQ(number(r[7]), reg.RepeaterToneHz);
-        EXPECT_EQ(number(r[8]), reg.TSqlHz);
+        EXPECT_TRUE(holds(r[0], stack.BandCode));
+        EXPECT_TRUE(holds(r[1], reg.StackIndex));
+        EXPECT_TRUE(holds(r[2], reg.FrequencyHz)) << stack.Name;
+        EXPECT_TRUE(holds(r[3], code(reg.Mode))) << stack.Name << " register " << i % 3 + 1;
+        EXPECT_TRUE(holds(r[4], reg.DataMode)) << stack.Name << " register " << i % 3 + 1;
+        EXPECT_TRUE(holds(r[5], reg.Filter));
+        EXPECT_TRUE(holds(r[6], code(reg.ToneMode)));
+        EXPECT_TRUE(holds(r[7], reg.RepeaterToneHz));
+        EXPECT_TRUE(holds(r[8], reg.TSqlHz));
     }
 }
 
@@ -249,10 +252,10 @@ TEST_F(FactoryFile, DspFilters) {
         const Row& r = dsp_rows[i];
         EXPECT_EQ(r[0], words[i]);
         // AM and FM have no shape of their own in the file: always 0.
-        EXPECT_EQ(number(r[1]), i < 3 ? code(sets[i].Shape) : 0u) << words[i];
-        EXPECT_EQ(number(r[2]), sets[i].FIL1_Hz);
-        EXPECT_EQ(number(r[3]), sets[i].FIL2_Hz);
-        EXPECT_EQ(number(r[4]), sets[i].FIL3_Hz);
+        EXPECT_TRUE(holds(r[1], i < 3 ? code(sets[i].Shape) : 0u)) << words[i];
+        EXPECT_TRUE(holds(r[2], sets[i].FIL1_Hz));
+        EXPECT_TRUE(holds(r[3], sets[i].FIL2_Hz));
+        EXPECT_TRUE(holds(r[4], sets[i].FIL3_Hz));
     }
 }
 

@@ -30,7 +30,7 @@ TEST(FactoryMemoryChannels, NumberedOneTo101WithScanEdgesOnFortyMetres) {
     ASSERT_EQ(channels.size(), 101u);
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const MemoryChannel& c = channels[i];
-        EXPECT_EQ(c.Channel, i + 1);
+        EXPECT_EQ(std::size_t{c.Channel}, i + 1);
         const std::uint64_t expected_hz = c.Channel == 100 ? 7'000'000 : c.Channel == 101 ? 7'200'000 : 14'100'000;
         EXPECT_EQ(c.FrequencyHz, expected_hz) << c.Channel;
         EXPECT_EQ(c.Name, "");
@@ -52,7 +52,7 @@ TEST(FactoryBandEdges, ThirtyEnabledSlotsInAscendingOrder) {
     const auto edges = make_default_band_edges();
     ASSERT_EQ(edges.size(), 30u);
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        EXPECT_EQ(edges[i].Slot, i + 1);
+        EXPECT_EQ(std::size_t{edges[i].Slot}, i + 1);
         EXPECT_TRUE(edges[i].Enabled);
         EXPECT_FALSE(edges[i].Description.empty());
         EXPECT_GT(edges[i].LowerHz, 0u);
@@ -85,9 +85,9 @@ TEST(FactoryKeyerMemories, EightSlotsWithinTheRadioLimits) {
     ASSERT_EQ(rtty.size(), 8u);
     ASSERT_EQ(voice.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(cw[i].Slot, i + 1);
-        EXPECT_EQ(rtty[i].Slot, i + 1);
-        EXPECT_EQ(voice[i].Slot, i + 1);
+        EXPECT_EQ(std::size_t{cw[i].Slot}, i + 1);
+        EXPECT_EQ(std::size_t{rtty[i].Slot}, i + 1);
+        EXPECT_EQ(std::size_t{voice[i].Slot}, i + 1);
         EXPECT_LE(character_count(cw[i].Name), 10u) << cw[i].Name;
         EXPECT_LE(character_count(cw[i].Text), 70u) << cw[i].Text;
         EXPECT_LE(character_count(rtty[i].Text), 70u) << rtty[i].Text;
@@ -122,7 +122,7 @@ TEST(FactoryScopeBands, ThirteenBandsWhoseEdgesLieInTheirRange) {
     ASSERT_EQ(bands.size(), 13u);
     for (std::size_t i = 0; i < bands.size(); ++i) {
         const ScopeBand& band = bands[i];
-        EXPECT_EQ(band.BandNumber, i + 1);
+        EXPECT_EQ(std::size_t{band.BandNumber}, i + 1);
         const auto [low, high] = range_text_limits(band.RangeText);
         ASSERT_LT(low, high) << band.RangeText;
         if (i > 0) {
@@ -155,7 +155,7 @@ TEST(FactoryDataPresets, FourUsbPresetsWithFlatEqualiser) {
     const std::vector<std::uint32_t> widths{3600, 2800, 2400, 3000};
     const std::vector<AgcSpeed> agc{AgcSpeed::Off, AgcSpeed::Fast, AgcSpeed::Fast, AgcSpeed::Fast};
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        EXPECT_EQ(presets[i].Slot, i + 1);
+        EXPECT_EQ(std::size_t{presets[i].Slot}, i + 1);
         EXPECT_EQ(presets[i].Name, names[i]);
         EXPECT_LE(character_count(presets[i].Name), 10u);
         EXPECT_EQ(presets[i].DataModSource, DataModSource::Usb);
@@ -171,11 +171,11 @@ TEST(FactoryBandStacks, ThirteenBandsOfThreeRegisters) {
     const auto stacks = make_default_band_stacks();
     ASSERT_EQ(stacks.size(), 13u);
     for (std::size_t i = 0; i < stacks.size(); ++i) {
-        EXPECT_EQ(stacks[i].BandCode, i + 1);
+        EXPECT_EQ(std::size_t{stacks[i].BandCode}, i + 1);
         EXPECT_FALSE(stacks[i].Name.empty());
         for (std::size_t r = 0; r < 3; ++r) {
             const StackRegister& reg = stacks[i].registers[r];
-            EXPECT_EQ(reg.StackIndex, r + 1);
+            EXPECT_EQ(std::size_t{reg.StackIndex}, r + 1);
             EXPECT_GT(reg.FrequencyHz, 0u);
             EXPECT_EQ(reg.Filter, 1);
             EXPECT_EQ(reg.ToneMode, ToneMode::Off);
