@@ -1,0 +1,32 @@
+#pragma once
+// Frequencies typed by the user and the texts of the drag fields that show them. No GUI here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.hpp"
+
+namespace varnolt {
+
+// Hertz from a text in megahertz with points: "14.074.000 Hz", "14.074", "7", "14074000".
+// Everything but ASCII digits and points is ignored; a whole number below 100 000 is taken
+// as megahertz, a larger one as hertz. Fails with a French text, never otherwise.
+Result<std::uint64_t> parse_frequency_mhz(std::string_view text);
+
+// The display form of a drag value in megahertz: 14.074 gives "14.074.000 Hz". Negative values
+// and NaN show 0 Hz; values beyond the 64-bit range of hertz show the largest one.
+std::string format_mhz_field(double mhz);
+
+// The typed text of that drag value read back in megahertz; nothing when it does not parse.
+std::optional<double> parse_mhz_field(std::string_view text);
+
+// The tone-control value text: 3 gives "+3 dB", -5 gives "-5 dB", 0 gives "+0 dB".
+std::string format_db_field(double value);
+
+// Hertz of a value in megahertz, rounded to the nearest hertz (halves away from zero) and
+// saturated at both ends of the 64-bit range; NaN gives 0.
+std::uint64_t mhz_to_hz(double mhz);
+
+}  // namespace varnolt

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ui/frequency_field.hpp"
+
+namespace varnolt {
+namespace {
+
+struct ParseCase {
+    std::string text;
+    std::uint64_t hz;
+};
+
+TEST(ParseFrequencyMhz, AcceptedForms) {
+    const std::vector<ParseCase> cases{
+        {"14.074", 14'074'000},
+        {"14.074.000", 14'074'000},
+        {"14074000", 14'074'000},
+        {"14", 14'000'000},
+        {"7.1", 7'100'000},
+        {"145.5", 145'500'000},
+        {"14.074.000 Hz", 14'074'000},
+        {"14.074 MHz", 14'074'000},
+        {"07.000.000 Hz", 7'000'000},
+        {"00.000.500 Hz", 500},
+        {"99999", 99'999'000'000},
+        {"100000", 100'000},
+        {"14,074", 14'074'000'000},
+        {"14.", 14'000'000},
+        {"14.0745678", 14'074'567},
+        {"14.1234.5", 15'234'005},
+        {"-7", 7'000'000},
+        {"+14.074", 14'074'000},
+        {" 1 4 . 0 7 4 ", 14'074'000},
+        {"14\xC2\xA0" "074\xE2\x80\xAF" "000", 14'074'000},  // no-break spaces dropped
+        {"\xD9\xA1" "7", 7'000'000},                        // an Arabic-Indic digit is not a digit here
+        {"000000000000000000001", 1'000'000},               // leading zeros never overflow
+        {"0", 0},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+        {"18446744073709.551615", std::numeric_limits<std::uint64_t>::max()},
+        {"18446744073709.551.615", std::numeric_limits<std::uint64_t>::max()},
+        {"0.0.18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_frequency_mhz(c.text);
+        ASSERT_TRUE(result.ok()) << c.text << ": " << result.error();
+        EXPECT_EQ(*result, c.hz) << c.text;
+    }
+}
+
+struct FailCase {
+    std::string text;
+    std::string error;
+};
+
+TEST(ParseFrequencyMhz, RejectedFormsAndTheirTexts) {
+    const std::string nines(20, '9');
+    const std::vector<FailCase> cases{
+        {"", "Entrée vide"},
+        {"abc", "Entrée vide"},
+        {"Hz", "Entrée vide"},
+        {nines, "Nombre invalide"},
+        {".5", "MHz invalide"},
+        {".", "MHz invalide"},
+        {nines + ".", "MHz invalide"},
+        {nines + ".1.1", "MHz invalide"},
+        {"14..074", "kHz invalide"},
+        {"14." + nines + ".0", "kHz invalide"},
+        {"14.074.", "Hz invalide"},
+        {"14.074." + nines, "Hz invalide"},
+        {"..", "MHz invalide"},
+        {"1.2.3.4", "Format incorrect (ex: 14.074.000 ou 14.074)"},
+        {"...", "Format incorrect (ex: 14.074.000 ou 14.074)"},
+        // Parts that each fit 64 bits but whose sum does not.
+        {"18446744073710.0", "MHz invalide"},
+        {"18446744073709.551616", "MHz invalide"},
+        {"18446744073710.0.0", "MHz invalide"},
+        {"0.18446744073709552.0", "kHz invalide"},
+        {"18446744073709.551616.0", "kHz invalide"},
+        {"18446744073709.551.616", "Hz invalide"},
+        {"0.0.18446744073709551616", "Hz invalide"},
+        {"0.18446744073709551616.0", "kHz invalide"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parse_frequency_mhz(c.text);
+        ASSERT_FALSE(result.ok()) << c.text << " gave " << *result;
+        EXPECT_EQ(result.error(), c.error) << c.text;
+    }
+}
+
+TEST(ParseFrequencyMhz, PartsAreReadInOrderBeforeTheSum) {
+    // The kilohertz part is empty: its own error comes before the megahertz overflow of the sum.
+    const auto result = parse_frequency_mhz("99999999999999999..5");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "kHz invalide");
+}
+
+TEST(ParseFrequencyMhz, DisplayFormReadsBack) {
+    for (const std::uint64_t hz : {std::uint64_t{0}, std::uint64_t{500}, std::uint64_t{30'000},
+                                   std::uint64_t{7'000'000}, std::uint64_t{14'074'000},
+                                   std::uint64_t{74'800'000}, std::uint64_t{145'500'000},
+                                   std::uint64_t{123'456'789'012}}) {
+        const auto result = parse_frequency_mhz(format_mhz_field(static_cast<double>(hz) / 1e6));
+        ASSERT_TRUE(result.ok()) << hz;
+        EXPECT_EQ(*result, hz);
+    }
+}
+
+TEST(FormatMhzField, DisplayFormWithSaturation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, std::string>> cases{
+        {14.074, "14.074.000 Hz"},
+        {7.0, "07.000.000 Hz"},
+        {145.5, "145.500.000 Hz"},
+        {0.0005, "00.000.500 Hz"},
+        {14.0740004, "14.074.000 Hz"},
+        {14.0740006, "14.074.001 Hz"},
+        {-1.0, "00.000.000 Hz"},
+        {-0.0, "00.000.000 Hz"},
+        {nan, "00.000.000 Hz"},
+        {-inf, "00.000.000 Hz"},
+        {inf, "18446744073709.551.615 Hz"},
+        {1e300, "18446744073709.551.615 Hz"},
+    };
+    for (const auto& [mhz, text] : cases) EXPECT_EQ(format_mhz_field(mhz), text) << mhz;
+}
+
+TEST(ParseMhzField, MegahertzOrNothing) {
+    EXPECT_DOUBLE_EQ(parse_mhz_field("14.074").value(), 14.074);
+    EXPECT_DOUBLE_EQ(parse_mhz_field("14074000").value(), 14.074);
+    EXPECT_DOUBLE_EQ(parse_mhz_field("7").value(), 7.0);
+    EXPECT_DOUBLE_EQ(parse_mhz_field("00.030.000 Hz").value(), 0.03);
+    EXPECT_FALSE(parse_mhz_field("").has_value());
+    EXPECT_FALSE(parse_mhz_field("1.2.3.4").has_value());
+    EXPECT_FALSE(parse_mhz_field("14..074").has_value());
+}
+
+TEST(FormatDbField, ExplicitSignNoDecimals) {
+    const std::vector<std::pair<double, std::string>> cases{
+        {3, "+3 dB"}, {-5, "-5 dB"}, {0, "+0 dB"}, {5, "+5 dB"}, {-1, "-1 dB"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(format_db_field(value), text) << value;
+}
+
+}  // namespace
+}  // namespace varnolt
