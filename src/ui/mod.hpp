@@ -1,0 +1,173 @@
+#pragma once
+// The widgets that the screens share, and the frequency text. Each widget draws into the
+// current ImGui window at the cursor, changes only what it is handed and keeps no state of
+// its own beyond the toolkit's widget memory.
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/frequency_text.hpp"
+#include "model/labels.hpp"
+#include "model/records.hpp"
+#include "ui/frequency_field.hpp"
+
+namespace varnolt {
+
+// Colours that carry meaning, the same on every screen.
+namespace palette {
+inline constexpr Rgba light_blue{0, 190, 240, 255};   // titles, current tab, highlighted values
+inline constexpr Rgba near_white{240, 240, 245, 255};  // ordinary text
+inline constexpr Rgba grey{140, 145, 155, 255};        // descriptions, hints, secondary text
+inline constexpr Rgba green{46, 204, 113, 255};        // connected, accepted
+inline constexpr Rgba red{231, 76, 60, 255};           // disconnect, errors
+inline constexpr Rgba orange{230, 126, 34, 255};       // warnings, the restore
+inline constexpr Rgba dark_rule{32, 36, 44, 255};
+inline constexpr Rgba panel_fill{22, 25, 30, 255};
+inline constexpr Rgba yellow{241, 196, 15, 255};  // values beside the DSP width sliders
+}  // namespace palette
+
+ImU32 imgui_colour(Rgba colour);
+
+// ---- Text --------------------------------------------------------------------------------
+
+enum class TextFace : std::uint8_t { proportional, strong, italic, monospace };
+
+inline constexpr float body_text_size = 12.5f;
+
+struct TextStyle {
+    TextFace face = TextFace::proportional;
+    float size = body_text_size;  // logical units, before the monitor's scale
+    Rgba colour = palette::near_white;
+};
+
+// One baked font of the atlas: the font that draws a face at a size.
+struct UiFont {
+    TextFace face;
+    float size;
+    ImFont* font;
+};
+
+// Hands the widgets the baked fonts; the table must outlive every frame drawn with it (pass an
+// empty one before the atlas goes). A face and size missing from it is drawn in the current
+// font scaled to that size.
+void use_ui_fonts(std::span<const UiFont> fonts);
+
+// A label in a face, size and colour, on one line.
+void styled_label(std::string_view text, const TextStyle& style);
+ImVec2 styled_text_size(std::string_view text, const TextStyle& style);
+
+// ---- Badge -------------------------------------------------------------------------------
+
+// A short text on a small rounded plate with an outline a little brighter than the fill.
+// Takes no clicks; true while the pointer is over it.
+bool show_badge(std::string_view text, Rgba fill, Rgba text_colour);
+ImVec2 badge_size(std::string_view text);
+
+// The fill brightened by 1.2 in linear light, opaque.
+Rgba badge_outline_colour(Rgba fill);
+
+// ---- Layout ------------------------------------------------------------------------------
+
+// Extra vertical space before the next item, on top of the usual item spacing.
+void add_space(float amount);
+
+// Between two items of a wrapping row: keeps the next item on the line of the last one when
+// an item of that width still fits, else lets it start a new line.
+void same_line_or_wrap(float next_item_width);
+float button_width(std::string_view label);
+
+// Items from the right end of the current line leftwards; the first placed stands rightmost.
+// Continues the line of the item drawn last, so something must stand at its left.
+class RightToLeftRow {
+public:
+    RightToLeftRow();
+    // Moves the cursor so that an item of that width ends where the previous one began.
+    void place(float item_width);
+
+private:
+    float right_;
+    float left_limit_;
+};
+
+// The group frame: an outline with the toolkit's child rounding around contents drawn with an
+// inner margin of 6 on every side; no fill. Pair begin with end, or use framed_group.
+void begin_framed_group();
+void end_framed_group();
+
+template <class Contents>
+void framed_group(Contents&& contents) {
+    begin_framed_group();
+    contents();
+    end_framed_group();
+}
+
+// A grid: a table as wide as its contents whose columns are at least min_column_width wide,
+// spacing_x and spacing_y apart. A grid row begins with ImGui::TableNextRow() and ends where
+// the next begins. When begin_grid returns true, draw the rows and call end_grid.
+struct GridStyle {
+    float spacing_x = 8.0f;
+    float spacing_y = 4.0f;
+    float min_column_width = 0.0f;
+    bool striped = false;
+};
+bool begin_grid(const char* id, int columns, const GridStyle& style);
+void end_grid();
+
+// A turning arc of the text colour; size 0 gives the height of a framed widget.
+void show_spinner(float size = 0.0f);
+
+// ---- Frequency drag field ----------------------------------------------------------------
+
+// A drag value over megahertz that edits a frequency in hertz. It shows the display form
+// ("14.074.000 Hz") of the value brought into lowest … highest MHz, and writes back only what
+// the user drags or types: typed text is read with parse_mhz_field (a leading sign is dropped,
+// not taken as arithmetic) and brought into the range. Returns true when it wrote.
+bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
+                          float mhz_per_pixel);
+
+// ---- DSP filter widths -------------------------------------------------------------------
+
+// The slider step for a range whose highest width is that: 1000 above 5000 Hz, 100 from
+// 3001 to 5000 Hz, 50 up to 3000 Hz.
+std::uint32_t hz_slider_step(std::uint32_t highest_hz);
+
+// "800 Hz" below 1000 Hz, "2.40 kHz" from 1000 Hz up.
+std::string format_width_hz(std::uint32_t width_hz);
+
+// One grid row of three cells: strong label, slider over lowest … highest with the suffix
+// " Hz" in steps of hz_slider_step, and the width as text in yellow. A stored width outside
+// the range is shown at the nearest end and kept until the user moves the slider.
+void show_hz_slider(std::string_view label, std::uint32_t& width_hz, std::uint32_t lowest_hz,
+                    std::uint32_t highest_hz);
+
+// What a DSP mode block draws in its heading row and in its grid (the DSP tab's).
+using DspBlockHeading = std::function<void(std::string_view title, bool has_shape, FilterShape& shape)>;
+using DspWidthTable = std::function<void(std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
+                                         std::uint32_t lowest_hz, std::uint32_t highest_hz)>;
+
+// The framed block of one operating mode: the heading row, then the grid "grid_filter_{title}"
+// of its three widths.
+void show_dsp_mode_block(std::string_view title, DspFilterSet& set, std::uint32_t lowest_hz,
+                         std::uint32_t highest_hz, bool has_shape, const DspBlockHeading& heading,
+                         const DspWidthTable& width_table);
+
+// ---- Journal -----------------------------------------------------------------------------
+
+// Time, kind badge and message of one entry, centred on one line.
+void show_journal_row(const LogEntry& entry);
+
+// One row per entry in the order given, or "Aucun événement enregistré." when there is none.
+void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
+
+// ---- Choices -----------------------------------------------------------------------------
+
+// The six link speeds "4800 bps" … "115200 bps" as entries of an open combo box; choosing one
+// writes it into baud_rate at once.
+void civ_baud_rate_choices(std::uint32_t& baud_rate);
+
+}  // namespace varnolt

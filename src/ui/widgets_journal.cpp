@@ -1,0 +1,55 @@
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/mod.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr float kRowGap = 6.0f;
+constexpr TextStyle kTimeStyle{TextFace::monospace, 11.0f, palette::grey};
+constexpr float kMessageSize = 11.5f;
+
+// Puts the cursor for the next item of the row so that it is centred on the row's height.
+void centre_next_item(float row_top, float row_height, float item_height) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->DC.CursorPos.y = row_top + std::floor((row_height - item_height) / 2.0f);
+    window->DC.CurrLineSize.y = 0.0f;
+    window->DC.CurrLineTextBaseOffset = 0.0f;
+}
+
+}  // namespace
+
+void show_journal_row(const LogEntry& entry) {
+    const LogKindStyle& kind = log_kind_style(entry.kind);
+    const TextStyle message_style{TextFace::monospace, kMessageSize, kind.message};
+    const float time_height = styled_text_size(entry.time, kTimeStyle).y;
+    const float badge_height = badge_size(kind.label).y;
+    const float message_height = styled_text_size(entry.message, message_style).y;
+    const float row_height = std::max({time_height, badge_height, message_height});
+
+    const float row_top = ImGui::GetCursorScreenPos().y;
+    ImGui::BeginGroup();
+    centre_next_item(row_top, row_height, time_height);
+    styled_label(entry.time, kTimeStyle);
+    ImGui::SameLine(0.0f, kRowGap);
+    centre_next_item(row_top, row_height, badge_height);
+    show_badge(kind.label, kind.badge_fill, kind.badge_text);
+    ImGui::SameLine(0.0f, kRowGap);
+    centre_next_item(row_top, row_height, message_height);
+    styled_label(entry.message, message_style);
+    ImGui::EndGroup();
+}
+
+void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries) {
+    if (entries.empty()) {
+        styled_label("Aucun événement enregistré.", {TextFace::italic, body_text_size, palette::grey});
+        return;
+    }
+    for (const LogEntry& entry : entries) show_journal_row(entry);
+}
+
+}  // namespace varnolt

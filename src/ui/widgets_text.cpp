@@ -1,0 +1,100 @@
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "ui/mod.hpp"
+
+namespace varnolt {
+namespace {
+
+// The fonts the shell handed over; a resource table, not data of the program.
+std::vector<UiFont>& installed_fonts() {
+    static std::vector<UiFont> fonts;
+    return fonts;
+}
+
+struct SizedFont {
+    ImFont* font;
+    float pixels;
+};
+
+SizedFont sized_font(TextFace face, float size) {
+    for (const UiFont& entry : installed_fonts()) {
+        if (entry.face == face && entry.size == size && entry.font != nullptr) return {entry.font, entry.font->FontSize};
+    }
+    return {ImGui::GetFont(), ImGui::GetFontSize() * size / body_text_size};
+}
+
+ImVec2 text_size(const SizedFont& font, std::string_view text) {
+    return font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+}
+
+// Lets the test engine find a non-interactive item by its text.
+void report_item_text([[maybe_unused]] ImGuiID id, [[maybe_unused]] std::string_view text) {
+#ifdef IMGUI_ENABLE_TEST_ENGINE
+    ImGuiContext& g = *GImGui;
+    if (g.TestEngineHookItems) {
+        const std::string label(text);
+        IMGUI_TEST_ENGINE_ITEM_INFO(id, label.c_str(), g.LastItemData.StatusFlags);
+    }
+#endif
+}
+
+constexpr float kBadgeTextSize = 11.0f;
+const ImVec2 kBadgePadding{6.0f, 2.0f};
+constexpr float kBadgeRounding = 3.0f;
+
+}  // namespace
+
+ImU32 imgui_colour(Rgba colour) { return IM_COL32(colour.r, colour.g, colour.b, colour.a); }
+
+void use_ui_fonts(std::span<const UiFont> fonts) { installed_fonts().assign(fonts.begin(), fonts.end()); }
+
+ImVec2 styled_text_size(std::string_view text, const TextStyle& style) {
+    return text_size(sized_font(style.face, style.size), text);
+}
+
+void styled_label(std::string_view text, const TextStyle& style) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    const SizedFont font = sized_font(style.face, style.size);
+    const ImVec2 size = text_size(font, text);
+    const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect bb(pos, pos + size);
+    ImGui::ItemSize(size, 0.0f);
+    const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
+    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return;
+    window->DrawList->AddText(font.font, font.pixels, bb.Min, imgui_colour(style.colour), text.data(),
+                              text.data() + text.size());
+    report_item_text(id, text);
+}
+
+ImVec2 badge_size(std::string_view text) {
+    const ImVec2 text_extent = text_size(sized_font(TextFace::proportional, kBadgeTextSize), text);
+    return {text_extent.x + 2.0f * kBadgePadding.x, text_extent.y + 2.0f * kBadgePadding.y};
+}
+
+bool show_badge(std::string_view text, Rgba fill, Rgba text_colour) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return false;
+    const SizedFont font = sized_font(TextFace::proportional, kBadgeTextSize);
+    const ImVec2 text_extent = text_size(font, text);
+    const ImVec2 size(text_extent.x + 2.0f * kBadgePadding.x, text_extent.y + 2.0f * kBadgePadding.y);
+    const ImRect bb(window->DC.CursorPos, window->DC.CursorPos + size);
+    ImGui::ItemSize(size, kBadgePadding.y);
+    const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
+    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return false;
+
+    ImDrawList* draw = window->DrawList;
+    draw->AddRectFilled(bb.Min, bb.Max, imgui_colour(fill), kBadgeRounding);
+    draw->AddRect(bb.Min, bb.Max, imgui_colour(badge_outline_colour(fill)), kBadgeRounding, 0, 1.0f);
+    draw->AddText(font.font, font.pixels, bb.Min + kBadgePadding, imgui_colour(text_colour), text.data(),
+                  text.data() + text.size());
+    report_item_text(id, text);
+    return ImGui::IsItemHovered();
+}
+
+}  // namespace varnolt
