@@ -49,7 +49,11 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
         styled_label("Aucun événement enregistré.", {TextFace::italic, body_text_size, palette::grey});
         return;
     }
-    for (const LogEntry& entry : entries) show_journal_row(entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        show_journal_row(entries[i]);
+        ImGui::PopID();
+    }
 }
 
 }  // namespace varnolt

@@ -64,9 +64,12 @@ bool begin_grid(const char* id, int columns, const GridStyle& style) {
     const bool open = ImGui::BeginTable(id, columns, flags);
     ImGui::PopStyleVar();
     if (open && style.min_column_width > 0.0f) {
-        // Read by the column layout of the table's first row, after BeginTable has reset it.
-        ImGuiTable* table = ImGui::GetCurrentTable();
-        table->MinColumnWidth = std::max(table->MinColumnWidth, style.min_column_width);
+        // The column layout takes its minimum width from the frame padding; laying the columns
+        // out now, as the first row would, gives it ours.
+        const ImVec2 padding = ImGui::GetStyle().FramePadding;
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.min_column_width, padding.y));
+        ImGui::TableUpdateLayout(ImGui::GetCurrentTable());
+        ImGui::PopStyleVar();
     }
     return open;
 }

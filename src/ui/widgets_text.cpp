@@ -28,8 +28,30 @@ SizedFont sized_font(TextFace face, float size) {
     return {ImGui::GetFont(), ImGui::GetFontSize() * size / body_text_size};
 }
 
+// The toolkit reads a null or empty range as a zero-terminated string: hand it a real one.
+struct TextRange {
+    const char* begin;
+    const char* end;
+};
+
+TextRange text_range(std::string_view text) {
+    if (text.empty()) return {"", nullptr};
+    return {text.data(), text.data() + text.size()};
+}
+
 ImVec2 text_size(const SizedFont& font, std::string_view text) {
-    return font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    const TextRange range = text_range(text);
+    return font.font->CalcTextSizeA(font.pixels, FLT_MAX, 0.0f, range.begin, range.end);
+}
+
+ImGuiID text_id(ImGuiWindow* window, std::string_view text) {
+    const TextRange range = text_range(text);
+    return window->GetID(range.begin, range.end);
+}
+
+void draw_text(ImDrawList* draw, const SizedFont& font, ImVec2 pos, Rgba colour, std::string_view text) {
+    const TextRange range = text_range(text);
+    draw->AddText(font.font, font.pixels, pos, imgui_colour(colour), range.begin, range.end);
 }
 
 // Lets the test engine find a non-interactive item by its text.
@@ -65,10 +87,9 @@ void styled_label(std::string_view text, const TextStyle& style) {
     const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
     const ImRect bb(pos, pos + size);
     ImGui::ItemSize(size, 0.0f);
-    const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
+    const ImGuiID id = text_id(window, text);
     if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return;
-    window->DrawList->AddText(font.font, font.pixels, bb.Min, imgui_colour(style.colour), text.data(),
-                              text.data() + text.size());
+    draw_text(window->DrawList, font, bb.Min, style.colour, text);
     report_item_text(id, text);
 }
 
@@ -85,14 +106,13 @@ bool show_badge(std::string_view text, Rgba fill, Rgba text_colour) {
     const ImVec2 size(text_extent.x + 2.0f * kBadgePadding.x, text_extent.y + 2.0f * kBadgePadding.y);
     const ImRect bb(window->DC.CursorPos, window->DC.CursorPos + size);
     ImGui::ItemSize(size, kBadgePadding.y);
-    const ImGuiID id = window->GetID(text.data(), text.data() + text.size());
+    const ImGuiID id = text_id(window, text);
     if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return false;
 
     ImDrawList* draw = window->DrawList;
     draw->AddRectFilled(bb.Min, bb.Max, imgui_colour(fill), kBadgeRounding);
     draw->AddRect(bb.Min, bb.Max, imgui_colour(badge_outline_colour(fill)), kBadgeRounding, 0, 1.0f);
-    draw->AddText(font.font, font.pixels, bb.Min + kBadgePadding, imgui_colour(text_colour), text.data(),
-                  text.data() + text.size());
+    draw_text(draw, font, bb.Min + kBadgePadding, text_colour, text);
     report_item_text(id, text);
     return ImGui::IsItemHovered();
 }
