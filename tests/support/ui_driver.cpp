@@ -82,7 +82,12 @@ void UiDriver::run_frames(int count) {
 std::vector<UiItem> UiDriver::find_all(std::string_view label) const {
     std::vector<UiItem> found;
     for (const UiItem& item : items_) {
-        if (item.label == label || item.visible_label() == label) found.push_back(item);
+        if (item.label.empty() && ImHashStr(label.data(), label.size(), item.id_seed) == item.id) {
+            found.push_back(item);
+            found.back().label = std::string(label);
+        } else if (!item.label.empty() && (item.label == label || item.visible_label() == label)) {
+            found.push_back(item);
+        }
     }
     return found;
 }
@@ -200,7 +205,10 @@ void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
     UiItem& item = frame_item(id);
     item.rect = bounds;
     if (ctx.LastItemData.ID == id) item.item_flags = ctx.LastItemData.InFlags;
-    if (ctx.CurrentWindow != nullptr) item.window = ctx.CurrentWindow->Name;
+    if (ctx.CurrentWindow != nullptr) {
+        item.window = ctx.CurrentWindow->Name;
+        item.id_seed = ctx.CurrentWindow->IDStack.back();
+    }
 }
 
 void UiDriver::item_info(ImGuiContext& ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags flags) {

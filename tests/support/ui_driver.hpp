@@ -28,6 +28,7 @@ struct UiItem {
     ImGuiItemStatusFlags status = 0;
     ImGuiItemFlags item_flags = 0;
     std::string window;  // the toolkit's name of the window holding the item
+    ImGuiID id_seed = 0;  // top of the id stack when the item was added
 
     std::string visible_label() const;  // the label up to "##"
     bool enabled() const { return (item_flags & ImGuiItemFlags_Disabled) == 0; }
@@ -53,6 +54,8 @@ public:
     // Items of the last frame, in the order the toolkit added them.
     const std::vector<UiItem>& items() const { return items_; }
     // The one item whose visible label (or whole label) is `label`; none when absent or ambiguous.
+    // Items that the toolkit adds without a label (combo boxes) match the whole label their id
+    // was made from.
     std::optional<UiItem> find(std::string_view label) const;
     std::vector<UiItem> find_all(std::string_view label) const;
     // By id path inside a window: "Window/segment/label", each segment as pushed on the id stack.
