@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ios>
 #include <system_error>
 
 namespace varnolt {
@@ -82,10 +83,14 @@ std::optional<std::filesystem::path> environment_folder(const char* name) {
 
 // The font file's bytes; none when it cannot be read.
 std::optional<std::vector<unsigned char>> read_font_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.size() < 12) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    // A font file of more than 64 MiB is not one of ours.
+    if (size < 12 || size > (std::streamoff{64} << 20)) return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 

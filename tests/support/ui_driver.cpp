@@ -16,19 +16,26 @@ std::string UiItem::visible_label() const {
     return hashes == std::string::npos ? label : label.substr(0, hashes);
 }
 
-ImFontAtlas& shared_test_font_atlas() {
-    static ImFontAtlas atlas;
-    return atlas;
-}
+namespace {
 
-const FontSet& shared_test_fonts() {
-    static const FontSet fonts = build_font_atlas(shared_test_font_atlas(), find_system_fonts(), 1.0f);
+struct TestFonts {
+    ImFontAtlas atlas;
+    FontSet fonts;
+    TestFonts() : fonts(build_font_atlas(atlas, find_system_fonts(), 1.0f)) {}
+};
+
+TestFonts& test_fonts() {
+    static TestFonts fonts;
     return fonts;
 }
 
+}  // namespace
+
+ImFontAtlas& shared_test_font_atlas() { return test_fonts().atlas; }
+
+const FontSet& shared_test_fonts() { return test_fonts().fonts; }
+
 UiDriver::UiDriver(DrawFunction draw, ImVec2 display_size) : draw_(std::move(draw)), display_size_(display_size) {
-    const FontSet& fonts = shared_test_fonts();
-    (void)fonts;
     context_ = ImGui::CreateContext(&shared_test_font_atlas());
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
