@@ -5,26 +5,36 @@
 namespace varnolt {
 namespace {
 
-TEST(FramePacing, DrawsAFewFramesAfterEachWakeThenWaits) {
+TEST(FramePacing, DrawsAFewFramesAfterInputThenWaitsIdle) {
     FramePacing pacing;
-    int frames_without_waiting = 0;
-    while (pacing.wait_seconds(false, false, 30.0) == 0.0) {
+    int frames = 0;
+    while (!pacing.next_wait(false, false, 30.0, 1.0).idle) {
         pacing.drew();
-        ASSERT_LT(++frames_without_waiting, 100);
+        ASSERT_LT(++frames, 100);
     }
-    EXPECT_EQ(frames_without_waiting, frames_after_wake);
-    EXPECT_EQ(pacing.wait_seconds(false, false, 30.0), 30.0);
-    pacing.woke();
-    EXPECT_EQ(pacing.wait_seconds(false, false, 30.0), 0.0);
+    EXPECT_EQ(frames, frames_after_input);
+    EXPECT_EQ(pacing.next_wait(false, false, 30.0, 1.0).seconds, 30.0);
+    pacing.input_seen();
+    EXPECT_FALSE(pacing.next_wait(false, false, 30.0, 1.0).idle);
 }
 
-TEST(FramePacing, RepaintRequestsAndTheTextCursorShortenTheWait) {
-    FramePacing idle;
-    idle.frames_left = 0;
-    EXPECT_EQ(idle.wait_seconds(true, false, 30.0), 0.0);
-    EXPECT_GT(idle.wait_seconds(false, true, 30.0), 0.0);
-    EXPECT_LT(idle.wait_seconds(false, true, 30.0), 0.6);
-    EXPECT_GE(idle.wait_seconds(false, false, 0.0), 1.0);
+TEST(FramePacing, ContinuousFramesAreCappedAtSixtyASecond) {
+    FramePacing pacing;
+    pacing.frames_left = 0;
+    const FrameWait soon = pacing.next_wait(true, false, 30.0, 0.004);
+    EXPECT_FALSE(soon.idle);
+    EXPECT_NEAR(soon.seconds, 1.0 / 60.0 - 0.004, 1e-9);
+    EXPECT_EQ(pacing.next_wait(true, false, 30.0, 0.5).seconds, 0.0);
+}
+
+TEST(FramePacing, TheTextCursorShortensTheIdleWait) {
+    FramePacing pacing;
+    pacing.frames_left = 0;
+    const FrameWait blinking = pacing.next_wait(false, true, 30.0, 1.0);
+    EXPECT_TRUE(blinking.idle);
+    EXPECT_GT(blinking.seconds, 0.0);
+    EXPECT_LT(blinking.seconds, 0.6);
+    EXPECT_GE(pacing.next_wait(false, false, 0.0, 1.0).seconds, 1.0);
 }
 
 }  // namespace

@@ -1,20 +1,26 @@
 #pragma once
-// When the shell draws: on input, for a few frames after it so that the toolkit settles (hover,
-// pop-ups placed on their second frame), continuously while the application asks for it, and
-// otherwise not at all, so that an idle program uses no processor time.
+// When the shell draws: after input, for a few frames so that the toolkit settles (hover, pop-ups
+// placed on their second frame); continuously while the application asks for it, at most at the
+// display's usual 60 frames a second; otherwise not at all, so that an idle program uses no
+// processor time.
 
 namespace varnolt {
 
-inline constexpr int frames_after_wake = 3;
+inline constexpr int frames_after_input = 3;
+inline constexpr double shortest_frame_seconds = 1.0 / 60.0;
+
+struct FrameWait {
+    double seconds = 0.0;  // how long the loop may wait for events; 0: do not wait
+    bool idle = false;     // nothing asked for a frame: whatever ends the wait is worth drawing for
+};
 
 struct FramePacing {
-    int frames_left = frames_after_wake;  // frames still to draw without waiting
+    int frames_left = frames_after_input;  // frames still to draw without waiting for input
 
-    // How long the loop may wait for events before the next frame; 0: do not wait.
-    double wait_seconds(bool repaint_requested, bool text_cursor_shown, double autosave_seconds) const;
+    FrameWait next_wait(bool repaint_requested, bool text_cursor_shown, double autosave_seconds,
+                        double seconds_since_last_frame) const;
 
-    // After the loop waited (woken by an event, a worker or the time-out) or polled.
-    void woke() { frames_left = frames_after_wake; }
+    void input_seen() { frames_left = frames_after_input; }
     void drew() {
         if (frames_left > 0) --frames_left;
     }

@@ -77,9 +77,32 @@ private:
 struct ShellState {
     WindowGeometry geometry;
     std::string ini_path;
+    bool input_seen = false;
 };
 
 ShellState& shell_state(GLFWwindow* window) { return *static_cast<ShellState*>(glfwGetWindowUserPointer(window)); }
+
+// Installed before the toolkit's backend, which calls them before its own handlers.
+void note_input(GLFWwindow* window) { shell_state(window).input_seen = true; }
+void on_cursor_moved(GLFWwindow* window, double, double) { note_input(window); }
+void on_cursor_entered(GLFWwindow* window, int) { note_input(window); }
+void on_focus(GLFWwindow* window, int) { note_input(window); }
+void on_mouse_button(GLFWwindow* window, int, int, int) { note_input(window); }
+void on_scroll(GLFWwindow* window, double, double) { note_input(window); }
+void on_key(GLFWwindow* window, int, int, int, int) { note_input(window); }
+void on_char(GLFWwindow* window, unsigned int) { note_input(window); }
+void on_refresh(GLFWwindow* window) { note_input(window); }
+
+void watch_input(GLFWwindow* window) {
+    glfwSetCursorPosCallback(window, &on_cursor_moved);
+    glfwSetCursorEnterCallback(window, &on_cursor_entered);
+    glfwSetWindowFocusCallback(window, &on_focus);
+    glfwSetMouseButtonCallback(window, &on_mouse_button);
+    glfwSetScrollCallback(window, &on_scroll);
+    glfwSetKeyCallback(window, &on_key);
+    glfwSetCharCallback(window, &on_char);
+    glfwSetWindowRefreshCallback(window, &on_refresh);
+}
 
 void on_window_moved(GLFWwindow* window, int x, int y) {
     if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
@@ -90,11 +113,26 @@ void on_window_moved(GLFWwindow* window, int x, int y) {
 }
 
 void on_window_resized(GLFWwindow* window, int width, int height) {
+    note_input(window);
     if (width <= 0 || height <= 0 || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
     WindowGeometry& geometry = shell_state(window).geometry;
     geometry.width = width;
     geometry.height = height;
     ImGui::MarkIniSettingsDirty();
+}
+
+// The geometry to save: the window as it is, unless minimised or maximised (then as it was).
+void capture_geometry(GLFWwindow* window, WindowGeometry& geometry) {
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &width, &height);
+    geometry.x = x;
+    geometry.y = y;
+    if (width > 0 && height > 0) {
+        geometry.width = width;
+        geometry.height = height;
+    }
 }
 
 // A saved position is used only while the window's top left corner still lies on a monitor.
@@ -130,7 +168,8 @@ void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) 
     glfwSwapBuffers(window);
 }
 
-[[noreturn]] void end_process(ShellState& state, std::unique_ptr<GuiApplication> app) {
+[[noreturn]] void end_process(GLFWwindow* window, ShellState& state, std::unique_ptr<GuiApplication> app) {
+    capture_geometry(window, state.geometry);
     if (!state.ini_path.empty()) ImGui::SaveIniSettingsToDisk(state.ini_path.c_str());
     app->on_shutdown();
     app.reset();
@@ -196,6 +235,7 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     const FontSet fonts = build_font_atlas(*io.Fonts, find_system_fonts(), scale);
     if (coordinates_in_points) io.FontGlobalScale = 1.0f / scale;
 
+    watch_input(window);
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true) || !ImGui_ImplOpenGL3_Init("#version 130")) {
         return start_failed("impossible de préparer le rendu OpenGL 3");
     }
@@ -215,24 +255,27 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     ShellContext context(window, fonts);
     FramePacing pacing;
     bool repaint = false;
+    double last_frame = glfwGetTime();
     while (!glfwWindowShouldClose(window)) {
-        const double wait = pacing.wait_seconds(repaint, io.WantTextInput, autosave_seconds);
-        if (wait > 0.0) {
-            glfwWaitEventsTimeout(wait);
-            pacing.woke();
+        const FrameWait wait =
+            pacing.next_wait(repaint, io.WantTextInput, autosave_seconds, glfwGetTime() - last_frame);
+        if (wait.seconds > 0.0) {
+            glfwWaitEventsTimeout(wait.seconds);
         } else {
             glfwPollEvents();
         }
+        if (wait.idle || std::exchange(state.input_seen, false)) pacing.input_seen();
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             // Nothing to show; a job's messages wait in their channel until the window returns.
             glfwWaitEventsTimeout(0.25);
             continue;
         }
+        last_frame = glfwGetTime();
         draw_frame(window, *app, context);
         pacing.drew();
         repaint = context.take_repaint();
     }
-    end_process(state, std::move(app));
+    end_process(window, state, std::move(app));
 }
 
 }  // namespace varnolt
