@@ -70,6 +70,12 @@ TEST_F(UiDriverTest, FindsItemsByVisibleLabelWholeLabelAndIdPath) {
     EXPECT_EQ(driver.find_by_path("Formulaire", "📥 Lire##preset")->id, read->id);
     EXPECT_FALSE(driver.find_by_path("Formulaire/row_5/🗑"));
     EXPECT_FALSE(driver.find("Absent"));
+    EXPECT_STREQ(ImGuiTestEngine_FindItemDebugLabel(driver.context(), read->id), "📥 Lire##preset");
+}
+
+TEST_F(UiDriverTest, LogHookReachesTheRecorder) {
+    ImGuiTestEngineHook_Log(driver.context(), "canal %02d", 7);
+    EXPECT_EQ(driver.log_lines(), std::vector<std::string>{"canal 07"});
 }
 
 TEST_F(UiDriverTest, ClickPressesAnEnabledButtonOnce) {

@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,11 +42,17 @@ namespace varnolt {
 namespace {
 
 std::atomic<bool> loop_running{false};
+// GLFW reports errors on the thread where they happen: a worker's wake call may be one.
+std::mutex glfw_error_mutex;
 std::string last_glfw_error;
 
 void on_glfw_error(int code, const char* description) {
-    last_glfw_error = description != nullptr ? description : "";
-    log_target("varnolt")->warn("GLFW ({:#x}) : {}", code, last_glfw_error);
+    const std::string text = description != nullptr ? description : "";
+    {
+        std::lock_guard lock(glfw_error_mutex);
+        last_glfw_error = text;
+    }
+    log_target("varnolt")->warn("GLFW ({:#x}) : {}", code, text);
 }
 
 int start_failed(const std::string& description) {
@@ -55,6 +62,7 @@ int start_failed(const std::string& description) {
 }
 
 std::string with_glfw_error(const std::string& what) {
+    std::lock_guard lock(glfw_error_mutex);
     return last_glfw_error.empty() ? what : what + " (" + last_glfw_error + ")";
 }
 
@@ -176,7 +184,7 @@ void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) 
     loop_running = false;
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
     std::fflush(nullptr);
-    std::quick_exit(0);
+    std::_Exit(0);
 }
 
 }  // namespace
