@@ -13,7 +13,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint8_t kBlankMark = 0xFF;
-constexpr std::size_t kDataLength = 39;
 // Data bytes are counted from the one that follows 1A 00 and the two channel bytes.
 constexpr std::size_t kDataOffset = 4;
 
