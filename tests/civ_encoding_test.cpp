@@ -110,7 +110,7 @@ TEST(CivEncoding, ChannelNumbers) {
 TEST(CivEncoding, FilterByte) {
     EXPECT_EQ(decode_filter(0x02), 2);
     EXPECT_EQ(decode_filter(0x03), 3);
-    for (const std::uint8_t other : {0x00, 0x01, 0x04, 0xFF}) EXPECT_EQ(decode_filter(other), 1) << int(other);
+    for (const std::uint8_t other : std::initializer_list<std::uint8_t>{0x00, 0x01, 0x04, 0xFF}) EXPECT_EQ(decode_filter(other), 1) << int(other);
 }
 
 TEST(CivEncoding, ToneAndDataByteHasDataHighAndToneLow) {

@@ -211,6 +211,19 @@ TEST(MemoryReplyDecoder, ShortReplies) {
     EXPECT_EQ(channel.Duplex, DuplexMode::Minus);  // no transmit frequency: duplex and offset stay
     EXPECT_EQ(channel.OffsetHz, 5'000'000u);
 
+    // With 19 data bytes the FD would be the last transmit digit: it is not read as one.
+    Bytes nineteen = eighteen;
+    nineteen.push_back(0x46);
+    channel.Duplex = DuplexMode::Minus;
+    ASSERT_TRUE(decode_memory_reply(read_reply(nineteen), channel).ok());
+    EXPECT_EQ(channel.Duplex, DuplexMode::Minus);
+    EXPECT_EQ(channel.OffsetHz, 5'000'000u);
+    Bytes twenty = nineteen;
+    twenty.push_back(0x01);
+    ASSERT_TRUE(decode_memory_reply(read_reply(twenty), channel).ok());
+    EXPECT_EQ(channel.Duplex, DuplexMode::Plus);
+    EXPECT_EQ(channel.OffsetHz, 600'000u);
+
     const struct {
         const char* name;
         Bytes reply;

@@ -95,7 +95,8 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
     decoded.DataMode = tone_data.data;
     decoded.ToneHz = decode_tone(data(10), data(11));
     decoded.TSqlHz = decode_tone(data(13), data(14));
-    if (present(19)) {
+    // The final FD is no frequency digit: a reply that ends there has no transmit side.
+    if (first + 19 < reply.size() - 1) {
         const std::uint64_t transmit = read_frequency(reply.subspan(first + 15).first<5>());
         if (transmit == 0 || transmit == decoded.FrequencyHz) {
             decoded.Duplex = DuplexMode::Off;
@@ -128,7 +129,7 @@ Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const 
     const auto reply = send_and_wait_reply(port, frame, 500ms);
     if (!reply) return fail(reply.error());
     if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", frame, *reply));
-    clock().sleep_for(20ms);
+    current_clock().sleep_for(20ms);
     (void)select_memory_channel(port, radio_address, channel.Channel);
     return {};
 }

@@ -20,7 +20,7 @@ std::atomic<Clock*> current{&steady};
 
 }  // namespace
 
-Clock& clock() { return *current.load(); }
+Clock& current_clock() { return *current.load(); }
 
 ScopedClock::ScopedClock(Clock& replacement) : previous_(current.exchange(&replacement)) {}
 

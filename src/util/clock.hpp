@@ -15,7 +15,7 @@ public:
 };
 
 // The clock in use: the system's steady clock unless a ScopedClock is alive.
-Clock& clock();
+Clock& current_clock();
 
 // Installs another clock for its lifetime and puts the previous one back afterwards.
 class ScopedClock {
