@@ -14,6 +14,7 @@
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
 #include "model/records.hpp"
+#include "platform/fonts.hpp"
 #include "ui/frequency_field.hpp"
 
 namespace varnolt {
@@ -35,27 +36,18 @@ ImU32 imgui_colour(Rgba colour);
 
 // ---- Text --------------------------------------------------------------------------------
 
-enum class TextFace : std::uint8_t { proportional, strong, italic, monospace };
-
-inline constexpr float body_text_size = 12.5f;
+inline constexpr float body_text_size = body_font_size;
 
 struct TextStyle {
-    TextFace face = TextFace::proportional;
+    FontFace face = FontFace::regular;
     float size = body_text_size;  // logical units, before the monitor's scale
     Rgba colour = palette::near_white;
 };
 
-// One baked font of the atlas: the font that draws a face at a size.
-struct UiFont {
-    TextFace face;
-    float size;
-    ImFont* font;
-};
-
-// Hands the widgets the baked fonts; the table must outlive every frame drawn with it (pass an
-// empty one before the atlas goes). A face and size missing from it is drawn in the current
-// font scaled to that size.
-void use_ui_fonts(std::span<const UiFont> fonts);
+// Hands the widgets the baked fonts; the set must outlive every frame drawn with it (pass null
+// before it goes). Without a set, or for a face and size it lacks, text is drawn in the current
+// font scaled to the size asked for.
+void use_ui_fonts(const FontSet* fonts);
 
 // A label in a face, size and colour, on one line.
 void styled_label(std::string_view text, const TextStyle& style);

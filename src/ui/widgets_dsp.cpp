@@ -32,7 +32,7 @@ void show_hz_slider(std::string_view label, std::uint32_t& width_hz, std::uint32
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
-    styled_label(label, {TextFace::strong, body_text_size, palette::near_white});
+    styled_label(label, {FontFace::bold, body_text_size, palette::near_white});
 
     ImGui::TableNextColumn();
     // The slider works on a copy brought into range, so that merely showing a stored width
@@ -47,7 +47,7 @@ void show_hz_slider(std::string_view label, std::uint32_t& width_hz, std::uint32
 
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
-    styled_label(format_width_hz(width_hz), {TextFace::proportional, kValueTextSize, palette::yellow});
+    styled_label(format_width_hz(width_hz), {FontFace::regular, kValueTextSize, palette::yellow});
 }
 
 void show_dsp_mode_block(std::string_view title, DspFilterSet& set, std::uint32_t lowest_hz,

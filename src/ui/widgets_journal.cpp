@@ -10,7 +10,7 @@ namespace varnolt {
 namespace {
 
 constexpr float kRowGap = 6.0f;
-constexpr TextStyle kTimeStyle{TextFace::monospace, 11.0f, palette::grey};
+constexpr TextStyle kTimeStyle{FontFace::mono, 11.0f, palette::grey};
 constexpr float kMessageSize = 11.5f;
 
 // Puts the cursor for the next item of the row so that it is centred on the row's height.
@@ -25,7 +25,7 @@ void centre_next_item(float row_top, float row_height, float item_height) {
 
 void show_journal_row(const LogEntry& entry) {
     const LogKindStyle& kind = log_kind_style(entry.kind);
-    const TextStyle message_style{TextFace::monospace, kMessageSize, kind.message};
+    const TextStyle message_style{FontFace::mono, kMessageSize, kind.message};
     const float time_height = styled_text_size(entry.time, kTimeStyle).y;
     const float badge_height = badge_size(kind.label).y;
     const float message_height = styled_text_size(entry.message, message_style).y;
@@ -46,7 +46,7 @@ void show_journal_row(const LogEntry& entry) {
 
 void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries) {
     if (entries.empty()) {
-        styled_label("Aucun événement enregistré.", {TextFace::italic, body_text_size, palette::grey});
+        styled_label("Aucun événement enregistré.", {FontFace::oblique, body_text_size, palette::grey});
         return;
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -3,27 +3,24 @@
 
 #include <cfloat>
 #include <string>
-#include <vector>
 
 #include "ui/mod.hpp"
 
 namespace varnolt {
 namespace {
 
-// The fonts the shell handed over; a resource table, not data of the program.
-std::vector<UiFont>& installed_fonts() {
-    static std::vector<UiFont> fonts;
-    return fonts;
-}
+// The fonts the shell handed over: a resource, not data of the program.
+const FontSet* installed_fonts = nullptr;
 
 struct SizedFont {
     ImFont* font;
     float pixels;
 };
 
-SizedFont sized_font(TextFace face, float size) {
-    for (const UiFont& entry : installed_fonts()) {
-        if (entry.face == face && entry.size == size && entry.font != nullptr) return {entry.font, entry.font->FontSize};
+SizedFont sized_font(FontFace face, float size) {
+    // The built-in stand-in has one size only: it is scaled like the current font.
+    if (installed_fonts != nullptr && installed_fonts->system_fonts) {
+        if (ImFont* font = installed_fonts->find(face, size)) return {font, font->FontSize};
     }
     return {ImGui::GetFont(), ImGui::GetFontSize() * size / body_text_size};
 }
@@ -73,7 +70,7 @@ constexpr float kBadgeRounding = 3.0f;
 
 ImU32 imgui_colour(Rgba colour) { return IM_COL32(colour.r, colour.g, colour.b, colour.a); }
 
-void use_ui_fonts(std::span<const UiFont> fonts) { installed_fonts().assign(fonts.begin(), fonts.end()); }
+void use_ui_fonts(const FontSet* fonts) { installed_fonts = fonts; }
 
 ImVec2 styled_text_size(std::string_view text, const TextStyle& style) {
     return text_size(sized_font(style.face, style.size), text);
@@ -94,14 +91,14 @@ void styled_label(std::string_view text, const TextStyle& style) {
 }
 
 ImVec2 badge_size(std::string_view text) {
-    const ImVec2 text_extent = text_size(sized_font(TextFace::proportional, kBadgeTextSize), text);
+    const ImVec2 text_extent = text_size(sized_font(FontFace::regular, kBadgeTextSize), text);
     return {text_extent.x + 2.0f * kBadgePadding.x, text_extent.y + 2.0f * kBadgePadding.y};
 }
 
 bool show_badge(std::string_view text, Rgba fill, Rgba text_colour) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
-    const SizedFont font = sized_font(TextFace::proportional, kBadgeTextSize);
+    const SizedFont font = sized_font(FontFace::regular, kBadgeTextSize);
     const ImVec2 text_extent = text_size(font, text);
     const ImVec2 size(text_extent.x + 2.0f * kBadgePadding.x, text_extent.y + 2.0f * kBadgePadding.y);
     const ImRect bb(window->DC.CursorPos, window->DC.CursorPos + size);
