@@ -40,11 +40,13 @@ std::optional<T> parse_decimal(std::string_view text) {
     std::uint64_t magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (negative) {
-        const auto limit = static_cast<std::uint64_t>(-(std::numeric_limits<T>::min() + 1)) + 1;
-        if (magnitude > limit) return std::nullopt;
-        if (magnitude == 0) return T{0};
-        return static_cast<T>(-static_cast<std::int64_t>(magnitude - 1) - 1);
+    if constexpr (std::is_signed_v<T>) {
+        if (negative) {
+            const auto limit = static_cast<std::uint64_t>(-(std::numeric_limits<T>::min() + 1)) + 1;
+            if (magnitude > limit) return std::nullopt;
+            if (magnitude == 0) return T{0};
+            return static_cast<T>(-static_cast<std::int64_t>(magnitude - 1) - 1);
+        }
     }
     if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
     return static_cast<T>(magnitude);
