@@ -1,4 +1,4 @@
-// Writing and reading the whole configuration, in memory and through a file.
+// Writing and reading the whole factory configuration, in memory and through a file.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using varnolt::test_support::CsvConfig;
 
-CsvConfig bench_config() { return varnolt::test_support::make_numbered_config(); }
+CsvConfig bench_config() { return varnolt::test_support::make_factory_config(); }
 
 std::string written(const CsvConfig& config) {
     std::ostringstream out;

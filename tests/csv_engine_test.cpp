@@ -25,6 +25,7 @@ namespace varnolt {
 namespace {
 
 using test_support::CsvConfig;
+using test_support::make_factory_config;
 using test_support::make_numbered_config;
 
 template <class List>
@@ -610,6 +611,34 @@ TEST(CsvRoundTrip, ReadsBackEveryWrittenField) {
     expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
     expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
     EXPECT_TRUE(same_config(target, expected));
+}
+
+const std::filesystem::path kGoldenFile = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv";
+
+TEST(CsvWriter, WritesTheFactoryConfigurationAsTheGoldenFile) {
+    TempDir dir;
+    CsvConfig config = make_factory_config();
+    config.metadata.LastSaved = "2026-01-01 00:00:00";
+    const Status status = write_csv(dir / "factory.csv", config.view());
+    ASSERT_TRUE(status.ok()) << status.error();
+    const std::string golden = file_bytes(kGoldenFile);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(file_bytes(dir / "factory.csv"), golden);
+}
+
+TEST(CsvReader, ReadsTheGoldenFileIntoTheFactoryValues) {
+    CsvConfig config = make_numbered_config();
+    const Status status = read_csv(kGoldenFile, config.targets());
+    ASSERT_TRUE(status.ok()) << status.error();
+
+    // Names and range texts of bands and the AM and FM shapes are not in the file.
+    CsvConfig expected = make_factory_config();
+    expected.metadata.LastSaved = "2026-01-01 00:00:00";
+    for (auto& band : expected.scope_bands) band.Name = band.RangeText = "";
+    for (auto& band : expected.band_stacks) band.Name = "";
+    expected.dsp_filter_sets[3].Shape = config.dsp_filter_sets[3].Shape;
+    expected.dsp_filter_sets[4].Shape = config.dsp_filter_sets[4].Shape;
+    EXPECT_TRUE(same_config(config, expected));
 }
 
 TEST(CsvWriter, EmptiesAnExistingFileAndWritesWhatTheStreamGets) {

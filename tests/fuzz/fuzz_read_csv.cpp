@@ -24,7 +24,7 @@ void thin_out(List& list, Keep keep) {
 
 const CsvConfig& baseline() {
     static const CsvConfig config = [] {
-        CsvConfig c = varnolt::test_support::make_numbered_config();
+        CsvConfig c = varnolt::test_support::make_factory_config();
         thin_out(c.memories, [](const auto& m) { return m.Channel <= 2 || m.Channel >= 99; });
         thin_out(c.band_edges, [](const auto& e) { return e.Slot == 1 || e.Slot == 30; });
         thin_out(c.cw_memories, [](const auto& m) { return m.Slot == 1 || m.Slot == 8; });
@@ -33,7 +33,6 @@ const CsvConfig& baseline() {
         thin_out(c.scope_bands, [](const auto& b) { return b.BandNumber == 1 || b.BandNumber == 13; });
         thin_out(c.band_stacks, [](const auto& b) { return b.BandCode == 1 || b.BandCode == 13; });
         thin_out(c.data_presets, [](const auto& p) { return p.Slot == 1 || p.Slot == 4; });
-        for (auto& m : c.memories) m.Blank = m.FrequencyHz == 0;
         return c;
     }();
     return config;

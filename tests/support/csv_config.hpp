@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "csv_engine.hpp"
+#include "model/factory.hpp"
 #include "model/records.hpp"
 
 namespace varnolt::test_support {
@@ -60,6 +61,26 @@ inline CsvConfig make_numbered_config() {
     }
     c.data_presets.resize(4);
     for (std::size_t i = 0; i < c.data_presets.size(); ++i) c.data_presets[i].Slot = static_cast<std::uint8_t>(i + 1);
+    return c;
+}
+
+// The factory configuration as the program builds it at start-up.
+inline CsvConfig make_factory_config() {
+    CsvConfig c;
+    c.memories = make_default_memory_channels();
+    c.band_edges = make_default_band_edges();
+    c.cw_memories = make_default_cw_memories();
+    c.rtty_memories = make_default_rtty_memories();
+    c.voice_memories = make_default_voice_memories();
+    c.scope_bands = make_default_scope_bands();
+    c.data_presets = make_default_data_presets();
+    c.dsp_filter_sets = make_default_dsp_filter_sets();
+    c.advanced = make_default_advanced_settings();
+    c.band_stacks = make_default_band_stacks();
+    c.rtty_decoder = make_default_rtty_decoder();
+    c.key_assignments = make_default_key_assignments();
+    c.sd_recorder = make_default_sd_recorder();
+    c.metadata = make_default_metadata();
     return c;
 }
 
