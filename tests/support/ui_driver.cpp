@@ -80,6 +80,7 @@ void UiDriver::run_frame() {
     ImGui::Render();
     items_ = std::move(frame_items_);
     frame_items_.clear();
+    frame_index_.clear();  // a frame run outside the driver must not find this frame's indices
 }
 
 void UiDriver::run_frames(int count) {
