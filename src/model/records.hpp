@@ -140,6 +140,18 @@ struct DspFilterSet {
 };
 using DspFilterSets = std::array<DspFilterSet, kDspModeCount>;
 
+// The DSP tab's twin PBT, manual selectivity and notch: sent only on request, never read
+// back nor saved in the file.
+struct TwinPbtNotchSettings {
+    std::int16_t pbt1_hz = 0;
+    std::int16_t pbt2_hz = 0;
+    std::uint8_t manual_selectivity = 1;  // 0 WIDE, 1 MID, 2 NARROW
+    std::uint8_t notch_position = 128;
+    bool auto_notch = false;
+    bool manual_notch = false;
+    bool operator==(const TwinPbtNotchSettings&) const = default;
+};
+
 // The Set Mode values, in display units, in the key order of the file's advanced section.
 struct AdvancedSettings {
     std::int8_t SSB_TX_Bass = 0;
