@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "civ/wire_digits.hpp"
+#include "civ/encoding.hpp"
 
 namespace varnolt {
 namespace {

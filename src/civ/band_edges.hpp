@@ -3,15 +3,15 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "civ/frame.hpp"
 #include "model/records.hpp"
 #include "util/result.hpp"
 
 namespace varnolt {
 
-std::vector<std::uint8_t> build_band_edge_read(std::uint8_t address, std::uint8_t slot);
-std::vector<std::uint8_t> build_band_edge_write(std::uint8_t address, const BandEdge& edge);
+CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
+CivFrame build_band_edge_write(std::uint8_t address, const BandEdge& edge);
 
 // Stores both limits and the enabled flag; the description is not touched. FA is the caller's matter.
 Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge);

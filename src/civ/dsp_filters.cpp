@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "civ/wire_digits.hpp"
+#include "civ/encoding.hpp"
 
 namespace varnolt {
 namespace {
@@ -15,7 +15,7 @@ std::uint32_t widest(DspMode mode) { return mode == DspMode::RTTY ? 2700 : 3600;
 }  // namespace
 
 std::uint32_t width_from_index(DspMode mode, std::uint8_t index_byte) {
-    const unsigned index = bcd_value(index_byte).value_or(0);
+    const unsigned index = bcd_value_or_zero(index_byte);
     if (mode == DspMode::AM) return 200 + 200 * std::min(index, 49u);
     if (index <= 9) return 50 + 50 * index;
     return 600 + 100 * (std::min(index, 40u) - 10);

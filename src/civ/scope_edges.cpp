@@ -1,8 +1,9 @@
 #include "civ/scope_edges.hpp"
 
 #include <algorithm>
+#include <array>
 
-#include "civ/wire_digits.hpp"
+#include "civ/encoding.hpp"
 
 namespace varnolt {
 namespace {
@@ -12,25 +13,24 @@ std::uint8_t edge_byte(std::uint8_t edge) { return std::clamp<std::uint8_t>(edge
 
 }  // namespace
 
-std::vector<std::uint8_t> build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge) {
+CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge) {
     return make_frame(address, {0x27, 0x1E, band_byte(band), edge_byte(edge)});
 }
 
-std::vector<std::uint8_t> build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge,
-                                                 const EdgePair& pair) {
+CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair) {
+    std::array<std::uint8_t, 14> body{0x27, 0x1E, band_byte(band), edge_byte(edge)};
     const auto lower = encode_frequency(pair.LowerHz);
     const auto upper = encode_frequency(pair.UpperHz);
-    std::vector<std::uint8_t> limits(lower.begin(), lower.end());
-    limits.insert(limits.end(), upper.begin(), upper.end());
-    return make_frame(address, {0x27, 0x1E, band_byte(band), edge_byte(edge)}, limits);
+    std::copy(lower.begin(), lower.end(), body.begin() + 4);
+    std::copy(upper.begin(), upper.end(), body.begin() + 9);
+    return make_frame(address, body);
 }
 
 Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply) {
-    static constexpr std::uint8_t kCommand[] = {0x27, 0x1E};
-    const auto at = find_bytes(reply, kCommand);
+    const auto at = find_bytes(reply, {0x27, 0x1E});
     if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
-    return EdgePair{decode_frequency_loose(reply.subspan(*at + 4, 5)), decode_frequency_loose(reply.subspan(*at + 9, 5))};
+    return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()), read_frequency(reply.subspan(*at + 9).first<5>())};
 }
 
 }  // namespace varnolt

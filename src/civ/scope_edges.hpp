@@ -3,16 +3,15 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "civ/frame.hpp"
 #include "model/records.hpp"
 #include "util/result.hpp"
 
 namespace varnolt {
 
-std::vector<std::uint8_t> build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
-std::vector<std::uint8_t> build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge,
-                                                 const EdgePair& pair);
+CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
+CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair);
 Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply);
 
 }  // namespace varnolt

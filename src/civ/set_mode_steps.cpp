@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "civ/settings.hpp"
-#include "civ/wire_digits.hpp"
+#include "civ/encoding.hpp"
 
 namespace varnolt {
 namespace {
@@ -148,15 +148,14 @@ void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std
 std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte) {
     switch (conversion) {
         case C::Tone: {
-            const auto digits = bcd_value(byte);
-            return digits ? std::min<int>(*digits, 10) - 5 : -5;
+            return is_valid_bcd(byte) ? static_cast<std::int64_t>(std::min(bcd_value(byte), 10u)) - 5 : -5;
         }
         case C::Code:
             return std::min<int>(byte, 2);
         case C::Flag:
             return byte != 0 ? 1 : 0;
         case C::VoxDelay:
-            return 100 * static_cast<std::int64_t>(bcd_value(byte).value_or(0));
+            return 100 * static_cast<std::int64_t>(bcd_value_or_zero(byte));
         case C::ScreenSaver: {
             static constexpr std::array<std::int64_t, 4> kMinutes{0, 15, 30, 60};
             return byte < kMinutes.size() ? kMinutes[byte] : 0;
@@ -205,7 +204,7 @@ std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz) {
 std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes) {
     if (bytes[3] > 0x01) return std::nullopt;
     std::uint32_t hundreds_of_hz = 0;
-    for (int k = 2; k >= 0; --k) hundreds_of_hz = hundreds_of_hz * 100 + bcd_value(bytes[k]).value_or(0);
+    for (int k = 2; k >= 0; --k) hundreds_of_hz = hundreds_of_hz * 100 + bcd_value_or_zero(bytes[k]);
     return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
 }
 

@@ -78,9 +78,6 @@ constexpr std::uint64_t nearest_ratio(std::uint64_t a, std::uint64_t b, std::uin
     return (2 * a * b + c) / (2 * c);
 }
 
-// A level 0..255 travels as the hundreds digit, then the tens and units as one BCD byte.
-std::array<std::uint8_t, 2> encode_level(std::uint32_t level);  // capped at 255
-std::uint32_t decode_level(std::uint8_t hundreds, std::uint8_t rest);  // an invalid BCD byte counts 0
 std::uint8_t percent_from_level(std::uint32_t level);
 std::uint32_t level_from_percent(std::uint32_t percent);  // capped at 255
 
