@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <array>
 
+#include <chrono>
+
+#include <fmt/format.h>
+
 #include "civ/encoding.hpp"
+#include "serial_port/client.hpp"
 #include "civ/frame.hpp"
 
 namespace varnolt {
 namespace {
+
+using namespace std::chrono_literals;
 
 std::uint8_t slot_byte(std::uint8_t slot) { return to_bcd(std::clamp<std::uint8_t>(slot, 1, 30)); }
 
@@ -34,6 +41,24 @@ Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge
     edge.LowerHz = decode_bcd_frequency(reply.subspan(*at + 3).first<5>());
     edge.UpperHz = decode_bcd_frequency(reply.subspan(*at + 9).first<5>());
     edge.Enabled = edge.LowerHz != 0 && edge.LowerHz < edge.UpperHz;
+    return {};
+}
+
+Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge) {
+    const CivFrame request = build_band_edge_read(address, edge.Slot);
+    const auto reply = send_and_wait_reply(port, request, 200ms);
+    if (!reply) return fail(reply.error());
+    if (is_refused(*reply))
+        return fail(refusal_text(fmt::format("NAK 0xFA lecture Slot {:02}", edge.Slot), request, *reply));
+    return parse_band_edge_reply(*reply, edge);
+}
+
+Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge) {
+    const CivFrame request = build_band_edge_write(address, edge);
+    const auto reply = send_and_wait_reply(port, request, 300ms);
+    if (!reply) return fail(reply.error());
+    if (is_refused(*reply))
+        return fail(refusal_text(fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot), request, *reply));
     return {};
 }
 

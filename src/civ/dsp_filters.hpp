@@ -6,7 +6,9 @@
 #include <span>
 #include <string_view>
 
+#include "civ/block_summary.hpp"
 #include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
 
 namespace varnolt {
@@ -39,5 +41,13 @@ std::uint32_t width_from_index(DspMode mode, std::uint8_t index_byte);
 std::uint8_t index_for_width(DspMode mode, std::uint32_t width_hz);
 
 Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> reply);
+
+// The radio's current mode and filter (04).
+Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address);
+
+// The widths of every mode but FM, each after selecting its mode and filter; the radio's own
+// selection is noted first and put back at the end. A width that is not answered keeps its value.
+BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets);
+BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets);
 
 }  // namespace varnolt

@@ -6,8 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "civ/block_summary.hpp"
 #include "civ/settings.hpp"
 #include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
 
 namespace varnolt {
 
@@ -50,5 +53,14 @@ static_assert([] {
 void apply_rtty_byte(RttyItem id, std::uint8_t byte, RttyDecoderSettings& settings);
 // The byte that carries the row's field, or nothing when the radio has no code for the value.
 std::optional<std::uint8_t> rtty_byte_to_send(RttyItem id, const RttyDecoderSettings& settings);
+
+// One setting's byte with one exchange (150 ms to read, 200 ms to write).
+Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row);
+Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row,
+                                std::uint8_t value);
+
+// Every setting in table order, 20 ms between two exchanges; a failed read leaves its field as it was.
+BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings);
+BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const RttyDecoderSettings& settings);
 
 }  // namespace varnolt

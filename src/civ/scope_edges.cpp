@@ -3,13 +3,34 @@
 #include <algorithm>
 #include <array>
 
+#include <chrono>
+
+#include <fmt/format.h>
+
 #include "civ/encoding.hpp"
+#include "serial_port/client.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
 
+using namespace std::chrono_literals;
+
 std::uint8_t band_byte(std::uint8_t band) { return to_bcd(std::clamp<std::uint8_t>(band, 1, 13)); }
 std::uint8_t edge_byte(std::uint8_t edge) { return std::clamp<std::uint8_t>(edge, 1, 4); }
+
+template <class Band>
+Band* find_band(std::span<Band> bands, std::uint8_t number) {
+    const auto found = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.BandNumber == number; });
+    return found == bands.end() ? nullptr : &*found;
+}
+
+// The position of edge 1-3 (0 counts as 1) among a band's pairs; nothing for edge 4 and above.
+std::optional<std::size_t> edge_position(std::uint8_t edge) {
+    const std::uint8_t number = std::max<std::uint8_t>(edge, 1);
+    if (number > 3) return std::nullopt;
+    return number - 1u;
+}
 
 }  // namespace
 
@@ -31,6 +52,42 @@ Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply) {
     if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
     return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()), read_frequency(reply.subspan(*at + 9).first<5>())};
+}
+
+Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,
+                       std::uint8_t edge) {
+    const auto reply = send_and_wait_reply(port, build_scope_edge_read(address, band, edge), 150ms);
+    if (!reply) return fail(reply.error());
+    const auto pair = parse_scope_edge_reply(*reply);
+    if (!pair) return fail(pair.error());
+    ScopeBand* target = find_band(bands, band);
+    const auto position = edge_position(edge);
+    if (target != nullptr && position) target->edges[*position] = *pair;
+    return {};
+}
+
+Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands, std::uint8_t band,
+                        std::uint8_t edge) {
+    const ScopeBand* source = find_band(bands, band);
+    const auto position = edge_position(edge);
+    if (source == nullptr || !position) return {};
+    const CivFrame request = build_scope_edge_write(address, band, edge, source->edges[*position]);
+    const auto reply = send_and_wait_reply(port, request, 200ms);
+    if (!reply) return fail(reply.error());
+    if (is_refused(*reply)) return fail(refusal_text(fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge), request, *reply));
+    return {};
+}
+
+BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands) {
+    BlockSummary summary;
+    if (port == nullptr) return summary;
+    for (const ScopeBand& band : bands) {
+        for (std::uint8_t edge = 1; edge <= 3; ++edge) {
+            count_exchange(summary, write_scope_edge(port, address, bands, band.BandNumber, edge));
+            clock().sleep_for(30ms);
+        }
+    }
+    return summary;
 }
 
 }  // namespace varnolt

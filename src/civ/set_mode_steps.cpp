@@ -1,10 +1,16 @@
 #include "civ/set_mode_steps.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
-#include "civ/settings.hpp"
+#include <fmt/format.h>
+
 #include "civ/encoding.hpp"
+#include "civ/frame.hpp"
+#include "civ/not_available.hpp"
+#include "serial_port/client.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
@@ -36,6 +42,72 @@ SetModeStep repeater_offset(std::string_view name, std::uint8_t lo, AdvancedFiel
 }
 
 constexpr DisplayRange kPercent{0, 100};
+constexpr std::chrono::milliseconds kPauseBetweenSteps{20};
+
+void store(AdvancedSettings& settings, const SetModeStep& step, std::int64_t value) {
+    set_field_value(settings, step.field, value);
+    set_field_value(settings, step.also, value);
+}
+
+StepOutcome read_outcome(bool answered) { return answered ? StepOutcome::Done : StepOutcome::Failed; }
+
+StepOutcome write_outcome(const Status& status) {
+    if (status.ok()) return StepOutcome::Done;
+    return is_refusal(status.error()) ? StepOutcome::Refused : StepOutcome::Failed;
+}
+
+// The exchanges the step table gives a line of their own: "{head} -> 🟢 ACK" or "🔴 NAK"; a link
+// error adds no line.
+StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    if (!reply) return StepOutcome::Failed;
+    const bool refused = is_refused(*reply);
+    append_line(log, refused ? LogKind::Err : LogKind::Info, fmt::format("{} -> {}", head, refused ? "🔴 NAK" : "🟢 ACK"));
+    return refused ? StepOutcome::Refused : StepOutcome::Done;
+}
+
+StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                 AdvancedSettings& settings, LogList* log) {
+    const CivFrame request = make_frame(address, {0x1A, 0x05, step.hi, step.lo});
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    if (!reply) return StepOutcome::Failed;
+    const auto at = find_bytes(*reply, std::span(request).subspan(4, 4));
+    // Three BCD bytes and the direction byte must all stand before the closing FD.
+    if (!at || reply->size() < *at + 4 + 4 + 1) return StepOutcome::Failed;
+    std::array<std::uint8_t, 4> bytes{};
+    std::copy_n(reply->begin() + static_cast<std::ptrdiff_t>(*at + 4), 4, bytes.begin());
+    const auto offset = decode_repeater_offset(bytes);
+    if (!offset) return StepOutcome::Failed;
+    const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {}", step.hi, step.lo, step.name);
+    if (offset->negative) {
+        append_line(log, LogKind::Warn,
+                    fmt::format("{} -> -{} Hz (décalage négatif non pris en charge)", tag, offset->hz));
+        return StepOutcome::Done;
+    }
+    store(settings, step, offset->hz);
+    append_line(log, LogKind::Info, fmt::format("{} -> {} Hz", tag, offset->hz));
+    return StepOutcome::Done;
+}
+
+StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+                       LogList* log) {
+    const auto reply = send_and_wait_reply(port, make_frame(address, {0x0F}), kSetModeTimeLimit);
+    if (!reply || reply->size() < 7 || (*reply)[4] != 0x0F) return StepOutcome::Failed;
+    const bool on = (*reply)[5] != 0;
+    store(settings, step, on ? 1 : 0);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 0F] {} -> {}", step.name, on ? "ON" : "OFF"));
+    return StepOutcome::Done;
+}
+
+StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+                        LogList* log) {
+    const auto reply = send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit);
+    if (!reply || reply->size() < 7 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
+    const std::int64_t value = step_value_from_byte(step.conversion, (*reply)[6]);
+    store(settings, step, value);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16{:02X}] {} -> P.AMP {}", step.lo, step.name, value));
+    return StepOutcome::Done;
+}
 
 }  // namespace
 
@@ -206,6 +278,128 @@ std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8
     std::uint32_t hundreds_of_hz = 0;
     for (int k = 2; k >= 0; --k) hundreds_of_hz = hundreds_of_hz * 100 + bcd_value_or_zero(bytes[k]);
     return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
+}
+
+void count_outcome(BlockSummary& summary, StepOutcome outcome) {
+    if (outcome == StepOutcome::Skipped) {
+        ++summary.skipped;
+        return;
+    }
+    ++summary.attempted;
+    if (outcome == StepOutcome::Failed) ++summary.failed;
+    if (outcome == StepOutcome::Refused) ++summary.refused;
+}
+
+StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                               AdvancedSettings& settings, LogList* log) {
+    switch (step.exchange) {
+        case StepExchange::SetModeByte: {
+            const auto byte = read_set_mode_byte(port, address, step.name, step.hi, step.lo, log);
+            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
+            return read_outcome(byte.has_value());
+        }
+        case StepExchange::SetModePercent: {
+            const auto percent = read_set_mode_percent(port, address, step.name, step.lo, log);
+            if (percent) store(settings, step, *percent);
+            return read_outcome(percent.has_value());
+        }
+        case StepExchange::Level:
+        case StepExchange::CwPitch: {
+            const auto level = read_level(port, address, step.lo, step.name, log);
+            if (level) store(settings, step, display_from_level(step.range, *level));
+            return read_outcome(level.has_value());
+        }
+        case StepExchange::Function: {
+            const auto byte = read_function(port, address, step.lo, step.name, log);
+            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
+            return read_outcome(byte.has_value());
+        }
+        case StepExchange::RepeaterOffset:
+            return read_repeater_offset(port, address, step, settings, log);
+        case StepExchange::Split:
+            return read_split(port, address, step, settings, log);
+        case StepExchange::Preamp:
+            return read_preamp(port, address, step, settings, log);
+        case StepExchange::NotAvailable:
+            break;
+    }
+    if (log != nullptr) log->push_back(not_available_entry(step.name));
+    return StepOutcome::Skipped;
+}
+
+StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                const AdvancedSettings& settings, LogList* log) {
+    const std::int64_t value = field_value(settings, step.field);
+    switch (step.exchange) {
+        case StepExchange::SetModeByte:
+            return write_outcome(write_set_mode_byte(port, address, step.name, step.hi, step.lo,
+                                                     step_byte_from_value(step.conversion, value), log));
+        case StepExchange::SetModePercent:
+            return write_outcome(write_set_mode_percent(port, address, step.name, step.lo,
+                                                        static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255)),
+                                                        log));
+        case StepExchange::Level:
+            return write_outcome(write_level(port, address, step.lo, step.name, level_from_display(step.range, value), log));
+        case StepExchange::Function:
+            return write_outcome(
+                write_function(port, address, step.lo, step.name, step_byte_from_value(step.conversion, value), log));
+        case StepExchange::CwPitch: {
+            const auto level = encode_level(level_from_display(step.range, value));
+            return own_write(port, make_frame(address, {0x14, step.lo, level[0], level[1]}),
+                             fmt::format("[CI-V WRITE 14{:02X}] {} ({} Hz)", step.lo, step.name, value), log);
+        }
+        case StepExchange::RepeaterOffset:
+            return own_write(port,
+                             build_set_mode_frame(address, step.lo,
+                                                  encode_repeater_offset(static_cast<std::uint32_t>(value))),
+                             fmt::format("[CI-V WRITE {:02X}{:02X}] {} ({} Hz)", step.hi, step.lo, step.name, value),
+                             log);
+        case StepExchange::Split:
+            return own_write(port, make_frame(address, {0x0F, step_byte_from_value(StepConversion::Flag, value)}),
+                             fmt::format("[CI-V WRITE 0F] {}", step.name), log);
+        case StepExchange::Preamp: {
+            // The preamplifier's outcome is counted but never journalled.
+            const auto reply = send_and_wait_reply(
+                port, make_frame(address, {0x16, step.lo, step_byte_from_value(step.conversion, value)}),
+                kSetModeTimeLimit);
+            if (!reply) return StepOutcome::Failed;
+            return is_refused(*reply) ? StepOutcome::Refused : StepOutcome::Done;
+        }
+        case StepExchange::NotAvailable:
+            break;
+    }
+    if (log != nullptr) log->push_back(not_available_entry(step.name));
+    return StepOutcome::Skipped;
+}
+
+namespace {
+
+template <class Settings, class RunStep>
+BlockSummary walk_steps(Settings& settings, RunStep run_step) {
+    BlockSummary summary;
+    bool exchanged_before = false;
+    for (const SetModeStep& step : kSetModeSteps) {
+        const bool exchanges = step.exchange != StepExchange::NotAvailable;
+        if (exchanges && exchanged_before) clock().sleep_for(kPauseBetweenSteps);
+        count_outcome(summary, run_step(step, settings));
+        exchanged_before = exchanged_before || exchanges;
+    }
+    return summary;
+}
+
+}  // namespace
+
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log) {
+    return walk_steps(settings, [&](const SetModeStep& step, AdvancedSettings& s) {
+        return read_set_mode_step(port, address, step, s, log);
+    });
+}
+
+BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
+                                  LogList* log) {
+    return walk_steps(settings, [&](const SetModeStep& step, const AdvancedSettings& s) {
+        return write_set_mode_step(port, address, step, s, log);
+    });
 }
 
 }  // namespace varnolt

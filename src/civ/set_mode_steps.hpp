@@ -9,7 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "civ/block_summary.hpp"
+#include "civ/settings.hpp"
 #include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
 
 namespace varnolt {
 
@@ -74,6 +77,21 @@ std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value)
 
 std::int64_t display_from_level(DisplayRange range, std::uint32_t level);
 std::uint32_t level_from_display(DisplayRange range, std::int64_t value);
+
+enum class StepOutcome : std::uint8_t { Done, Failed, Refused, Skipped };
+void count_outcome(BlockSummary& summary, StepOutcome outcome);
+
+// One step, one exchange (none for a setting the radio has no command for, which is journalled as a
+// warning). A read stores the converted value only when the radio answered it.
+StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                               AdvancedSettings& settings, LogList* log);
+StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                const AdvancedSettings& settings, LogList* log);
+
+// Every step in table order, 20 ms between two exchanges.
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log);
+BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
+                                  LogList* log);
 
 // FM repeater offset: three BCD bytes in 100 Hz units, least significant first, then 00 (+) or 01 (−).
 std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz);

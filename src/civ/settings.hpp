@@ -1,10 +1,21 @@
 #pragma once
-// The radio's level (14 sub) and function (16 sub) commands that the program exchanges, one row per
-// setting; every sub-command number lives here and nowhere else.
+// The Set Mode accessors: one setting read or written with one exchange, as a level (14 sub), a
+// function (16 sub) or a Set Mode item (1A 05 hi lo). The level and function tables hold every
+// sub-command number the program uses.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "civ/frame.hpp"
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
 
 namespace varnolt {
 
@@ -80,5 +91,36 @@ constexpr std::uint64_t nearest_ratio(std::uint64_t a, std::uint64_t b, std::uin
 
 std::uint8_t percent_from_level(std::uint32_t level);
 std::uint32_t level_from_percent(std::uint32_t percent);  // capped at 255
+
+inline constexpr std::chrono::milliseconds kSetModeTimeLimit{150};
+
+// The journal lines an accessor appends, when it is given a list: reads and accepted writes as
+// INFO, refused writes as ERR. Without a list an accessor behaves alike and records nothing.
+using LogList = std::vector<LogEntry>;
+
+std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, std::uint8_t sub,
+                                        std::string_view name, LogList* log);
+Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
+                   std::uint32_t level, LogList* log);
+std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address, std::uint8_t sub,
+                                          std::string_view name, LogList* log);
+Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
+                      std::uint8_t value, LogList* log);
+std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name,
+                                               std::uint8_t hi, std::uint8_t lo, LogList* log);
+Status write_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t hi,
+                           std::uint8_t lo, std::uint8_t value, LogList* log);
+// Item page 00; the percentage stands for a level 0-255.
+std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t address, std::string_view name,
+                                                  std::uint8_t item, LogList* log);
+Status write_set_mode_percent(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t item,
+                              std::uint8_t percent, LogList* log);
+
+// FE FE radio E0 1A 05 00 item data FD.
+CivFrame build_set_mode_frame(std::uint8_t address, std::uint8_t item, std::span<const std::uint8_t> data);
+
+// " | TX: [..] | RX: [..]", the tail of every line that shows an exchange.
+std::string exchange_text(std::span<const std::uint8_t> sent, std::span<const std::uint8_t> reply);
+void append_line(LogList* log, LogKind kind, std::string text);
 
 }  // namespace varnolt
