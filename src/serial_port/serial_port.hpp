@@ -1,0 +1,47 @@
+#pragma once
+// An open serial port, owned by one side at a time (the App, a job, a worker message) through a
+// move-only handle. Abstract so that tests can put an in-memory port in its place.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "util/result.hpp"
+
+namespace varnolt {
+
+// How long a read waits for a first byte before it returns empty-handed.
+inline constexpr int kPortReadTimeoutMs = 15;
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    virtual ~SerialPort() = default;  // releases the system handle
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Discards what has been received and not yet read.
+    virtual Status purge_input() = 0;
+    // Discards both what has been received and what waits to be sent.
+    virtual Status purge_all() = 0;
+    virtual Status write_all(std::span<const std::uint8_t> bytes) = 0;
+    // Waits until every written byte has left the port.
+    virtual Status flush() = 0;
+    // Reads what has arrived, waiting up to the read time-out for a first byte; 0 bytes when
+    // nothing came in time. Errors are the system's own description.
+    virtual Result<std::size_t> read(std::span<std::uint8_t> into) = 0;
+    // A pseudo-terminal may refuse the modem lines: callers ignore those failures.
+    virtual Status set_dtr(bool on) = 0;
+    virtual Status set_rts(bool on) = 0;
+};
+
+using SerialPortHandle = std::unique_ptr<SerialPort>;
+
+// Opens a port by name (COM3 on Windows, a device path elsewhere) at the given speed, 8N1, raw,
+// without flow control, with RTS lowered right after the open. The error text is
+// "Impossible d'ouvrir le port {} : {}" with the name and the system's description.
+Result<SerialPortHandle> open_serial_port(const std::string& name, std::uint32_t baud_rate);
+
+}  // namespace varnolt

@@ -1,0 +1,38 @@
+// The memory-channel reply decoder over arbitrary replies: a failure leaves the record exactly as
+// it was; a success leaves only values the record can hold.
+
+#include <cstdlib>
+
+#include "civ/encoding.hpp"
+#include "civ/memory_channels.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    varnolt::MemoryChannel channel;
+    channel.Channel = 17;
+    channel.Name = "avant";
+    channel.FrequencyHz = 7'100'000;
+    channel.Duplex = varnolt::DuplexMode::Minus;
+    channel.OffsetHz = 1;
+    channel.Skip = true;
+    const varnolt::MemoryChannel before = channel;
+    const auto decoded = varnolt::decode_memory_reply(std::span<const std::uint8_t>(data, size), channel);
+    if (!decoded.ok()) {
+        if (!(channel == before)) std::abort();
+        return 0;
+    }
+    if (channel.Channel != 17 || !channel.Skip) std::abort();
+    if (channel.Name.size() > varnolt::kNameLength) std::abort();
+    for (const char c : channel.Name) {
+        if (c < 0x20 || c > 0x7E) std::abort();
+    }
+    if (!channel.Name.empty() && (channel.Name.front() == ' ' || channel.Name.back() == ' ')) std::abort();
+    if (static_cast<int>(channel.Mode) > 7 || channel.Filter < 1 || channel.Filter > 3) std::abort();
+    if (static_cast<int>(channel.ToneMode) > 2 || static_cast<int>(channel.Duplex) > 2) std::abort();
+    for (const auto tone : {channel.ToneHz, channel.TSqlHz}) {
+        if (tone < varnolt::kLowestToneTenths || tone > varnolt::kHighestToneTenths) std::abort();
+    }
+    if (channel.Blank && (channel.FrequencyHz != 0 || !channel.Name.empty())) std::abort();
+    // The record came in as -DUP, so simplex can only come from a decoded or blank channel.
+    if (channel.Duplex == varnolt::DuplexMode::Off && channel.OffsetHz != 0) std::abort();
+    return 0;
+}

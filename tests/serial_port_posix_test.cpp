@@ -1,0 +1,184 @@
+#ifndef _WIN32
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "civ/memory_channels.hpp"
+#include "serial_port/client.hpp"
+#include "serial_port/enumeration.hpp"
+#include "support/pty_link.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyLink;
+using testing::RadioSimulator;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(PosixSerialPort, OpenFailuresNameThePortAndTheSystemReason) {
+    const auto missing = open_serial_port("/dev/varnolt-no-such-port", 115200);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error(), "Impossible d'ouvrir le port /dev/varnolt-no-such-port : " +
+                                   std::system_category().message(ENOENT));
+
+    // A file that is no terminal cannot be configured: the open fails and releases it.
+    const auto file = std::filesystem::temp_directory_path() / "varnolt-not-a-tty";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    const auto not_tty = open_serial_port(file.string(), 115200);
+    std::filesystem::remove(file);
+    ASSERT_FALSE(not_tty.ok());
+    EXPECT_EQ(not_tty.error().rfind("Impossible d'ouvrir le port " + file.string() + " : ", 0), 0u);
+
+    PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    const auto odd_speed = open_serial_port(link.slave_path(), 12345);
+    ASSERT_FALSE(odd_speed.ok());
+    EXPECT_EQ(odd_speed.error().rfind("Impossible d'ouvrir le port " + link.slave_path() + " : ", 0), 0u);
+}
+
+TEST(PosixSerialPort, OpensAPseudoTerminalAtEverySpeedOffered) {
+    PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    for (const std::uint32_t baud : {4800u, 9600u, 19200u, 38400u, 57600u, 115200u}) {
+        auto port = open_serial_port(link.slave_path(), baud);
+        ASSERT_TRUE(port.ok()) << baud << ": " << port.error();
+        // The connection's own set-up: a pseudo-terminal may refuse the modem lines, which is ignored.
+        (void)(*port)->set_dtr(true);
+        (void)(*port)->set_rts(false);
+        EXPECT_TRUE((*port)->purge_all().ok());
+    }
+}
+
+TEST(PosixSerialPort, TheOpenPortIsExclusive) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser is exempt from TIOCEXCL";
+    PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    auto first = open_serial_port(link.slave_path(), 115200);
+    ASSERT_TRUE(first.ok()) << first.error();
+    EXPECT_FALSE(open_serial_port(link.slave_path(), 115200).ok());
+    first->reset();
+    EXPECT_TRUE(open_serial_port(link.slave_path(), 115200).ok());
+}
+
+TEST(PosixSerialPort, ReadWaitsBrieflyAndReturnsEmptyHanded) {
+    PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    auto port = open_serial_port(link.slave_path(), 115200);
+    ASSERT_TRUE(port.ok()) << port.error();
+    std::array<std::uint8_t, 64> chunk{};
+    const auto start = std::chrono::steady_clock::now();
+    const auto read = (*port)->read(chunk);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(*read, 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 14ms);
+}
+
+TEST(PortEnumeration, ListsTheSystemPortsWithTheirNames) {
+    const auto ports = list_serial_ports();
+    ASSERT_TRUE(ports.ok()) << ports.error();
+    for (const auto& port : *ports) {
+        EXPECT_FALSE(port.name.empty());
+        if (port.type != PortType::Usb) {
+            EXPECT_FALSE(port.vendor_id.has_value()) << port.name;
+        }
+    }
+}
+
+// --- end to end: the real port and transport against the simulator behind a pseudo-terminal ---
+
+struct Wire {
+    PtyLink link;
+    SerialPortHandle port;
+
+    explicit Wire(RadioSimulator radio = {}) : link(std::move(radio)) {
+        if (!link.error().empty()) return;
+        auto opened = open_serial_port(link.slave_path(), 115200);
+        if (opened.ok()) port = std::move(*opened);
+    }
+};
+
+MemoryChannel simplex(std::uint16_t number) {
+    MemoryChannel c;
+    c.Channel = number;
+    c.Name = "Balise";
+    c.FrequencyHz = 28'200'000;
+    c.Mode = OperatingMode::CW;
+    c.Filter = 2;
+    return c;
+}
+
+TEST(EndToEnd, ReadsABlankAndAStoredChannel) {
+    Wire wire;
+    ASSERT_NE(wire.port, nullptr) << wire.link.error();
+    wire.link.with_simulator([](RadioSimulator& radio) {
+        auto& stored = radio.state.memory(3);
+        stored.empty = false;
+        stored.receive = {7'074'000, 0x01, 1, 0x10, 885, 885};
+        stored.transmit = stored.receive;
+        stored.name = "FT8 40m   ";
+    });
+    MemoryChannel blank = simplex(2);
+    ASSERT_TRUE(read_memory_channel(wire.port.get(), 0x94, blank).ok());
+    EXPECT_TRUE(blank.Blank);
+    MemoryChannel stored;
+    stored.Channel = 3;
+    ASSERT_TRUE(read_memory_channel(wire.port.get(), 0x94, stored).ok());
+    EXPECT_EQ(stored.FrequencyHz, 7'074'000u);
+    EXPECT_TRUE(stored.DataMode);
+    EXPECT_EQ(stored.Name, "FT8 40m");
+}
+
+TEST(EndToEnd, WriteThenSelect) {
+    Wire wire;
+    ASSERT_NE(wire.port, nullptr) << wire.link.error();
+    ASSERT_TRUE(write_memory_channel(wire.port.get(), 0x94, simplex(42)).ok());
+    ASSERT_TRUE(wire.link.wait_for_frames(2, 1s));
+    wire.link.with_simulator([](RadioSimulator& radio) {
+        EXPECT_EQ(radio.received()[1], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x08, 0x00, 0x42, 0xFD}));
+        EXPECT_EQ(radio.state.selected_memory, 42);
+        EXPECT_EQ(radio.state.memory(42).receive.frequency_hz, 28'200'000u);
+        EXPECT_EQ(radio.state.memory(42).name, "Balise    ");
+    });
+}
+
+TEST(EndToEnd, EchoOnIsSkipped) {
+    RadioSimulator radio;
+    radio.options.echo = true;
+    Wire wire(std::move(radio));
+    ASSERT_NE(wire.port, nullptr) << wire.link.error();
+    ASSERT_TRUE(write_memory_channel(wire.port.get(), 0x94, simplex(7)).ok());
+    std::this_thread::sleep_for(30ms);  // as the callers pause between operations
+    MemoryChannel back;
+    back.Channel = 7;
+    ASSERT_TRUE(read_memory_channel(wire.port.get(), 0x94, back).ok());
+    EXPECT_EQ(back, simplex(7));
+}
+
+TEST(EndToEnd, RefusalAndSilence) {
+    RadioSimulator radio;
+    radio.options.nak_all = true;
+    Wire wire(std::move(radio));
+    ASSERT_NE(wire.port, nullptr) << wire.link.error();
+    const auto refused = write_memory_channel(wire.port.get(), 0x94, simplex(9));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().rfind("NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 09 00 ", 0), 0u) << refused.error();
+    EXPECT_NE(refused.error().find("| RX: [FE FE E0 94 FA FD]"), std::string::npos);
+
+    wire.link.with_simulator([](RadioSimulator& r) { r.options.silent = true; });
+    const auto start = std::chrono::steady_clock::now();
+    const auto silent = send_and_wait_reply(wire.port.get(), memory_read_request(0x94, 9), 150ms);
+    ASSERT_FALSE(silent.ok());
+    EXPECT_EQ(silent.error(), "Timeout CI-V");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    wire.link.with_simulator([](RadioSimulator& r) { EXPECT_EQ(r.received().size(), 2u); });
+}
+
+}  // namespace
+}  // namespace varnolt
+
+#endif

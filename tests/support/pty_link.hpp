@@ -1,0 +1,56 @@
+#pragma once
+// The simulator behind a pseudo-terminal (POSIX only): a thread reads the master side and answers
+// through it, so that a test opens slave_path() with the real serial port code and transport.
+
+#ifndef _WIN32
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "radio_simulator.hpp"
+
+namespace varnolt::testing {
+
+class PtyLink {
+public:
+    explicit PtyLink(RadioSimulator simulator = {});
+    ~PtyLink();
+    PtyLink(const PtyLink&) = delete;
+    PtyLink& operator=(const PtyLink&) = delete;
+
+    // Empty when the pseudo-terminal is up.
+    const std::string& error() const { return error_; }
+    const std::string& slave_path() const { return slave_path_; }
+
+    // Runs f on the simulator while the link thread keeps off it.
+    template <class F>
+    decltype(auto) with_simulator(F&& f) {
+        std::lock_guard lock(mutex_);
+        return std::forward<F>(f)(simulator_);
+    }
+
+    // Waits (for real) until the simulator has received at least that many frames.
+    bool wait_for_frames(std::size_t count, std::chrono::milliseconds limit);
+
+private:
+    void run();
+
+    RadioSimulator simulator_;
+    std::mutex mutex_;
+    std::condition_variable frames_arrived_;
+    std::string error_;
+    std::string slave_path_;
+    int master_ = -1;
+    int slave_ = -1;  // held open so that the master never sees a hang-up between two openings
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+}  // namespace varnolt::testing
+
+#endif

@@ -1,0 +1,100 @@
+#pragma once
+// A model of an IC-7300 answering CI-V as the radio does. It decodes and encodes the wire with its
+// own code, never with the program's encoders, so that it is a second opinion on every byte.
+//
+// Use it directly (answer(): frame in, reply bytes out), wired to a FakePort (FakePort::connect) or
+// behind a pseudo-terminal (PtyLink). The core does the framing, the echo, the answer latency, the
+// faults and the log of received frames; each command family lives in its own file.
+//
+// Adding a command family:
+//  1. put the radio's state for it in a plain struct and add a member to RadioState below;
+//  2. write tests/support/radio_simulator_<family>.cpp with handlers of type SimHandler
+//     (radio_simulator_commands.hpp): a handler gets the state and the whole frame body
+//     (command, sub-command, data) and returns the reply body (sim_ok(), sim_ng() or the
+//     command echo plus data); decode with the sim_* wire helpers, never with src/civ;
+//  3. give the file an add_<family>_commands(SimCommandTable&) that registers each command prefix
+//     (the longest matching prefix wins), declare it in radio_simulator_commands.hpp and call it
+//     from command_table() in radio_simulator.cpp.
+// A command that no family registers is answered FA, as the radio does.
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace varnolt::testing {
+
+// One half (receive or transmit) of a memory channel as the radio stores it.
+struct SimMemoryHalf {
+    std::uint64_t frequency_hz = 0;
+    std::uint8_t mode = 0x01;       // the radio's own mode code
+    std::uint8_t filter = 1;        // 1-3
+    std::uint8_t data_tone = 0x00;  // data mode in the high nibble, tone type in the low nibble
+    std::uint16_t tone = 885;       // tenths of Hz
+    std::uint16_t tsql = 885;       // tenths of Hz
+    bool operator==(const SimMemoryHalf&) const = default;
+};
+
+struct SimMemoryChannel {
+    bool empty = true;
+    std::uint8_t split_select = 0x00;
+    SimMemoryHalf receive;
+    SimMemoryHalf transmit;
+    std::string name = std::string(10, ' ');  // exactly 10 characters
+    bool operator==(const SimMemoryChannel&) const = default;
+};
+
+// Everything the radio remembers. Plain data: tests set and inspect it directly.
+struct RadioState {
+    std::uint8_t address = 0x94;
+    std::array<SimMemoryChannel, 101> memories{};  // channels 1-99, then P1 (100) and P2 (101)
+    bool memory_mode = false;
+    std::uint16_t selected_memory = 0;  // 0: none selected yet
+
+    SimMemoryChannel& memory(std::uint16_t number) { return memories.at(number - 1u); }
+};
+
+struct SimOptions {
+    bool echo = false;                           // "CI-V USB Echo Back": each frame is sent back first
+    std::chrono::milliseconds latency{5};        // from the request to the first byte of the reply
+    bool nak_all = false;                        // every command is answered FA
+    bool silent = false;                         // nothing at all comes back (radio off)
+    std::vector<std::uint8_t> garbage;           // noise sent just before each reply
+    std::size_t piece_size = 0;                  // not 0: the reply leaves in pieces of this size
+    std::chrono::milliseconds piece_gap{10};     // between two pieces
+    std::optional<std::size_t> cut_after;        // the reply stops after this many bytes
+};
+
+// Bytes the radio sends, some time after the bytes that caused them arrived.
+struct Transmission {
+    std::chrono::milliseconds delay{0};
+    std::vector<std::uint8_t> bytes;
+};
+
+class RadioSimulator {
+public:
+    RadioState state;
+    SimOptions options;
+
+    // Bytes from the controller, split anyhow; returns what the radio sends back, in order.
+    std::vector<Transmission> receive(std::span<const std::uint8_t> bytes);
+    // One frame in, every byte sent back (echo, noise, reply) joined.
+    std::vector<std::uint8_t> answer(std::span<const std::uint8_t> frame);
+    // The reply body to one command body (command, sub-command, data), faults aside.
+    std::vector<std::uint8_t> respond(std::span<const std::uint8_t> body);
+
+    // Every complete frame received, from FE to FD, whoever it was addressed to.
+    const std::vector<std::vector<std::uint8_t>>& received() const { return received_; }
+
+private:
+    std::vector<Transmission> take_frame(std::span<const std::uint8_t> segment);
+
+    std::vector<std::uint8_t> incoming_;
+    std::vector<std::vector<std::uint8_t>> received_;
+};
+
+}  // namespace varnolt::testing
