@@ -83,7 +83,7 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
                 ++summary.failed;
             else if (!parse_stack_register_reply(*reply, *target).ok())
                 ++(is_refused(*reply) ? summary.refused : summary.failed);
-            clock().sleep_for(25ms);
+            current_clock().sleep_for(25ms);
         }
     }
     return summary;
@@ -105,7 +105,7 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
                 ++summary.failed;
             else if (is_refused(*reply))
                 ++summary.refused;
-            clock().sleep_for(30ms);
+            current_clock().sleep_for(30ms);
         }
     }
     return summary;

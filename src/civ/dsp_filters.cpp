@@ -33,7 +33,7 @@ BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, Ste
     BlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
-    clock().sleep_for(50ms);
+    current_clock().sleep_for(50ms);
     for (const DspModeRow& row : kDspModeTable) {
         for (int filter = 1; filter <= 3; ++filter) {
             if (row.fixed_widths) {
@@ -78,7 +78,7 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
 BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets) {
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
         (void)select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
-        clock().sleep_for(60ms);
+        current_clock().sleep_for(60ms);
         const auto reply = send_and_wait_reply(port, make_frame(address, {0x1A, 0x03}), 150ms);
         ++summary.attempted;
         const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
@@ -88,7 +88,7 @@ BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterS
             ++summary.refused;
         else
             ++summary.failed;
-        clock().sleep_for(30ms);
+        current_clock().sleep_for(30ms);
     };
     return walk_widths(port, address, sets, read_width);
 }
@@ -97,7 +97,7 @@ BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const Dsp
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
         ++summary.attempted;
         if (select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter)).ok()) {
-            clock().sleep_for(50ms);
+            current_clock().sleep_for(50ms);
             const std::uint8_t index = index_for_width(row.mode, width_of(set, filter));
             const auto reply = send_and_wait_reply(port, make_frame(address, {0x1A, 0x03, index}), 200ms);
             if (!reply)
@@ -107,7 +107,7 @@ BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const Dsp
         } else {
             ++summary.failed;
         }
-        clock().sleep_for(50ms);
+        current_clock().sleep_for(50ms);
     };
     return walk_widths(port, address, sets, write_width);
 }

@@ -28,7 +28,7 @@ CivFrame request_frame(std::uint8_t address, const RttyDecoderRow& row, std::spa
 class Pacer {
 public:
     void before_exchange() {
-        if (exchanged_) clock().sleep_for(20ms);
+        if (exchanged_) current_clock().sleep_for(20ms);
         exchanged_ = true;
     }
 

@@ -84,7 +84,7 @@ BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span
     for (const ScopeBand& band : bands) {
         for (std::uint8_t edge = 1; edge <= 3; ++edge) {
             count_exchange(summary, write_scope_edge(port, address, bands, band.BandNumber, edge));
-            clock().sleep_for(30ms);
+            current_clock().sleep_for(30ms);
         }
     }
     return summary;

@@ -380,7 +380,7 @@ BlockSummary walk_steps(Settings& settings, RunStep run_step) {
     bool exchanged_before = false;
     for (const SetModeStep& step : kSetModeSteps) {
         const bool exchanges = step.exchange != StepExchange::NotAvailable;
-        if (exchanges && exchanged_before) clock().sleep_for(kPauseBetweenSteps);
+        if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
         count_outcome(summary, run_step(step, settings));
         exchanged_before = exchanged_before || exchanges;
     }
