@@ -69,9 +69,14 @@ CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot) {
 }
 
 CivFrame build_cw_memory_write(std::uint8_t address, const CwMemory& memory) {
-    CivFrame body{0x1A, 0x02, memory_number(memory.Slot)};
-    const auto text = encode_cw_keyer_text(memory.Text);
-    body.insert(body.end(), text.begin(), text.end());
+    auto text = encode_cw_keyer_text(memory.Text);
+    // Without a text byte the frame would be a read: an empty memory is written as one space.
+    if (text.empty()) text.push_back(' ');
+    CivFrame body(3 + text.size());
+    body[0] = 0x1A;
+    body[1] = 0x02;
+    body[2] = memory_number(memory.Slot);
+    std::copy(text.begin(), text.end(), body.begin() + 3);
     return make_frame(address, body);
 }
 
