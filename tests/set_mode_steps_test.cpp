@@ -7,6 +7,7 @@
 #include <string>
 
 #include "civ/settings.hpp"
+#include "support/radio_bench.hpp"
 
 namespace varnolt {
 namespace {
@@ -146,6 +147,185 @@ TEST(SetModeStepTable, NoTwoStepsShareACommandAndEveryStepHasAField) {
         EXPECT_NE(step.field.index(), 0u) << step.name;
     }
     EXPECT_EQ(commands.size(), kSetModeSteps.size() - 1);  // only Auto Repeater sends nothing
+}
+
+}  // namespace
+}  // namespace varnolt
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioBench;
+
+// Every exchanged field away from its factory value, on values that survive the radio's scales.
+AdvancedSettings distinctive_settings() {
+    AdvancedSettings s;
+    s.SSB_RX_Bass = -5;
+    s.SSB_RX_Treble = 5;
+    s.AM_RX_Bass = -2;
+    s.AM_RX_Treble = 3;
+    s.FM_RX_Bass = 1;
+    s.FM_RX_Treble = -1;
+    s.SSB_TX_Bass = 4;
+    s.SSB_TX_Treble = -4;
+    s.AM_TX_Bass = 2;
+    s.AM_TX_Treble = -3;
+    s.FM_TX_Bass = -5;
+    s.FM_TX_Treble = 5;
+    s.TBW_Selected = 2;
+    s.Beep_Level = 100;
+    s.USB_AF_Out_Level = 33;
+    s.ACC_MOD_Level = 71;
+    s.USB_MOD_Level = 12;
+    s.USB_Send = 2;
+    s.USB_Keying_CW = 1;
+    s.USB_Keying_RTTY = 2;
+    s.CIV_Transceive = false;
+    s.CIV_USB_Port_Unlink = false;
+    s.CIV_USB_Echo_Back = true;
+    s.FM_Repeater_Offset_28M_Hz = 1'234'000;
+    s.FM_Repeater_Offset_50M_Hz = 9'999'000;
+    s.Split_Mode = true;
+    s.Quick_Split = false;
+    s.PTT_Tune = true;
+    s.Split_Lock = true;
+    s.Dial_Auto_TS = 2;
+    s.Tuner_Auto_Start = true;
+    s.RF_Power = 37;
+    s.Mic_Gain = 81;
+    s.Compressor_On = true;
+    s.Compressor_Level = 7;
+    s.Monitor_On = true;
+    s.Monitor_Level = 22;
+    s.VOX_On = true;
+    s.VOX_Gain = 64;
+    s.Anti_VOX = 9;
+    s.VOX_Delay_ms = 1'700;
+    s.CW_Break_In = 2;
+    s.CW_Break_In_Delay_ms = 200;
+    s.CW_Pitch_Hz = 420;
+    s.NR_On = true;
+    s.NR_Level = 11;
+    s.NB_On = true;
+    s.NB_Level = 95;
+    s.Preamp = 2;
+    s.LCD_Backlight = 3;
+    s.Screen_Saver_min = 30;
+    s.Meter_Peak_Hold = false;
+    return s;
+}
+
+TEST(SetModeSteps, WrittenValuesAreAcceptedByTheRadioAndReadBackUnchanged) {
+    RadioBench bench;
+    const AdvancedSettings sent = distinctive_settings();
+    const BlockSummary written = write_set_mode_steps(&bench.port, 0x94, sent, nullptr);
+    EXPECT_EQ(written, (BlockSummary{52, 0, 0, 1}));
+
+    AdvancedSettings back;  // factory values everywhere
+    const BlockSummary read = read_set_mode_steps(&bench.port, 0x94, back, nullptr);
+    EXPECT_EQ(read, (BlockSummary{52, 0, 0, 1}));
+    AdvancedSettings expected = sent;
+    expected.ACC_AF_Out_Level = sent.USB_AF_Out_Level;  // one item carries both
+    expected.Auto_Repeater = back.Auto_Repeater;         // not on the radio
+    EXPECT_EQ(back, expected);
+
+    EXPECT_EQ(bench.radio.state.settings.items.at(31), (std::vector<std::uint8_t>{0x40, 0x23, 0x01, 0x00}));
+    EXPECT_EQ(bench.radio.state.settings.functions.at(0x58), 2);  // SSB TBW
+    EXPECT_EQ(bench.radio.state.settings.items.at(21), (std::vector<std::uint8_t>{0x02, 0x55}));  // beep 100 %
+    EXPECT_TRUE(bench.radio.state.settings.split);
+}
+
+TEST(SetModeSteps, TwentyMillisecondsBetweenExchangesAndNothingForAutoRepeater) {
+    RadioBench bench;
+    LogList log;
+    write_set_mode_steps(&bench.port, 0x94, AdvancedSettings{}, &log);
+    const auto sleeps = bench.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 20ms), 51);
+    EXPECT_EQ(bench.port.written().size(), 52u);
+    const auto warning = std::find_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Warn; });
+    ASSERT_NE(warning, log.end());
+    EXPECT_EQ(warning->message,
+              "[CI-V] Auto Repeater : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé.");
+    // The preamplifier goes out without a line: 51 lines and the warning.
+    EXPECT_EQ(log.size(), 52u);
+    EXPECT_EQ(bench.bodies()[48], (std::vector<std::uint8_t>{0x16, 0x02, 0x01}));
+}
+
+TEST(SetModeSteps, OwnExchangeLinesNameTheCommandSent) {
+    RadioBench bench;
+    LogList log;
+    const AdvancedSettings sent = distinctive_settings();
+    write_set_mode_steps(&bench.port, 0x94, sent, &log);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(log.begin(), log.end(), [&](const LogEntry& e) { return e.message == text; });
+    };
+    EXPECT_TRUE(has("[CI-V WRITE 0031] FM Offset 28M (1234000 Hz) -> 🟢 ACK"));
+    EXPECT_TRUE(has("[CI-V WRITE 0F] Split Mode -> 🟢 ACK"));
+    EXPECT_TRUE(has("[CI-V WRITE 1409] CW Pitch (420 Hz) -> 🟢 ACK"));
+
+    log.clear();
+    AdvancedSettings back;
+    read_set_mode_steps(&bench.port, 0x94, back, &log);
+    EXPECT_TRUE(has("[CI-V READ 0031] FM Offset 28M -> 1234000 Hz"));
+    EXPECT_TRUE(has("[CI-V READ 0F] Split Mode -> ON"));
+    EXPECT_TRUE(has("[CI-V READ 1602] Préamplificateur -> P.AMP 2"));
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const LogEntry& e) {
+        return e.kind == (e.message.rfind("[CI-V] ", 0) == 0 ? LogKind::Warn : LogKind::Info);
+    }));
+}
+
+TEST(SetModeSteps, ARadioThatRefusesEverything) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    LogList log;
+    EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, AdvancedSettings{}, &log), (BlockSummary{52, 0, 52, 1}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Err; }), 51);
+
+    log.clear();
+    const AdvancedSettings before;
+    AdvancedSettings settings = before;
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, before);
+}
+
+TEST(SetModeSteps, ASilentRadio) {
+    RadioBench bench;
+    bench.radio.options.silent = true;
+    LogList log;
+    const AdvancedSettings before = distinctive_settings();
+    AdvancedSettings settings = before;
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, before);
+    // The one-byte items say so; the others are silent.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.message.ends_with("-> Erreur: Timeout CI-V"); }),
+              26);
+    EXPECT_EQ(log.size(), 27u);
+
+    log.clear();
+    EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(log.size(), 1u);  // only the warning
+}
+
+TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {
+    RadioBench bench;
+    bench.radio.state.settings.items[32] = {0x00, 0x60, 0x00, 0x01};
+    LogList log;
+    AdvancedSettings settings;
+    const SetModeStep& step = kSetModeSteps[24];
+    ASSERT_EQ(step.name, "FM Offset 50M");
+    EXPECT_EQ(read_set_mode_step(&bench.port, 0x94, step, settings, &log), StepOutcome::Done);
+    EXPECT_EQ(settings.FM_Repeater_Offset_50M_Hz, AdvancedSettings{}.FM_Repeater_Offset_50M_Hz);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, LogKind::Warn);
+    EXPECT_EQ(log[0].message, "[CI-V READ 0032] FM Offset 50M -> -600000 Hz (décalage négatif non pris en charge)");
+}
+
+TEST(SetModeSteps, WithoutAPortEveryExchangeFails) {
+    AdvancedSettings settings;
+    EXPECT_EQ(read_set_mode_steps(nullptr, 0x94, settings, nullptr), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, AdvancedSettings{});
 }
 
 }  // namespace
