@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/radio_bench.hpp"
+
 namespace varnolt {
 namespace {
 
@@ -61,6 +63,50 @@ TEST(BandEdgeReply, ErrorsLeaveTheRecordUnchanged) {
     const Bytes short_reply = reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x35});
     EXPECT_EQ(parse_band_edge_reply(short_reply, edge).error(), "Trame de réponse Band Edge trop courte");
     EXPECT_EQ(edge.LowerHz, 7u);
+}
+
+}  // namespace
+}  // namespace varnolt
+
+namespace varnolt {
+namespace {
+
+using testing::RadioBench;
+
+TEST(BandEdgeOperations, WriteThenReadBack) {
+    RadioBench bench;
+    BandEdge edge;
+    edge.Slot = 7;
+    edge.LowerHz = 7'000'000;
+    edge.UpperHz = 7'200'000;
+    edge.Description = "40 m";
+    ASSERT_TRUE(write_band_edge(&bench.port, 0x94, edge).ok());
+    EXPECT_EQ(bench.radio.state.band_edges[6], (testing::SimEdge{7'000'000, 7'200'000}));
+
+    BandEdge back;
+    back.Slot = 7;
+    back.Description = "garde";
+    ASSERT_TRUE(read_band_edge(&bench.port, 0x94, back).ok());
+    EXPECT_EQ(back.LowerHz, 7'000'000u);
+    EXPECT_EQ(back.UpperHz, 7'200'000u);
+    EXPECT_TRUE(back.Enabled);
+    EXPECT_EQ(back.Description, "garde");
+}
+
+TEST(BandEdgeOperations, RefusalsNameTheRecordsOwnSlot) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    BandEdge edge;
+    edge.Slot = 45;
+    edge.LowerHz = 1;
+    const BandEdge before = edge;
+    EXPECT_EQ(read_band_edge(&bench.port, 0x94, edge).error(),
+              "NAK 0xFA lecture Slot 45 | TX: [FE FE 94 E0 1E 03 30 FD] | RX: [FE FE E0 94 FA FD]");
+    EXPECT_EQ(edge, before);
+    edge.Slot = 0;
+    EXPECT_EQ(write_band_edge(&bench.port, 0x94, edge).error().rfind("NAK 0xFA écriture Slot 00 | TX: [FE FE 94 E0 1E 03 01 ", 0),
+              0u);
+    EXPECT_EQ(read_band_edge(nullptr, 0x94, edge).error(), "Port série non connecté");
 }
 
 }  // namespace
