@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/radio_bench.hpp"
+
 #include <vector>
 
 namespace varnolt {
@@ -72,6 +76,107 @@ TEST(DspModeAndFilter, ReplyDecoding) {
     EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}).error(),
               "Réponse mode/filtre 04 non trouvée");
     EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0xFD}).error(), "Trame 04 incomplète");
+}
+
+}  // namespace
+}  // namespace varnolt
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioBench;
+using Bytes = std::vector<std::uint8_t>;
+
+DspFilterSets distinctive_sets() {
+    DspFilterSets sets{};
+    sets[static_cast<std::size_t>(DspMode::SSB)] = {FilterShape::Sharp, 3600, 2400, 500};
+    sets[static_cast<std::size_t>(DspMode::CW)] = {FilterShape::Soft, 1200, 500, 50};
+    sets[static_cast<std::size_t>(DspMode::RTTY)] = {FilterShape::Sharp, 2700, 500, 250};
+    sets[static_cast<std::size_t>(DspMode::AM)] = {FilterShape::Soft, 10000, 6000, 200};
+    sets[static_cast<std::size_t>(DspMode::FM)] = {FilterShape::Soft, 15000, 10000, 7000};
+    return sets;
+}
+
+TEST(DspFilterBlocks, WriteThenReadBackAndTheSelectionIsPutBack) {
+    RadioBench bench;
+    bench.radio.state.filters.mode = 0x07;  // CW-R, FIL2
+    bench.radio.state.filters.filter = 2;
+    const DspFilterSets sent = distinctive_sets();
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent), (BlockSummary{12, 0, 0, 3}));
+    EXPECT_EQ(bench.radio.state.filters.mode, 0x07);
+    EXPECT_EQ(bench.radio.state.filters.filter, 2);
+    const auto bodies = bench.bodies();
+    EXPECT_EQ(bodies.front(), (Bytes{0x04}));
+    EXPECT_EQ(bodies[1], (Bytes{0x06, 0x01, 0x01}));
+    EXPECT_EQ(bodies[2], (Bytes{0x1A, 0x03, 0x40}));
+    EXPECT_EQ(bodies.back(), (Bytes{0x06, 0x07, 0x02}));
+    for (const auto& body : bodies) EXPECT_NE(body, (Bytes{0x06, 0x05, 0x01})) << "FM widths are fixed";
+
+    DspFilterSets back{};
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, back), (BlockSummary{12, 0, 0, 3}));
+    for (const DspModeRow& row : kDspModeTable) {
+        const auto i = static_cast<std::size_t>(row.mode);
+        if (row.fixed_widths) {
+            EXPECT_EQ(back[i], DspFilterSet{});
+            continue;
+        }
+        EXPECT_EQ(back[i].FIL1_Hz, sent[i].FIL1_Hz) << row.name;
+        EXPECT_EQ(back[i].FIL2_Hz, sent[i].FIL2_Hz) << row.name;
+        EXPECT_EQ(back[i].FIL3_Hz, sent[i].FIL3_Hz) << row.name;
+        EXPECT_EQ(back[i].Shape, DspFilterSet{}.Shape) << "the shape is never exchanged";
+    }
+}
+
+TEST(DspFilterBlocks, Pauses) {
+    RadioBench bench;
+    DspFilterSets sets = distinctive_sets();
+    read_dsp_filters(&bench.port, 0x94, sets);
+    auto sleeps = bench.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 60ms), 12);
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30ms), 12);
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 1);
+
+    RadioBench writing;
+    write_dsp_filters(&writing.port, 0x94, sets);
+    sleeps = writing.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 25);
+}
+
+TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelection) {
+    RadioBench bench(false);
+    for (int i = 0; i < 13; ++i) bench.port.script_reply(Bytes{});
+    DspFilterSets sets = distinctive_sets();
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(sets, distinctive_sets());
+    EXPECT_EQ(bench.bodies().back(), (Bytes{0x1A, 0x03}));  // the last query, no selection after it
+}
+
+TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    DspFilterSets sets = distinctive_sets();
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
+    EXPECT_EQ(sets, distinctive_sets());
+
+    RadioBench broken;
+    broken.port.write_error = "câble débranché";
+    EXPECT_EQ(write_dsp_filters(&broken.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_TRUE(broken.port.written().empty());
+    EXPECT_EQ(write_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
+    EXPECT_EQ(read_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
+}
+
+TEST(DspModeAndFilter, ReadFromTheRadio) {
+    RadioBench bench;
+    bench.radio.state.filters.mode = 0x02;
+    bench.radio.state.filters.filter = 3;
+    const auto current = read_mode_and_filter(&bench.port, 0x94);
+    ASSERT_TRUE(current.ok());
+    EXPECT_EQ(current->mode, 0x02);
+    EXPECT_EQ(current->filter, 3);
+    EXPECT_EQ(read_mode_and_filter(nullptr, 0x94).error(), "Port série non connecté");
 }
 
 }  // namespace
