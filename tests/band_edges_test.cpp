@@ -7,6 +7,8 @@
 namespace varnolt {
 namespace {
 
+using testing::RadioBench;
+
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes reply_with(Bytes lower, Bytes upper) {
@@ -64,14 +66,6 @@ TEST(BandEdgeReply, ErrorsLeaveTheRecordUnchanged) {
     EXPECT_EQ(parse_band_edge_reply(short_reply, edge).error(), "Trame de réponse Band Edge trop courte");
     EXPECT_EQ(edge.LowerHz, 7u);
 }
-
-}  // namespace
-}  // namespace varnolt
-
-namespace varnolt {
-namespace {
-
-using testing::RadioBench;
 
 TEST(BandEdgeOperations, WriteThenReadBack) {
     RadioBench bench;

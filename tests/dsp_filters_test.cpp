@@ -11,6 +11,10 @@
 namespace varnolt {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::RadioBench;
+using Bytes = std::vector<std::uint8_t>;
+
 TEST(DspWidths, IndexReadFromTheRadio) {
     struct Case {
         DspMode mode;
@@ -56,7 +60,6 @@ TEST(DspWidths, EveryGridWidthReadsBackUnchanged) {
 }
 
 TEST(DspModeAndFilter, ReplyDecoding) {
-    using Bytes = std::vector<std::uint8_t>;
     struct Case {
         Bytes reply;
         std::uint8_t mode, filter;
@@ -77,16 +80,6 @@ TEST(DspModeAndFilter, ReplyDecoding) {
               "Réponse mode/filtre 04 non trouvée");
     EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0xFD}).error(), "Trame 04 incomplète");
 }
-
-}  // namespace
-}  // namespace varnolt
-
-namespace varnolt {
-namespace {
-
-using namespace std::chrono_literals;
-using testing::RadioBench;
-using Bytes = std::vector<std::uint8_t>;
 
 DspFilterSets distinctive_sets() {
     DspFilterSets sets{};

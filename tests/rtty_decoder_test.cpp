@@ -9,6 +9,10 @@
 namespace varnolt {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::RadioBench;
+using Bytes = std::vector<std::uint8_t>;
+
 TEST(RttyDecoderConversions, BytesReadFromTheRadio) {
     RttyDecoderSettings s;
     apply_rtty_byte(RttyItem::Mark, 0x00, s);
@@ -72,16 +76,6 @@ TEST(RttyDecoderConversions, BytesSentToTheRadio) {
     EXPECT_EQ(rtty_byte_to_send(RttyItem::TimeStamp, s), 0x01);
     EXPECT_EQ(rtty_byte_to_send(RttyItem::TimeStampBase, s), 0x01);
 }
-
-}  // namespace
-}  // namespace varnolt
-
-namespace varnolt {
-namespace {
-
-using namespace std::chrono_literals;
-using testing::RadioBench;
-using Bytes = std::vector<std::uint8_t>;
 
 TEST(RttyDecoderBlock, FactoryWriteSendsTheRadiosCommands) {
     RadioBench bench;

@@ -10,6 +10,10 @@
 namespace varnolt {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::RadioBench;
+using testing::SimEdge;
+
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(ScopeEdgeFrames, BandAndEdgeAreClamped) {
@@ -40,16 +44,6 @@ TEST(ScopeEdgeReply, Errors) {
     EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0xFD}).error(),
               "Trame de réponse Scope Edge trop courte");
 }
-
-}  // namespace
-}  // namespace varnolt
-
-namespace varnolt {
-namespace {
-
-using namespace std::chrono_literals;
-using testing::RadioBench;
-using testing::SimEdge;
 
 TEST(ScopeEdgeOperations, ReadStoresEdgesOneToThreeOfTheBandGiven) {
     RadioBench bench;

@@ -12,6 +12,9 @@
 namespace varnolt {
 namespace {
 
+using namespace std::chrono_literals;
+using testing::RadioBench;
+
 using C = StepConversion;
 
 TEST(SetModeConversions, OneByteValuesReadFromTheRadio) {
@@ -148,15 +151,6 @@ TEST(SetModeStepTable, NoTwoStepsShareACommandAndEveryStepHasAField) {
     }
     EXPECT_EQ(commands.size(), kSetModeSteps.size() - 1);  // only Auto Repeater sends nothing
 }
-
-}  // namespace
-}  // namespace varnolt
-
-namespace varnolt {
-namespace {
-
-using namespace std::chrono_literals;
-using testing::RadioBench;
 
 // Every exchanged field away from its factory value, on values that survive the radio's scales.
 AdvancedSettings distinctive_settings() {

@@ -11,13 +11,23 @@
 namespace varnolt {
 namespace {
 
-// The bytes that follow the first occurrence of the command echo, when at least `count` follow it;
-// the closing FD counts as such a byte.
-std::optional<std::span<const std::uint8_t>> after_echo(std::span<const std::uint8_t> reply,
-                                                        std::span<const std::uint8_t> echo, std::size_t count) {
-    const auto at = find_bytes(reply, echo);
-    if (!at || reply.size() - (*at + echo.size()) < count) return std::nullopt;
-    return reply.subspan(*at + echo.size(), count);
+// One read exchange: the reply, and the `count` bytes that follow the first occurrence of the
+// request's command in it (the closing FD counts as such a byte), when they are there.
+struct ReadAnswer {
+    Result<CivFrame> reply;
+    std::optional<std::vector<std::uint8_t>> data;
+};
+
+ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_size, std::size_t count) {
+    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit), std::nullopt};
+    if (!answer.reply) return answer;
+    const CivFrame& reply = *answer.reply;
+    const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
+    if (at && reply.size() - (*at + command_size) >= count) {
+        const auto first = reply.begin() + static_cast<std::ptrdiff_t>(*at + command_size);
+        answer.data.emplace(first, first + static_cast<std::ptrdiff_t>(count));
+    }
+    return answer;
 }
 
 // One write exchange and its line "{head} -> 🟢 ACK 0xFB | TX: [..] | RX: [..]" (or NAK, which is
@@ -54,13 +64,11 @@ void append_line(LogList* log, LogKind kind, std::string text) {
 std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, std::uint8_t sub,
                                         std::string_view name, LogList* log) {
     const CivFrame request = make_frame(address, {0x14, sub});
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
-    if (!reply) return std::nullopt;
-    const auto data = after_echo(*reply, std::span(request).subspan(4, 2), 2);
-    if (!data) return std::nullopt;
-    const std::uint32_t level = decode_level((*data)[0], (*data)[1]);
-    append_line(log, LogKind::Info,
-                fmt::format("[CI-V READ 14 {:02X}] {} -> raw {}/255{}", sub, name, level, exchange_text(request, *reply)));
+    const ReadAnswer answer = ask(port, request, 2, 2);
+    if (!answer.data) return std::nullopt;
+    const std::uint32_t level = decode_level((*answer.data)[0], (*answer.data)[1]);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 14 {:02X}] {} -> raw {}/255{}", sub, name, level,
+                                                exchange_text(request, *answer.reply)));
     return level;
 }
 
@@ -75,13 +83,11 @@ Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std
 std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address, std::uint8_t sub,
                                           std::string_view name, LogList* log) {
     const CivFrame request = make_frame(address, {0x16, sub});
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
-    if (!reply) return std::nullopt;
-    const auto data = after_echo(*reply, std::span(request).subspan(4, 2), 1);
-    if (!data) return std::nullopt;
-    const std::uint8_t value = (*data)[0];
-    append_line(log, LogKind::Info,
-                fmt::format("[CI-V READ 16 {:02X}] {} -> 0x{:02X}{}", sub, name, value, exchange_text(request, *reply)));
+    const ReadAnswer answer = ask(port, request, 2, 1);
+    if (!answer.data) return std::nullopt;
+    const std::uint8_t value = (*answer.data)[0];
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16 {:02X}] {} -> 0x{:02X}{}", sub, name, value,
+                                                exchange_text(request, *answer.reply)));
     return value;
 }
 
@@ -94,20 +100,19 @@ Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, 
 std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name,
                                                std::uint8_t hi, std::uint8_t lo, LogList* log) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, hi, lo});
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
-    if (!reply) {
-        append_line(log, LogKind::Info, fmt::format("[CI-V READ {:02X}{:02X}] {} -> Erreur: {}", hi, lo, name, reply.error()));
+    const ReadAnswer answer = ask(port, request, 4, 1);
+    const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {} ->", hi, lo, name);
+    if (!answer.reply) {
+        append_line(log, LogKind::Info, fmt::format("{} Erreur: {}", tag, answer.reply.error()));
         return std::nullopt;
     }
-    const auto data = after_echo(*reply, std::span(request).subspan(4, 4), 1);
-    if (!data) {
-        append_line(log, LogKind::Info, fmt::format("[CI-V READ {:02X}{:02X}] {} -> Trame incomplète{}", hi, lo, name,
-                                                    exchange_text(request, *reply)));
+    const std::string exchange = exchange_text(request, *answer.reply);
+    if (!answer.data) {
+        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
     }
-    const std::uint8_t value = (*data)[0];
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ {:02X}{:02X}] {} -> 0x{:02X}{}", hi, lo, name, value,
-                                                exchange_text(request, *reply)));
+    const std::uint8_t value = (*answer.data)[0];
+    append_line(log, LogKind::Info, fmt::format("{} 0x{:02X}{}", tag, value, exchange));
     return value;
 }
 
@@ -121,18 +126,17 @@ Status write_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_v
 std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t address, std::string_view name,
                                                   std::uint8_t item, LogList* log) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, 0x00, item});
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
-    if (!reply) return std::nullopt;
-    const auto data = after_echo(*reply, std::span(request).subspan(4, 4), 2);
-    if (!data) {
-        append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name,
-                                                    exchange_text(request, *reply)));
+    const ReadAnswer answer = ask(port, request, 4, 2);
+    if (!answer.reply) return std::nullopt;
+    const std::string exchange = exchange_text(request, *answer.reply);
+    if (!answer.data) {
+        append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
         return std::nullopt;
     }
-    const std::uint8_t percent = percent_from_level(decode_level((*data)[0], (*data)[1]));
-    append_line(log, LogKind::Info,
-                fmt::format("[CI-V READ 00{:02X}] {} -> {}% (BCD {:02X} {:02X}){}", item, name, percent, (*data)[0],
-                            (*data)[1], exchange_text(request, *reply)));
+    const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];
+    const std::uint8_t percent = percent_from_level(decode_level(hundreds, rest));
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> {}% (BCD {:02X} {:02X}){}", item, name,
+                                                percent, hundreds, rest, exchange));
     return percent;
 }
 
