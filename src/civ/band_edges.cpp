@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "civ/frame.hpp"
 
@@ -54,12 +55,8 @@ Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge) {
 }
 
 Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge) {
-    const CivFrame request = build_band_edge_write(address, edge);
-    const auto reply = send_and_wait_reply(port, request, 300ms);
-    if (!reply) return fail(reply.error());
-    if (is_refused(*reply))
-        return fail(refusal_text(fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot), request, *reply));
-    return {};
+    return send_write(port, build_band_edge_write(address, edge), 300ms,
+                      fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot));
 }
 
 }  // namespace varnolt

@@ -9,6 +9,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/not_available.hpp"
+#include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 
 namespace varnolt {
@@ -100,12 +101,8 @@ Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory) 
 }
 
 Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& memory) {
-    const CivFrame request = build_cw_memory_write(address, memory);
-    const auto reply = send_and_wait_reply(port, request, 250ms);
-    if (!reply) return fail(reply.error());
-    if (is_refused(*reply))
-        return fail(refusal_text(fmt::format("NAK 0xFA écriture CW M{}", memory.Slot), request, *reply));
-    return {};
+    return send_write(port, build_cw_memory_write(address, memory), 250ms,
+                      fmt::format("NAK 0xFA écriture CW M{}", memory.Slot));
 }
 
 LogEntry read_rtty_memory(const RttyMemory& memory) {

@@ -6,6 +6,7 @@
 
 #include "civ/frame.hpp"
 #include "civ/not_available.hpp"
+#include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -112,12 +113,8 @@ Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const Rt
                                 std::uint8_t value) {
     if (row.command_size == 0) return fail(not_available_text(row.name));
     const std::uint8_t data[] = {value};
-    const CivFrame request = request_frame(address, row, data);
-    const auto reply = send_and_wait_reply(port, request, 200ms);
-    if (!reply) return fail(reply.error());
-    if (is_refused(*reply))
-        return fail(refusal_text(fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))), request, *reply));
-    return {};
+    return send_write(port, request_frame(address, row, data), 200ms,
+                      fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))));
 }
 
 BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings) {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -71,11 +72,8 @@ Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const 
     const ScopeBand* source = find_band(bands, band);
     const auto position = edge_position(edge);
     if (source == nullptr || !position) return {};
-    const CivFrame request = build_scope_edge_write(address, band, edge, source->edges[*position]);
-    const auto reply = send_and_wait_reply(port, request, 200ms);
-    if (!reply) return fail(reply.error());
-    if (is_refused(*reply)) return fail(refusal_text(fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge), request, *reply));
-    return {};
+    return send_write(port, build_scope_edge_write(address, band, edge, source->edges[*position]), 200ms,
+                      fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge));
 }
 
 BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands) {

@@ -29,7 +29,8 @@
 
 namespace varnolt::testing {
 
-// One half (receive or transmit) of a memory channel as the radio stores it.
+// One half (receive or transmit) of a memory channel as the radio stores it; a band-stacking register
+// holds the same.
 struct SimMemoryHalf {
     std::uint64_t frequency_hz = 0;
     std::uint8_t mode = 0x01;       // the radio's own mode code
@@ -47,17 +48,6 @@ struct SimMemoryChannel {
     SimMemoryHalf transmit;
     std::string name = std::string(10, ' ');  // exactly 10 characters
     bool operator==(const SimMemoryChannel&) const = default;
-};
-
-// One band-stacking register (1A 01).
-struct SimStackRegister {
-    std::uint64_t frequency_hz = 14'074'000;
-    std::uint8_t mode = 0x01;
-    std::uint8_t filter = 1;
-    std::uint8_t data_tone = 0x00;  // data mode in the high nibble, tone type in the low nibble
-    std::uint16_t tone = 885;
-    std::uint16_t tsql = 885;
-    bool operator==(const SimStackRegister&) const = default;
 };
 
 // A pair of limits: a user band edge (1E 03) or a bandscope fixed edge (27 1E).
@@ -89,7 +79,7 @@ struct RadioState {
     std::array<SimMemoryChannel, 101> memories{};  // channels 1-99, then P1 (100) and P2 (101)
     bool memory_mode = false;
     std::uint16_t selected_memory = 0;  // 0: none selected yet
-    std::array<std::array<SimStackRegister, 3>, 11> band_stacks{};  // band codes 01-11 (11 is GENE)
+    std::array<std::array<SimMemoryHalf, 3>, 11> band_stacks{};  // band codes 01-11 (11 is GENE)
     std::array<SimEdge, 30> band_edges{};
     std::array<std::array<SimEdge, 4>, 13> scope_edges{};  // ranges 01-13, edges 1-4
     std::array<std::string, 8> keyer_memories{};           // M1-M8, as written (up to 70 characters)

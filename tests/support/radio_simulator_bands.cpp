@@ -8,34 +8,22 @@ namespace {
 constexpr std::size_t kStackDataLength = 14;
 constexpr std::uint8_t kEdgeSeparator = 0x2D;
 
-bool known_mode(std::uint8_t code) { return code <= 0x05 || code == 0x07 || code == 0x08; }
-
 // 1A 01 band register [+ 14 bytes]; bands 01-11 (11 is GENE), registers 01-03.
 SimBytes stack_register(RadioState& state, std::span<const std::uint8_t> body) {
     if (body.size() < 4) return sim_ng();
     const auto band = sim_bcd(body[2]);
     const auto number = sim_bcd(body[3]);
     if (!band || *band < 1 || *band > 11 || !number || *number < 1 || *number > 3) return sim_ng();
-    SimStackRegister& stored = state.band_stacks[*band - 1][*number - 1];
+    SimMemoryHalf& stored = state.band_stacks[*band - 1][*number - 1];
     const auto data = body.subspan(4);
     if (data.empty()) {
         SimBytes reply(body.begin(), body.begin() + 4);
-        sim_put_frequency(reply, stored.frequency_hz);
-        reply.push_back(stored.mode);
-        reply.push_back(stored.filter);
-        reply.push_back(stored.data_tone);
-        sim_put_tone(reply, stored.tone);
-        sim_put_tone(reply, stored.tsql);
+        sim_put_half(reply, stored);
         return reply;
     }
-    if (data.size() != kStackDataLength) return sim_ng();
-    const auto hz = sim_read_frequency(data.subspan(0, 5));
-    const auto tone = sim_read_tone(data.subspan(8, 3));
-    const auto tsql = sim_read_tone(data.subspan(11, 3));
-    const std::uint8_t flags = data[7];
-    const bool flags_ok = (flags >> 4) <= 1 && (flags & 0x0F) <= 2;
-    if (!hz || !tone || !tsql || !known_mode(data[5]) || data[6] < 1 || data[6] > 3 || !flags_ok) return sim_ng();
-    stored = SimStackRegister{*hz, data[5], data[6], flags, *tone, *tsql};
+    const auto written = data.size() == kStackDataLength ? sim_read_half(data) : std::nullopt;
+    if (!written) return sim_ng();
+    stored = *written;
     return sim_ok();
 }
 

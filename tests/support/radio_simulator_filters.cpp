@@ -6,8 +6,6 @@
 namespace varnolt::testing {
 namespace {
 
-bool known_mode(std::uint8_t code) { return code <= 0x05 || code == 0x07 || code == 0x08; }
-
 std::optional<unsigned> widest_index(std::uint8_t mode) {
     switch (mode) {
         case 0x00: case 0x01: case 0x03: case 0x07: return 40;
@@ -24,7 +22,7 @@ SimBytes mode_and_filter(RadioState& state, std::span<const std::uint8_t> body) 
 
 // 06 mode [filter].
 SimBytes select_mode(RadioState& state, std::span<const std::uint8_t> body) {
-    if (body.size() < 2 || body.size() > 3 || !known_mode(body[1])) return sim_ng();
+    if (body.size() < 2 || body.size() > 3 || !sim_known_mode(body[1])) return sim_ng();
     if (body.size() == 3 && (body[2] < 1 || body[2] > 3)) return sim_ng();
     state.filters.mode = body[1];
     if (body.size() == 3) state.filters.filter = body[2];
