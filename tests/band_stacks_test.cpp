@@ -90,7 +90,11 @@ TEST(StackRegisterReply, DecodesEveryFieldAndToleratesShortReplies) {
 TEST(BandStackBlocks, WriteAndReadBackThroughTheRadio) {
     RadioBench bench;
     const std::vector<BandStack> sent = make_default_band_stacks();
-    EXPECT_EQ(write_band_stacks(&bench.port, 0x94, sent), (BlockSummary{33, 0, 0, 6}));
+    LogList log;
+    EXPECT_EQ(write_band_stacks(&bench.port, 0x94, sent, &log), (BlockSummary{33, 0, 0, 6}));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].message, not_available_text("Pile de bande 70 MHz (4m)"));
+    EXPECT_EQ(log[1].message, not_available_text("Pile de bande 5 MHz (60m)"));
     EXPECT_EQ(bench.radio.state.band_stacks[10][0].frequency_hz, 15'000'000u);  // GENE is the radio's band 11
     EXPECT_EQ(bench.radio.state.band_stacks[2][1].data_tone, 0x10);             // 7.074 MHz USB data
 

@@ -96,7 +96,10 @@ TEST(DspFilterBlocks, WriteThenReadBackAndTheSelectionIsPutBack) {
     bench.radio.state.filters.mode = 0x07;  // CW-R, FIL2
     bench.radio.state.filters.filter = 2;
     const DspFilterSets sent = distinctive_sets();
-    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent), (BlockSummary{12, 0, 0, 3}));
+    LogList log;
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent, &log), (BlockSummary{12, 0, 0, 3}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, not_available_text("Largeurs des filtres DSP FM"));
     EXPECT_EQ(bench.radio.state.filters.mode, 0x07);
     EXPECT_EQ(bench.radio.state.filters.filter, 2);
     const auto bodies = bench.bodies();

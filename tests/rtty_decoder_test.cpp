@@ -121,11 +121,18 @@ TEST(RttyDecoderBlock, TimeStampOffSendsNoBaseAndShift850SendsNothing) {
     RttyDecoderSettings sent;
     sent.TimeStampMode = TimeStampMode::Off;
     sent.ShiftHz = 850;
-    EXPECT_EQ(write_rtty_decoder(&bench.port, 0x94, sent), (BlockSummary{6, 0, 0, 3}));
-    for (const auto& body : bench.bodies()) {
-        EXPECT_NE(body, (Bytes{0x1A, 0x05, 0x00, 0x37, 0x03}));
-        EXPECT_NE(Bytes(body.begin(), body.begin() + 4), (Bytes{0x1A, 0x05, 0x01, 0x76}));
-    }
+    LogList log;
+    EXPECT_EQ(write_rtty_decoder(&bench.port, 0x94, sent, &log), (BlockSummary{6, 0, 0, 3}));
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].message, not_available_text("RTTY Shift 850 Hz"));
+    EXPECT_EQ(log[1].message, not_available_text("RTTY Auto CR / LF"));
+    EXPECT_EQ(log[2].message, not_available_text("RTTY Format du journal SD"));
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Warn; }));
+    const auto commands = bench.bodies();
+    for (const Bytes& absent : {Bytes{0x1A, 0x05, 0x00, 0x37}, Bytes{0x1A, 0x05, 0x01, 0x76}})
+        EXPECT_TRUE(std::none_of(commands.begin(), commands.end(), [&](const Bytes& body) {
+            return std::search(body.begin(), body.end(), absent.begin(), absent.end()) == body.begin();
+        }));
     RttyDecoderSettings back;  // UTC
     EXPECT_EQ(read_rtty_decoder(&bench.port, 0x94, back), (BlockSummary{7, 0, 0, 2}));
     EXPECT_EQ(back.TimeStampMode, TimeStampMode::Off);

@@ -64,10 +64,11 @@ Status parse_stack_register_reply(std::span<const std::uint8_t> reply, StackRegi
     return {};
 }
 
-BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands) {
+BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands, LogList* log) {
     BlockSummary summary;
     if (port == nullptr) return summary;
     for (BandStack& band : bands) {
+        if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
         for (std::uint8_t number = 1; number <= 3; ++number) {
             const auto target = std::find_if(band.registers.begin(), band.registers.end(),
                                              [&](const StackRegister& r) { return r.StackIndex == number; });
@@ -89,10 +90,12 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
     return summary;
 }
 
-BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span<const BandStack> bands) {
+BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span<const BandStack> bands,
+                               LogList* log) {
     BlockSummary summary;
     if (port == nullptr) return summary;
     for (const BandStack& band : bands) {
+        if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
         for (const StackRegister& stack_register : band.registers) {
             const auto frame = build_stack_register_frame(address, band.BandCode, stack_register);
             if (!frame) {

@@ -29,7 +29,7 @@ Status select_mode_and_filter(SerialPort* port, std::uint8_t address, std::uint8
 
 // Walks the fifteen widths in exchange order; FM's are fixed on the radio and counted as skipped.
 template <class Sets, class Step>
-BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, Step step) {
+BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, LogList* log, Step step) {
     BlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
@@ -38,6 +38,7 @@ BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, Ste
         for (int filter = 1; filter <= 3; ++filter) {
             if (row.fixed_widths) {
                 ++summary.skipped;
+                if (filter == 1) note_not_available(log, kFmWidthsSetting);
                 continue;
             }
             step(row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
@@ -75,7 +76,7 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
     return parse_mode_and_filter_reply(*reply);
 }
 
-BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets) {
+BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
         (void)select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         current_clock().sleep_for(60ms);
@@ -90,10 +91,11 @@ BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterS
             ++summary.failed;
         current_clock().sleep_for(30ms);
     };
-    return walk_widths(port, address, sets, read_width);
+    return walk_widths(port, address, sets, log, read_width);
 }
 
-BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets) {
+BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
+                               LogList* log) {
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
         ++summary.attempted;
         if (select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter)).ok()) {
@@ -109,7 +111,7 @@ BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const Dsp
         }
         current_clock().sleep_for(50ms);
     };
-    return walk_widths(port, address, sets, write_width);
+    return walk_widths(port, address, sets, log, write_width);
 }
 
 }  // namespace varnolt

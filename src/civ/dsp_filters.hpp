@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "civ/block_summary.hpp"
+#include "civ/not_available.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
@@ -47,7 +48,9 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
 
 // The widths of every mode but FM, each after selecting its mode and filter; the radio's own
 // selection is noted first and put back at the end. A width that is not answered keeps its value.
-BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets);
-BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets);
+// FM's three widths are skipped and, given a list, warned of once.
+BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log = nullptr);
+BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
+                               LogList* log = nullptr);
 
 }  // namespace varnolt

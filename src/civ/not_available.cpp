@@ -14,4 +14,8 @@ LogEntry not_available_entry(std::string_view setting) {
     return make_log_entry(LogKind::Warn, not_available_text(setting));
 }
 
+void note_not_available(LogList* log, std::string_view setting) {
+    if (log != nullptr) log->push_back(not_available_entry(setting));
+}
+
 }  // namespace varnolt

@@ -117,7 +117,8 @@ Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const Rt
                       fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))));
 }
 
-BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings) {
+BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings,
+                               LogList* log) {
     BlockSummary summary;
     if (port == nullptr) return summary;
     Pacer pacer;
@@ -133,6 +134,7 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
         if (row.id == RttyItem::TimeStampBase) continue;  // read right after the switch, when it is on
         if (row.command_size == 0) {
             ++summary.skipped;
+            note_not_available(log, row.name);
             continue;
         }
         const auto value = read_into(row.id);
@@ -141,7 +143,8 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
     return summary;
 }
 
-BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const RttyDecoderSettings& settings) {
+BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const RttyDecoderSettings& settings,
+                                LogList* log) {
     BlockSummary summary;
     if (port == nullptr) return summary;
     Pacer pacer;
@@ -150,6 +153,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
         const auto byte = rtty_byte_to_send(row.id, settings);
         if (row.command_size == 0 || !byte) {
             ++summary.skipped;
+            note_not_available(log, row.command_size == 0 ? row.name : kRttyShift850Setting);
             continue;
         }
         pacer.before_exchange();

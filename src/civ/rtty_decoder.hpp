@@ -60,7 +60,10 @@ Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const Rt
                                 std::uint8_t value);
 
 // Every setting in table order, 20 ms between two exchanges; a failed read leaves its field as it was.
-BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings);
-BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const RttyDecoderSettings& settings);
+// A setting the radio has no command for (or a shift of 850 Hz) is skipped and, given a list, warned of.
+BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings,
+                               LogList* log = nullptr);
+BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const RttyDecoderSettings& settings,
+                                LogList* log = nullptr);
 
 }  // namespace varnolt

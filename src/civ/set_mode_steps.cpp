@@ -323,7 +323,7 @@ StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const Set
         case StepExchange::NotAvailable:
             break;
     }
-    if (log != nullptr) log->push_back(not_available_entry(step.name));
+    note_not_available(log, step.name);
     return StepOutcome::Skipped;
 }
 
@@ -368,7 +368,7 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
         case StepExchange::NotAvailable:
             break;
     }
-    if (log != nullptr) log->push_back(not_available_entry(step.name));
+    note_not_available(log, step.name);
     return StepOutcome::Skipped;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "civ/frame.hpp"
+#include "civ/not_available.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
@@ -94,9 +95,8 @@ std::uint32_t level_from_percent(std::uint32_t percent);  // capped at 255
 
 inline constexpr std::chrono::milliseconds kSetModeTimeLimit{150};
 
-// The journal lines an accessor appends, when it is given a list: reads and accepted writes as
-// INFO, refused writes as ERR. Without a list an accessor behaves alike and records nothing.
-using LogList = std::vector<LogEntry>;
+// An accessor given a list appends its line: reads and accepted writes as INFO, refused writes as
+// ERR. Without a list it behaves alike and records nothing.
 
 std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, std::uint8_t sub,
                                         std::string_view name, LogList* log);
