@@ -145,7 +145,7 @@ TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {
     std::vector<BandStack> bands = make_default_band_stacks();
     const std::vector<BandStack> before = bands;
     EXPECT_EQ(write_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 0, 33, 6}));
-    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 0, 33, 6}));
+    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 33, 0, 6}));
     bench.radio.options = {};
     bench.radio.options.silent = true;
     EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 33, 0, 6}));

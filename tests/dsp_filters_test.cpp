@@ -153,7 +153,7 @@ TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
     bench.radio.options.nak_all = true;
     DspFilterSets sets = distinctive_sets();
     EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
     EXPECT_EQ(sets, distinctive_sets());
 
     RadioBench broken;

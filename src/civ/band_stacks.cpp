@@ -80,10 +80,7 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
             }
             const auto reply = send_and_wait_reply(port, *request, 200ms);
             ++summary.attempted;
-            if (!reply)
-                ++summary.failed;
-            else if (!parse_stack_register_reply(*reply, *target).ok())
-                ++(is_refused(*reply) ? summary.refused : summary.failed);
+            if (!reply || !parse_stack_register_reply(*reply, *target).ok()) ++summary.failed;
             current_clock().sleep_for(25ms);
         }
     }

@@ -85,8 +85,6 @@ BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterS
         const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
         if (at && *at + 2 < reply->size())
             width_of(set, filter) = width_from_index(row.mode, (*reply)[*at + 2]);
-        else if (reply && is_refused(*reply))
-            ++summary.refused;
         else
             ++summary.failed;
         current_clock().sleep_for(30ms);

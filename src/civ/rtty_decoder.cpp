@@ -125,7 +125,8 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
     const auto read_into = [&](RttyItem id) -> std::optional<std::uint8_t> {
         pacer.before_exchange();
         const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
-        count_exchange(summary, value);
+        ++summary.attempted;
+        if (!value) ++summary.failed;
         if (!value) return std::nullopt;
         apply_rtty_byte(id, *value, settings);
         return *value;
@@ -157,7 +158,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
             continue;
         }
         pacer.before_exchange();
-        count_exchange(summary, write_rtty_decoder_param(port, address, row, *byte));
+        count_write(summary, write_rtty_decoder_param(port, address, row, *byte));
     }
     return summary;
 }
