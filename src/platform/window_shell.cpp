@@ -1,0 +1,289 @@
+#include "platform/window_shell.hpp"
+
+#include "platform/app_data.hpp"
+#include "platform/fonts.hpp"
+#include "platform/frame_pacing.hpp"
+#include "platform/logger.hpp"
+#include "platform/path_text.hpp"
+#include "platform/window_geometry.hpp"
+#include "platform/window_icon.hpp"
+
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace varnolt {
+namespace {
+
+std::atomic<bool> loop_running{false};
+// GLFW reports errors on the thread where they happen: a worker's wake call may be one.
+std::mutex glfw_error_mutex;
+std::string last_glfw_error;
+
+void on_glfw_error(int code, const char* description) {
+    const std::string text = description != nullptr ? description : "";
+    {
+        std::lock_guard lock(glfw_error_mutex);
+        last_glfw_error = text;
+    }
+    log_target("varnolt")->warn("GLFW ({:#x}) : {}", code, text);
+}
+
+int start_failed(const std::string& description) {
+    std::fputs(fmt::format("Error: {}\n", description).c_str(), stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+std::string with_glfw_error(const std::string& what) {
+    std::lock_guard lock(glfw_error_mutex);
+    return last_glfw_error.empty() ? what : what + " (" + last_glfw_error + ")";
+}
+
+class ShellContext final : public GuiContext {
+public:
+    ShellContext(GLFWwindow* window, const FontSet& fonts) : window_(window), fonts_(fonts) {}
+
+    void request_repaint() override { repaint_ = true; }
+    void request_close() override { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+    const FontSet& fonts() const override { return fonts_; }
+
+    bool take_repaint() { return std::exchange(repaint_, false); }
+
+private:
+    GLFWwindow* window_;
+    const FontSet& fonts_;
+    bool repaint_ = false;
+};
+
+struct ShellState {
+    WindowGeometry geometry;
+    std::string ini_path;
+    bool input_seen = false;
+};
+
+ShellState& shell_state(GLFWwindow* window) { return *static_cast<ShellState*>(glfwGetWindowUserPointer(window)); }
+
+// Installed before the toolkit's backend, which calls them before its own handlers.
+void note_input(GLFWwindow* window) { shell_state(window).input_seen = true; }
+void on_cursor_moved(GLFWwindow* window, double, double) { note_input(window); }
+void on_cursor_entered(GLFWwindow* window, int) { note_input(window); }
+void on_focus(GLFWwindow* window, int) { note_input(window); }
+void on_mouse_button(GLFWwindow* window, int, int, int) { note_input(window); }
+void on_scroll(GLFWwindow* window, double, double) { note_input(window); }
+void on_key(GLFWwindow* window, int, int, int, int) { note_input(window); }
+void on_char(GLFWwindow* window, unsigned int) { note_input(window); }
+void on_refresh(GLFWwindow* window) { note_input(window); }
+
+void watch_input(GLFWwindow* window) {
+    glfwSetCursorPosCallback(window, &on_cursor_moved);
+    glfwSetCursorEnterCallback(window, &on_cursor_entered);
+    glfwSetWindowFocusCallback(window, &on_focus);
+    glfwSetMouseButtonCallback(window, &on_mouse_button);
+    glfwSetScrollCallback(window, &on_scroll);
+    glfwSetKeyCallback(window, &on_key);
+    glfwSetCharCallback(window, &on_char);
+    glfwSetWindowRefreshCallback(window, &on_refresh);
+}
+
+void on_window_moved(GLFWwindow* window, int x, int y) {
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
+    WindowGeometry& geometry = shell_state(window).geometry;
+    geometry.x = x;
+    geometry.y = y;
+    ImGui::MarkIniSettingsDirty();
+}
+
+void on_window_resized(GLFWwindow* window, int width, int height) {
+    note_input(window);
+    if (width <= 0 || height <= 0 || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
+    WindowGeometry& geometry = shell_state(window).geometry;
+    geometry.width = width;
+    geometry.height = height;
+    ImGui::MarkIniSettingsDirty();
+}
+
+// The geometry to save: the window as it is, unless minimised or maximised (then as it was).
+void capture_geometry(GLFWwindow* window, WindowGeometry& geometry) {
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED) || glfwGetWindowAttrib(window, GLFW_MAXIMIZED)) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    glfwGetWindowPos(window, &x, &y);
+    glfwGetWindowSize(window, &width, &height);
+    geometry.x = x;
+    geometry.y = y;
+    if (width > 0 && height > 0) {
+        geometry.width = width;
+        geometry.height = height;
+    }
+}
+
+// A saved position is used only while the window's top left corner still lies on a monitor.
+bool on_some_monitor(int x, int y) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    for (int i = 0; i < count; ++i) {
+        int mx = 0, my = 0, mw = 0, mh = 0;
+        glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+        if (x >= mx && y >= my && x + 64 <= mx + mw && y + 32 <= my + mh) return true;
+    }
+    return false;
+}
+
+void restore_geometry(GLFWwindow* window, const WindowGeometry& saved, WindowSize minimum) {
+    if (const auto size = restorable_size(saved, minimum)) glfwSetWindowSize(window, size->width, size->height);
+    if (saved.x && saved.y && on_some_monitor(*saved.x, *saved.y)) glfwSetWindowPos(window, *saved.x, *saved.y);
+}
+
+void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    app.run_frame(context);
+    ImGui::Render();
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glViewport(0, 0, width, height);
+    const auto clear = app.clear_colour();
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glfwSwapBuffers(window);
+}
+
+[[noreturn]] void end_process(GLFWwindow* window, ShellState& state, std::unique_ptr<GuiApplication> app) {
+    capture_geometry(window, state.geometry);
+    if (!state.ini_path.empty()) ImGui::SaveIniSettingsToDisk(state.ini_path.c_str());
+    app->on_shutdown();
+    app.reset();
+    loop_running = false;
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+void wake_gui_loop() {
+    if (loop_running.load()) glfwPostEmptyEvent();
+}
+
+int run_gui(const WindowOptions& options, const AppFactory& create_app) {
+    glfwSetErrorCallback(&on_glfw_error);
+    if (!glfwInit()) return start_failed(with_glfw_error("impossible d'initialiser GLFW"));
+
+    // The toolkit's context comes first: its ini holds the window geometry to restore.
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    static ShellState state;
+    register_window_geometry(*ImGui::GetCurrentContext(), state.geometry);
+    io.IniFilename = nullptr;
+    if (const auto folder = ensure_app_data_folder()) {
+        state.ini_path = path_text(*folder / "imgui.ini");
+        ImGui::LoadIniSettingsFromDisk(state.ini_path.c_str());
+    }
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (window == nullptr) return start_failed(with_glfw_error("impossible de créer la fenêtre OpenGL 3"));
+    glfwSetWindowUserPointer(window, &state);
+
+    float scale = 1.0f;
+    glfwGetWindowContentScale(window, &scale, nullptr);
+    if (!(scale >= 0.5f && scale <= 8.0f)) scale = 1.0f;
+    const WindowSize minimum{static_cast<int>(std::lround(options.min_width * scale)),
+                             static_cast<int>(std::lround(options.min_height * scale))};
+    glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    restore_geometry(window, state.geometry, minimum);
+
+    WindowIconPixels icon = window_icon_pixels();
+    const GLFWimage icon_image{window_icon_size, window_icon_size, icon.data()};
+    glfwSetWindowIcon(window, 1, &icon_image);
+
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    // Where window coordinates are points rather than pixels (macOS, Wayland) the toolkit scales
+    // by itself; elsewhere the fonts and sizes are scaled here.
+    int window_width = 0, framebuffer_width = 0;
+    glfwGetWindowSize(window, &window_width, nullptr);
+    glfwGetFramebufferSize(window, &framebuffer_width, nullptr);
+    const bool coordinates_in_points = window_width > 0 && framebuffer_width > window_width;
+    ImGui::StyleColorsDark();
+    if (!coordinates_in_points) ImGui::GetStyle().ScaleAllSizes(scale);
+    const FontSet fonts = build_font_atlas(*io.Fonts, find_system_fonts(), scale);
+    if (coordinates_in_points) io.FontGlobalScale = 1.0f / scale;
+
+    watch_input(window);
+    if (!ImGui_ImplGlfw_InitForOpenGL(window, true) || !ImGui_ImplOpenGL3_Init("#version 130")) {
+        return start_failed("impossible de préparer le rendu OpenGL 3");
+    }
+    glfwSetWindowPosCallback(window, &on_window_moved);
+    glfwSetWindowSizeCallback(window, &on_window_resized);
+
+    const CreationContext creation{ImGui::GetCurrentContext(), &fonts, &wake_gui_loop};
+    std::unique_ptr<GuiApplication> app = create_app(creation);
+    if (!app) return start_failed("l'application n'a pas pu être créée");
+    const double autosave_seconds = static_cast<double>(app->autosave_interval().count());
+    io.IniSavingRate = static_cast<float>(autosave_seconds);
+    if (!app->persist_widget_memory()) state.ini_path.clear();
+    io.IniFilename = state.ini_path.empty() ? nullptr : state.ini_path.c_str();
+
+    glfwShowWindow(window);
+    loop_running = true;
+    ShellContext context(window, fonts);
+    FramePacing pacing;
+    bool repaint = false;
+    double last_frame = glfwGetTime();
+    while (!glfwWindowShouldClose(window)) {
+        const FrameWait wait =
+            pacing.next_wait(repaint, io.WantTextInput, autosave_seconds, glfwGetTime() - last_frame);
+        if (wait.seconds > 0.0) {
+            glfwWaitEventsTimeout(wait.seconds);
+        } else {
+            glfwPollEvents();
+        }
+        if (wait.idle || std::exchange(state.input_seen, false)) pacing.input_seen();
+        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
+            // Nothing to show; a job's messages wait in their channel until the window returns.
+            glfwWaitEventsTimeout(0.25);
+            continue;
+        }
+        last_frame = glfwGetTime();
+        draw_frame(window, *app, context);
+        pacing.drew();
+        repaint = context.take_repaint();
+    }
+    end_process(window, state, std::move(app));
+}
+
+}  // namespace varnolt

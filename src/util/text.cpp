@@ -1,0 +1,70 @@
+#include "util/text.hpp"
+
+#include <utf8proc.h>
+
+namespace varnolt {
+
+namespace {
+
+struct Decoded {
+    std::int32_t code_point = -1;
+    std::size_t length = 0;  // 0: the bytes are not valid UTF-8
+};
+
+Decoded decode_at(std::string_view text, std::size_t pos) {
+    utf8proc_int32_t code_point = -1;
+    const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                                         static_cast<utf8proc_ssize_t>(text.size() - pos), &code_point);
+    if (length <= 0) return {};
+    return {code_point, static_cast<std::size_t>(length)};
+}
+
+// The last character of a non-empty text, found by stepping back over continuation bytes.
+Decoded decode_last(std::string_view text, std::size_t& start) {
+    std::size_t pos = text.size() - 1;
+    for (int steps = 0; steps < 3 && pos > 0 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80; ++steps) --pos;
+    const Decoded decoded = decode_at(text, pos);
+    if (decoded.length != text.size() - pos) return {};
+    start = pos;
+    return decoded;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const Decoded decoded = decode_at(text, pos);
+        if (decoded.length == 0) return false;
+        pos += decoded.length;
+    }
+    return true;
+}
+
+bool is_white_space(std::int32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+std::size_t skip_white_space(std::string_view text, std::size_t pos) {
+    while (pos < text.size()) {
+        const Decoded decoded = decode_at(text, pos);
+        if (decoded.length == 0 || !is_white_space(decoded.code_point)) break;
+        pos += decoded.length;
+    }
+    return pos;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    text.remove_prefix(skip_white_space(text, 0));
+    while (!text.empty()) {
+        std::size_t start = 0;
+        const Decoded decoded = decode_last(text, start);
+        if (decoded.length == 0 || !is_white_space(decoded.code_point)) break;
+        text.remove_suffix(text.size() - start);
+    }
+    return text;
+}
+
+}  // namespace varnolt

@@ -1,0 +1,55 @@
+#pragma once
+// Small UTF-8 text helpers over utf8proc.
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+namespace varnolt {
+
+bool is_valid_utf8(std::string_view text);
+
+// The characters with the Unicode White_Space property.
+bool is_white_space(std::int32_t code_point);
+
+// Removes White_Space characters at both ends. Invalid UTF-8 at an end stops the trimming
+// there, so any byte sequence is safe to pass.
+std::string_view trim_white_space(std::string_view text);
+
+// Position of the first character at or after `pos` that is not White_Space (the text's
+// size when there is none).
+std::size_t skip_white_space(std::string_view text, std::size_t pos);
+
+// A decimal integer of type T: one or more digits after an optional "+" (or "-" when T is
+// signed), leading zeros allowed, value within T's range. Anything else gives nothing.
+template <class T>
+std::optional<T> parse_decimal(std::string_view text) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || (std::is_signed_v<T> && text.front() == '-'))) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if constexpr (std::is_signed_v<T>) {
+        if (negative) {
+            const auto limit = static_cast<std::uint64_t>(-(std::numeric_limits<T>::min() + 1)) + 1;
+            if (magnitude > limit) return std::nullopt;
+            if (magnitude == 0) return T{0};
+            return static_cast<T>(-static_cast<std::int64_t>(magnitude - 1) - 1);
+        }
+    }
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) return std::nullopt;
+    return static_cast<T>(magnitude);
+}
+
+}  // namespace varnolt

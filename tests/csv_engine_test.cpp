@@ -1,0 +1,671 @@
+#include "csv_engine.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/csv_config.hpp"
+
+// GCC 12 warns about members left out of designated initializers; leaving them at their
+// defaults is the point of the records written below.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+
+namespace varnolt {
+namespace {
+
+using test_support::CsvConfig;
+using test_support::make_factory_config;
+using test_support::make_numbered_config;
+
+template <class List>
+void compare_list(const char* name, const List& actual, const List& expected, std::string& report) {
+    if (actual.size() != expected.size()) {
+        report += fmt::format("{}: {} records instead of {}\n", name, actual.size(), expected.size());
+        return;
+    }
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        if (!(actual[i] == expected[i])) report += fmt::format("{}[{}] differs\n", name, i);
+    }
+}
+
+template <class Record>
+void compare_record(const char* name, const Record& actual, const Record& expected, std::string& report) {
+    if (!(actual == expected)) report += fmt::format("{} differs\n", name);
+}
+
+::testing::AssertionResult same_config(const CsvConfig& actual, const CsvConfig& expected) {
+    std::string report;
+    compare_list("memories", actual.memories, expected.memories, report);
+    compare_list("band_edges", actual.band_edges, expected.band_edges, report);
+    compare_list("cw_memories", actual.cw_memories, expected.cw_memories, report);
+    compare_list("rtty_memories", actual.rtty_memories, expected.rtty_memories, report);
+    compare_list("voice_memories", actual.voice_memories, expected.voice_memories, report);
+    compare_list("scope_bands", actual.scope_bands, expected.scope_bands, report);
+    compare_list("data_presets", actual.data_presets, expected.data_presets, report);
+    compare_list("dsp_filter_sets", actual.dsp_filter_sets, expected.dsp_filter_sets, report);
+    compare_record("advanced", actual.advanced, expected.advanced, report);
+    compare_list("band_stacks", actual.band_stacks, expected.band_stacks, report);
+    compare_record("rtty_decoder", actual.rtty_decoder, expected.rtty_decoder, report);
+    compare_record("key_assignments", actual.key_assignments, expected.key_assignments, report);
+    compare_record("sd_recorder", actual.sd_recorder, expected.sd_recorder, report);
+    compare_record("metadata", actual.metadata, expected.metadata, report);
+    if (report.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << report;
+}
+
+std::string written(const CsvConfig& config) {
+    std::ostringstream out;
+    const Status status = write_csv(out, config.view());
+    EXPECT_TRUE(status.ok()) << status.error();
+    return out.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A scratch folder, removed with its contents at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                fmt::format("varnolt_csv_{}_{}", info->name(), reinterpret_cast<std::uintptr_t>(this));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path operator/(const char* name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every one of the 62 values differs from its default and fallback, and most from each other.
+AdvancedSettings awkward_advanced() {
+    return {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5, -128, 127, -7, 7,
+            900, 11, 2, 12, 13, 14, 15, 2, 1, 2, false, 115200, false, true,
+            16, 17, true, 10, 18, true, 19, true, 20, 1200, 21, 2, 1000, true, 15, true, 22,
+            23, 24, 2, 18, 1700000, 1000000, 2, true, false, -2147483647 - 1, true, true, true, 2, 25,
+            false, 30};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+// Values that differ from every fallback, so that a fallback taken shows in the result.
+CsvConfig reader_baseline() {
+    CsvConfig c = make_numbered_config();
+    MemoryChannel& m1 = c.memories[0];
+    m1 = {.Channel = 1, .Name = "old", .FrequencyHz = 14074000, .Mode = OperatingMode::CW, .Filter = 2,
+          .DataMode = true, .Duplex = DuplexMode::Plus, .OffsetHz = 600000, .ToneMode = ToneMode::Tone,
+          .ToneHz = 1000, .TSqlHz = 1100, .Skip = true, .Blank = true};
+    c.memories[4].FrequencyHz = 0;  // channel 5: empty, its blank flag not yet set
+    for (auto& m : c.memories) {
+        if (m.Channel != 1 && m.Channel != 5) m.FrequencyHz = 3000000u + m.Channel;
+    }
+    c.band_edges[1] = {.Slot = 2, .Enabled = true, .Description = "old", .LowerHz = 1, .UpperHz = 2};
+    c.scope_bands[2].edges[0] = {5, 6};
+    c.data_presets[0] = {.Slot = 1, .Name = "P", .DataModSource = DataModSource::Mic, .UsbModLevel = 10,
+                         .FilterBwHz = 500, .AgcSpeed = AgcSpeed::Slow, .ForceFlatEq = false};
+    for (auto& set : c.dsp_filter_sets) set = {FilterShape::Soft, 10, 20, 30};
+    c.advanced = awkward_advanced();
+    c.band_stacks[0].registers[0] = {.StackIndex = 1, .FrequencyHz = 1850000, .Mode = OperatingMode::LSB,
+                                     .DataMode = true, .Filter = 3, .ToneMode = ToneMode::TSql,
+                                     .RepeaterToneHz = 1000, .TSqlHz = 1100};
+    c.rtty_decoder = {1275, 850, true, false, false, false, TimeStampMode::Local, true, LogFormat::Baudot};
+    c.key_assignments = {KeyFunction::VoiceT4, KeyFunction::CwM1, MicSpeed::Fast, VoxBehavior::Menu,
+                         false, MultiDialRole::CwPitch, false};
+    c.sd_recorder = {RecMode::RxOnly, RxCondition::Always, false, true, false, false, true};
+    c.metadata = {"OLD", "old profile", "old notes", "2000-01-01 00:00:00"};
+    return c;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::function<void(CsvConfig&)> change;  // what the file changes in the baseline
+    std::string error;                       // empty: the read succeeds
+};
+
+const char kMemoryTitles[] = "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n";
+
+std::vector<ReadCase> read_cases() {
+    const std::string mem = std::string("[MEMORIES]\n") + kMemoryTitles;
+    return {
+        {"empty file", "", [](CsvConfig&) {}, ""},
+        {"comments and blank lines only", "# comment\n\n   \n\t# indented comment\n  \r\n", [](CsvConfig&) {}, ""},
+        {"rows before the first title are ignored", "1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[MEMORIES]\n",
+         [](CsvConfig&) {}, ""},
+        {"titles differing in letter case or inner blanks name no section",
+         "[memories]\n1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[ MEMORIES ]\n1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig&) {}, ""},
+        {"an unrecognised title ends the current section, a repeated title starts it again",
+         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n[OTHER]\n3,\"B\",7000000,0,1,0,0,0,0,885,885,0\n"
+               "[MEMORIES]\n4,\"C\",7000000,0,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
+             c.memories[3] = {.Channel = 4, .Name = "C", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
+         },
+         ""},
+        {"a row of 11 fields is ignored, one of 13 is applied",
+         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,extra\n",
+         [](CsvConfig& c) {
+             c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7100000, .Mode = OperatingMode::LSB,
+                              .Skip = true};
+         },
+         ""},
+        {"bad or unknown channel keys are ignored; P1 is 100 in the file",
+         mem + "P1,\"A\",1,0,1,0,0,0,0,885,885,0\n0,\"A\",1,0,1,0,0,0,0,885,885,0\n"
+               "102,\"A\",1,0,1,0,0,0,0,885,885,0\n-1,\"A\",1,0,1,0,0,0,0,885,885,0\n"
+               ",\"A\",1,0,1,0,0,0,0,885,885,0\n100,\"P1\",7000000,1,1,0,0,0,0,885,885,0\n"
+               "+0101,\"P2\",7200000,1,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[99] = {.Channel = 100, .Name = "P1", .FrequencyHz = 7000000, .Mode = OperatingMode::USB};
+             c.memories[100] = {.Channel = 101, .Name = "P2", .FrequencyHz = 7200000, .Mode = OperatingMode::USB};
+         },
+         ""},
+        {"memory fallbacks; a bad frequency is kept and the blank flag follows it",
+         mem + "1,\"new\",x,9,0,x,x,x,x,x,x,x\n5,,14.1,x,4,2,x,x,7,x,x,x\n6,\"\",0,,,,,,,,,\n",
+         [](CsvConfig& c) {
+             c.memories[0] = {.Channel = 1, .Name = "new", .FrequencyHz = 14074000, .Mode = OperatingMode::USB};
+             c.memories[4] = {.Channel = 5, .FrequencyHz = 0, .Mode = OperatingMode::USB, .DataMode = true,
+                              .Blank = true};
+             c.memories[5] = {.Channel = 6, .FrequencyHz = 0, .Mode = OperatingMode::USB, .Blank = true};
+         },
+         ""},
+        {"memory values taken as read",
+         mem + "2,\"Quinze_lettres!\",18446744073709551615,7,3,1,7,+0600000,2,0,65535,5\n"
+               "3,\"x\",7000000,6,2,0,2,100,1,670,2541,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "Quinze_lettres!", .FrequencyHz = 18446744073709551615u,
+                              .Mode = OperatingMode::RTTY_R, .Filter = 3, .DataMode = true,
+                              .Duplex = static_cast<DuplexMode>(7), .OffsetHz = 600000, .ToneMode = ToneMode::TSql,
+                              .ToneHz = 0, .TSqlHz = 65535, .Skip = true};
+             c.memories[2] = {.Channel = 3, .Name = "x", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
+                              .Filter = 2, .Duplex = DuplexMode::Plus, .OffsetHz = 100, .ToneMode = ToneMode::Tone,
+                              .ToneHz = 670, .TSqlHz = 2541};
+         },
+         ""},
+        {"two rows for the same channel: the later wins",
+         mem + "2,\"first\",7000000,0,1,0,0,0,0,885,885,0\n2,\"second\",7100000,3,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "second", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
+         },
+         ""},
+        {"number syntax",
+         "[ADVANCED_SETTINGS]\nKey,Value\nSSB_TX_Bass,+5\nSSB_TX_Treble,05\nSSB_RX_Bass,-3\nBeep_Level,-3\n"
+         "Mic_Gain,5.0\nRF_Power,256\nAM_TX_Bass,200\nAM_TX_Treble,-128\nSplit_Offset_Hz,-2147483648\n"
+         "CW_Pitch_Hz, 7 \nVOX_Gain,+\nNR_Level,1x\nVOX_Delay_ms,7 0\nAnti_VOX,0000000000000000000000042\n"
+         "CIV_Baud_Rate,4294967296\n",
+         [](CsvConfig& c) {
+             auto& a = c.advanced;
+             a.SSB_TX_Bass = 5;
+             a.SSB_TX_Treble = 5;
+             a.SSB_RX_Bass = -3;
+             a.Beep_Level = 50;
+             a.Mic_Gain = 50;
+             a.RF_Power = 100;
+             a.AM_TX_Bass = 0;
+             a.AM_TX_Treble = -128;
+             a.Split_Offset_Hz = std::numeric_limits<std::int32_t>::min();
+             a.CW_Pitch_Hz = 7;
+             a.VOX_Gain = 50;
+             a.NR_Level = 8;
+             a.VOX_Delay_ms = 500;
+             a.Anti_VOX = 42;
+             a.CIV_Baud_Rate = 19200;
+         },
+         ""},
+        {"advanced rows: key alone, empty value, unknown key, switches",
+         "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,2\nQuick_Split,x\n"
+         "Split_Mode,-1\n",
+         [](CsvConfig& c) {
+             c.advanced.Mic_Gain = 50;
+             c.advanced.CIV_Transceive = true;
+             c.advanced.Quick_Split = true;
+             c.advanced.Split_Mode = false;
+         },
+         ""},
+        {"metadata: the title word as call sign, short rows, the last row wins",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n\"A\",\"B\",\"C\"\n"
+         "\"A\",\"B\",\"C\",\"D\"\n\"E\",\"F, G\",\"\",\"pas une date\"\n",
+         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, ""},
+        {"a key-assignments title row in lower case is data",
+         "[KEY_ASSIGNMENTS]\nmicupkey,micdownkey,micspeed,voxbehavior,autotuneenabled,multidialrole,"
+         "tunerlongpushbypass\n",
+         [](CsvConfig& c) { c.key_assignments = {}; }, ""},
+        {"key assignment ranges",
+         "[KEY_ASSIGNMENTS]\n13,14,9,5,0,7,0\n",
+         [](CsvConfig& c) {
+             c.key_assignments = {KeyFunction::Disabled, KeyFunction::VfoUpDown, static_cast<MicSpeed>(9),
+                                  VoxBehavior::Toggle, false, MultiDialRole::Standard, false};
+         },
+         ""},
+        {"band stacks: registers by position 1-3 only, fallbacks",
+         "[BAND_STACKING_REGISTERS]\n1,0,1,1,1,1,1,1,1\n1,4,1,1,1,1,1,1,1\n1,x,1,1,1,1,1,1,1\n"
+         "14,1,1,1,1,1,1,1,1\n2,2,3550000,7,1,3,2,1000,1100\n1,1,x,x,x,x,x,x,x\n",
+         [](CsvConfig& c) {
+             c.band_stacks[1].registers[1] = {.StackIndex = 2, .FrequencyHz = 3550000, .Mode = OperatingMode::RTTY_R,
+                                              .DataMode = true, .Filter = 3, .ToneMode = ToneMode::TSql,
+                                              .RepeaterToneHz = 1000, .TSqlHz = 1100};
+             c.band_stacks[0].registers[0] = {.StackIndex = 1, .FrequencyHz = 1850000, .Mode = OperatingMode::USB};
+         },
+         ""},
+        {"scope edges: pair by position 1-3 only, fallbacks",
+         "[SCOPE_FIXED_EDGES]\n1,4,1,2\n1,0,1,2\n1,99999999999999999999999,1,2\n14,1,1,2\n2,3,100,200\n3,1,x,\n",
+         [](CsvConfig& c) {
+             c.scope_bands[1].edges[2] = {100, 200};
+             c.scope_bands[2].edges[0] = {0, 0};
+         },
+         ""},
+        {"data presets: ranges and fallbacks",
+         "[PRESETS_DATA]\n1,\"A\",x,x,x,x,x\n2,\"B\",5,101,2400,4,0\n3,\"C\",4,0,50,0,7\n5,\"D\",0,0,0,0,0\n",
+         [](CsvConfig& c) {
+             c.data_presets[0] = {1, "A", DataModSource::Usb, 50, 3000, AgcSpeed::Fast, true};
+             c.data_presets[1] = {2, "B", DataModSource::Usb, 101, 2400, static_cast<AgcSpeed>(4), false};
+             c.data_presets[2] = {3, "C", DataModSource::MicUsb, 0, 50, AgcSpeed::Off, true};
+         },
+         ""},
+        {"DSP filters: mode words, shapes, fallbacks",
+         "[DSP_FILTERS]\nMode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz\nSSB,1,1,2,3\nCW,x,x,x,x\nRTTY,2,4,5,6\n"
+         "AM,0,7,8,9\nssb,0,9,9,9\n",
+         [](CsvConfig& c) {
+             c.dsp_filter_sets[0] = {FilterShape::Soft, 1, 2, 3};
+             c.dsp_filter_sets[1] = {FilterShape::Sharp, 3000, 2400, 1800};
+             c.dsp_filter_sets[2] = {FilterShape::Sharp, 4, 5, 6};
+             c.dsp_filter_sets[3] = {FilterShape::Soft, 7, 8, 9};
+         },
+         ""},
+        {"RTTY decoder fallbacks",
+         "[RTTY_DECODER_SETTINGS]\nx,x,x,x,x,x,x,x,x\n",
+         [](CsvConfig& c) { c.rtty_decoder = {}; }, ""},
+        {"RTTY decoder values",
+         "[RTTY_DECODER_SETTINGS]\n1615,200,0,1,0,1,7,0,2\n",
+         [](CsvConfig& c) {
+             c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Off, false, LogFormat::Text};
+         },
+         ""},
+        {"SD recorder fallbacks",
+         "[SD_RECORDER_SETTINGS]\nx,x,x,x,x,x,x\n",
+         [](CsvConfig& c) { c.sd_recorder = {}; }, ""},
+        {"SD recorder values",
+         "[SD_RECORDER_SETTINGS]\n3,5,0,1,0,1,1\n",
+         [](CsvConfig& c) { c.sd_recorder = {RecMode::TxRx, RxCondition::SquelchOpen, false, true, false, true, true}; },
+         ""},
+        {"band edges: unknown slot, fallbacks, quoted and unquoted texts",
+         "[BAND_EDGES]\n31,1,\"x\",1,2\n2,x,\"  spaced  \",x,x\n3,5, plain text ,10,20\n",
+         [](CsvConfig& c) {
+             c.band_edges[1] = {2, false, "  spaced  ", 0, 0};
+             c.band_edges[2] = {3, true, "plain text", 10, 20};
+         },
+         ""},
+        {"keyer and voice texts",
+         "[CW_MEMORIES]\n1,\"Nom, virgule\",\"Il dit \"\"73\"\"\"\n9,\"x\",\"y\"\n[RTTY_MEMORIES]\n2,\"RY\"\n"
+         "[VOICE_MEMORIES]\n8,\"Titre\"\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "Nom, virgule", "Il dit \"73\""};
+             c.rtty_memories[1] = {2, "RY"};
+             c.voice_memories[7] = {8, "Titre"};
+         },
+         ""},
+        {"quoting the writer never produces",
+         "[CW_MEMORIES]\n1,\"A\" junk ,\"B\"\n2,ab\"c,\"d\"\n3,\"unterminated\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "B"};
+             c.cw_memories[1] = {2, "ab\"c", "d"};
+         },
+         ""},
+        {"CR LF line ends",
+         "[METADATA]\r\n\"A\",\"B\",\"C\",\"D\"\r\n[MEMORIES]\r\n2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r\n",
+         [](CsvConfig& c) {
+             c.metadata = {"A", "B", "C", "D"};
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW,
+                              .Skip = true};
+         },
+         ""},
+        {"a byte-order mark keeps the first line from being a title",
+         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", [](CsvConfig&) {}, ""},
+        {"Unicode white space is trimmed from lines and fields",
+         "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
+         [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, ""},
+        {"a quoted text continues over line ends",
+         "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n\",\"2026\"\n"
+         "[MEMORIES]\n2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.metadata = {"Q0ZZZ", "Profil", "ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n", "2026"};
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
+         },
+         ""},
+        {"an unterminated quoted text runs to the end of the file",
+         "[CW_MEMORIES]\n1,\"A\",\"open text\nsecond line\n",
+         [](CsvConfig& c) { c.cw_memories[0] = {1, "A", "open text\nsecond line"}; }, ""},
+        {"a line that is not UTF-8 stops the reading; earlier lines stay applied",
+         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
+               "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
+         },
+         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+        {"an encoded surrogate is not UTF-8",
+         "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", [](CsvConfig&) {},
+         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+        {"the last line needs no LF", "[VOICE_MEMORIES]\n1,\"T\"", [](CsvConfig& c) { c.voice_memories[0].Title = "T"; },
+         ""},
+    };
+}
+
+TEST(CsvReader, AppliesEachCaseToTheRecords) {
+    for (const ReadCase& test : read_cases()) {
+        SCOPED_TRACE(test.name);
+        CsvConfig actual = reader_baseline();
+        CsvConfig expected = reader_baseline();
+        test.change(expected);
+        std::istringstream in(test.file);
+        const Status status = read_csv(in, actual.targets());
+        if (test.error.empty()) {
+            EXPECT_TRUE(status.ok()) << status.error();
+        } else {
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), test.error);
+        }
+        EXPECT_TRUE(same_config(actual, expected));
+    }
+}
+
+TEST(CsvReader, ReportsAFileThatCannotBeOpened) {
+    TempDir dir;
+    CsvConfig config = reader_baseline();
+    const Status status = read_csv(dir / "absent.csv", config.targets());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Impossible d'ouvrir le fichier CSV : " + std::generic_category().message(ENOENT));
+    EXPECT_TRUE(same_config(config, reader_baseline()));
+}
+
+#ifndef _WIN32
+TEST(CsvReader, ReportsASystemReadFailure) {
+    TempDir dir;
+    CsvConfig config = reader_baseline();
+    const Status status = read_csv(dir / ".", config.targets());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Erreur de lecture de ligne : " + std::generic_category().message(EISDIR));
+}
+#endif
+
+struct SplitCase {
+    std::string row;
+    std::vector<std::string> fields;
+};
+
+TEST(CsvSplitting, CutsRowsIntoFields) {
+    const std::vector<SplitCase> cases{
+        {"a,b,c", {"a", "b", "c"}},
+        {"a,,c,", {"a", "", "c", ""}},
+        {",", {"", ""}},
+        {"\"x,y\",\"say \"\"hi\"\"\"", {"x,y", "say \"hi\""}},
+        {"  a  ,\t\"  b  \"  ,c", {"a", "  b  ", "c"}},
+        {"\"\",\"\"\"\"", {"", "\""}},
+        {"\"a\"b,c", {"a", "c"}},
+        {"a\"b,c", {"a\"b", "c"}},
+        {"\"open,still open", {"open,still open"}},
+        {"\"line\nbreak\",2", {"line\nbreak", "2"}},
+        {"\u00A0\"q\",\u3000z\u3000", {"q", "z"}},
+    };
+    for (const SplitCase& test : cases) {
+        SCOPED_TRACE(test.row);
+        std::vector<std::string> fields;
+        std::size_t pos = 0;
+        while (auto field = next_csv_field(test.row, pos)) {
+            fields.push_back(field->value);
+            pos = field->next;
+        }
+        EXPECT_EQ(fields, test.fields);
+    }
+}
+
+TEST(CsvSplitting, EscapingDoublesEveryQuoteAndNothingElse) {
+    EXPECT_EQ(escape_csv_text(""), "");
+    EXPECT_EQ(escape_csv_text("a, b\nc"), "a, b\nc");
+    EXPECT_EQ(escape_csv_text("\"x\"\"\""), "\"\"x\"\"\"\"\"\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writer
+
+TEST(CsvWriter, LaysOutTheFourteenSections) {
+    CsvConfig config = make_numbered_config();
+    config.metadata = {"Q0ZZZ", "Profil", "Notes", "2026-01-01 00:00:00"};
+    const std::string text = written(config);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.substr(text.size() - 2), "\n\n");
+
+    const std::vector<std::string> lines = lines_of(text);
+    const std::string rule = "# " + std::string(76, '=');
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], rule);
+    EXPECT_EQ(lines[0].size(), 78u);
+    EXPECT_EQ(lines[1], "# IC-7300 Configuration File - Version 10.0.0");
+    EXPECT_EQ(lines[2], "# Généré automatiquement par varnolt");
+    EXPECT_EQ(lines[3], rule);
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "[METADATA]");
+
+    // Each section: title, column titles, data rows, then an empty line (none after the last).
+    const std::vector<std::pair<std::string, std::size_t>> sections{
+        {"[METADATA]", 1},        {"[MEMORIES]", 101},         {"[BAND_EDGES]", 30},
+        {"[CW_MEMORIES]", 8},     {"[RTTY_MEMORIES]", 8},      {"[VOICE_MEMORIES]", 8},
+        {"[SCOPE_FIXED_EDGES]", 39}, {"[PRESETS_DATA]", 4},    {"[DSP_FILTERS]", 5},
+        {"[ADVANCED_SETTINGS]", 62}, {"[BAND_STACKING_REGISTERS]", 39}, {"[RTTY_DECODER_SETTINGS]", 1},
+        {"[KEY_ASSIGNMENTS]", 1}, {"[SD_RECORDER_SETTINGS]", 1},
+    };
+    std::size_t at = 5;
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const auto& [title, rows] = sections[s];
+        ASSERT_LT(at, lines.size());
+        EXPECT_EQ(lines[at], title);
+        at += 2 + rows;
+        if (s + 1 < sections.size()) {
+            ASSERT_LT(at, lines.size());
+            EXPECT_EQ(lines[at], "") << "after " << title;
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, lines.size());
+    EXPECT_EQ(lines.back(), "0,1,1,0,1,1,0");
+}
+
+TEST(CsvWriter, WritesFieldsAsNumbersAndQuotedTexts) {
+    CsvConfig config = make_numbered_config();
+    config.memories[99] = {.Channel = 100, .Name = "P1 \"x\"", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
+                           .Filter = 2, .DataMode = true, .Duplex = DuplexMode::Minus, .OffsetHz = 600000,
+                           .ToneMode = ToneMode::Tone, .ToneHz = 885, .TSqlHz = 1000, .Skip = true};
+    config.dsp_filter_sets[3].Shape = FilterShape::Soft;  // AM keeps no shape in the file
+    config.dsp_filter_sets[0].Shape = FilterShape::Soft;
+    config.advanced.SSB_TX_Bass = -5;
+    config.advanced.Split_Offset_Hz = -1500;
+    config.advanced.CIV_Transceive = false;
+    const std::vector<std::string> lines = lines_of(written(config));
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("100,\"P1 \"\"x\"\"\",7000000,6,2,1,1,600000,1,885,1000,1"));
+    EXPECT_TRUE(has("SSB,1,3000,2400,1800"));
+    EXPECT_TRUE(has("AM,0,3000,2400,1800"));
+    EXPECT_TRUE(has("SSB_TX_Bass,-5"));
+    EXPECT_TRUE(has("Split_Offset_Hz,-1500"));
+    EXPECT_TRUE(has("CIV_Transceive,0"));
+    EXPECT_TRUE(has("Key,Value"));
+    EXPECT_TRUE(has("13,3,0,0"));
+    EXPECT_TRUE(has("13,3,0,0,0,1,0,885,885"));
+}
+
+// Every field differs from the numbered configuration it is read into.
+CsvConfig awkward_config() {
+    const std::vector<std::string> texts{
+        "a, b, c",          "il dit \"73\"",  "  blancs aux bouts  ", "\"",    "",
+        ",,,",              "ligne 1\nligne 2", "fin CR\r\nsuite",    "é ü 😀", "# pas un commentaire",
+        "[PAS_UN_TITRE]",   "\"\"\"",         "\n",                   " \" , \" ",
+    };
+    std::size_t t = 0;
+    const auto text = [&] { return texts[t++ % texts.size()]; };
+    CsvConfig c = make_numbered_config();
+    for (std::size_t i = 0; i < c.memories.size(); ++i) {
+        MemoryChannel& m = c.memories[i];
+        m.Name = text();
+        m.FrequencyHz = i == 3 ? 0 : (i == 4 ? std::numeric_limits<std::uint64_t>::max() : 1800000 + i * 1000);
+        m.Mode = static_cast<OperatingMode>(i % 8);
+        m.Filter = static_cast<std::uint8_t>(1 + i % 3);
+        m.DataMode = i % 2 == 1;
+        m.Duplex = static_cast<DuplexMode>(i % 3);
+        m.OffsetHz = 1000000000000u + i;
+        m.ToneMode = static_cast<ToneMode>(i % 3);
+        m.ToneHz = static_cast<std::uint16_t>(670 + i);
+        m.TSqlHz = static_cast<std::uint16_t>(2541 - i);
+        m.Skip = i % 2 == 0;
+        m.Blank = m.FrequencyHz == 0;
+    }
+    for (std::size_t i = 0; i < c.band_edges.size(); ++i) {
+        c.band_edges[i] = {c.band_edges[i].Slot, i % 2 == 0, text(), 100000 + i, 200000 + i};
+    }
+    for (auto& m : c.cw_memories) m = {m.Slot, text(), text()};
+    for (auto& m : c.rtty_memories) m.Text = text();
+    for (auto& m : c.voice_memories) m.Title = text();
+    for (std::size_t b = 0; b < c.scope_bands.size(); ++b) {
+        for (std::size_t e = 0; e < 3; ++e) c.scope_bands[b].edges[e] = {b * 100 + e + 1, b * 100 + e + 50};
+    }
+    for (std::size_t i = 0; i < c.data_presets.size(); ++i) {
+        DataPreset& p = c.data_presets[i];
+        p = {p.Slot, text(), static_cast<DataModSource>(i % 2 == 0 ? 4 : i), static_cast<std::uint8_t>(i * 33),
+             static_cast<std::uint32_t>(50 * (i + 1)), static_cast<AgcSpeed>(3 - i), i % 2 == 1};
+    }
+    c.dsp_filter_sets = {{{FilterShape::Soft, 1, 2, 3},
+                          {FilterShape::Soft, 4, 5, 6},
+                          {FilterShape::Soft, 7, 8, 9},
+                          {FilterShape::Sharp, 10, 11, 12},
+                          {FilterShape::Sharp, 13, 14, 15}}};
+    c.advanced = awkward_advanced();
+    for (std::size_t b = 0; b < c.band_stacks.size(); ++b) {
+        for (std::size_t r = 0; r < 3; ++r) {
+            const std::size_t i = b * 3 + r;
+            StackRegister& reg = c.band_stacks[b].registers[r];
+            reg.FrequencyHz = 50000000000u + i;
+            reg.Mode = static_cast<OperatingMode>(7 - i % 8);
+            reg.DataMode = i % 2 == 0;
+            reg.Filter = static_cast<std::uint8_t>(3 - i % 3);
+            reg.ToneMode = static_cast<ToneMode>(2 - i % 3);
+            reg.RepeaterToneHz = static_cast<std::uint16_t>(1000 + i);
+            reg.TSqlHz = static_cast<std::uint16_t>(2000 + i);
+        }
+    }
+    c.rtty_decoder = {1275, 850, true, false, false, false, TimeStampMode::Local, true, LogFormat::Baudot};
+    c.key_assignments = {KeyFunction::Tone1750, KeyFunction::Disabled, MicSpeed::Fast, VoxBehavior::Menu,
+                         false, MultiDialRole::DriveGain, false};
+    c.sd_recorder = {RecMode::TxOnly, RxCondition::Always, false, true, false, false, true};
+    c.metadata = {" Q0ZZZ/P ", "Profil \"DX\", 2026",
+                  "Notes\nsur plusieurs lignes,\n\"citées\"\n\n# et un dièse\n[METADATA]\n", "2026-01-01 00:00:00"};
+    return c;
+}
+
+TEST(CsvRoundTrip, ReadsBackEveryWrittenField) {
+    TempDir dir;
+    const CsvConfig source = awkward_config();
+    const Status status = write_csv(dir / "config.csv", source.view());
+    ASSERT_TRUE(status.ok()) << status.error();
+
+    CsvConfig target = make_numbered_config();
+    const Status read = read_csv(dir / "config.csv", target.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    // AM and FM keep their shape out of the file.
+    CsvConfig expected = source;
+    expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
+    expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
+    EXPECT_TRUE(same_config(target, expected));
+}
+
+const std::filesystem::path kGoldenFile = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv";
+
+TEST(CsvWriter, WritesTheFactoryConfigurationAsTheGoldenFile) {
+    TempDir dir;
+    CsvConfig config = make_factory_config();
+    config.metadata.LastSaved = "2026-01-01 00:00:00";
+    const Status status = write_csv(dir / "factory.csv", config.view());
+    ASSERT_TRUE(status.ok()) << status.error();
+    const std::string golden = file_bytes(kGoldenFile);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(file_bytes(dir / "factory.csv"), golden);
+}
+
+TEST(CsvReader, ReadsTheGoldenFileIntoTheFactoryValues) {
+    CsvConfig config = make_numbered_config();
+    const Status status = read_csv(kGoldenFile, config.targets());
+    ASSERT_TRUE(status.ok()) << status.error();
+
+    // Names and range texts of bands and the AM and FM shapes are not in the file.
+    CsvConfig expected = make_factory_config();
+    expected.metadata.LastSaved = "2026-01-01 00:00:00";
+    for (auto& band : expected.scope_bands) band.Name = band.RangeText = "";
+    for (auto& band : expected.band_stacks) band.Name = "";
+    expected.dsp_filter_sets[3].Shape = config.dsp_filter_sets[3].Shape;
+    expected.dsp_filter_sets[4].Shape = config.dsp_filter_sets[4].Shape;
+    EXPECT_TRUE(same_config(config, expected));
+}
+
+TEST(CsvWriter, EmptiesAnExistingFileAndWritesWhatTheStreamGets) {
+    TempDir dir;
+    const auto path = dir / "config.csv";
+    std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
+    const CsvConfig config = awkward_config();
+    const Status status = write_csv(path, config.view());
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(file_bytes(path), written(config));
+}
+
+TEST(CsvWriter, ReportsAFileThatCannotBeCreated) {
+    TempDir dir;
+    const Status status = write_csv(dir / "absent" / "config.csv", make_numbered_config().view());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(ENOENT));
+}
+
+#ifndef _WIN32
+TEST(CsvWriter, ReportsAFailedWrite) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Status status = write_csv("/dev/full", make_numbered_config().view());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Erreur d'écriture CSV : " + std::generic_category().message(ENOSPC));
+}
+#endif
+
+}  // namespace
+}  // namespace varnolt

@@ -1,0 +1,240 @@
+#include "support/ui_driver.hpp"
+
+#include <algorithm>
+
+namespace varnolt {
+namespace {
+
+constexpr float frame_seconds = 1.0f / 60.0f;
+
+ImVec2 centre(const ImRect& rect) { return ImVec2((rect.Min.x + rect.Max.x) * 0.5f, (rect.Min.y + rect.Max.y) * 0.5f); }
+
+}  // namespace
+
+std::string UiItem::visible_label() const {
+    const size_t hashes = label.find("##");
+    return hashes == std::string::npos ? label : label.substr(0, hashes);
+}
+
+namespace {
+
+struct TestFonts {
+    ImFontAtlas atlas;
+    FontSet fonts;
+    TestFonts() : fonts(build_font_atlas(atlas, find_system_fonts(), 1.0f)) {}
+};
+
+TestFonts& test_fonts() {
+    static TestFonts fonts;
+    return fonts;
+}
+
+}  // namespace
+
+ImFontAtlas& shared_test_font_atlas() { return test_fonts().atlas; }
+
+const FontSet& shared_test_fonts() { return test_fonts().fonts; }
+
+UiDriver::UiDriver(DrawFunction draw, ImVec2 display_size) : draw_(std::move(draw)), display_size_(display_size) {
+    context_ = ImGui::CreateContext(&shared_test_font_atlas());
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = display_size_;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+    ImGui::StyleColorsDark();
+    install_item_recorder(*context_, this);
+}
+
+UiDriver::~UiDriver() {
+    install_item_recorder(*context_, nullptr);
+    ImGui::DestroyContext(context_);
+}
+
+CreationContext UiDriver::creation_context() {
+    ImGui::SetCurrentContext(context_);
+    auto calls = wake_calls_;
+    return CreationContext{context_, &shared_test_fonts(), [calls] { ++*calls; }};
+}
+
+const FontSet& UiDriver::fonts() const { return shared_test_fonts(); }
+
+int UiDriver::wake_calls() const { return wake_calls_->load(); }
+
+void UiDriver::run_frame() {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = display_size_;
+    io.DeltaTime = frame_seconds;
+    io.MousePos = mouse_;
+    io.MouseDown[0] = mouse_down_;
+    if (!pending_text_.empty()) {
+        io.AddInputCharactersUTF8(pending_text_.c_str());
+        pending_text_.clear();
+    }
+    frame_items_.clear();
+    frame_index_.clear();
+    ImGui::NewFrame();
+    if (draw_) draw_(*this);
+    ImGui::Render();
+    items_ = std::move(frame_items_);
+    frame_items_.clear();
+}
+
+void UiDriver::run_frames(int count) {
+    for (int i = 0; i < count; ++i) run_frame();
+}
+
+std::vector<UiItem> UiDriver::find_all(std::string_view label) const {
+    std::vector<UiItem> found;
+    for (const UiItem& item : items_) {
+        if (item.label.empty() && ImHashStr(label.data(), label.size(), item.id_seed) == item.id) {
+            found.push_back(item);
+            found.back().label = std::string(label);
+        } else if (!item.label.empty() && (item.label == label || item.visible_label() == label)) {
+            found.push_back(item);
+        }
+    }
+    return found;
+}
+
+std::optional<UiItem> UiDriver::find(std::string_view label) const {
+    auto found = find_all(label);
+    if (found.size() != 1) return std::nullopt;
+    return found.front();
+}
+
+std::optional<UiItem> UiDriver::find_by_id(ImGuiID id) const {
+    const auto it = std::find_if(items_.begin(), items_.end(), [id](const UiItem& item) { return item.id == id; });
+    if (it == items_.end()) return std::nullopt;
+    return *it;
+}
+
+std::optional<UiItem> UiDriver::find_by_path(std::string_view path) const {
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    return find_by_path(path.substr(0, slash), path.substr(slash + 1));
+}
+
+std::optional<UiItem> UiDriver::find_by_path(std::string_view window, std::string_view path) const {
+    // As the toolkit does: the window's id seeds its id stack, each pushed string hashes on top.
+    ImGuiID id = ImHashStr(window.data(), window.size());
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        id = ImHashStr(segment.data(), segment.size(), id);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return find_by_id(id);
+}
+
+bool UiDriver::click(const UiItem& item) {
+    const auto on_screen = [this](const UiItem& current) {
+        const ImVec2 at = centre(current.rect);
+        return at.x >= 0 && at.y >= 0 && at.x < display_size_.x && at.y < display_size_.y;
+    };
+    // Items move (a pop-up is placed on its second frame): aim again after every frame.
+    auto current = find_by_id(item.id);
+    if (!current || !on_screen(*current)) return false;
+    mouse_ = centre(current->rect);
+    run_frame();
+    current = find_by_id(item.id);
+    if (!current || !on_screen(*current)) return false;
+    mouse_ = centre(current->rect);
+    mouse_down_ = true;
+    run_frame();
+    mouse_down_ = false;
+    run_frame();
+    return true;
+}
+
+bool UiDriver::click(std::string_view label) {
+    const auto item = find(label);
+    return item && click(*item);
+}
+
+bool UiDriver::press_key(ImGuiKey key, bool with_ctrl) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = with_ctrl;
+    io.KeysDown[key] = true;
+    run_frame();
+    io.KeysDown[key] = false;
+    io.KeyCtrl = false;
+    run_frame();
+    return true;
+}
+
+bool UiDriver::type_text(const UiItem& item, std::string_view text) {
+    if (!click(item)) return false;
+    ImGui::SetCurrentContext(context_);
+    if (ImGui::GetActiveID() != item.id) return false;
+    press_key(ImGuiKey_A, true);
+    press_key(ImGuiKey_Backspace, false);
+    pending_text_ = std::string(text);
+    run_frame();
+    press_key(ImGuiKey_Enter, false);
+    return true;
+}
+
+bool UiDriver::type_text(std::string_view label, std::string_view text) {
+    const auto item = find(label);
+    return item && type_text(*item, text);
+}
+
+std::optional<bool> UiDriver::is_enabled(std::string_view label) const {
+    const auto item = find(label);
+    if (!item) return std::nullopt;
+    return item->enabled();
+}
+
+std::string UiDriver::describe_items() const {
+    std::string text;
+    for (const UiItem& item : items_) {
+        text += item.window + " | " + (item.label.empty() ? "(sans libellé)" : item.label) +
+                (item.enabled() ? "" : " [désactivé]") + "\n";
+    }
+    return text;
+}
+
+UiItem& UiDriver::frame_item(ImGuiID id) {
+    const auto [it, inserted] = frame_index_.try_emplace(id, frame_items_.size());
+    if (inserted) {
+        frame_items_.emplace_back();
+        frame_items_.back().id = id;
+    }
+    return frame_items_[it->second];
+}
+
+void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
+    UiItem& item = frame_item(id);
+    item.rect = bounds;
+    if (ctx.LastItemData.ID == id) item.item_flags = ctx.LastItemData.InFlags;
+    if (ctx.CurrentWindow != nullptr) {
+        item.window = ctx.CurrentWindow->Name;
+        item.id_seed = ctx.CurrentWindow->IDStack.back();
+    }
+}
+
+void UiDriver::item_info(ImGuiContext& ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags flags) {
+    UiItem& item = frame_item(id);
+    item.label = label != nullptr ? label : "";
+    item.status = flags;
+    if (ctx.LastItemData.ID == id) item.item_flags = ctx.LastItemData.InFlags;
+    if (item.window.empty() && ctx.CurrentWindow != nullptr) item.window = ctx.CurrentWindow->Name;
+}
+
+void UiDriver::log(ImGuiContext&, const char* text) { log_.emplace_back(text); }
+
+const char* UiDriver::debug_label(ImGuiContext&, ImGuiID id) {
+    for (const std::vector<UiItem>* list : {&frame_items_, &items_}) {
+        for (const UiItem& item : *list) {
+            if (item.id == id && !item.label.empty()) return item.label.c_str();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace varnolt

@@ -1,0 +1,53 @@
+#include "util/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace varnolt {
+namespace {
+
+TEST(Utf8, TellsValidFromInvalidText) {
+    EXPECT_TRUE(is_valid_utf8(""));
+    EXPECT_TRUE(is_valid_utf8("Généré 😀 \u3000"));
+    EXPECT_TRUE(is_valid_utf8(std::string("a\0b", 3)));
+    EXPECT_FALSE(is_valid_utf8("\xFF"));
+    EXPECT_FALSE(is_valid_utf8("\xC3"));              // cut short
+    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(is_valid_utf8("ok\x80"));
+}
+
+TEST(WhiteSpace, TrimsEveryWhiteSpaceCharacterAtBothEnds) {
+    EXPECT_EQ(trim_white_space(" \t\r\n\v\f x y \u0085\u00A0"), "x y");
+    EXPECT_EQ(trim_white_space("\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000z\u3000"), "z");
+    EXPECT_EQ(trim_white_space("\u200B z \u200B"), "\u200B z \u200B");  // zero width space is no white space
+    EXPECT_EQ(trim_white_space("\u3000\u3000"), "");
+    EXPECT_EQ(trim_white_space("\xEF\xBB\xBF"), "\xEF\xBB\xBF");       // nor is the byte-order mark
+    EXPECT_EQ(trim_white_space(" \x80 "), "\x80");                     // invalid bytes stop the trimming
+    EXPECT_EQ(trim_white_space("\xA0"), "\xA0");
+}
+
+TEST(Decimal, AcceptsSignedDigitsWithinTheType) {
+    EXPECT_EQ(parse_decimal<std::uint8_t>("255"), 255);
+    EXPECT_EQ(parse_decimal<std::uint8_t>("+0005"), 5);
+    EXPECT_EQ(parse_decimal<std::uint8_t>("256"), std::nullopt);
+    EXPECT_EQ(parse_decimal<std::uint8_t>("-0"), std::nullopt);
+    EXPECT_EQ(parse_decimal<std::int8_t>("-128"), -128);
+    EXPECT_EQ(parse_decimal<std::int8_t>("-129"), std::nullopt);
+    EXPECT_EQ(parse_decimal<std::int8_t>("127"), 127);
+    EXPECT_EQ(parse_decimal<std::int8_t>("-0"), 0);
+    EXPECT_EQ(parse_decimal<std::int64_t>("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(parse_decimal<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(parse_decimal<std::uint64_t>("18446744073709551616"), std::nullopt);
+    EXPECT_EQ(parse_decimal<std::uint64_t>("000000000000000000000000001"), 1u);
+    for (const char* bad : {"", "+", "-", "+-1", " 1", "1 ", "1.0", "0x1", "1e3", "١"}) {
+        EXPECT_EQ(parse_decimal<std::int32_t>(bad), std::nullopt) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
