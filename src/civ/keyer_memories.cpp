@@ -11,6 +11,7 @@
 #include "civ/not_available.hpp"
 #include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -27,12 +28,6 @@ std::uint8_t keyer_byte(std::uint8_t byte) {
     return allowed ? byte : static_cast<std::uint8_t>(' ');
 }
 
-bool is_white_space(utf8proc_int32_t c) {
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-    const utf8proc_category_t category = utf8proc_category(c);
-    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text) {
@@ -42,27 +37,22 @@ std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text) {
 }
 
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes) {
-    std::u32string characters;
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    std::string text;
     const auto* at = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         utf8proc_int32_t c = -1;
         const utf8proc_ssize_t used = utf8proc_iterate(at, static_cast<utf8proc_ssize_t>(left), &c);
         const std::size_t step = used > 0 ? static_cast<std::size_t>(used) : 1;
-        characters.push_back(used > 0 ? static_cast<char32_t>(c) : U'\uFFFD');
+        if (used > 0)
+            text.append(reinterpret_cast<const char*>(at), step);
+        else
+            text.append(kReplacement);
         at += step;
         left -= step;
     }
-    const auto white = [](char32_t c) { return is_white_space(static_cast<utf8proc_int32_t>(c)); };
-    const auto first = std::find_if_not(characters.begin(), characters.end(), white);
-    const auto last = std::find_if_not(characters.rbegin(), characters.rend(), white).base();
-    std::string text;
-    for (auto c = first; c < last; ++c) {
-        utf8proc_uint8_t encoded[4];
-        const auto size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(*c), encoded);
-        text.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(size));
-    }
-    return text;
+    return std::string(trim_white_space(text));
 }
 
 CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot) {

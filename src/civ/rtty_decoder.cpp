@@ -103,7 +103,8 @@ Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t addr
     const auto reply = send_and_wait_reply(port, request_frame(address, row), 150ms);
     if (!reply) return fail(reply.error());
     const auto at = find_bytes(*reply, command_of(row));
-    if (!at) return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));
+    if (!at)
+        return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));
     const std::size_t value_at = *at + row.command_size;
     if (value_at + 1 >= reply->size()) return fail("Trame de réponse RTTY incomplète");
     return (*reply)[value_at];

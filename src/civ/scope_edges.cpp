@@ -52,7 +52,8 @@ Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply) {
     const auto at = find_bytes(reply, {0x27, 0x1E});
     if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
-    return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()), read_frequency(reply.subspan(*at + 9).first<5>())};
+    return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()),
+                    read_frequency(reply.subspan(*at + 9).first<5>())};
 }
 
 Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,

@@ -62,7 +62,8 @@ StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::stri
     const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
     if (!reply) return StepOutcome::Failed;
     const bool refused = is_refused(*reply);
-    append_line(log, refused ? LogKind::Err : LogKind::Info, fmt::format("{} -> {}", head, refused ? "🔴 NAK" : "🟢 ACK"));
+    append_line(log, refused ? LogKind::Err : LogKind::Info,
+                fmt::format("{} -> {}", head, refused ? "🔴 NAK" : "🟢 ACK"));
     return refused ? StepOutcome::Refused : StepOutcome::Done;
 }
 
@@ -334,12 +335,14 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
         case StepExchange::SetModeByte:
             return write_outcome(write_set_mode_byte(port, address, step.name, step.hi, step.lo,
                                                      step_byte_from_value(step.conversion, value), log));
-        case StepExchange::SetModePercent:
-            return write_outcome(write_set_mode_percent(port, address, step.name, step.lo,
-                                                        static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255)),
-                                                        log));
-        case StepExchange::Level:
-            return write_outcome(write_level(port, address, step.lo, step.name, level_from_display(step.range, value), log));
+        case StepExchange::SetModePercent: {
+            const auto percent = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
+            return write_outcome(write_set_mode_percent(port, address, step.name, step.lo, percent, log));
+        }
+        case StepExchange::Level: {
+            const std::uint32_t level = level_from_display(step.range, value);
+            return write_outcome(write_level(port, address, step.lo, step.name, level, log));
+        }
         case StepExchange::Function:
             return write_outcome(
                 write_function(port, address, step.lo, step.name, step_byte_from_value(step.conversion, value), log));

@@ -130,7 +130,8 @@ std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t
     if (!answer.reply) return std::nullopt;
     const std::string exchange = exchange_text(request, *answer.reply);
     if (!answer.data) {
-        append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
+        append_line(log, LogKind::Info,
+                    fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
         return std::nullopt;
     }
     const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];

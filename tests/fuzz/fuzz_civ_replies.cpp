@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <utf8proc.h>
-
 #include "civ/band_edges.hpp"
 #include "civ/band_stacks.hpp"
 #include "civ/dsp_filters.hpp"
@@ -17,6 +15,7 @@
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
 #include "support/fake_port.hpp"
+#include "util/text.hpp"
 
 namespace {
 
@@ -25,19 +24,6 @@ using Bytes = std::span<const std::uint8_t>;
 
 void require(bool condition) {
     if (!condition) std::abort();
-}
-
-bool is_utf8(const std::string& text) {
-    const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    auto left = static_cast<utf8proc_ssize_t>(text.size());
-    while (left > 0) {
-        utf8proc_int32_t c = -1;
-        const auto used = utf8proc_iterate(at, left, &c);
-        if (used <= 0) return false;
-        at += used;
-        left -= used;
-    }
-    return true;
 }
 
 void band_edge(Bytes reply) {
@@ -67,7 +53,7 @@ void stack_register(Bytes reply) {
 void keyer(Bytes reply) {
     const auto text = parse_cw_memory_reply(reply, 3);
     if (!text.ok()) return;
-    require(is_utf8(*text));
+    require(is_valid_utf8(*text));
     require(text->empty() || (text->front() != ' ' && text->back() != ' '));
 }
 
@@ -133,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6: rtty_decoder(data[1], reply); break;
         default: {
             const std::string text = decode_keyer_text(reply);
-            require(is_utf8(text));
+            require(is_valid_utf8(text));
             if (reply.size() == 4) (void)decode_repeater_offset({reply[0], reply[1], reply[2], reply[3]});
         }
     }

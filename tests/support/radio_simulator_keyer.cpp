@@ -11,7 +11,8 @@ constexpr std::size_t kKeyerLength = 70;
 
 bool keyer_character(std::uint8_t c) {
     static constexpr std::string_view kSigns = " /?,.@^*";
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || kSigns.find(static_cast<char>(c)) != std::string_view::npos;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           kSigns.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // 1A 02 n: the memory as 70 characters, space-padded; 1A 02 n text: store it.

@@ -45,7 +45,8 @@ constexpr std::uint8_t kLevels[] = {0x01, 0x02, 0x03, 0x06, 0x07, 0x08, 0x09, 0x
                                     0x0C, 0x0D, 0x0E, 0x0F, 0x12, 0x15, 0x16, 0x17};
 
 const ItemSpec* find_item(unsigned number) {
-    const auto found = std::find_if(std::begin(kItems), std::end(kItems), [&](const ItemSpec& i) { return i.number == number; });
+    const auto found =
+        std::find_if(std::begin(kItems), std::end(kItems), [&](const ItemSpec& i) { return i.number == number; });
     return found == std::end(kItems) ? nullptr : found;
 }
 
