@@ -14,7 +14,7 @@
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
-#include "support/fake_port.hpp"
+#include "support/radio_bench.hpp"
 #include "util/text.hpp"
 
 namespace {
@@ -69,13 +69,12 @@ void mode_and_filter(Bytes reply) {
 
 // One Set Mode step read from a reply that the fake port hands back to its request.
 void set_mode_step(std::uint8_t row, Bytes reply) {
-    testing::FakeTime time;
-    testing::FakePort port(time.clock);
-    port.script_reply(std::vector<std::uint8_t>(reply.begin(), reply.end()));
+    testing::RadioBench bench(false);
+    bench.port.script_reply(std::vector<std::uint8_t>(reply.begin(), reply.end()));
     const SetModeStep& step = kSetModeSteps[row % kSetModeSteps.size()];
     AdvancedSettings settings;
     LogList log;
-    const StepOutcome outcome = read_set_mode_step(&port, 0x94, step, settings, &log);
+    const StepOutcome outcome = read_set_mode_step(&bench.port, 0x94, step, settings, &log);
     require(log.size() <= 1);
     if (outcome != StepOutcome::Done) return;
     const std::int64_t value = field_value(settings, step.field);
@@ -85,18 +84,20 @@ void set_mode_step(std::uint8_t row, Bytes reply) {
         case StepConversion::Flag: require(value == 0 || value == 1); break;
         case StepConversion::ScreenSaver: require(value == 0 || value == 15 || value == 30 || value == 60); break;
         case StepConversion::Percent: require(value >= 0 && value <= 100); break;
-        case StepConversion::Scaled: require(value >= static_cast<std::int64_t>(step.range.low) && value <= static_cast<std::int64_t>(step.range.high)); break;
+        case StepConversion::Scaled:
+            require(value >= static_cast<std::int64_t>(step.range.low) &&
+                    value <= static_cast<std::int64_t>(step.range.high));
+            break;
         default: break;
     }
 }
 
 void rtty_decoder(std::uint8_t row, Bytes reply) {
-    testing::FakeTime time;
-    testing::FakePort port(time.clock);
-    port.script_reply(std::vector<std::uint8_t>(reply.begin(), reply.end()));
+    testing::RadioBench bench(false);
+    bench.port.script_reply(std::vector<std::uint8_t>(reply.begin(), reply.end()));
     const RttyDecoderRow& target = kRttyDecoderTable[row % kRttyDecoderTable.size()];
     RttyDecoderSettings settings;
-    const auto value = read_rtty_decoder_param(&port, 0x94, target);
+    const auto value = read_rtty_decoder_param(&bench.port, 0x94, target);
     if (!value.ok()) return;
     apply_rtty_byte(target.id, *value, settings);
     require(settings.MarkHz == 1275 || settings.MarkHz == 1615 || settings.MarkHz == 2125);
