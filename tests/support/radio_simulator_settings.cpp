@@ -10,13 +10,13 @@ namespace {
 
 enum class ItemKind { Code, Bcd, Level, Offset, Date, Time };
 
-struct ItemSpec {
+struct SimItem {
     unsigned number;
     ItemKind kind;
     unsigned max;  // Code and Bcd
 };
 
-constexpr ItemSpec kItems[] = {
+constexpr SimItem kItems[] = {
     {2, ItemKind::Bcd, 10},   {3, ItemKind::Bcd, 10},    {5, ItemKind::Bcd, 10},    {6, ItemKind::Bcd, 10},
     {8, ItemKind::Bcd, 10},   {9, ItemKind::Bcd, 10},    {12, ItemKind::Bcd, 10},   {13, ItemKind::Bcd, 10},
     {17, ItemKind::Bcd, 10},  {18, ItemKind::Bcd, 10},   {19, ItemKind::Bcd, 10},   {20, ItemKind::Bcd, 10},
@@ -44,9 +44,9 @@ constexpr std::pair<std::uint8_t, std::uint8_t> kFunctions[] = {
 constexpr std::uint8_t kLevels[] = {0x01, 0x02, 0x03, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
                                     0x0C, 0x0D, 0x0E, 0x0F, 0x12, 0x15, 0x16, 0x17};
 
-const ItemSpec* find_item(unsigned number) {
+const SimItem* find_item(unsigned number) {
     const auto found =
-        std::find_if(std::begin(kItems), std::end(kItems), [&](const ItemSpec& i) { return i.number == number; });
+        std::find_if(std::begin(kItems), std::end(kItems), [&](const SimItem& i) { return i.number == number; });
     return found == std::end(kItems) ? nullptr : found;
 }
 
@@ -60,7 +60,7 @@ std::size_t data_length(ItemKind kind) {
     }
 }
 
-SimBytes default_data(const ItemSpec& item) {
+SimBytes default_data(const SimItem& item) {
     switch (item.kind) {
         case ItemKind::Level: return {0x01, 0x28};
         case ItemKind::Offset: return {0x00, 0x60, 0x00, 0x00};
@@ -83,7 +83,7 @@ std::optional<unsigned> read_level_bytes(std::span<const std::uint8_t> two) {
 
 bool in_range(unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; }
 
-bool valid_data(const ItemSpec& item, std::span<const std::uint8_t> data) {
+bool valid_data(const SimItem& item, std::span<const std::uint8_t> data) {
     if (data.size() != data_length(item.kind)) return false;
     switch (item.kind) {
         case ItemKind::Code: return data[0] <= item.max;
@@ -112,7 +112,7 @@ SimBytes set_mode_item(RadioState& state, std::span<const std::uint8_t> body) {
     const auto hi = sim_bcd(body[2]);
     const auto lo = sim_bcd(body[3]);
     if (!hi || !lo) return sim_ng();
-    const ItemSpec* item = find_item(*hi * 100 + *lo);
+    const SimItem* item = find_item(*hi * 100 + *lo);
     if (item == nullptr) return sim_ng();
     const auto data = body.subspan(4);
     if (data.empty()) {
@@ -146,16 +146,16 @@ SimBytes level(RadioState& state, std::span<const std::uint8_t> body) {
 // 16 sub: read a switch or choice; 16 sub value: write it.
 SimBytes function(RadioState& state, std::span<const std::uint8_t> body) {
     if (body.size() < 2) return sim_ng();
-    const auto spec = std::find_if(std::begin(kFunctions), std::end(kFunctions),
+    const auto known = std::find_if(std::begin(kFunctions), std::end(kFunctions),
                                    [&](const auto& f) { return f.first == body[1]; });
-    if (spec == std::end(kFunctions)) return sim_ng();
+    if (known == std::end(kFunctions)) return sim_ng();
     const std::uint8_t lowest = body[1] == 0x12 ? 1 : 0;
     const auto data = body.subspan(2);
     if (data.empty()) {
         const auto stored = state.settings.functions.find(body[1]);
         return {0x16, body[1], stored == state.settings.functions.end() ? lowest : stored->second};
     }
-    if (data.size() != 1 || data[0] < lowest || data[0] > spec->second) return sim_ng();
+    if (data.size() != 1 || data[0] < lowest || data[0] > known->second) return sim_ng();
     state.settings.functions[body[1]] = data[0];
     return sim_ok();
 }
