@@ -16,6 +16,10 @@ const SimCommandTable& command_table() {
     static const SimCommandTable table = [] {
         SimCommandTable t;
         add_memory_commands(t);
+        add_settings_commands(t);
+        add_band_commands(t);
+        add_keyer_commands(t);
+        add_filter_commands(t);
         return t;
     }();
     return table;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,7 +29,8 @@
 
 namespace varnolt::testing {
 
-// One half (receive or transmit) of a memory channel as the radio stores it.
+// One half (receive or transmit) of a memory channel as the radio stores it; a band-stacking register
+// holds the same.
 struct SimMemoryHalf {
     std::uint64_t frequency_hz = 0;
     std::uint8_t mode = 0x01;       // the radio's own mode code
@@ -48,12 +50,41 @@ struct SimMemoryChannel {
     bool operator==(const SimMemoryChannel&) const = default;
 };
 
+// A pair of limits: a user band edge (1E 03) or a bandscope fixed edge (27 1E).
+struct SimEdge {
+    std::uint64_t lower_hz = 0;
+    std::uint64_t upper_hz = 0;
+    bool operator==(const SimEdge&) const = default;
+};
+
+// Set Mode items (1A 05), levels (14), functions (16) and split (0F). An item, level or function
+// that was never written reads as its default (radio_simulator_settings.cpp).
+struct SimSettings {
+    std::map<unsigned, std::vector<std::uint8_t>> items;  // item number (0191 is 191) -> data bytes
+    std::map<std::uint8_t, unsigned> levels;               // sub-command -> 0-255
+    std::map<std::uint8_t, std::uint8_t> functions;        // sub-command -> value
+    bool split = false;
+};
+
+// The selected mode and filter (04, 06) and the DSP width index of each (1A 03).
+struct SimFilters {
+    std::uint8_t mode = 0x01;
+    std::uint8_t filter = 1;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint8_t> width_index;  // (mode, filter) -> index
+};
+
 // Everything the radio remembers. Plain data: tests set and inspect it directly.
 struct RadioState {
     std::uint8_t address = 0x94;
     std::array<SimMemoryChannel, 101> memories{};  // channels 1-99, then P1 (100) and P2 (101)
     bool memory_mode = false;
     std::uint16_t selected_memory = 0;  // 0: none selected yet
+    std::array<std::array<SimMemoryHalf, 3>, 11> band_stacks{};  // band codes 01-11 (11 is GENE)
+    std::array<SimEdge, 30> band_edges{};
+    std::array<std::array<SimEdge, 4>, 13> scope_edges{};  // ranges 01-13, edges 1-4
+    std::array<std::string, 8> keyer_memories{};           // M1-M8, as written (up to 70 characters)
+    SimSettings settings;
+    SimFilters filters;
 
     SimMemoryChannel& memory(std::uint16_t number) { return memories.at(number - 1u); }
 };

@@ -24,6 +24,10 @@ using SimCommandTable = std::vector<SimCommand>;
 const SimCommandTable& command_table();
 
 void add_memory_commands(SimCommandTable& table);
+void add_settings_commands(SimCommandTable& table);
+void add_band_commands(SimCommandTable& table);
+void add_keyer_commands(SimCommandTable& table);
+void add_filter_commands(SimCommandTable& table);
 
 inline SimBytes sim_ok() { return {0xFB}; }
 inline SimBytes sim_ng() { return {0xFA}; }
@@ -40,5 +44,11 @@ void sim_put_tone(SimBytes& out, std::uint16_t tenths);
 // 00 01-00 99, 01 00 (P1), 01 01 (P2).
 std::optional<std::uint16_t> sim_read_channel(std::span<const std::uint8_t> two);
 void sim_put_channel(SimBytes& out, std::uint16_t number);
+// The radio's mode codes 00-05, 07, 08.
+bool sim_known_mode(std::uint8_t code);
+// Frequency, mode, filter, data/tone byte and both tones, 14 bytes: a memory channel's half or a
+// band-stacking register.
+std::optional<SimMemoryHalf> sim_read_half(std::span<const std::uint8_t> fourteen);
+void sim_put_half(SimBytes& out, const SimMemoryHalf& half);
 
 }  // namespace varnolt::testing

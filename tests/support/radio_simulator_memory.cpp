@@ -8,10 +8,11 @@ namespace {
 constexpr std::size_t kRecordLength = 39;
 constexpr std::uint8_t kEmptyMark = 0xFF;
 
-bool known_mode(std::uint8_t code) { return code <= 0x05 || code == 0x07 || code == 0x08; }
+}  // namespace
 
-// Frequency, mode, filter, data/tone byte and both tones: 14 bytes.
-std::optional<SimMemoryHalf> read_half(std::span<const std::uint8_t> bytes) {
+bool sim_known_mode(std::uint8_t code) { return code <= 0x05 || code == 0x07 || code == 0x08; }
+
+std::optional<SimMemoryHalf> sim_read_half(std::span<const std::uint8_t> bytes) {
     SimMemoryHalf half;
     const auto hz = sim_read_frequency(bytes.subspan(0, 5));
     const auto tone = sim_read_tone(bytes.subspan(8, 3));
@@ -24,11 +25,11 @@ std::optional<SimMemoryHalf> read_half(std::span<const std::uint8_t> bytes) {
     half.tone = *tone;
     half.tsql = *tsql;
     const bool data_ok = (half.data_tone >> 4) <= 1 && (half.data_tone & 0x0F) <= 2;
-    if (!known_mode(half.mode) || half.filter < 1 || half.filter > 3 || !data_ok) return std::nullopt;
+    if (!sim_known_mode(half.mode) || half.filter < 1 || half.filter > 3 || !data_ok) return std::nullopt;
     return half;
 }
 
-void put_half(SimBytes& out, const SimMemoryHalf& half) {
+void sim_put_half(SimBytes& out, const SimMemoryHalf& half) {
     sim_put_frequency(out, half.frequency_hz);
     out.push_back(half.mode);
     out.push_back(half.filter);
@@ -37,13 +38,15 @@ void put_half(SimBytes& out, const SimMemoryHalf& half) {
     sim_put_tone(out, half.tsql);
 }
 
+namespace {
+
 std::optional<SimMemoryChannel> read_record(std::span<const std::uint8_t> record) {
     SimMemoryChannel channel;
     channel.empty = false;
     channel.split_select = record[0];
     if ((channel.split_select >> 4) > 1 || (channel.split_select & 0x0F) > 3) return std::nullopt;
-    const auto receive = read_half(record.subspan(1, 14));
-    const auto transmit = read_half(record.subspan(15, 14));
+    const auto receive = sim_read_half(record.subspan(1, 14));
+    const auto transmit = sim_read_half(record.subspan(15, 14));
     if (!receive || !transmit) return std::nullopt;
     channel.receive = *receive;
     channel.transmit = *transmit;
@@ -69,8 +72,8 @@ SimBytes memory_contents(RadioState& state, std::span<const std::uint8_t> body) 
             return reply;
         }
         reply.push_back(channel.split_select);
-        put_half(reply, channel.receive);
-        put_half(reply, channel.transmit);
+        sim_put_half(reply, channel.receive);
+        sim_put_half(reply, channel.transmit);
         reply.insert(reply.end(), channel.name.begin(), channel.name.end());
         return reply;
     }

@@ -1,0 +1,24 @@
+#pragma once
+// The 30 user transmit band edges, command 1E 03.
+
+#include <cstdint>
+#include <span>
+
+#include "civ/frame.hpp"
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
+
+namespace varnolt {
+
+CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
+CivFrame build_band_edge_write(std::uint8_t address, const BandEdge& edge);
+
+// Stores both limits and the enabled flag; the description is not touched. FA is the caller's matter.
+Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge);
+
+// A refusal is a failure for the read too; a failed read leaves the record as it was.
+Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge);
+Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge);
+
+}  // namespace varnolt

@@ -1,0 +1,33 @@
+#pragma once
+// The band-stacking registers, command 1A 01: three registers for each band the radio keeps them for.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "civ/block_summary.hpp"
+#include "civ/frame.hpp"
+#include "civ/not_available.hpp"
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
+
+namespace varnolt {
+
+// Nothing for a band the radio keeps no registers for (band_codes.hpp).
+std::optional<CivFrame> build_stack_register_read(std::uint8_t address, std::uint8_t band_code,
+                                                  std::uint8_t register_number);
+std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
+                                                   const StackRegister& stack_register);
+
+// A short reply that passes the length test updates only the fields it holds.
+Status parse_stack_register_reply(std::span<const std::uint8_t> reply, StackRegister& stack_register);
+
+// Every register of every band, 25 ms (read) or 30 ms (write) after each exchange. The registers of a
+// band the radio keeps none for are skipped and, given a list, warned of once for the band.
+BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands,
+                              LogList* log = nullptr);
+BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span<const BandStack> bands,
+                               LogList* log = nullptr);
+
+}  // namespace varnolt

@@ -1,0 +1,29 @@
+#pragma once
+// The bandscope's fixed edges, command 27 1E: 13 ranges with three edge pairs each.
+
+#include <cstdint>
+#include <span>
+
+#include "civ/block_summary.hpp"
+#include "civ/frame.hpp"
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
+
+namespace varnolt {
+
+CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
+CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair);
+Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply);
+
+// Stores edge 1-3 (0 counts as 1) into the first band with that number; edge 4, or a number no band
+// carries, exchanges all the same and stores nothing.
+Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,
+                       std::uint8_t edge);
+// Sends nothing, and succeeds, for edge 4 or a number no band carries.
+Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands, std::uint8_t band,
+                        std::uint8_t edge);
+// Edges 1-3 of every band, 30 ms after each.
+BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands);
+
+}  // namespace varnolt

@@ -1,0 +1,408 @@
+#include "civ/set_mode_steps.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "civ/encoding.hpp"
+#include "civ/frame.hpp"
+#include "civ/not_available.hpp"
+#include "serial_port/client.hpp"
+#include "util/clock.hpp"
+
+namespace varnolt {
+namespace {
+
+using A = AdvancedSettings;
+using C = StepConversion;
+
+SetModeStep item(std::string_view name, std::uint8_t hi, std::uint8_t lo, StepConversion conversion,
+                 AdvancedField field) {
+    return {name, StepExchange::SetModeByte, hi, lo, conversion, field, {}, {}};
+}
+
+SetModeStep percent_item(std::string_view name, std::uint8_t lo, AdvancedField field, AdvancedField also = {}) {
+    return {name, StepExchange::SetModePercent, 0x00, lo, C::Percent, field, also, {}};
+}
+
+SetModeStep level(Level id, DisplayRange range, AdvancedField field) {
+    const LevelRow& row = level_row(id);
+    return {row.name, StepExchange::Level, 0x00, row.sub, C::Scaled, field, {}, range};
+}
+
+SetModeStep function(Function id, StepConversion conversion, AdvancedField field) {
+    const FunctionRow& row = function_row(id);
+    return {row.name, StepExchange::Function, 0x00, row.sub, conversion, field, {}, {}};
+}
+
+SetModeStep repeater_offset(std::string_view name, std::uint8_t lo, AdvancedField field) {
+    return {name, StepExchange::RepeaterOffset, 0x00, lo, C::Offset, field, {}, {}};
+}
+
+constexpr DisplayRange kPercent{0, 100};
+constexpr std::chrono::milliseconds kPauseBetweenSteps{20};
+
+void store(AdvancedSettings& settings, const SetModeStep& step, std::int64_t value) {
+    set_field_value(settings, step.field, value);
+    set_field_value(settings, step.also, value);
+}
+
+StepOutcome read_outcome(bool answered) { return answered ? StepOutcome::Done : StepOutcome::Failed; }
+
+StepOutcome write_outcome(const Status& status) {
+    if (status.ok()) return StepOutcome::Done;
+    return is_refusal(status.error()) ? StepOutcome::Refused : StepOutcome::Failed;
+}
+
+// The exchanges the step table gives a line of their own: "{head} -> 🟢 ACK" or "🔴 NAK"; a link
+// error adds no line.
+StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    if (!reply) return StepOutcome::Failed;
+    const bool refused = is_refused(*reply);
+    append_line(log, refused ? LogKind::Err : LogKind::Info,
+                fmt::format("{} -> {}", head, refused ? "🔴 NAK" : "🟢 ACK"));
+    return refused ? StepOutcome::Refused : StepOutcome::Done;
+}
+
+StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                 AdvancedSettings& settings, LogList* log) {
+    const CivFrame request = make_frame(address, {0x1A, 0x05, step.hi, step.lo});
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    if (!reply) return StepOutcome::Failed;
+    const auto at = find_bytes(*reply, std::span(request).subspan(4, 4));
+    // Three BCD bytes and the direction byte must all stand before the closing FD.
+    if (!at || reply->size() < *at + 4 + 4 + 1) return StepOutcome::Failed;
+    std::array<std::uint8_t, 4> bytes{};
+    std::copy_n(reply->begin() + static_cast<std::ptrdiff_t>(*at + 4), 4, bytes.begin());
+    const auto offset = decode_repeater_offset(bytes);
+    if (!offset) return StepOutcome::Failed;
+    const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {}", step.hi, step.lo, step.name);
+    if (offset->negative) {
+        append_line(log, LogKind::Warn,
+                    fmt::format("{} -> -{} Hz (décalage négatif non pris en charge)", tag, offset->hz));
+        return StepOutcome::Done;
+    }
+    store(settings, step, offset->hz);
+    append_line(log, LogKind::Info, fmt::format("{} -> {} Hz", tag, offset->hz));
+    return StepOutcome::Done;
+}
+
+StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+                       LogList* log) {
+    const auto reply = send_and_wait_reply(port, make_frame(address, {0x0F}), kSetModeTimeLimit);
+    if (!reply || reply->size() < 7 || (*reply)[4] != 0x0F) return StepOutcome::Failed;
+    const bool on = (*reply)[5] != 0;
+    store(settings, step, on ? 1 : 0);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 0F] {} -> {}", step.name, on ? "ON" : "OFF"));
+    return StepOutcome::Done;
+}
+
+StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+                        LogList* log) {
+    const auto reply = send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit);
+    if (!reply || reply->size() < 7 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
+    const std::int64_t value = step_value_from_byte(step.conversion, (*reply)[6]);
+    store(settings, step, value);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16{:02X}] {} -> P.AMP {}", step.lo, step.name, value));
+    return StepOutcome::Done;
+}
+
+}  // namespace
+
+const std::array<SetModeStep, kSetModeStepCount> kSetModeSteps{{
+    item("SSB RX Bass", 0x00, 0x02, C::Tone, &A::SSB_RX_Bass),
+    item("SSB RX Treble", 0x00, 0x03, C::Tone, &A::SSB_RX_Treble),
+    item("AM RX Bass", 0x00, 0x05, C::Tone, &A::AM_RX_Bass),
+    item("AM RX Treble", 0x00, 0x06, C::Tone, &A::AM_RX_Treble),
+    item("FM RX Bass", 0x00, 0x08, C::Tone, &A::FM_RX_Bass),
+    item("FM RX Treble", 0x00, 0x09, C::Tone, &A::FM_RX_Treble),
+    item("SSB TX Bass", 0x00, 0x12, C::Tone, &A::SSB_TX_Bass),
+    item("SSB TX Treble", 0x00, 0x13, C::Tone, &A::SSB_TX_Treble),
+    item("AM TX Bass", 0x00, 0x17, C::Tone, &A::AM_TX_Bass),
+    item("AM TX Treble", 0x00, 0x18, C::Tone, &A::AM_TX_Treble),
+    item("FM TX Bass", 0x00, 0x19, C::Tone, &A::FM_TX_Bass),
+    item("FM TX Treble", 0x00, 0x20, C::Tone, &A::FM_TX_Treble),
+    function(Function::SsbTransmitBandwidth, C::Code, &A::TBW_Selected),
+    percent_item("Beep Level", 0x21, &A::Beep_Level),
+    percent_item("AF Out Level", 0x60, &A::USB_AF_Out_Level, &A::ACC_AF_Out_Level),
+    percent_item("ACC MOD Level", 0x64, &A::ACC_MOD_Level),
+    percent_item("USB MOD Level", 0x65, &A::USB_MOD_Level),
+    item("USB SEND", 0x00, 0x78, C::Code, &A::USB_Send),
+    item("USB Keying CW", 0x00, 0x79, C::Code, &A::USB_Keying_CW),
+    item("USB Keying RTTY", 0x00, 0x80, C::Code, &A::USB_Keying_RTTY),
+    item("CI-V Transceive", 0x00, 0x71, C::Flag, &A::CIV_Transceive),
+    item("CI-V Port Unlink", 0x00, 0x74, C::Flag, &A::CIV_USB_Port_Unlink),
+    item("CI-V Echo Back", 0x00, 0x75, C::Flag, &A::CIV_USB_Echo_Back),
+    repeater_offset("FM Offset 28M", 0x31, &A::FM_Repeater_Offset_28M_Hz),
+    repeater_offset("FM Offset 50M", 0x32, &A::FM_Repeater_Offset_50M_Hz),
+    {"Auto Repeater", StepExchange::NotAvailable, 0x00, 0x00, C::None, &A::Auto_Repeater, {}, {}},
+    {"Split Mode", StepExchange::Split, 0x00, 0x00, C::Flag, &A::Split_Mode, {}, {}},
+    item("Quick Split", 0x00, 0x30, C::Flag, &A::Quick_Split),
+    item("PTT Tune", 0x00, 0x35, C::Flag, &A::PTT_Tune),
+    item("Split Lock", 0x00, 0x33, C::Flag, &A::Split_Lock),
+    item("Dial Auto TS", 0x00, 0x47, C::Code, &A::Dial_Auto_TS),
+    item("Tuner Auto Start", 0x00, 0x34, C::Flag, &A::Tuner_Auto_Start),
+    level(Level::RfPower, kPercent, &A::RF_Power),
+    level(Level::MicGain, kPercent, &A::Mic_Gain),
+    function(Function::Compressor, C::Flag, &A::Compressor_On),
+    level(Level::CompressorLevel, {0, 10}, &A::Compressor_Level),
+    function(Function::Monitor, C::Flag, &A::Monitor_On),
+    level(Level::MonitorLevel, kPercent, &A::Monitor_Level),
+    function(Function::Vox, C::Flag, &A::VOX_On),
+    level(Level::VoxGain, kPercent, &A::VOX_Gain),
+    level(Level::AntiVox, kPercent, &A::Anti_VOX),
+    item("VOX Delay", 0x01, 0x91, C::VoxDelay, &A::VOX_Delay_ms),
+    function(Function::BreakIn, C::Code, &A::CW_Break_In),
+    level(Level::BreakInDelay, {0, 1000}, &A::CW_Break_In_Delay_ms),
+    {level_row(Level::CwPitch).name, StepExchange::CwPitch, 0x00, level_row(Level::CwPitch).sub, C::Scaled,
+     &A::CW_Pitch_Hz, {}, {300, 900}},
+    function(Function::NoiseReduction, C::Flag, &A::NR_On),
+    level(Level::NrLevel, {0, 15}, &A::NR_Level),
+    function(Function::NoiseBlanker, C::Flag, &A::NB_On),
+    level(Level::NbLevel, kPercent, &A::NB_Level),
+    {function_row(Function::Preamp).name, StepExchange::Preamp, 0x00, function_row(Function::Preamp).sub, C::Code,
+     &A::Preamp, {}, {}},
+    percent_item("LCD Backlight", 0x81, &A::LCD_Backlight),
+    item("Screen Saver", 0x00, 0x89, C::ScreenSaver, &A::Screen_Saver_min),
+    item("Meter Peak Hold", 0x00, 0x84, C::Flag, &A::Meter_Peak_Hold),
+}};
+
+std::vector<std::uint8_t> step_command(const SetModeStep& step) {
+    switch (step.exchange) {
+        case StepExchange::SetModeByte:
+        case StepExchange::SetModePercent:
+        case StepExchange::RepeaterOffset:
+            return {0x1A, 0x05, step.hi, step.lo};
+        case StepExchange::Level:
+        case StepExchange::CwPitch:
+            return {0x14, step.lo};
+        case StepExchange::Function:
+        case StepExchange::Preamp:
+            return {0x16, step.lo};
+        case StepExchange::Split:
+            return {0x0F};
+        case StepExchange::NotAvailable:
+            break;
+    }
+    return {};
+}
+
+std::int64_t field_value(const AdvancedSettings& settings, const AdvancedField& field) {
+    return std::visit(
+        [&](auto member) -> std::int64_t {
+            if constexpr (std::is_same_v<decltype(member), std::monostate>)
+                return 0;
+            else
+                return static_cast<std::int64_t>(settings.*member);
+        },
+        field);
+}
+
+void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std::int64_t value) {
+    std::visit(
+        [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                using T = std::remove_reference_t<decltype(settings.*member)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    settings.*member = value != 0;
+                } else {
+                    const auto held = std::clamp<std::int64_t>(value, std::numeric_limits<T>::min(),
+                                                               std::numeric_limits<T>::max());
+                    settings.*member = static_cast<T>(held);
+                }
+            }
+        },
+        field);
+}
+
+std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte) {
+    switch (conversion) {
+        case C::Tone: {
+            return is_valid_bcd(byte) ? static_cast<std::int64_t>(std::min(bcd_value(byte), 10u)) - 5 : -5;
+        }
+        case C::Code:
+            return std::min<int>(byte, 2);
+        case C::Flag:
+            return byte != 0 ? 1 : 0;
+        case C::VoxDelay:
+            return 100 * static_cast<std::int64_t>(bcd_value_or_zero(byte));
+        case C::ScreenSaver: {
+            static constexpr std::array<std::int64_t, 4> kMinutes{0, 15, 30, 60};
+            return byte < kMinutes.size() ? kMinutes[byte] : 0;
+        }
+        default:
+            return byte;
+    }
+}
+
+std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value) {
+    switch (conversion) {
+        case C::Tone:
+            return to_bcd(static_cast<unsigned>(std::clamp<std::int64_t>(value, -5, 5) + 5));
+        case C::Code:
+            return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 2));
+        case C::Flag:
+            return value != 0 ? 0x01 : 0x00;
+        case C::VoxDelay:
+            return to_bcd(static_cast<unsigned>(std::clamp<std::int64_t>(value / 100, 0, 20)));
+        case C::ScreenSaver:
+            return value == 60 ? 0x03 : value == 30 ? 0x02 : value == 15 ? 0x01 : 0x00;
+        default:
+            return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
+    }
+}
+
+std::int64_t display_from_level(DisplayRange range, std::uint32_t level) {
+    const std::uint32_t span = range.high - range.low;
+    const auto scaled = nearest_ratio(std::min<std::uint32_t>(level, 255), span, 255);
+    return static_cast<std::int64_t>(range.low + std::min<std::uint64_t>(scaled, span));
+}
+
+std::uint32_t level_from_display(DisplayRange range, std::int64_t value) {
+    const auto held = std::clamp<std::int64_t>(value, range.low, range.high);
+    const auto above_low = static_cast<std::uint64_t>(held - range.low);
+    return static_cast<std::uint32_t>(nearest_ratio(above_low, 255, range.high - range.low));
+}
+
+std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz) {
+    // The radio keeps whole kilohertz up to 9.999 MHz; its 100 Hz digit is always 0.
+    const std::uint32_t hundreds_of_hz = std::min<std::uint32_t>(hz / 1000, 9999) * 10;
+    return {to_bcd(hundreds_of_hz % 100), to_bcd(hundreds_of_hz / 100 % 100), to_bcd(hundreds_of_hz / 10000),
+            0x00};
+}
+
+std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes) {
+    if (bytes[3] > 0x01) return std::nullopt;
+    std::uint32_t hundreds_of_hz = 0;
+    for (int k = 2; k >= 0; --k) hundreds_of_hz = hundreds_of_hz * 100 + bcd_value_or_zero(bytes[k]);
+    return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
+}
+
+void count_outcome(BlockSummary& summary, StepOutcome outcome) {
+    if (outcome == StepOutcome::Skipped) {
+        ++summary.skipped;
+        return;
+    }
+    ++summary.attempted;
+    if (outcome == StepOutcome::Failed) ++summary.failed;
+    if (outcome == StepOutcome::Refused) ++summary.refused;
+}
+
+StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                               AdvancedSettings& settings, LogList* log) {
+    switch (step.exchange) {
+        case StepExchange::SetModeByte: {
+            const auto byte = read_set_mode_byte(port, address, step.name, step.hi, step.lo, log);
+            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
+            return read_outcome(byte.has_value());
+        }
+        case StepExchange::SetModePercent: {
+            const auto percent = read_set_mode_percent(port, address, step.name, step.lo, log);
+            if (percent) store(settings, step, *percent);
+            return read_outcome(percent.has_value());
+        }
+        case StepExchange::Level:
+        case StepExchange::CwPitch: {
+            const auto level = read_level(port, address, step.lo, step.name, log);
+            if (level) store(settings, step, display_from_level(step.range, *level));
+            return read_outcome(level.has_value());
+        }
+        case StepExchange::Function: {
+            const auto byte = read_function(port, address, step.lo, step.name, log);
+            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
+            return read_outcome(byte.has_value());
+        }
+        case StepExchange::RepeaterOffset:
+            return read_repeater_offset(port, address, step, settings, log);
+        case StepExchange::Split:
+            return read_split(port, address, step, settings, log);
+        case StepExchange::Preamp:
+            return read_preamp(port, address, step, settings, log);
+        case StepExchange::NotAvailable:
+            break;
+    }
+    note_not_available(log, step.name);
+    return StepOutcome::Skipped;
+}
+
+StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                const AdvancedSettings& settings, LogList* log) {
+    const std::int64_t value = field_value(settings, step.field);
+    switch (step.exchange) {
+        case StepExchange::SetModeByte:
+            return write_outcome(write_set_mode_byte(port, address, step.name, step.hi, step.lo,
+                                                     step_byte_from_value(step.conversion, value), log));
+        case StepExchange::SetModePercent: {
+            const auto percent = static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 255));
+            return write_outcome(write_set_mode_percent(port, address, step.name, step.lo, percent, log));
+        }
+        case StepExchange::Level: {
+            const std::uint32_t level = level_from_display(step.range, value);
+            return write_outcome(write_level(port, address, step.lo, step.name, level, log));
+        }
+        case StepExchange::Function:
+            return write_outcome(
+                write_function(port, address, step.lo, step.name, step_byte_from_value(step.conversion, value), log));
+        case StepExchange::CwPitch: {
+            const auto level = encode_level(level_from_display(step.range, value));
+            return own_write(port, make_frame(address, {0x14, step.lo, level[0], level[1]}),
+                             fmt::format("[CI-V WRITE 14{:02X}] {} ({} Hz)", step.lo, step.name, value), log);
+        }
+        case StepExchange::RepeaterOffset:
+            return own_write(port,
+                             build_set_mode_frame(address, step.lo,
+                                                  encode_repeater_offset(static_cast<std::uint32_t>(value))),
+                             fmt::format("[CI-V WRITE {:02X}{:02X}] {} ({} Hz)", step.hi, step.lo, step.name, value),
+                             log);
+        case StepExchange::Split:
+            return own_write(port, make_frame(address, {0x0F, step_byte_from_value(StepConversion::Flag, value)}),
+                             fmt::format("[CI-V WRITE 0F] {}", step.name), log);
+        case StepExchange::Preamp: {
+            // The preamplifier's outcome is counted but never journalled.
+            const auto reply = send_and_wait_reply(
+                port, make_frame(address, {0x16, step.lo, step_byte_from_value(step.conversion, value)}),
+                kSetModeTimeLimit);
+            if (!reply) return StepOutcome::Failed;
+            return is_refused(*reply) ? StepOutcome::Refused : StepOutcome::Done;
+        }
+        case StepExchange::NotAvailable:
+            break;
+    }
+    note_not_available(log, step.name);
+    return StepOutcome::Skipped;
+}
+
+namespace {
+
+template <class Settings, class RunStep>
+BlockSummary walk_steps(Settings& settings, RunStep run_step) {
+    BlockSummary summary;
+    bool exchanged_before = false;
+    for (const SetModeStep& step : kSetModeSteps) {
+        const bool exchanges = step.exchange != StepExchange::NotAvailable;
+        if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
+        count_outcome(summary, run_step(step, settings));
+        exchanged_before = exchanged_before || exchanges;
+    }
+    return summary;
+}
+
+}  // namespace
+
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log) {
+    return walk_steps(settings, [&](const SetModeStep& step, AdvancedSettings& s) {
+        return read_set_mode_step(port, address, step, s, log);
+    });
+}
+
+BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
+                                  LogList* log) {
+    return walk_steps(settings, [&](const SetModeStep& step, const AdvancedSettings& s) {
+        return write_set_mode_step(port, address, step, s, log);
+    });
+}
+
+}  // namespace varnolt

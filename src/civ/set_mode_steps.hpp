@@ -1,0 +1,105 @@
+#pragma once
+// The Set Mode block: 53 steps in a fixed order, shared by the Set Mode tab and the full dump and
+// restore. Each row names the setting, the command it travels on, its conversion and its field.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "civ/block_summary.hpp"
+#include "civ/settings.hpp"
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+
+namespace varnolt {
+
+enum class StepExchange : std::uint8_t {
+    SetModeByte,     // 1A 05 hi lo, one data byte
+    SetModePercent,  // 1A 05 00 lo, a 0-255 level shown as a percentage
+    Level,           // 14 lo, a 0-255 level
+    Function,        // 16 lo, one data byte
+    RepeaterOffset,  // 1A 05 00 lo, three BCD bytes and a direction byte
+    Split,           // 0F, one data byte
+    CwPitch,         // 14 lo, read as a level, written with a line of its own
+    Preamp,          // 16 lo, exchanged with lines of its own
+    NotAvailable,    // the IC-7300 has no command for it: nothing is sent
+};
+
+enum class StepConversion : std::uint8_t {
+    None,
+    Tone,         // byte 00..10 <-> -5..+5 dB
+    Code,         // byte 0..2, held at 2
+    Flag,         // 00 off, anything else on; written 00 / 01
+    VoxDelay,     // BCD tenths of a second <-> ms
+    ScreenSaver,  // 0..3 <-> 0, 15, 30, 60 minutes
+    Percent,      // carried by the percent accessors
+    Scaled,       // 0..255 level <-> the step's display range
+    Offset,       // repeater offset in Hz
+};
+
+using AdvancedField =
+    std::variant<std::monostate, std::int8_t AdvancedSettings::*, std::uint8_t AdvancedSettings::*,
+                 std::uint16_t AdvancedSettings::*, std::uint32_t AdvancedSettings::*, bool AdvancedSettings::*>;
+
+// A display range mapped linearly onto the levels 0..255.
+struct DisplayRange {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+};
+
+struct SetModeStep {
+    std::string_view name;  // the item name of the journal lines
+    StepExchange exchange;
+    std::uint8_t hi;  // high byte of a 1A 05 item
+    std::uint8_t lo;  // low byte of a 1A 05 item, or the 14 / 16 sub-command
+    StepConversion conversion;
+    AdvancedField field;
+    AdvancedField also;  // a second field that a read sets to the same value
+    DisplayRange range;  // Scaled and CwPitch steps
+};
+
+inline constexpr std::size_t kSetModeStepCount = 53;
+extern const std::array<SetModeStep, kSetModeStepCount> kSetModeSteps;
+
+// The command bytes between the addresses and the data (1A 05 00 02, 14 0A, 0F …); empty when nothing is sent.
+std::vector<std::uint8_t> step_command(const SetModeStep& step);
+
+std::int64_t field_value(const AdvancedSettings& settings, const AdvancedField& field);
+// Held within the field's type, so that no value wraps.
+void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std::int64_t value);
+
+// One-byte conversions (Tone, Code, Flag, VoxDelay, ScreenSaver).
+std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte);
+std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value);
+
+std::int64_t display_from_level(DisplayRange range, std::uint32_t level);
+std::uint32_t level_from_display(DisplayRange range, std::int64_t value);
+
+enum class StepOutcome : std::uint8_t { Done, Failed, Refused, Skipped };
+void count_outcome(BlockSummary& summary, StepOutcome outcome);
+
+// One step, one exchange (none for a setting the radio has no command for, which is journalled as a
+// warning). A read stores the converted value only when the radio answered it.
+StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                               AdvancedSettings& settings, LogList* log);
+StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
+                                const AdvancedSettings& settings, LogList* log);
+
+// Every step in table order, 20 ms between two exchanges.
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log);
+BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
+                                  LogList* log);
+
+// FM repeater offset: three BCD bytes in 100 Hz units, least significant first, then 00 (+) or 01 (−).
+std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz);
+struct RepeaterOffset {
+    std::uint32_t hz = 0;
+    bool negative = false;
+};
+// Nothing when the direction byte is neither 00 nor 01.
+std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes);
+
+}  // namespace varnolt

@@ -1,0 +1,160 @@
+#include "civ/settings.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "civ/encoding.hpp"
+#include "model/log_entry.hpp"
+#include "serial_port/client.hpp"
+
+namespace varnolt {
+namespace {
+
+// One read exchange: the reply, and the `count` bytes that follow the first occurrence of the
+// request's command in it (the closing FD counts as such a byte), when they are there.
+struct ReadAnswer {
+    Result<CivFrame> reply;
+    std::optional<std::vector<std::uint8_t>> data;
+};
+
+ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_size, std::size_t count) {
+    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit), std::nullopt};
+    if (!answer.reply) return answer;
+    const CivFrame& reply = *answer.reply;
+    const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
+    if (at && reply.size() - (*at + command_size) >= count) {
+        const auto first = reply.begin() + static_cast<std::ptrdiff_t>(*at + command_size);
+        answer.data.emplace(first, first + static_cast<std::ptrdiff_t>(count));
+    }
+    return answer;
+}
+
+// One write exchange and its line "{head} -> 🟢 ACK 0xFB | TX: [..] | RX: [..]" (or NAK, which is
+// then also the error). A link error adds no line.
+Status write_exchange(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    if (!reply) return fail(reply.error());
+    const bool refused = is_refused(*reply);
+    std::string line = fmt::format("{} -> {}{}", head, refused ? "🔴 NAK 0xFA" : "🟢 ACK 0xFB",
+                                   exchange_text(request, *reply));
+    append_line(log, refused ? LogKind::Err : LogKind::Info, line);
+    if (refused) return fail(std::move(line));
+    return {};
+}
+
+}  // namespace
+
+std::uint8_t percent_from_level(std::uint32_t level) {
+    return static_cast<std::uint8_t>(std::min<std::uint64_t>(nearest_ratio(level, 100, 255), 100));
+}
+
+std::uint32_t level_from_percent(std::uint32_t percent) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(nearest_ratio(percent, 255, 100), 255));
+}
+
+std::string exchange_text(std::span<const std::uint8_t> sent, std::span<const std::uint8_t> reply) {
+    return fmt::format(" | TX: [{}] | RX: [{}]", hex_dump(sent), hex_dump(reply));
+}
+
+void append_line(LogList* log, LogKind kind, std::string text) {
+    if (log != nullptr) log->push_back(make_log_entry(kind, std::move(text)));
+}
+
+std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, std::uint8_t sub,
+                                        std::string_view name, LogList* log) {
+    const CivFrame request = make_frame(address, {0x14, sub});
+    const ReadAnswer answer = ask(port, request, 2, 2);
+    if (!answer.data) return std::nullopt;
+    const std::uint32_t level = decode_level((*answer.data)[0], (*answer.data)[1]);
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 14 {:02X}] {} -> raw {}/255{}", sub, name, level,
+                                                exchange_text(request, *answer.reply)));
+    return level;
+}
+
+Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
+                   std::uint32_t level, LogList* log) {
+    const std::uint32_t capped = std::min<std::uint32_t>(level, 255);
+    const auto bytes = encode_level(capped);
+    const CivFrame request = make_frame(address, {0x14, sub, bytes[0], bytes[1]});
+    return write_exchange(port, request, fmt::format("[CI-V WRITE 14 {:02X}] {} (raw {})", sub, name, capped), log);
+}
+
+std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address, std::uint8_t sub,
+                                          std::string_view name, LogList* log) {
+    const CivFrame request = make_frame(address, {0x16, sub});
+    const ReadAnswer answer = ask(port, request, 2, 1);
+    if (!answer.data) return std::nullopt;
+    const std::uint8_t value = (*answer.data)[0];
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16 {:02X}] {} -> 0x{:02X}{}", sub, name, value,
+                                                exchange_text(request, *answer.reply)));
+    return value;
+}
+
+Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
+                      std::uint8_t value, LogList* log) {
+    const CivFrame request = make_frame(address, {0x16, sub, value});
+    return write_exchange(port, request, fmt::format("[CI-V WRITE 16 {:02X}] {} (0x{:02X})", sub, name, value), log);
+}
+
+std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name,
+                                               std::uint8_t hi, std::uint8_t lo, LogList* log) {
+    const CivFrame request = make_frame(address, {0x1A, 0x05, hi, lo});
+    const ReadAnswer answer = ask(port, request, 4, 1);
+    const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {} ->", hi, lo, name);
+    if (!answer.reply) {
+        append_line(log, LogKind::Info, fmt::format("{} Erreur: {}", tag, answer.reply.error()));
+        return std::nullopt;
+    }
+    const std::string exchange = exchange_text(request, *answer.reply);
+    if (!answer.data) {
+        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
+        return std::nullopt;
+    }
+    const std::uint8_t value = (*answer.data)[0];
+    append_line(log, LogKind::Info, fmt::format("{} 0x{:02X}{}", tag, value, exchange));
+    return value;
+}
+
+Status write_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t hi,
+                           std::uint8_t lo, std::uint8_t value, LogList* log) {
+    const CivFrame request = make_frame(address, {0x1A, 0x05, hi, lo, value});
+    return write_exchange(port, request,
+                          fmt::format("[CI-V WRITE {:02X}{:02X}] {} (0x{:02X})", hi, lo, name, value), log);
+}
+
+std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t address, std::string_view name,
+                                                  std::uint8_t item, LogList* log) {
+    const CivFrame request = make_frame(address, {0x1A, 0x05, 0x00, item});
+    const ReadAnswer answer = ask(port, request, 4, 2);
+    if (!answer.reply) return std::nullopt;
+    const std::string exchange = exchange_text(request, *answer.reply);
+    if (!answer.data) {
+        append_line(log, LogKind::Info,
+                    fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
+        return std::nullopt;
+    }
+    const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];
+    const std::uint8_t percent = percent_from_level(decode_level(hundreds, rest));
+    append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> {}% (BCD {:02X} {:02X}){}", item, name,
+                                                percent, hundreds, rest, exchange));
+    return percent;
+}
+
+Status write_set_mode_percent(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t item,
+                              std::uint8_t percent, LogList* log) {
+    const CivFrame request = build_set_mode_frame(address, item, encode_level(level_from_percent(percent)));
+    return write_exchange(port, request, fmt::format("[CI-V WRITE 00{:02X}] {} ({}%)", item, name, percent), log);
+}
+
+CivFrame build_set_mode_frame(std::uint8_t address, std::uint8_t item, std::span<const std::uint8_t> data) {
+    CivFrame body(4 + data.size());
+    body[0] = 0x1A;
+    body[1] = 0x05;
+    body[2] = 0x00;
+    body[3] = item;
+    std::copy(data.begin(), data.end(), body.begin() + 4);
+    return make_frame(address, body);
+}
+
+}  // namespace varnolt

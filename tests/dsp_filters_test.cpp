@@ -1,0 +1,179 @@
+#include "civ/dsp_filters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/radio_bench.hpp"
+
+#include <vector>
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioBench;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(DspWidths, IndexReadFromTheRadio) {
+    struct Case {
+        DspMode mode;
+        std::uint8_t byte;
+        std::uint32_t hz;
+    };
+    const Case cases[] = {
+        {DspMode::AM, 0x49, 10000}, {DspMode::AM, 0x50, 10000}, {DspMode::AM, 0x99, 10000},
+        {DspMode::AM, 0x00, 200},   {DspMode::AM, 0x4A, 200},   {DspMode::AM, 0xA0, 200},
+        {DspMode::AM, 0xFD, 200},   {DspMode::SSB, 0x00, 50},   {DspMode::SSB, 0x09, 500},
+        {DspMode::CW, 0x10, 600},   {DspMode::SSB, 0x40, 3600}, {DspMode::SSB, 0x41, 3600},
+        {DspMode::SSB, 0x99, 3600}, {DspMode::RTTY, 0x4A, 50},  {DspMode::FM, 0xFD, 50},
+        {DspMode::RTTY, 0x31, 2700},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(width_from_index(c.mode, c.byte), c.hz)
+            << static_cast<int>(c.mode) << " byte " << static_cast<int>(c.byte);
+}
+
+TEST(DspWidths, IndexSentToTheRadio) {
+    struct Case {
+        DspMode mode;
+        std::uint32_t hz;
+        std::uint8_t byte;
+    };
+    const Case cases[] = {
+        {DspMode::SSB, 0, 0x00},     {DspMode::SSB, 49, 0x00},   {DspMode::SSB, 100, 0x01},
+        {DspMode::CW, 499, 0x08},    {DspMode::CW, 500, 0x09},   {DspMode::SSB, 550, 0x10},
+        {DspMode::SSB, 2400, 0x28},  {DspMode::SSB, 5000, 0x40}, {DspMode::AM, 0, 0x00},
+        {DspMode::AM, 200, 0x00},    {DspMode::AM, 399, 0x00},   {DspMode::AM, 400, 0x01},
+        {DspMode::AM, 3600, 0x17},   {DspMode::AM, 10000, 0x49}, {DspMode::AM, 25000, 0x49},
+        {DspMode::RTTY, 2700, 0x31}, {DspMode::RTTY, 3600, 0x31},  // the radio's RTTY filters stop at 2700 Hz
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(index_for_width(c.mode, c.hz), c.byte) << static_cast<int>(c.mode) << " " << c.hz << " Hz";
+}
+
+TEST(DspWidths, EveryGridWidthReadsBackUnchanged) {
+    for (std::uint32_t hz = 200; hz <= 10000; hz += 200)
+        EXPECT_EQ(width_from_index(DspMode::AM, index_for_width(DspMode::AM, hz)), hz);
+    for (std::uint32_t hz = 50; hz <= 3600; hz += hz < 500 ? 50 : 100)
+        EXPECT_EQ(width_from_index(DspMode::SSB, index_for_width(DspMode::SSB, hz)), hz);
+}
+
+TEST(DspModeAndFilter, ReplyDecoding) {
+    struct Case {
+        Bytes reply;
+        std::uint8_t mode, filter;
+    };
+    const Case cases[] = {
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x01, 0x02, 0xFD}, 0x01, 2},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0x00, 0xFD}, 0x03, 1},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x07, 0x05, 0xFD}, 0x07, 3},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0xFD}, 0x03, 3},  // the closing FD read as the filter
+    };
+    for (const Case& c : cases) {
+        const auto result = parse_mode_and_filter_reply(c.reply);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result->mode, c.mode);
+        EXPECT_EQ(result->filter, c.filter);
+    }
+    EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}).error(),
+              "Réponse mode/filtre 04 non trouvée");
+    EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0xFD}).error(), "Trame 04 incomplète");
+}
+
+DspFilterSets distinctive_sets() {
+    DspFilterSets sets{};
+    sets[static_cast<std::size_t>(DspMode::SSB)] = {FilterShape::Sharp, 3600, 2400, 500};
+    sets[static_cast<std::size_t>(DspMode::CW)] = {FilterShape::Soft, 1200, 500, 50};
+    sets[static_cast<std::size_t>(DspMode::RTTY)] = {FilterShape::Sharp, 2700, 500, 250};
+    sets[static_cast<std::size_t>(DspMode::AM)] = {FilterShape::Soft, 10000, 6000, 200};
+    sets[static_cast<std::size_t>(DspMode::FM)] = {FilterShape::Soft, 15000, 10000, 7000};
+    return sets;
+}
+
+TEST(DspFilterBlocks, WriteThenReadBackAndTheSelectionIsPutBack) {
+    RadioBench bench;
+    bench.radio.state.filters.mode = 0x07;  // CW-R, FIL2
+    bench.radio.state.filters.filter = 2;
+    const DspFilterSets sent = distinctive_sets();
+    LogList log;
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent, &log), (BlockSummary{12, 0, 0, 3}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, not_available_text("Largeurs des filtres DSP FM"));
+    EXPECT_EQ(bench.radio.state.filters.mode, 0x07);
+    EXPECT_EQ(bench.radio.state.filters.filter, 2);
+    const auto bodies = bench.bodies();
+    EXPECT_EQ(bodies.front(), (Bytes{0x04}));
+    EXPECT_EQ(bodies[1], (Bytes{0x06, 0x01, 0x01}));
+    EXPECT_EQ(bodies[2], (Bytes{0x1A, 0x03, 0x40}));
+    EXPECT_EQ(bodies.back(), (Bytes{0x06, 0x07, 0x02}));
+    for (const auto& body : bodies) EXPECT_NE(body, (Bytes{0x06, 0x05, 0x01})) << "FM widths are fixed";
+
+    DspFilterSets back{};
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, back), (BlockSummary{12, 0, 0, 3}));
+    for (const DspModeRow& row : kDspModeTable) {
+        const auto i = static_cast<std::size_t>(row.mode);
+        if (row.fixed_widths) {
+            EXPECT_EQ(back[i], DspFilterSet{});
+            continue;
+        }
+        EXPECT_EQ(back[i].FIL1_Hz, sent[i].FIL1_Hz) << row.name;
+        EXPECT_EQ(back[i].FIL2_Hz, sent[i].FIL2_Hz) << row.name;
+        EXPECT_EQ(back[i].FIL3_Hz, sent[i].FIL3_Hz) << row.name;
+        EXPECT_EQ(back[i].Shape, DspFilterSet{}.Shape) << "the shape is never exchanged";
+    }
+}
+
+TEST(DspFilterBlocks, Pauses) {
+    RadioBench bench;
+    DspFilterSets sets = distinctive_sets();
+    read_dsp_filters(&bench.port, 0x94, sets);
+    auto sleeps = bench.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 60ms), 12);
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 30ms), 12);
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 1);
+
+    RadioBench writing;
+    write_dsp_filters(&writing.port, 0x94, sets);
+    sleeps = writing.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 25);
+}
+
+TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelection) {
+    RadioBench bench(false);
+    for (int i = 0; i < 13; ++i) bench.port.script_reply(Bytes{});
+    DspFilterSets sets = distinctive_sets();
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(sets, distinctive_sets());
+    EXPECT_EQ(bench.bodies().back(), (Bytes{0x1A, 0x03}));  // the last query, no selection after it
+}
+
+TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    DspFilterSets sets = distinctive_sets();
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(sets, distinctive_sets());
+
+    RadioBench broken;
+    broken.port.write_error = "câble débranché";
+    EXPECT_EQ(write_dsp_filters(&broken.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_TRUE(broken.port.written().empty());
+    EXPECT_EQ(write_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
+    EXPECT_EQ(read_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
+}
+
+TEST(DspModeAndFilter, ReadFromTheRadio) {
+    RadioBench bench;
+    bench.radio.state.filters.mode = 0x02;
+    bench.radio.state.filters.filter = 3;
+    const auto current = read_mode_and_filter(&bench.port, 0x94);
+    ASSERT_TRUE(current.ok());
+    EXPECT_EQ(current->mode, 0x02);
+    EXPECT_EQ(current->filter, 3);
+    EXPECT_EQ(read_mode_and_filter(nullptr, 0x94).error(), "Port série non connecté");
+}
+
+}  // namespace
+}  // namespace varnolt

@@ -1,0 +1,326 @@
+#include "civ/set_mode_steps.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "civ/settings.hpp"
+#include "support/radio_bench.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioBench;
+
+using C = StepConversion;
+
+TEST(SetModeConversions, OneByteValuesReadFromTheRadio) {
+    struct Case {
+        C conversion;
+        std::uint8_t byte;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {C::Tone, 0x00, -5}, {C::Tone, 0x05, 0},  {C::Tone, 0x07, 2},   {C::Tone, 0x10, 5},
+        {C::Tone, 0x12, 5},  {C::Tone, 0x0A, -5}, {C::Tone, 0xFF, -5},  {C::Code, 0x07, 2},
+        {C::Code, 0x01, 1},  {C::Flag, 0x00, 0},  {C::Flag, 0x02, 1},   {C::VoxDelay, 0x05, 500},
+        {C::VoxDelay, 0x25, 2500}, {C::VoxDelay, 0x1A, 0}, {C::ScreenSaver, 0x00, 0},
+        {C::ScreenSaver, 0x01, 15}, {C::ScreenSaver, 0x03, 60}, {C::ScreenSaver, 0x04, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(step_value_from_byte(c.conversion, c.byte), c.value)
+            << static_cast<int>(c.conversion) << " byte " << static_cast<int>(c.byte);
+}
+
+TEST(SetModeConversions, OneByteValuesSentToTheRadio) {
+    struct Case {
+        C conversion;
+        std::int64_t value;
+        std::uint8_t byte;
+    };
+    const Case cases[] = {
+        {C::Tone, -5, 0x00},  {C::Tone, 0, 0x05},      {C::Tone, 4, 0x09},        {C::Tone, 5, 0x10},
+        {C::Tone, 9, 0x10},   {C::Tone, -9, 0x00},     {C::Code, 5, 0x02},        {C::Code, 3, 0x02},
+        {C::Flag, 1, 0x01},   {C::Flag, 0, 0x00},      {C::VoxDelay, 500, 0x05},  {C::VoxDelay, 2550, 0x20},
+        {C::VoxDelay, 150, 0x01}, {C::VoxDelay, 0, 0x00}, {C::ScreenSaver, 45, 0x00},
+        {C::ScreenSaver, 60, 0x03}, {C::ScreenSaver, 15, 0x01},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(step_byte_from_value(c.conversion, c.value), c.byte)
+            << static_cast<int>(c.conversion) << " value " << c.value;
+}
+
+TEST(SetModeConversions, LevelsScaledToDisplayUnits) {
+    const DisplayRange percent{0, 100}, compressor{0, 10}, delay{0, 1000}, pitch{300, 900}, nr{0, 15};
+    EXPECT_EQ(display_from_level(percent, 128), 50);
+    EXPECT_EQ(display_from_level(compressor, 128), 5);
+    EXPECT_EQ(display_from_level(delay, 128), 502);
+    EXPECT_EQ(display_from_level(pitch, 128), 601);
+    EXPECT_EQ(display_from_level(nr, 128), 8);
+    EXPECT_EQ(display_from_level(percent, 255), 100);
+    EXPECT_EQ(display_from_level(pitch, 255), 900);
+    EXPECT_EQ(display_from_level(pitch, 0), 300);
+
+    EXPECT_EQ(level_from_display(percent, 10), 26u);  // 25.5 goes up
+    EXPECT_EQ(level_from_display(percent, 100), 255u);
+    EXPECT_EQ(level_from_display(percent, 180), 255u);
+    EXPECT_EQ(level_from_display(compressor, 5), 128u);
+    EXPECT_EQ(level_from_display(compressor, 1), 26u);
+    EXPECT_EQ(level_from_display(compressor, 12), 255u);
+    EXPECT_EQ(level_from_display(pitch, 600), 128u);
+    EXPECT_EQ(level_from_display(pitch, 250), 0u);
+    EXPECT_EQ(level_from_display(pitch, 1200), 255u);  // held at 900 Hz, never wraps
+    EXPECT_EQ(level_from_display(delay, 100), 26u);     // 25.5 goes up
+}
+
+TEST(SetModeConversions, EveryDisplayValueOfAScaleReadsBackUnchanged) {
+    for (const DisplayRange range : {DisplayRange{0, 100}, DisplayRange{0, 10}, DisplayRange{0, 15}})
+        for (std::uint32_t v = range.low; v <= range.high; ++v)
+            EXPECT_EQ(display_from_level(range, level_from_display(range, v)), v);
+}
+
+TEST(SetModeConversions, RepeaterOffsetBytes) {
+    using Bytes = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(encode_repeater_offset(600'000), (Bytes{0x00, 0x60, 0x00, 0x00}));
+    EXPECT_EQ(encode_repeater_offset(1'234'000), (Bytes{0x40, 0x23, 0x01, 0x00}));
+    EXPECT_EQ(encode_repeater_offset(100'500), (Bytes{0x00, 0x10, 0x00, 0x00}));  // below 1 kHz is lost
+    EXPECT_EQ(encode_repeater_offset(12'000'000), (Bytes{0x90, 0x99, 0x09, 0x00}));  // held at 9.999 MHz
+
+    const auto positive = decode_repeater_offset(Bytes{0x40, 0x23, 0x01, 0x00});
+    ASSERT_TRUE(positive);
+    EXPECT_EQ(positive->hz, 1'234'000u);
+    EXPECT_FALSE(positive->negative);
+    const auto negative = decode_repeater_offset(Bytes{0x00, 0x60, 0x00, 0x01});
+    ASSERT_TRUE(negative);
+    EXPECT_TRUE(negative->negative);
+    EXPECT_EQ(negative->hz, 600'000u);
+    EXPECT_EQ(decode_repeater_offset(Bytes{0x0A, 0x60, 0x00, 0x00})->hz, 600'000u);  // invalid byte counts 0
+    EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x60, 0x00, 0x02}));
+}
+
+TEST(SetModeConversions, FieldsAreHeldWithinTheirType) {
+    AdvancedSettings settings;
+    set_field_value(settings, &AdvancedSettings::SSB_RX_Bass, -300);
+    EXPECT_EQ(settings.SSB_RX_Bass, -128);
+    set_field_value(settings, &AdvancedSettings::RF_Power, 900);
+    EXPECT_EQ(settings.RF_Power, 255);
+    set_field_value(settings, &AdvancedSettings::VOX_On, 7);
+    EXPECT_TRUE(settings.VOX_On);
+    EXPECT_EQ(field_value(settings, &AdvancedSettings::VOX_On), 1);
+    EXPECT_EQ(field_value(settings, AdvancedField{}), 0);
+}
+
+TEST(SetModeStepTable, CarriesTheRadiosCommands) {
+    struct Expected {
+        std::string_view name;
+        std::vector<std::uint8_t> command;
+    };
+    const Expected expected[] = {
+        {"SSB RX Bass", {0x1A, 0x05, 0x00, 0x02}},  {"FM TX Treble", {0x1A, 0x05, 0x00, 0x20}},
+        {"SSB TBW", {0x16, 0x58}},                   {"Beep Level", {0x1A, 0x05, 0x00, 0x21}},
+        {"ACC MOD Level", {0x1A, 0x05, 0x00, 0x64}}, {"USB MOD Level", {0x1A, 0x05, 0x00, 0x65}},
+        {"USB SEND", {0x1A, 0x05, 0x00, 0x78}},      {"USB Keying CW", {0x1A, 0x05, 0x00, 0x79}},
+        {"USB Keying RTTY", {0x1A, 0x05, 0x00, 0x80}}, {"FM Offset 28M", {0x1A, 0x05, 0x00, 0x31}},
+        {"Auto Repeater", {}},                       {"Split Mode", {0x0F}},
+        {"Quick Split", {0x1A, 0x05, 0x00, 0x30}},   {"Split Lock", {0x1A, 0x05, 0x00, 0x33}},
+        {"Dial Auto TS", {0x1A, 0x05, 0x00, 0x47}},  {"Tuner Auto Start", {0x1A, 0x05, 0x00, 0x34}},
+        {"Monitor Level", {0x14, 0x15}},             {"VOX Gain", {0x14, 0x16}},
+        {"Anti-VOX", {0x14, 0x17}},                  {"VOX Delay", {0x1A, 0x05, 0x01, 0x91}},
+        {"CW Pitch", {0x14, 0x09}},                  {"Préamplificateur", {0x16, 0x02}},
+        {"Meter Peak Hold", {0x1A, 0x05, 0x00, 0x84}},
+    };
+    for (const Expected& e : expected) {
+        const auto step = std::find_if(kSetModeSteps.begin(), kSetModeSteps.end(),
+                                       [&](const SetModeStep& s) { return s.name == e.name; });
+        ASSERT_NE(step, kSetModeSteps.end()) << e.name;
+        EXPECT_EQ(step_command(*step), e.command) << e.name;
+    }
+}
+
+TEST(SetModeStepTable, NoTwoStepsShareACommandAndEveryStepHasAField) {
+    std::set<std::vector<std::uint8_t>> commands;
+    for (const SetModeStep& step : kSetModeSteps) {
+        const auto command = step_command(step);
+        if (!command.empty()) {
+            EXPECT_TRUE(commands.insert(command).second) << step.name;
+        }
+        EXPECT_NE(step.field.index(), 0u) << step.name;
+    }
+    EXPECT_EQ(commands.size(), kSetModeSteps.size() - 1);  // only Auto Repeater sends nothing
+}
+
+// Every exchanged field away from its factory value, on values that survive the radio's scales.
+AdvancedSettings distinctive_settings() {
+    AdvancedSettings s;
+    s.SSB_RX_Bass = -5;
+    s.SSB_RX_Treble = 5;
+    s.AM_RX_Bass = -2;
+    s.AM_RX_Treble = 3;
+    s.FM_RX_Bass = 1;
+    s.FM_RX_Treble = -1;
+    s.SSB_TX_Bass = 4;
+    s.SSB_TX_Treble = -4;
+    s.AM_TX_Bass = 2;
+    s.AM_TX_Treble = -3;
+    s.FM_TX_Bass = -5;
+    s.FM_TX_Treble = 5;
+    s.TBW_Selected = 2;
+    s.Beep_Level = 100;
+    s.USB_AF_Out_Level = 33;
+    s.ACC_MOD_Level = 71;
+    s.USB_MOD_Level = 12;
+    s.USB_Send = 2;
+    s.USB_Keying_CW = 1;
+    s.USB_Keying_RTTY = 2;
+    s.CIV_Transceive = false;
+    s.CIV_USB_Port_Unlink = false;
+    s.CIV_USB_Echo_Back = true;
+    s.FM_Repeater_Offset_28M_Hz = 1'234'000;
+    s.FM_Repeater_Offset_50M_Hz = 9'999'000;
+    s.Split_Mode = true;
+    s.Quick_Split = false;
+    s.PTT_Tune = true;
+    s.Split_Lock = true;
+    s.Dial_Auto_TS = 2;
+    s.Tuner_Auto_Start = true;
+    s.RF_Power = 37;
+    s.Mic_Gain = 81;
+    s.Compressor_On = true;
+    s.Compressor_Level = 7;
+    s.Monitor_On = true;
+    s.Monitor_Level = 22;
+    s.VOX_On = true;
+    s.VOX_Gain = 64;
+    s.Anti_VOX = 9;
+    s.VOX_Delay_ms = 1'700;
+    s.CW_Break_In = 2;
+    s.CW_Break_In_Delay_ms = 200;
+    s.CW_Pitch_Hz = 420;
+    s.NR_On = true;
+    s.NR_Level = 11;
+    s.NB_On = true;
+    s.NB_Level = 95;
+    s.Preamp = 2;
+    s.LCD_Backlight = 3;
+    s.Screen_Saver_min = 30;
+    s.Meter_Peak_Hold = false;
+    return s;
+}
+
+TEST(SetModeSteps, WrittenValuesAreAcceptedByTheRadioAndReadBackUnchanged) {
+    RadioBench bench;
+    const AdvancedSettings sent = distinctive_settings();
+    const BlockSummary written = write_set_mode_steps(&bench.port, 0x94, sent, nullptr);
+    EXPECT_EQ(written, (BlockSummary{52, 0, 0, 1}));
+
+    AdvancedSettings back;  // factory values everywhere
+    const BlockSummary read = read_set_mode_steps(&bench.port, 0x94, back, nullptr);
+    EXPECT_EQ(read, (BlockSummary{52, 0, 0, 1}));
+    AdvancedSettings expected = sent;
+    expected.ACC_AF_Out_Level = sent.USB_AF_Out_Level;  // one item carries both
+    expected.Auto_Repeater = back.Auto_Repeater;         // not on the radio
+    EXPECT_EQ(back, expected);
+
+    EXPECT_EQ(bench.radio.state.settings.items.at(31), (std::vector<std::uint8_t>{0x40, 0x23, 0x01, 0x00}));
+    EXPECT_EQ(bench.radio.state.settings.functions.at(0x58), 2);  // SSB TBW
+    EXPECT_EQ(bench.radio.state.settings.items.at(21), (std::vector<std::uint8_t>{0x02, 0x55}));  // beep 100 %
+    EXPECT_TRUE(bench.radio.state.settings.split);
+}
+
+TEST(SetModeSteps, TwentyMillisecondsBetweenExchangesAndNothingForAutoRepeater) {
+    RadioBench bench;
+    LogList log;
+    write_set_mode_steps(&bench.port, 0x94, AdvancedSettings{}, &log);
+    const auto sleeps = bench.time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 20ms), 51);
+    EXPECT_EQ(bench.port.written().size(), 52u);
+    const auto warning = std::find_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Warn; });
+    ASSERT_NE(warning, log.end());
+    EXPECT_EQ(warning->message,
+              "[CI-V] Auto Repeater : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé.");
+    // The preamplifier goes out without a line: 51 lines and the warning.
+    EXPECT_EQ(log.size(), 52u);
+    EXPECT_EQ(bench.bodies()[48], (std::vector<std::uint8_t>{0x16, 0x02, 0x01}));
+}
+
+TEST(SetModeSteps, OwnExchangeLinesNameTheCommandSent) {
+    RadioBench bench;
+    LogList log;
+    const AdvancedSettings sent = distinctive_settings();
+    write_set_mode_steps(&bench.port, 0x94, sent, &log);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(log.begin(), log.end(), [&](const LogEntry& e) { return e.message == text; });
+    };
+    EXPECT_TRUE(has("[CI-V WRITE 0031] FM Offset 28M (1234000 Hz) -> 🟢 ACK"));
+    EXPECT_TRUE(has("[CI-V WRITE 0F] Split Mode -> 🟢 ACK"));
+    EXPECT_TRUE(has("[CI-V WRITE 1409] CW Pitch (420 Hz) -> 🟢 ACK"));
+
+    log.clear();
+    AdvancedSettings back;
+    read_set_mode_steps(&bench.port, 0x94, back, &log);
+    EXPECT_TRUE(has("[CI-V READ 0031] FM Offset 28M -> 1234000 Hz"));
+    EXPECT_TRUE(has("[CI-V READ 0F] Split Mode -> ON"));
+    EXPECT_TRUE(has("[CI-V READ 1602] Préamplificateur -> P.AMP 2"));
+    EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const LogEntry& e) {
+        return e.kind == (e.message.rfind("[CI-V] ", 0) == 0 ? LogKind::Warn : LogKind::Info);
+    }));
+}
+
+TEST(SetModeSteps, ARadioThatRefusesEverything) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    LogList log;
+    EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, AdvancedSettings{}, &log), (BlockSummary{52, 0, 52, 1}));
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Err; }), 51);
+
+    log.clear();
+    const AdvancedSettings before;
+    AdvancedSettings settings = before;
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, before);
+}
+
+TEST(SetModeSteps, ASilentRadio) {
+    RadioBench bench;
+    bench.radio.options.silent = true;
+    LogList log;
+    const AdvancedSettings before = distinctive_settings();
+    AdvancedSettings settings = before;
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, before);
+    // The one-byte items say so; the others are silent.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.message.ends_with("-> Erreur: Timeout CI-V"); }),
+              26);
+    EXPECT_EQ(log.size(), 27u);
+
+    log.clear();
+    EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(log.size(), 1u);  // only the warning
+}
+
+TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {
+    RadioBench bench;
+    bench.radio.state.settings.items[32] = {0x00, 0x60, 0x00, 0x01};
+    LogList log;
+    AdvancedSettings settings;
+    const SetModeStep& step = kSetModeSteps[24];
+    ASSERT_EQ(step.name, "FM Offset 50M");
+    EXPECT_EQ(read_set_mode_step(&bench.port, 0x94, step, settings, &log), StepOutcome::Done);
+    EXPECT_EQ(settings.FM_Repeater_Offset_50M_Hz, AdvancedSettings{}.FM_Repeater_Offset_50M_Hz);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, LogKind::Warn);
+    EXPECT_EQ(log[0].message, "[CI-V READ 0032] FM Offset 50M -> -600000 Hz (décalage négatif non pris en charge)");
+}
+
+TEST(SetModeSteps, WithoutAPortEveryExchangeFails) {
+    AdvancedSettings settings;
+    EXPECT_EQ(read_set_mode_steps(nullptr, 0x94, settings, nullptr), (BlockSummary{52, 52, 0, 1}));
+    EXPECT_EQ(settings, AdvancedSettings{});
+}
+
+}  // namespace
+}  // namespace varnolt
