@@ -49,15 +49,17 @@ inline std::vector<SeenProgress> progress_of(const std::vector<WorkerMessage>& m
 }
 
 // "P" for Progress, "M{index}" for MemoryItem, then "D", "F" or "X" (Failed) for the final one.
+inline std::string kind_of(const WorkerMessage& message) {
+    if (as<WorkerMessage::Progress>(message)) return "P";
+    if (const auto* item = as<WorkerMessage::MemoryItem>(message)) return "M" + std::to_string(item->index);
+    if (as<WorkerMessage::DumpComplete>(message)) return "D";
+    if (as<WorkerMessage::Finished>(message)) return "F";
+    return "X";
+}
+
 inline std::vector<std::string> kinds_of(const std::vector<WorkerMessage>& messages) {
     std::vector<std::string> kinds;
-    for (const auto& message : messages) {
-        if (as<WorkerMessage::Progress>(message)) kinds.push_back("P");
-        if (const auto* item = as<WorkerMessage::MemoryItem>(message)) kinds.push_back("M" + std::to_string(item->index));
-        if (as<WorkerMessage::DumpComplete>(message)) kinds.push_back("D");
-        if (as<WorkerMessage::Finished>(message)) kinds.push_back("F");
-        if (as<WorkerMessage::Failed>(message)) kinds.push_back("X");
-    }
+    for (const auto& message : messages) kinds.push_back(kind_of(message));
     return kinds;
 }
 
