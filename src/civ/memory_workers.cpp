@@ -1,0 +1,70 @@
+#include "civ/memory_workers.hpp"
+
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "civ/memory_channels.hpp"
+#include "civ/worker_rules.hpp"
+#include "model/factory.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kChannelPause = 30ms;
+
+WorkerMessage read_every_channel(MemoryJob& job) {
+    const std::size_t total = job.channel_numbers.size();
+    ExchangeTally tally;
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::uint16_t number = job.channel_numbers[i];
+        MemoryChannel record = make_default_memory_channel(number);
+        if (tally.count(read_memory_channel(job.port.get(), job.civ_address, record))) {
+            deliver(job.sender, WorkerMessage{WorkerMessage::MemoryItem{std::move(record), i}});
+        }
+        const float fraction = fraction_of(i + 1, total);
+        send_progress(job.sender, fmt::format("Lecture canal {}/{} ({}%)", number, total, percent_text(fraction)),
+                      fraction);
+        pause(kChannelPause);
+    }
+    if (tally.none_answered()) return no_answer_message("Lecture des canaux", tally, std::move(job.port));
+    return WorkerMessage{WorkerMessage::Finished{
+        fmt::format("Lecture terminée : {}/{} canaux mis à jour.", tally.succeeded(), total), std::move(job.port),
+        tally.failed}};
+}
+
+WorkerMessage write_every_channel(MemoryJob& job) {
+    const std::size_t total = job.channels.size();
+    ExchangeTally tally;
+    for (std::size_t i = 0; i < total; ++i) {
+        const MemoryChannel& channel = job.channels[i];
+        tally.count(write_memory_channel(job.port.get(), job.civ_address, channel));
+        const float fraction = fraction_of(i + 1, total);
+        send_progress(job.sender,
+                      fmt::format("Écriture canal {}/{} ({}%)", channel.Channel, total, percent_text(fraction)),
+                      fraction);
+        pause(kChannelPause);
+    }
+    if (tally.none_answered()) return no_answer_message("Écriture des canaux", tally, std::move(job.port));
+    std::string text =
+        tally.failed == 0
+            ? fmt::format("Écriture terminée : {} canaux transmis.", total)
+            : fmt::format("Écriture terminée : {}/{} canaux acceptés ({} refusés ou sans réponse).",
+                          tally.succeeded(), total, tally.failed);
+    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed}};
+}
+
+}  // namespace
+
+void run_memory_read_job(MemoryJob job) {
+    run_worker(job.sender, job.port, "Lecture des canaux", [&] { return read_every_channel(job); });
+}
+
+void run_memory_write_job(MemoryJob job) {
+    run_worker(job.sender, job.port, "Écriture des canaux", [&] { return write_every_channel(job); });
+}
+
+}  // namespace varnolt

@@ -1,0 +1,13 @@
+#pragma once
+// Reading and writing every memory channel on a worker thread.
+
+#include "civ/jobs.hpp"
+
+namespace varnolt {
+
+// Reads each channel of the job into its factory record and delivers those that answer.
+void run_memory_read_job(MemoryJob job);
+// Writes each channel of the job (an accepted write also selects it on the radio).
+void run_memory_write_job(MemoryJob job);
+
+}  // namespace varnolt

@@ -1,0 +1,73 @@
+#pragma once
+// What a worker sends to the frame loop. The port travels back to the App inside the final
+// message (DumpComplete, Finished or Failed), which is the worker's last send.
+
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/records.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/channel.hpp"
+
+namespace varnolt {
+
+// The blocks a full dump or restore carries: copies of the App's, taken when the job starts.
+struct TransferBlocks {
+    std::vector<MemoryChannel> channels;
+    std::vector<BandStack> band_stacks;
+    std::vector<BandEdge> band_edges;
+    std::vector<CwMemory> cw_memories;
+    std::vector<RttyMemory> rtty_memories;
+    std::vector<ScopeBand> scope_bands;
+    std::vector<DataPreset> data_presets;
+    AdvancedSettings advanced;
+    DspFilterSets dsp_filter_sets{};
+    TwinPbtNotchSettings twin_pbt_notch;  // carried, never exchanged
+    RttyDecoderSettings rtty_decoder;
+    KeyAssignments key_assignments;
+    SdRecorderSettings sd_recorder;  // carried, never exchanged
+    bool operator==(const TransferBlocks&) const = default;
+};
+
+struct WorkerMessage {
+    struct Progress {
+        std::string text;
+        float fraction = 0.0f;  // 0.0 to 1.0
+    };
+
+    // One channel read; index is its position in the App's memories when the job was built.
+    struct MemoryItem {
+        MemoryChannel channel;
+        std::size_t index = 0;
+    };
+
+    // Every block after a full dump; what the dump does not exchange comes back as the job had it.
+    struct DumpComplete {
+        TransferBlocks blocks;
+        std::string text;
+        SerialPortHandle port;
+        // Failed exchanges: not 0, the text says so and the closing line is a warning.
+        std::size_t failures = 0;
+    };
+
+    struct Finished {
+        std::string text;
+        SerialPortHandle port;
+        std::size_t failures = 0;  // as in DumpComplete
+    };
+
+    // The job could not be done (no exchange answered, or an internal error); journalled as an error.
+    struct Failed {
+        std::string text;
+        SerialPortHandle port;
+    };
+
+    std::variant<Progress, MemoryItem, DumpComplete, Finished, Failed> content;
+};
+
+using WorkerSender = Sender<WorkerMessage>;
+using WorkerReceiver = Receiver<WorkerMessage>;
+
+}  // namespace varnolt

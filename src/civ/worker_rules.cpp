@@ -1,0 +1,72 @@
+#include "civ/worker_rules.hpp"
+
+#include <exception>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "util/clock.hpp"
+
+namespace varnolt {
+
+void pause(std::chrono::milliseconds duration) { current_clock().sleep_for(duration); }
+
+float fraction_of(std::size_t done, std::size_t total) {
+    return static_cast<float>(done) / static_cast<float>(total);
+}
+
+std::string percent_text(float fraction) {
+    const float percent = fraction * 100.0f;
+    return fmt::format("{:.0f}", percent);
+}
+
+void deliver(WorkerSender& sender, WorkerMessage message) {
+    // The handed-back message dies at the end of this statement.
+    (void)sender.send(std::move(message));
+}
+
+void send_progress(WorkerSender& sender, std::string text, float fraction) {
+    deliver(sender, WorkerMessage{WorkerMessage::Progress{std::move(text), fraction}});
+}
+
+bool ExchangeTally::count(const Status& outcome) {
+    if (outcome.ok()) {
+        ++attempted;
+        return true;
+    }
+    count_failure(outcome.error());
+    return false;
+}
+
+void ExchangeTally::count_failure(std::string_view error) {
+    if (failed == 0) first_error = std::string(error);
+    ++attempted;
+    ++failed;
+}
+
+WorkerMessage no_answer_message(std::string_view label, const ExchangeTally& tally, SerialPortHandle port) {
+    return WorkerMessage{WorkerMessage::Failed{
+        fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), std::move(port)}};
+}
+
+void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,
+                const std::function<WorkerMessage()>& steps) noexcept {
+    try {
+        WorkerMessage final_message = [&]() -> WorkerMessage {
+            try {
+                return steps();
+            } catch (const std::exception& error) {
+                return WorkerMessage{WorkerMessage::Failed{
+                    fmt::format("{} : interrompu par une erreur interne ({}).", label, error.what()), std::move(port)}};
+            } catch (...) {
+                return WorkerMessage{WorkerMessage::Failed{
+                    fmt::format("{} : interrompu par une erreur interne inconnue.", label), std::move(port)}};
+            }
+        }();
+        deliver(sender, std::move(final_message));
+    } catch (...) {
+        // Not even the final message could be made or queued: the port is released with the job.
+    }
+}
+
+}  // namespace varnolt

@@ -1,0 +1,364 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "civ/memory_channels.hpp"
+#include "civ/memory_workers.hpp"
+#include "model/factory.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/worker_inbox.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Arrival;
+using testing::as;
+using testing::expect_failed;
+using testing::expect_finished;
+using testing::FakePort;
+using testing::FakeTime;
+using testing::kinds_of;
+using testing::progress_of;
+using testing::RadioSimulator;
+using testing::SeenProgress;
+using testing::SimMemoryChannel;
+using testing::take_all;
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint8_t bcd(unsigned n) { return static_cast<std::uint8_t>(((n / 10) << 4) | (n % 10)); }
+Bytes channel_bytes(std::uint16_t n) { return {static_cast<std::uint8_t>(n / 100), bcd(n % 100)}; }
+Bytes read_request(std::uint16_t n) {
+    const auto c = channel_bytes(n);
+    return {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, c[0], c[1], 0xFD};
+}
+Bytes select_frame(std::uint16_t n) {
+    const auto c = channel_bytes(n);
+    return {0xFE, 0xFE, 0x94, 0xE0, 0x08, c[0], c[1], 0xFD};
+}
+
+std::vector<std::uint16_t> all_channel_numbers() {
+    std::vector<std::uint16_t> numbers;
+    for (std::uint16_t n = 1; n <= 101; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+SimMemoryChannel stored_channel(std::uint64_t hz, std::uint8_t mode_code, const char* name10) {
+    SimMemoryChannel c;
+    c.empty = false;
+    c.receive.frequency_hz = hz;
+    c.receive.mode = mode_code;
+    c.receive.filter = 2;
+    c.transmit = c.receive;
+    c.name = name10;
+    return c;
+}
+
+// A memory job on a FakePort; the test keeps the receiving end and a view of the port.
+struct Rig {
+    FakeTime time;
+    RadioSimulator radio;
+    std::vector<std::string> history;
+    FakePort* port = nullptr;
+    std::optional<WorkerReceiver> receiver;
+
+    MemoryJob job(std::vector<std::uint16_t> numbers, std::vector<MemoryChannel> channels, bool simulator = true) {
+        auto [sender, inbox] = make_channel<WorkerMessage>();
+        receiver.emplace(std::move(inbox));
+        auto fake = std::make_unique<FakePort>(time.clock);
+        if (simulator) fake->connect(radio);
+        fake->keep_history(&history);
+        port = fake.get();
+        return MemoryJob{std::move(sender), std::move(numbers), std::move(channels), std::move(fake), 0x94};
+    }
+    std::vector<WorkerMessage> messages() { return take_all(*receiver); }
+    std::vector<std::chrono::milliseconds> sleeps_of(std::chrono::milliseconds length) const {
+        auto all = time.clock.sleeps();
+        std::erase_if(all, [&](auto d) { return d != length; });
+        return all;
+    }
+};
+
+TEST(MemoryReadJob, ReadsEveryChannelInOrderWithItsProgressAndPause) {
+    Rig rig;
+    rig.radio.state.memory(1) = stored_channel(7'074'000, 0x01, "FT8 40m   ");
+    rig.radio.state.memory(100) = stored_channel(3'573'000, 0x00, "P1 bas    ");
+    run_memory_read_job(rig.job(all_channel_numbers(), {}));
+    const auto messages = rig.messages();
+
+    std::vector<std::string> expected_kinds;
+    for (int i = 0; i < 101; ++i) {
+        expected_kinds.push_back("M" + std::to_string(i));
+        expected_kinds.push_back("P");
+    }
+    expected_kinds.push_back("F");
+    EXPECT_EQ(kinds_of(messages), expected_kinds);
+
+    const auto progress = progress_of(messages);
+    ASSERT_EQ(progress.size(), 101u);
+    EXPECT_EQ(progress[0], (SeenProgress{"Lecture canal 1/101 (1%)", 1.0f / 101.0f}));
+    EXPECT_EQ(progress[99], (SeenProgress{"Lecture canal 100/101 (99%)", 100.0f / 101.0f}));
+    EXPECT_EQ(progress[100], (SeenProgress{"Lecture canal 101/101 (100%)", 1.0f}));
+    std::set<int> percents;
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].fraction, static_cast<float>(i + 1) / 101.0f) << i;
+        const auto open = progress[i].text.rfind('(');
+        percents.insert(std::stoi(progress[i].text.substr(open + 1)));
+    }
+    EXPECT_EQ(percents.size(), 100u);
+    EXPECT_EQ(*percents.begin(), 1);
+    EXPECT_EQ(*percents.rbegin(), 100);
+
+    const auto* first = as<WorkerMessage::MemoryItem>(messages[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->channel.Channel, 1);
+    EXPECT_EQ(first->channel.FrequencyHz, 7'074'000u);
+    EXPECT_EQ(first->channel.Mode, OperatingMode::USB);
+    EXPECT_EQ(first->channel.Filter, 2);
+    EXPECT_EQ(first->channel.Name, "FT8 40m");
+    // A blank channel is a success: delivered blank, with the factory mode, filter and tones.
+    const auto* blank = as<WorkerMessage::MemoryItem>(messages[2]);
+    ASSERT_NE(blank, nullptr);
+    MemoryChannel expected_blank = make_default_memory_channel(2);
+    expected_blank.Blank = true;
+    expected_blank.FrequencyHz = 0;
+    EXPECT_EQ(blank->channel, expected_blank);
+    const auto* p1 = as<WorkerMessage::MemoryItem>(messages[198]);
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->index, 99u);
+    EXPECT_EQ(p1->channel.Channel, 100);
+    EXPECT_EQ(p1->channel.Mode, OperatingMode::LSB);
+
+    expect_finished(messages.back(), "Lecture terminée : 101/101 canaux mis à jour.", 0u, rig.port);
+
+    const auto& frames = rig.radio.received();
+    ASSERT_EQ(frames.size(), 101u);
+    for (std::uint16_t n = 1; n <= 101; ++n) EXPECT_EQ(frames[n - 1u], read_request(n)) << n;
+    // Each exchange takes the radio's 5 ms, then the 30 ms pause: no other pacing.
+    EXPECT_EQ(rig.time.clock.sleeps(), std::vector<std::chrono::milliseconds>(101, 30ms));
+    const auto& written = rig.port->written();
+    for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].at - written[i - 1].at, 35ms) << i;
+}
+
+TEST(MemoryReadJob, OnlyChannelFiveAnswers) {
+    Rig rig;
+    RadioSimulator other_radio;
+    other_radio.state.memory(5) = stored_channel(14'074'000, 0x01, "Cinq      ");
+    const Bytes reply_for_five = other_radio.answer(read_request(5));
+    auto job = rig.job(all_channel_numbers(), {}, false);
+    for (int i = 0; i < 101; ++i) {
+        if (i == 4) {
+            rig.port->script_reply(reply_for_five);
+        } else {
+            rig.port->script_reply(std::vector<Arrival>{});
+        }
+    }
+    run_memory_read_job(std::move(job));
+    const auto messages = rig.messages();
+
+    std::vector<std::string> expected_kinds(101, "P");
+    expected_kinds.insert(expected_kinds.begin() + 4, "M4");
+    expected_kinds.push_back("F");
+    EXPECT_EQ(kinds_of(messages), expected_kinds);
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[4])->channel.Name, "Cinq");
+    expect_finished(messages.back(), "Lecture terminée : 1/101 canaux mis à jour.", 100u, rig.port);
+    EXPECT_EQ(rig.sleeps_of(30ms).size(), 101u);
+}
+
+TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
+    Rig rig;
+    rig.radio.options.silent = true;
+    run_memory_read_job(rig.job(all_channel_numbers(), {}));
+    const auto messages = rig.messages();
+
+    std::vector<std::string> expected_kinds(101, "P");
+    expected_kinds.push_back("X");
+    EXPECT_EQ(kinds_of(messages), expected_kinds);
+    expect_failed(messages.back(), "Lecture des canaux : aucune réponse de la radio (Timeout CI-V).", rig.port);
+    EXPECT_EQ(rig.radio.received().size(), 101u);
+    EXPECT_EQ(rig.sleeps_of(30ms).size(), 101u);
+}
+
+MemoryChannel repeater() {
+    MemoryChannel c = make_default_memory_channel(12);
+    c.Name = "Relais R5";
+    c.FrequencyHz = 145'600'000;
+    c.Mode = OperatingMode::FM;
+    c.Duplex = DuplexMode::Plus;
+    c.OffsetHz = 600'000;
+    c.ToneMode = ToneMode::Tone;
+    c.ToneHz = 1230;
+    return c;
+}
+
+TEST(MemoryWriteJob, WritesAndSelectsEveryChannelInOrder) {
+    Rig rig;
+    auto channels = make_default_memory_channels();
+    channels[11] = repeater();
+    channels[2].Blank = true;
+    run_memory_write_job(rig.job({}, channels));
+    const auto messages = rig.messages();
+
+    std::vector<std::string> expected_kinds(101, "P");
+    expected_kinds.push_back("F");
+    EXPECT_EQ(kinds_of(messages), expected_kinds);
+    const auto progress = progress_of(messages);
+    EXPECT_EQ(progress[0], (SeenProgress{"Écriture canal 1/101 (1%)", 1.0f / 101.0f}));
+    EXPECT_EQ(progress[99], (SeenProgress{"Écriture canal 100/101 (99%)", 100.0f / 101.0f}));
+    EXPECT_EQ(progress[100], (SeenProgress{"Écriture canal 101/101 (100%)", 1.0f}));
+    expect_finished(messages.back(), "Écriture terminée : 101 canaux transmis.", 0u, rig.port);
+
+    const auto& frames = rig.radio.received();
+    ASSERT_EQ(frames.size(), 202u);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        EXPECT_EQ(frames[2 * i], memory_write_frame(0x94, channels[i])) << i;
+        EXPECT_EQ(frames[2 * i + 1], select_frame(channels[i].Channel)) << i;
+    }
+    EXPECT_EQ(frames[4], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x03, 0xFF, 0xFD}));
+    EXPECT_TRUE(rig.radio.state.memory(3).empty);
+    EXPECT_EQ(rig.radio.state.memory(12).receive.frequency_hz, 145'600'000u);
+    EXPECT_EQ(rig.radio.state.memory(12).transmit.frequency_hz, 146'200'000u);
+    EXPECT_EQ(rig.radio.state.memory(12).name, "Relais R5 ");
+
+    // The write's own 20 ms before its select, then the worker's 30 ms.
+    std::vector<std::chrono::milliseconds> pauses;
+    for (int i = 0; i < 101; ++i) pauses.insert(pauses.end(), {20ms, 30ms});
+    EXPECT_EQ(rig.time.clock.sleeps(), pauses);
+    const auto& written = rig.port->written();
+    for (std::size_t i = 1; i < written.size(); ++i) {
+        EXPECT_EQ(written[i].at - written[i - 1].at, i % 2 == 1 ? 25ms : 30ms) << i;
+    }
+}
+
+TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
+    Rig rig;
+    std::vector<MemoryChannel> channels{make_default_memory_channel(1), make_default_memory_channel(2),
+                                        make_default_memory_channel(3)};
+    auto job = rig.job({}, channels, false);
+    rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});
+    rig.port->script_reply(std::vector<Arrival>{});  // the select awaits nothing
+    rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
+    rig.port->script_reply(std::vector<Arrival>{});
+    run_memory_write_job(std::move(job));
+    const auto messages = rig.messages();
+
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"P", "P", "P", "F"}));
+    expect_finished(messages.back(), "Écriture terminée : 1/3 canaux acceptés (2 refusés ou sans réponse).", 2u, rig.port);
+    const auto& written = rig.port->written();
+    ASSERT_EQ(written.size(), 4u);
+    EXPECT_EQ(written[1].bytes, select_frame(1));
+    EXPECT_EQ(written[2].bytes, memory_write_frame(0x94, channels[1]));
+    EXPECT_EQ(written[3].bytes, memory_write_frame(0x94, channels[2]));
+}
+
+TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
+    Rig rig;
+    rig.radio.options.nak_all = true;
+    run_memory_write_job(rig.job({}, make_default_memory_channels()));
+    const auto messages = rig.messages();
+
+    std::vector<std::string> expected_kinds(101, "P");
+    expected_kinds.push_back("X");
+    EXPECT_EQ(kinds_of(messages), expected_kinds);
+    const auto* failed = as<WorkerMessage::Failed>(messages.back());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->text.rfind("Écriture des canaux : aucune réponse de la radio (NAK 0xFA | TX: [FE FE 94 E0 1A "
+                                 "00 00 01 00 ",
+                                 0),
+              0u)
+        << failed->text;
+    EXPECT_TRUE(failed->text.ends_with("| RX: [FE FE E0 94 FA FD]).")) << failed->text;
+    EXPECT_EQ(failed->port.get(), rig.port);
+    EXPECT_EQ(rig.radio.received().size(), 101u);  // no select after a refusal
+}
+
+struct JobAndText {
+    void (*run)(MemoryJob);
+    const char* text;
+};
+
+TEST(MemoryJobs, AnEmptyJobSendsOnlyItsFinalMessage) {
+    const JobAndText cases[] = {
+        {run_memory_read_job, "Lecture terminée : 0/0 canaux mis à jour."},
+        {run_memory_write_job, "Écriture terminée : 0 canaux transmis."},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        c.run(rig.job({}, {}));
+        const auto messages = rig.messages();
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        expect_finished(messages[0], c.text, 0, rig.port);
+        EXPECT_TRUE(rig.radio.received().empty());
+        EXPECT_TRUE(rig.time.clock.sleeps().empty());
+    }
+}
+
+TEST(MemoryJobs, AReceiverDroppedBeforeTheStartStillGetsEveryFrameSentThenThePortReleased) {
+    const struct {
+        void (*run)(MemoryJob);
+        bool read;
+        std::size_t frames;
+    } cases[] = {{run_memory_read_job, true, 101}, {run_memory_write_job, false, 202}};
+    for (const auto& c : cases) {
+        Rig rig;
+        auto job = c.read ? rig.job(all_channel_numbers(), {}) : rig.job({}, make_default_memory_channels());
+        rig.receiver.reset();
+        c.run(std::move(job));
+        EXPECT_EQ(rig.radio.received().size(), c.frames);
+        // Released by the undeliverable final message, modem lines untouched.
+        EXPECT_EQ(rig.history, (std::vector<std::string>{"released"}));
+    }
+}
+
+TEST(MemoryJobs, AReceiverDroppedDuringTheReadLetsTheJobRunToItsEnd) {
+    Rig rig;
+    auto job = rig.job(all_channel_numbers(), {});
+    std::thread worker(run_memory_read_job, std::move(job));
+    for (;;) {
+        auto next = rig.receiver->try_recv();
+        if (std::holds_alternative<WorkerMessage>(next)) break;
+        std::this_thread::yield();
+    }
+    rig.receiver.reset();
+    worker.join();
+    EXPECT_EQ(rig.radio.received().size(), 101u);
+    EXPECT_EQ(rig.history, (std::vector<std::string>{"released"}));
+}
+
+// A port whose driver throws: the worker must still end with one final message carrying it.
+class ThrowingPort final : public SerialPort {
+public:
+    Status purge_input() override { return {}; }
+    Status purge_all() override { return {}; }
+    Status write_all(std::span<const std::uint8_t>) override { throw std::runtime_error("panne simulée"); }
+    Status flush() override { return {}; }
+    Result<std::size_t> read(std::span<std::uint8_t>) override { return std::size_t{0}; }
+    Status set_dtr(bool) override { return {}; }
+    Status set_rts(bool) override { return {}; }
+};
+
+TEST(MemoryJobs, AnExceptionEndsTheJobFailedWithThePort) {
+    const JobAndText cases[] = {
+        {run_memory_read_job, "Lecture des canaux : interrompu par une erreur interne (panne simulée)."},
+        {run_memory_write_job, "Écriture des canaux : interrompu par une erreur interne (panne simulée)."},
+    };
+    for (const auto& c : cases) {
+        FakeTime time;
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        auto port = std::make_unique<ThrowingPort>();
+        const SerialPort* raw = port.get();
+        c.run(MemoryJob{std::move(sender), {1, 2}, make_default_memory_channels(), std::move(port), 0x94});
+        auto messages = take_all(receiver);
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        expect_failed(messages[0], c.text, raw);
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
