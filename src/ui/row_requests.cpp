@@ -1,0 +1,131 @@
+#include "ui/row_requests.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "civ/band_edges.hpp"
+#include "civ/memory_channels.hpp"
+#include "model/log_entry.hpp"
+
+namespace varnolt {
+namespace {
+
+template <class Record, class Number, class Key>
+Record* first_with(std::vector<Record>& records, Number number, Key key) {
+    const auto found =
+        std::find_if(records.begin(), records.end(), [&](const Record& record) { return key(record) == number; });
+    return found == records.end() ? nullptr : &*found;
+}
+
+MemoryChannel* channel_numbered(std::vector<MemoryChannel>& memories, std::uint16_t channel) {
+    return first_with(memories, channel, [](const MemoryChannel& record) { return record.Channel; });
+}
+
+BandEdge* edge_in_slot(std::vector<BandEdge>& band_edges, std::uint8_t slot) {
+    return first_with(band_edges, slot, [](const BandEdge& record) { return record.Slot; });
+}
+
+void journal(const RowRequestTarget& target, LogKind kind, std::string text) {
+    target.journal.push_back(make_log_entry(kind, std::move(text)));
+}
+
+void read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
+    MemoryChannel* channel = channel_numbered(memories, number);
+    if (channel == nullptr) return;
+    const Status read = read_memory_channel(target.port, target.civ_address, *channel);
+    if (!read) {
+        journal(target, LogKind::Err, fmt::format("[CI-V 1A 00] Erreur lecture canal {:02} : {}", number, read.error()));
+        return;
+    }
+    target.link_warning.reset();
+    journal(target, LogKind::Info,
+            fmt::format("[CI-V 1A 00] Canal {:02} lu : {} ({} Hz)", number, channel->Name, channel->FrequencyHz));
+}
+
+void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
+    const MemoryChannel* channel = channel_numbered(memories, number);
+    if (channel == nullptr) return;
+    const Status written = write_memory_channel(target.port, target.civ_address, *channel);
+    if (!written) {
+        journal(target, LogKind::Err,
+                fmt::format("[CI-V 1A 00] Erreur écriture canal {:02} : {}", number, written.error()));
+        return;
+    }
+    // The write has selected the channel already; selecting it once more is what the radio gets.
+    (void)select_memory_channel(target.port, target.civ_address, number);
+    journal(target, LogKind::Info,
+            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)", number));
+}
+
+void select_channel(std::uint16_t number, const RowRequestTarget& target) {
+    if (target.port == nullptr) return;
+    const Status sent = select_memory_channel(target.port, target.civ_address, number);
+    if (!sent) {
+        journal(target, LogKind::Err, fmt::format("Erreur sélection canal {} : {}", number, sent.error()));
+        return;
+    }
+    journal(target, LogKind::Info, fmt::format("Canal {} sélectionné sur le poste.", number));
+}
+
+void read_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRequestTarget& target) {
+    BandEdge* edge = edge_in_slot(band_edges, slot);
+    if (edge == nullptr) return;
+    const Status read = read_band_edge(target.port, target.civ_address, *edge);
+    if (!read) {
+        journal(target, LogKind::Err, fmt::format("[CI-V 1E 03] Échec lecture Slot {:02} : {}", slot, read.error()));
+        return;
+    }
+    journal(target, LogKind::Info,
+            fmt::format("[CI-V 1E 03] Slot {:02} lu avec succès : {} ({} -> {} Hz) [Actif: {}]", slot,
+                        edge->Description, edge->LowerHz, edge->UpperHz, edge->Enabled ? "ON" : "OFF"));
+}
+
+void write_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRequestTarget& target) {
+    const BandEdge* edge = edge_in_slot(band_edges, slot);
+    if (edge == nullptr) return;
+    const Status written = write_band_edge(target.port, target.civ_address, *edge);
+    if (!written) {
+        journal(target, LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} -> 🔴 {}", slot, written.error()));
+        return;
+    }
+    journal(target, LogKind::Info,
+            fmt::format("[CI-V 1E 03] Slot {:02} écrit -> 🟢 ACK 0xFB (ACCEPTÉ) | {} ({} -> {} Hz)", slot,
+                        edge->Description, edge->LowerHz, edge->UpperHz));
+}
+
+}  // namespace
+
+void clear_memory_channel(MemoryChannel& channel) {
+    const std::uint16_t number = channel.Channel;
+    channel = MemoryChannel{};
+    channel.Channel = number;
+    channel.Mode = OperatingMode::USB;
+    channel.Blank = true;
+}
+
+BandEdge free_band_edge(std::size_t position) {
+    BandEdge edge;
+    edge.Slot = static_cast<std::uint8_t>(position + 1);
+    edge.Description = fmt::format("Slot {:02} (Libre)", position + 1);
+    return edge;
+}
+
+void carry_out_memory_row_requests(const MemoryRowRequests& requests, std::vector<MemoryChannel>& memories,
+                                   const RowRequestTarget& target) {
+    if (requests.read_channel) read_channel(*requests.read_channel, memories, target);
+    if (requests.write_channel) write_channel(*requests.write_channel, memories, target);
+    if (requests.select_channel) select_channel(*requests.select_channel, target);
+    if (requests.clear_row && *requests.clear_row < memories.size()) clear_memory_channel(memories[*requests.clear_row]);
+}
+
+void carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::vector<BandEdge>& band_edges,
+                                      const RowRequestTarget& target) {
+    if (requests.read_slot) read_edge(*requests.read_slot, band_edges, target);
+    if (requests.write_slot) write_edge(*requests.write_slot, band_edges, target);
+    if (requests.reset_row && *requests.reset_row < band_edges.size()) {
+        band_edges[*requests.reset_row] = free_band_edge(*requests.reset_row);
+    }
+}
+
+}  // namespace varnolt

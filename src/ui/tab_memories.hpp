@@ -1,0 +1,48 @@
+#pragma once
+// The memories tab: toolbar (search, read all, write all, reset), template row and the grid of
+// the 101 channels with their row actions.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/records.hpp"
+#include "ui/row_requests.hpp"
+
+namespace varnolt {
+
+// Positions in memories of the records that the search text finds, ascending (all when empty).
+std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel> memories,
+                                                   std::string_view search_text);
+
+// The height of every grid row, header included: 28 plus the item spacing.
+float memory_row_height();
+
+// Rows [first, end) of the grid that the current scroll position shows, for a grid of row_count
+// records drawn from the top of the current window.
+struct RowRange {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+RowRange memory_rows_in_view(std::size_t row_count);
+
+// The header row and the rows visible[first] .. visible[end - 1], with the space of the rows out
+// of view kept above and below them. Edits go to the records at once; the row buttons only fill
+// the requests.
+void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryChannel>& memories, bool radio_ready,
+                      MemoryRowRequests& requests, std::size_t first, std::size_t end);
+
+// Read, write and select (only while radio_ready) and clear (always) of one row.
+void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_t position,
+                             MemoryRowRequests& requests);
+
+// Keeps the first `count` characters (not bytes) of a UTF-8 text.
+void keep_first_characters(std::string& text, std::size_t count);
+
+// A one-line text field over a std::string, `width` wide, with an optional placeholder.
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
+
+}  // namespace varnolt

@@ -1,0 +1,265 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "model/frequency_text.hpp"
+#include "model/labels.hpp"
+#include "model/memory_search.hpp"
+#include "ui/memory_choices.hpp"
+#include "ui/mod.hpp"
+#include "ui/tab_memories.hpp"
+#include "util/lowercase.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr int kColumns = 12;
+constexpr float kRowHeight = 28.0f;
+constexpr std::size_t kNameCharacters = 10;
+constexpr double kLowestMhz = 0.03;
+constexpr double kHighestMhz = 74.8;
+constexpr std::uint64_t kHighestOffsetKhz = 100'000;
+
+constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr TextStyle kDashStyle{FontFace::regular, body_text_size, palette::grey};
+
+constexpr std::array<std::string_view, kColumns> kHeaders{
+    "Canal", "Nom (10 car.)", "Fréquence RX", "Mode",  "Filtre", "Data",
+    "Duplex / Split", "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"};
+
+void hint_on_hover(const char* text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+// A combo box `width` wide whose entries `choices` draws while it is open.
+template <class Choices>
+void combo(const std::string& id, float width, const std::string& caption, Choices&& choices) {
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
+        choices();
+        ImGui::EndCombo();
+    }
+}
+
+std::uint64_t transmit_frequency(std::uint64_t receive_hz, DuplexMode duplex, std::uint64_t offset_hz) {
+    switch (duplex) {
+        case DuplexMode::Minus: return offset_hz > receive_hz ? 0 : receive_hz - offset_hz;
+        case DuplexMode::Plus:
+            return offset_hz > std::numeric_limits<std::uint64_t>::max() - receive_hz
+                       ? std::numeric_limits<std::uint64_t>::max()
+                       : receive_hz + offset_hz;
+        default: return receive_hz;
+    }
+}
+
+void show_header_row() {
+    ImGui::TableNextRow(ImGuiTableRowFlags_None, memory_row_height());
+    for (const std::string_view header : kHeaders) {
+        ImGui::TableNextColumn();
+        styled_label(header, kHeaderStyle);
+    }
+}
+
+// The rows out of view keep their height. Record k is table row k + 1 (after the header), and
+// its stripe follows that number: the space above takes two table rows when needed to keep it.
+void keep_space_above(std::size_t rows) {
+    if (rows == 0) return;
+    const float height = memory_row_height();
+    if (rows % 2 == 1) {
+        ImGui::TableNextRow(ImGuiTableRowFlags_None, height * static_cast<float>(rows));
+        return;
+    }
+    ImGui::TableNextRow(ImGuiTableRowFlags_None, height * static_cast<float>(rows - 1));
+    ImGui::TableNextRow(ImGuiTableRowFlags_None, height);
+}
+
+void keep_space_below(std::size_t rows) {
+    if (rows > 0) ImGui::TableNextRow(ImGuiTableRowFlags_None, memory_row_height() * static_cast<float>(rows));
+}
+
+void show_channel_cell(std::uint16_t channel) {
+    const Rgba colour = channel >= 100 ? palette::yellow : palette::near_white;
+    styled_label(format_channel_label(channel), TextStyle{FontFace::bold, body_text_size, colour});
+}
+
+void show_name_cell(std::string& name) {
+    memory_text_field("##mem_name", name, 95.0f);
+    keep_first_characters(name, kNameCharacters);
+}
+
+void show_frequency_cell(MemoryChannel& channel) {
+    ImGui::SetNextItemWidth(120.0f);
+    // A blank channel given a frequency is a channel again: writing it must send it, not erase it.
+    if (frequency_drag_field("##mem_freq", channel.FrequencyHz, kLowestMhz, kHighestMhz, 0.001f) &&
+        channel.FrequencyHz != 0) {
+        channel.Blank = false;
+    }
+}
+
+void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
+    if (channel.Duplex == DuplexMode::Off) {
+        styled_label("-", kDashStyle);
+        return;
+    }
+    // Shown within the range; the stored offset changes only when the user changes the value.
+    std::uint64_t khz = std::min(channel.OffsetHz / 1000, kHighestOffsetKhz);
+    constexpr std::uint64_t lowest = 0;
+    constexpr std::uint64_t highest = kHighestOffsetKhz;
+    ImGui::SetNextItemWidth(90.0f);
+    if (ImGui::DragScalar("##mem_offset", ImGuiDataType_U64, &khz, 10.0f, &lowest, &highest, "%llu kHz",
+                          ImGuiSliderFlags_AlwaysClamp)) {
+        channel.OffsetHz = khz * 1000;
+    }
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip("%s", fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)).c_str());
+    }
+}
+
+void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
+    if (channel.ToneMode == ToneMode::Off) {
+        styled_label("-", kDashStyle);
+        return;
+    }
+    const std::uint16_t shown = ctcss_target(channel.ToneMode, channel.ToneHz, channel.TSqlHz);
+    combo(fmt::format("##mem_ctcss_{}", position), 80.0f, ctcss_caption(shown),
+          [&] { ctcss_tone_choices(channel.ToneMode, channel.ToneHz, channel.TSqlHz); });
+}
+
+void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_ready, MemoryRowRequests& requests) {
+    const std::uint64_t transmit_hz = transmit_frequency(channel.FrequencyHz, channel.Duplex, channel.OffsetHz);
+    ImGui::TableNextRow(ImGuiTableRowFlags_None, memory_row_height());
+    ImGui::PushID(static_cast<int>(position));
+
+    ImGui::TableNextColumn();
+    show_channel_cell(channel.Channel);
+    ImGui::TableNextColumn();
+    show_name_cell(channel.Name);
+    ImGui::TableNextColumn();
+    show_frequency_cell(channel);
+    ImGui::TableNextColumn();
+    combo(fmt::format("##mem_mode_{}", position), 70.0f, std::string(format_mode_label(channel.Mode)),
+          [&] { operating_mode_choices(channel.Mode); });
+    ImGui::TableNextColumn();
+    combo(fmt::format("##mem_fil_{}", position), 55.0f, filter_caption(channel.Filter),
+          [&] { filter_choices(channel.Filter); });
+    ImGui::TableNextColumn();
+    ImGui::Checkbox("DATA", &channel.DataMode);
+    ImGui::TableNextColumn();
+    combo(fmt::format("##mem_dup_{}", position), 105.0f, duplex_caption(channel.Duplex),
+          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); });
+    ImGui::TableNextColumn();
+    show_offset_cell(channel, transmit_hz);
+    ImGui::TableNextColumn();
+    combo(fmt::format("##mem_tone_{}", position), 65.0f, tone_mode_caption(channel.ToneMode),
+          [&] { tone_mode_choices(channel.ToneMode); });
+    ImGui::TableNextColumn();
+    show_ctcss_cell(channel, position);
+    ImGui::TableNextColumn();
+    ImGui::Checkbox("##mem_skip", &channel.Skip);
+    ImGui::TableNextColumn();
+    show_memory_row_actions(radio_ready, channel.Channel, position, requests);
+
+    ImGui::PopID();
+}
+
+// A button that may be disabled and whose hint shows also then; true when clicked.
+bool action_button(const char* text, bool enabled, const char* hint) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(text);
+    ImGui::EndDisabled();
+    hint_on_hover(hint);
+    return clicked;
+}
+
+int grow_text(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel> memories,
+                                                   std::string_view search_text) {
+    const std::string lowered = to_lower_full(search_text);
+    MemorySearchState state{memories, 0, lowered};
+    std::vector<std::size_t> positions;
+    while (const auto position = find_next_matching_channel(state)) positions.push_back(*position);
+    return positions;
+}
+
+float memory_row_height() { return kRowHeight + ImGui::GetStyle().ItemSpacing.y; }
+
+RowRange memory_rows_in_view(std::size_t row_count) {
+    const float height = memory_row_height();
+    // The header takes the first row's place.
+    const float top = ImGui::GetScrollY() - ImGui::GetCursorStartPos().y;
+    const float shown = ImGui::GetWindowHeight();
+    const auto rows_above = static_cast<std::size_t>(std::max(0.0f, std::floor(top / height) - 1.0f));
+    const auto rows_to_bottom = static_cast<std::size_t>(std::max(0.0f, std::ceil((top + shown) / height)));
+    RowRange range;
+    range.first = std::min(rows_above, row_count);
+    range.end = std::clamp(rows_to_bottom, range.first, row_count);
+    return range;
+}
+
+void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryChannel>& memories, bool radio_ready,
+                      MemoryRowRequests& requests, std::size_t first, std::size_t end) {
+    end = std::min(end, visible.size());
+    first = std::min(first, end);
+    if (!begin_grid("memory_grid", kColumns, GridStyle{8.0f, 4.0f, 50.0f, true})) return;
+    show_header_row();
+    keep_space_above(first);
+    for (std::size_t row = first; row < end; ++row) {
+        const std::size_t position = visible[row];
+        if (position < memories.size()) show_memory_row(memories[position], position, radio_ready, requests);
+    }
+    keep_space_below(visible.size() - end);
+    end_grid();
+}
+
+void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_t position,
+                             MemoryRowRequests& requests) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
+    if (action_button("📥", radio_ready, "Lire ce canal depuis l'IC-7300")) requests.read_channel = channel;
+    ImGui::SameLine();
+    if (action_button("📤", radio_ready, "Écrire ce canal vers l'IC-7300 et le sélectionner en direct")) {
+        requests.write_channel = channel;
+    }
+    ImGui::SameLine();
+    if (action_button("🎯", radio_ready, "Sélectionner ce canal immédiatement sur l'IC-7300")) {
+        requests.select_channel = channel;
+    }
+    ImGui::SameLine();
+    if (action_button("🗑", true, "Effacer / Vider ce canal")) requests.clear_row = position;
+    ImGui::PopStyleVar();
+}
+
+void keep_first_characters(std::string& text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+        if (characters == count) {
+            text.resize(i);
+            return;
+        }
+        ++characters;
+    }
+}
+
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {
+    ImGui::SetNextItemWidth(width);
+    return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
+                                    ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+}
+
+}  // namespace varnolt
