@@ -16,16 +16,16 @@ namespace varnolt {
 
 // Empty at the start of every frame; a later click of the same kind replaces an earlier one.
 struct MemoryRowRequests {
-    std::optional<std::uint16_t> read_channel;    // channel number, 1-101
-    std::optional<std::uint16_t> write_channel;   // channel number
-    std::optional<std::uint16_t> select_channel;  // channel number
-    std::optional<std::size_t> clear_row;         // position of the record in memories
+    std::optional<std::uint16_t> read_channel{};    // channel number, 1-101
+    std::optional<std::uint16_t> write_channel{};   // channel number
+    std::optional<std::uint16_t> select_channel{};  // channel number
+    std::optional<std::size_t> clear_row{};         // position of the record in memories
 };
 
 struct BandEdgeRowRequests {
-    std::optional<std::uint8_t> read_slot;   // slot number, 1-30
-    std::optional<std::uint8_t> write_slot;  // slot number
-    std::optional<std::size_t> reset_row;    // position of the record in band_edges
+    std::optional<std::uint8_t> read_slot{};   // slot number, 1-30
+    std::optional<std::uint8_t> write_slot{};  // slot number
+    std::optional<std::size_t> reset_row{};    // position of the record in band_edges
 };
 
 // What the requests work on, taken from the App for one call.
