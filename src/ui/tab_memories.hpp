@@ -42,6 +42,9 @@ void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_
 // Keeps the first `count` characters (not bytes) of a UTF-8 text.
 void keep_first_characters(std::string& text, std::size_t count);
 
+// The hover hint of the item drawn last, as a tooltip.
+void show_hint(std::string_view text);
+
 // A one-line text field over a std::string, `width` wide, with an optional placeholder.
 bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
 

@@ -32,10 +32,6 @@ constexpr std::array<std::string_view, kColumns> kHeaders{
     "Canal", "Nom (10 car.)", "Fréquence RX", "Mode",  "Filtre", "Data",
     "Duplex / Split", "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"};
 
-void hint_on_hover(const char* text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
-}
-
 // A combo box `width` wide whose entries `choices` draws while it is open.
 template <class Choices>
 void combo(const std::string& id, float width, const std::string& caption, Choices&& choices) {
@@ -115,9 +111,7 @@ void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
                           ImGuiSliderFlags_AlwaysClamp)) {
         channel.OffsetHz = khz * 1000;
     }
-    if (ImGui::IsItemHovered()) {
-        ImGui::SetTooltip("%s", fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)).c_str());
-    }
+    if (ImGui::IsItemHovered()) show_hint(fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)));
 }
 
 void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
@@ -168,11 +162,11 @@ void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_re
 }
 
 // A button that may be disabled and whose hint shows also then; true when clicked.
-bool action_button(const char* text, bool enabled, const char* hint) {
+bool action_button(const char* text, bool enabled, std::string_view hint) {
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::Button(text);
     ImGui::EndDisabled();
-    hint_on_hover(hint);
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
     return clicked;
 }
 
@@ -254,6 +248,12 @@ void keep_first_characters(std::string& text, std::size_t count) {
         }
         ++characters;
     }
+}
+
+void show_hint(std::string_view text) {
+    ImGui::BeginTooltip();
+    styled_label(text, TextStyle{});
+    ImGui::EndTooltip();
 }
 
 bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "model/factory.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/memory_choices.hpp"
+#include "ui/mod.hpp"
+#include "ui/tab_memories.hpp"
+
+namespace varnolt {
+namespace {
+
+const ImVec2 kScreen{1600, 900};
+
+// The grid drawn in one window as the tab draws it, with the requests emptied every frame.
+class MemoryGrid : public ::testing::Test {
+protected:
+    MemoryGrid() {
+        use_ui_fonts(&shared_test_fonts());
+        show(std::vector<std::size_t>{4, 99});
+    }
+    ~MemoryGrid() override { use_ui_fonts(nullptr); }
+
+    void show(std::vector<std::size_t> positions) {
+        visible = std::move(positions);
+        driver.run_frames(2);
+    }
+
+    void draw() {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(kScreen);
+        ImGui::Begin("Grille");
+        requests = {};
+        show_memory_rows(visible, memories, radio_ready, requests, 0, visible.size());
+        ImGui::End();
+    }
+
+    // Opens the combo box and clicks the entry.
+    void choose(const std::string& combo, const std::string& entry) {
+        ASSERT_TRUE(driver.click(combo)) << combo << "\n" << driver.describe_items();
+        driver.run_frame();
+        ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
+    }
+
+    // Ctrl+click turns a drag value into a text field.
+    bool type_into_drag(const std::string& label, std::string_view text) {
+        const auto field = driver.find(label);
+        if (!field) return false;
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;
+        const bool done = driver.type_text(*field, text);
+        ImGui::GetIO().KeyCtrl = false;
+        driver.run_frame();
+        return done;
+    }
+
+    std::vector<MemoryChannel> memories = make_default_memory_channels();
+    std::vector<std::size_t> visible;
+    bool radio_ready = true;
+    MemoryRowRequests requests;
+    UiDriver driver{[this](GuiContext&) { draw(); }, kScreen};
+};
+
+TEST_F(MemoryGrid, HeaderThenOneRowPerVisiblePosition) {
+    for (const char* header : {"Canal", "Nom (10 car.)", "Fréquence RX", "Mode", "Filtre", "Data", "Duplex / Split",
+                               "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"}) {
+        EXPECT_TRUE(driver.find(header)) << header;
+    }
+    EXPECT_TRUE(driver.find("05"));
+    EXPECT_TRUE(driver.find("P1"));
+    EXPECT_FALSE(driver.find("P2"));
+    EXPECT_TRUE(driver.find("##mem_mode_4"));
+    EXPECT_TRUE(driver.find("##mem_dup_99"));
+    EXPECT_EQ(driver.find_all("DATA").size(), 2u);
+}
+
+TEST_F(MemoryGrid, AnEmptyListLeavesTheHeaderAlone) {
+    show({});
+    EXPECT_TRUE(driver.find("Actions CI-V"));
+    EXPECT_TRUE(driver.find_all("DATA").empty());
+    EXPECT_TRUE(driver.find_all("🗑").empty());
+}
+
+TEST_F(MemoryGrid, OnlyTheRowsInTheRangeAreBuilt) {
+    std::vector<std::size_t> all(101);
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    visible = all;
+    driver.set_draw([this](GuiContext&) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(kScreen);
+        ImGui::Begin("Grille");
+        show_memory_rows(visible, memories, radio_ready, requests, 40, 45);
+        ImGui::End();
+    });
+    driver.run_frames(2);
+    EXPECT_EQ(driver.find_all("DATA").size(), 5u);
+    EXPECT_TRUE(driver.find("41"));
+    EXPECT_TRUE(driver.find("45"));
+    EXPECT_FALSE(driver.find("46"));
+}
+
+TEST_F(MemoryGrid, NameIsCutToTenCharacters) {
+    // Two rows carry the same field label: type into the first one.
+    const auto fields = driver.find_all("##mem_name");
+    ASSERT_EQ(fields.size(), 2u);
+    ASSERT_TRUE(driver.type_text(fields[0], "ABCDEFGHIJKL"));
+    driver.run_frame();
+    EXPECT_EQ(memories[4].Name, "ABCDEFGHIJ");
+    ASSERT_TRUE(driver.type_text(driver.find_all("##mem_name")[1], "Éléphant ô"));
+    driver.run_frame();
+    EXPECT_EQ(memories[99].Name, "Éléphant ô");
+}
+
+TEST_F(MemoryGrid, TypedFrequenciesAreStoredInHertz) {
+    show({4});
+    const std::vector<std::pair<std::string, std::uint64_t>> cases{
+        {"14.074", 14'074'000}, {"14074000", 14'074'000}, {"7", 7'000'000}, {"100", 74'800'000}, {"0.01", 30'000}};
+    for (const auto& [typed, hz] : cases) {
+        ASSERT_TRUE(type_into_drag("##mem_freq", typed)) << driver.describe_items();
+        EXPECT_EQ(memories[4].FrequencyHz, hz) << typed;
+    }
+}
+
+TEST_F(MemoryGrid, ABlankChannelGivenAFrequencyIsNoLongerBlank) {
+    memories[4].FrequencyHz = 0;
+    memories[4].Blank = true;
+    show({4});
+    EXPECT_EQ(memories[4].FrequencyHz, 0u);  // drawing it changed nothing
+    EXPECT_TRUE(memories[4].Blank);
+    ASSERT_TRUE(type_into_drag("##mem_freq", "145.5"));
+    EXPECT_EQ(memories[4].FrequencyHz, 74'800'000u);
+    EXPECT_FALSE(memories[4].Blank);
+}
+
+TEST_F(MemoryGrid, StoredValuesOutOfRangeSurviveBeingShown) {
+    memories[4].FrequencyHz = 145'500'000;
+    memories[4].Duplex = DuplexMode::Plus;
+    memories[4].OffsetHz = 150'000'000;
+    memories[99].Duplex = DuplexMode::Minus;
+    memories[99].OffsetHz = 1'500;
+    show({4, 99});
+    driver.run_frames(3);
+    EXPECT_EQ(memories[4].FrequencyHz, 145'500'000u);
+    EXPECT_EQ(memories[4].OffsetHz, 150'000'000u);
+    EXPECT_EQ(memories[99].OffsetHz, 1'500u);
+}
+
+TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
+    memories[4].FrequencyHz = 29'620'000;
+    memories[4].OffsetHz = 100'000;
+    show({4});
+    EXPECT_FALSE(driver.find("##mem_offset"));  // simplex: a dash
+    EXPECT_TRUE(driver.find("-"));
+
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"-DUP (Relais -)", "Fréquence TX calculée : 29.520.000 Hz"},
+        {"+DUP (Relais + / Split)", "Fréquence TX calculée : 29.720.000 Hz"}};
+    for (const auto& [entry, hint] : cases) {
+        choose("##mem_dup_4", entry);
+        memories[4].OffsetHz = 100'000;  // the OFF entry is not involved here
+        driver.run_frame();
+        const auto offset = driver.find("##mem_offset");
+        ASSERT_TRUE(offset) << driver.describe_items();
+        ASSERT_TRUE(driver.click(*offset));
+        driver.run_frames(2);
+        EXPECT_TRUE(driver.find(hint)) << entry << "\n" << driver.describe_items();
+        EXPECT_EQ(memories[4].OffsetHz, 100'000u);
+    }
+
+    ASSERT_TRUE(type_into_drag("##mem_offset", "600"));
+    EXPECT_EQ(memories[4].OffsetHz, 600'000u);
+
+    memories[4].OffsetHz = 50'000'000;
+    memories[4].Duplex = DuplexMode::Minus;
+    driver.run_frames(3);
+    EXPECT_TRUE(driver.find("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
+}
+
+TEST_F(MemoryGrid, DuplexOffResetsTheOffsetEvenWhenAlreadyOff) {
+    memories[4].OffsetHz = 600'000;
+    driver.run_frame();
+    choose("##mem_dup_4", "OFF (Simplex)");
+    EXPECT_EQ(memories[4].Duplex, DuplexMode::Off);
+    EXPECT_EQ(memories[4].OffsetHz, 0u);
+    memories[4].OffsetHz = 600'000;
+    choose("##mem_dup_4", "-DUP (Relais -)");
+    EXPECT_EQ(memories[4].Duplex, DuplexMode::Minus);
+    EXPECT_EQ(memories[4].OffsetHz, 600'000u);
+}
+
+TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsOffWithItsOffsetField) {
+    memories[4].Duplex = static_cast<DuplexMode>(7);
+    memories[4].FrequencyHz = 7'100'000;
+    memories[4].OffsetHz = 5'000;
+    show({4});
+    EXPECT_EQ(duplex_caption(memories[4].Duplex), "OFF");
+    ASSERT_TRUE(driver.find("##mem_offset"));
+    ASSERT_TRUE(driver.click("##mem_offset"));
+    driver.run_frames(2);
+    EXPECT_TRUE(driver.find("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
+}
+
+TEST_F(MemoryGrid, ToneColumnEditsTheToneTheModeUses) {
+    memories[4].TSqlHz = 1000;
+    show({4});
+    EXPECT_FALSE(driver.find("##mem_ctcss_4"));
+
+    choose("##mem_tone_4", "TONE");
+    EXPECT_EQ(memories[4].ToneMode, ToneMode::Tone);
+    driver.run_frame();
+    choose("##mem_ctcss_4", "79.7 Hz");  // among the entries shown before scrolling
+    EXPECT_EQ(memories[4].ToneHz, 797);
+    EXPECT_EQ(memories[4].TSqlHz, 1000);
+
+    choose("##mem_tone_4", "TSQL");
+    driver.run_frame();
+    choose("##mem_ctcss_4", "67.0 Hz");
+    EXPECT_EQ(memories[4].TSqlHz, 670);
+    EXPECT_EQ(memories[4].ToneHz, 797);
+}
+
+TEST_F(MemoryGrid, ModeFilterDataAndSkipEditTheRecord) {
+    choose("##mem_mode_4", "RTTY-R");
+    choose("##mem_fil_4", "FIL3");
+    ASSERT_TRUE(driver.click(driver.find_all("DATA")[0]));
+    ASSERT_TRUE(driver.click(driver.find_all("##mem_skip")[1]));
+    EXPECT_EQ(memories[4].Mode, OperatingMode::RTTY_R);
+    EXPECT_EQ(memories[4].Filter, 3);
+    EXPECT_TRUE(memories[4].DataMode);
+    EXPECT_FALSE(memories[4].Skip);
+    EXPECT_TRUE(memories[99].Skip);
+}
+
+TEST_F(MemoryGrid, RowButtonsRecordRequestsByNumberAndClearByPosition) {
+    const auto reads = driver.find_all("📥");
+    ASSERT_EQ(reads.size(), 2u);
+    ASSERT_TRUE(driver.click(reads[1]));
+    EXPECT_EQ(requests.read_channel, std::uint16_t{100});
+    ASSERT_TRUE(driver.click(driver.find_all("📤")[0]));
+    EXPECT_EQ(requests.write_channel, std::uint16_t{5});
+    ASSERT_TRUE(driver.click(driver.find_all("🎯")[1]));
+    EXPECT_EQ(requests.select_channel, std::uint16_t{100});
+    ASSERT_TRUE(driver.click(driver.find_all("🗑")[1]));
+    EXPECT_EQ(requests.clear_row, std::size_t{99});
+    EXPECT_FALSE(requests.read_channel);
+}
+
+TEST_F(MemoryGrid, WithoutRadioOnlyTheClearButtonWorks) {
+    radio_ready = false;
+    driver.run_frame();
+    for (const char* label : {"📥", "📤", "🎯"}) {
+        for (const UiItem& button : driver.find_all(label)) {
+            EXPECT_FALSE(button.enabled()) << label;
+            driver.click(button);
+        }
+    }
+    EXPECT_FALSE(requests.read_channel || requests.write_channel || requests.select_channel);
+    ASSERT_TRUE(driver.click(driver.find_all("📤")[0]));
+    driver.run_frame();
+    EXPECT_TRUE(driver.find("Écrire ce canal vers l'IC-7300 et le sélectionner en direct"));  // hint when disabled
+    ASSERT_TRUE(driver.find_all("🗑")[0].enabled());
+    ASSERT_TRUE(driver.click(driver.find_all("🗑")[0]));
+    EXPECT_EQ(requests.clear_row, std::size_t{4});
+}
+
+TEST(KeepFirstCharacters, CountsCharactersNotBytes) {
+    const std::vector<std::tuple<std::string, std::size_t, std::string>> cases{
+        {"ABCDEFGHIJKL", 10, "ABCDEFGHIJ"}, {"Éléphant ôé", 10, "Éléphant ô"}, {"court", 10, "court"},
+        {"📻📻📻", 2, "📻📻"},               {"", 10, ""}};
+    for (auto [text, count, kept] : cases) {
+        keep_first_characters(text, count);
+        EXPECT_EQ(text, kept);
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
