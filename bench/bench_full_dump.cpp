@@ -1,5 +1,5 @@
 // The full dump through a pseudo-terminal against a radio that answers at once, on the real clock:
-// the measured time next to its floor, the sum of the pauses the dump is specified to take.
+// the measured time next to its floor, the sum of the fixed pauses the dump takes.
 
 #include <chrono>
 #include <numeric>
