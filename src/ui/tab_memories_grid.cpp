@@ -80,6 +80,7 @@ void keep_space_below(std::size_t rows) {
 
 void show_channel_cell(std::uint16_t channel) {
     const Rgba colour = channel >= 100 ? palette::yellow : palette::near_white;
+    ImGui::AlignTextToFramePadding();
     styled_label(format_channel_label(channel), TextStyle{FontFace::bold, body_text_size, colour});
 }
 
@@ -99,6 +100,7 @@ void show_frequency_cell(MemoryChannel& channel) {
 
 void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
     if (channel.Duplex == DuplexMode::Off) {
+        ImGui::AlignTextToFramePadding();
         styled_label("-", kDashStyle);
         return;
     }
@@ -116,6 +118,7 @@ void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
 
 void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
     if (channel.ToneMode == ToneMode::Off) {
+        ImGui::AlignTextToFramePadding();
         styled_label("-", kDashStyle);
         return;
     }
