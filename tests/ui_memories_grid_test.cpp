@@ -116,6 +116,12 @@ TEST_F(MemoryGrid, NameIsCutToTenCharacters) {
     EXPECT_EQ(memories[99].Name, "Éléphant ô");
 }
 
+TEST_F(MemoryGrid, ALongNameFromAFileIsKeptUntilEdited) {
+    memories[4].Name = "Un nom de fichier trop long";
+    driver.run_frames(3);
+    EXPECT_EQ(memories[4].Name, "Un nom de fichier trop long");
+}
+
 TEST_F(MemoryGrid, TypedFrequenciesAreStoredInHertz) {
     show({4});
     const std::vector<std::pair<std::string, std::uint64_t>> cases{
