@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
+#include <span>
+#include <string>
 
 #include <fmt/format.h>
 

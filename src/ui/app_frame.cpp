@@ -1,5 +1,6 @@
 #include <imgui.h>
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 #include <variant>
