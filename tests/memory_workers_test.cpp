@@ -2,7 +2,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
+#include "support/throwing_port.hpp"
 #include "support/worker_inbox.hpp"
 
 namespace varnolt {
@@ -30,6 +30,7 @@ using testing::RadioSimulator;
 using testing::SeenProgress;
 using testing::SimMemoryChannel;
 using testing::take_all;
+using testing::ThrowingPort;
 using Bytes = std::vector<std::uint8_t>;
 
 std::uint8_t bcd(unsigned n) { return static_cast<std::uint8_t>(((n / 10) << 4) | (n % 10)); }
@@ -331,17 +332,6 @@ TEST(MemoryJobs, AReceiverDroppedDuringTheReadLetsTheJobRunToItsEnd) {
     EXPECT_EQ(rig.history, (std::vector<std::string>{"released"}));
 }
 
-// A port whose driver throws: the worker must still end with one final message carrying it.
-class ThrowingPort final : public SerialPort {
-public:
-    Status purge_input() override { return {}; }
-    Status purge_all() override { return {}; }
-    Status write_all(std::span<const std::uint8_t>) override { throw std::runtime_error("panne simulée"); }
-    Status flush() override { return {}; }
-    Result<std::size_t> read(std::span<std::uint8_t>) override { return std::size_t{0}; }
-    Status set_dtr(bool) override { return {}; }
-    Status set_rts(bool) override { return {}; }
-};
 
 TEST(MemoryJobs, AnExceptionEndsTheJobFailedWithThePort) {
     const JobAndText cases[] = {

@@ -30,18 +30,19 @@ void send_progress(WorkerSender& sender, std::string text, float fraction) {
 }
 
 bool ExchangeTally::count(const Status& outcome) {
-    if (outcome.ok()) {
-        ++attempted;
-        return true;
-    }
-    count_failure(outcome.error());
+    ++attempted;
+    if (outcome.ok()) return true;
+    if (failed == 0) first_error = outcome.error();
+    ++failed;
     return false;
 }
 
-void ExchangeTally::count_failure(std::string_view error) {
-    if (failed == 0) first_error = std::string(error);
-    ++attempted;
-    ++failed;
+void ExchangeTally::add(const BlockSummary& summary) {
+    const std::size_t block_failures = std::size_t{summary.failed} + summary.refused;
+    // The block keeps no error text of its own.
+    if (failed == 0 && block_failures > 0) first_error = "réponse absente, refusée ou illisible";
+    attempted += summary.attempted;
+    failed += block_failures;
 }
 
 WorkerMessage no_answer_message(std::string_view label, const ExchangeTally& tally, SerialPortHandle port) {

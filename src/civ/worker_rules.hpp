@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "civ/block_summary.hpp"
 #include "civ/worker_messages.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
@@ -34,7 +35,8 @@ struct ExchangeTally {
 
     // Counts the exchange; true when it succeeded.
     bool count(const Status& outcome);
-    void count_failure(std::string_view error);
+    // A whole-block operation's exchanges; its refusals count as failures, its skipped settings not at all.
+    void add(const BlockSummary& summary);
     std::size_t succeeded() const { return attempted - failed; }
     // Exchanges were attempted and not one succeeded: the radio is off or the port dead.
     bool none_answered() const { return attempted > 0 && failed == attempted; }

@@ -1,0 +1,114 @@
+#include "civ/full_dump.hpp"
+
+#include <array>
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "civ/band_edges.hpp"
+#include "civ/band_stacks.hpp"
+#include "civ/data_presets.hpp"
+#include "civ/dsp_filters.hpp"
+#include "civ/key_assignments.hpp"
+#include "civ/keyer_memories.hpp"
+#include "civ/memory_channels.hpp"
+#include "civ/rtty_decoder.hpp"
+#include "civ/scope_edges.hpp"
+#include "civ/set_mode_steps.hpp"
+#include "civ/transfer_steps.hpp"
+#include "model/factory.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kLabel = "Dump Intégral";
+constexpr auto kChannelPause = 30ms;
+constexpr auto kItemPause = 25ms;
+constexpr std::uint8_t kScopeBandCount = 13;
+constexpr std::uint8_t kScopeEdgesPerBand = 3;
+
+// A channel that answers replaces the job's copy and is delivered at once; one that does not keeps
+// the App's record.
+void read_channels(TransferJob& job, ExchangeTally& tally) {
+    auto& channels = job.blocks.channels;
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        MemoryChannel record = make_default_memory_channel(channels[i].Channel);
+        if (tally.count(read_memory_channel(job.port.get(), job.civ_address, record))) {
+            channels[i] = record;
+            deliver(job.sender, WorkerMessage{WorkerMessage::MemoryItem{std::move(record), i}});
+        }
+        send_channel_progress(job.sender, channels[i].Channel, i, channels.size());
+        pause(kChannelPause);
+    }
+}
+
+WorkerMessage dump(TransferJob& job) {
+    ExchangeTally tally;
+    SerialPort* port = job.port.get();
+    const std::uint8_t address = job.civ_address;
+    TransferBlocks& blocks = job.blocks;
+
+    read_channels(job, tally);
+    const std::array<TransferBlock, 11> steps{{
+        {"2/12 Lecture 39 Piles de Bandes (1A 01)...", 0.45f,
+         [&] { tally.add(read_band_stacks(port, address, blocks.band_stacks)); }, true},
+        {"3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
+         [&] {
+             for_each_item(blocks.band_edges, kItemPause,
+                           [&](BandEdge& edge) { tally.count(read_band_edge(port, address, edge)); });
+         },
+         true},
+        {"4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
+         [&] {
+             for_each_item(blocks.cw_memories, kItemPause,
+                           [&](CwMemory& memory) { tally.count(read_cw_memory(port, address, memory)); });
+         },
+         true},
+        {"5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
+         [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory& memory) { (void)read_rtty_memory(memory); }); },
+         true},
+        {"6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
+         [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},
+        {"7/12 Lecture Bandscope (27 1E)...", 0.8f,
+         [&] {
+             for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
+                 for (std::uint8_t edge = 1; edge <= kScopeEdgesPerBand; ++edge) {
+                     tally.count(read_scope_edge(port, address, blocks.scope_bands, band, edge));
+                     pause(kItemPause);
+                 }
+             }
+         },
+         true},
+        {"8/12 Lecture Presets FT8...", 0.88f,
+         [&] { for_each_item(blocks.data_presets, kItemPause, [](DataPreset& preset) { (void)read_data_preset(preset); }); },
+         true},
+        {"9/12 Lecture Filtres DSP (1A 03)...", 0.92f,
+         [&] { tally.add(read_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true},
+        {"10/12 Lecture Set Mode Avancé (1A 05)...", 0.95f,
+         [&] { tally.add(read_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true},
+        {"11/12 Lecture Touches Physiques...", 0.98f, [&] { tally.add(read_key_assignments(blocks.key_assignments)); },
+         true},
+        {"12/12 Lecture Enregistreur SD...", 0.99f, [] {}, false},
+    }};
+    run_blocks(job.sender, steps);
+
+    if (tally.none_answered()) return no_answer_message(kLabel, tally, std::move(job.port));
+    std::string text = tally.failed == 0
+                           ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
+                           : fmt::format("Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
+                                         "conservées).",
+                                         tally.failed, tally.attempted);
+    return WorkerMessage{
+        WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed}};
+}
+
+}  // namespace
+
+void run_full_dump_job(TransferJob job) {
+    run_worker(job.sender, job.port, kLabel, [&] { return dump(job); });
+}
+
+}  // namespace varnolt

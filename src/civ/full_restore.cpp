@@ -1,0 +1,94 @@
+#include "civ/full_restore.hpp"
+
+#include <array>
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "civ/band_edges.hpp"
+#include "civ/band_stacks.hpp"
+#include "civ/data_presets.hpp"
+#include "civ/dsp_filters.hpp"
+#include "civ/key_assignments.hpp"
+#include "civ/keyer_memories.hpp"
+#include "civ/memory_channels.hpp"
+#include "civ/rtty_decoder.hpp"
+#include "civ/scope_edges.hpp"
+#include "civ/set_mode_steps.hpp"
+#include "civ/transfer_steps.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kLabel = "Restore Intégral";
+constexpr auto kItemPause = 30ms;
+
+WorkerMessage restore(TransferJob& job) {
+    ExchangeTally tally;
+    SerialPort* port = job.port.get();
+    const std::uint8_t address = job.civ_address;
+    const TransferBlocks& blocks = job.blocks;
+
+    for (std::size_t i = 0; i < blocks.channels.size(); ++i) {
+        tally.count(write_memory_channel(port, address, blocks.channels[i]));
+        send_channel_progress(job.sender, blocks.channels[i].Channel, i, blocks.channels.size());
+        pause(kItemPause);
+    }
+    const std::array<TransferBlock, 11> steps{{
+        {"2/12 Écriture 39 Piles de Bandes...", 0.45f, [&] { tally.add(write_band_stacks(port, address, blocks.band_stacks)); },
+         true},
+        {"3/12 Écriture 30 Band Edges...", 0.55f,
+         [&] {
+             for_each_item(blocks.band_edges, kItemPause,
+                           [&](const BandEdge& edge) { tally.count(write_band_edge(port, address, edge)); });
+         },
+         true},
+        {"4/12 Écriture Mémoires CW...", 0.62f,
+         [&] {
+             for_each_item(blocks.cw_memories, kItemPause,
+                           [&](const CwMemory& memory) { tally.count(write_cw_memory(port, address, memory)); });
+         },
+         true},
+        {"5/12 Écriture Mémoires RTTY...", 0.68f,
+         [&] {
+             for_each_item(blocks.rtty_memories, kItemPause,
+                           [](const RttyMemory& memory) { (void)write_rtty_memory(memory); });
+         },
+         true},
+        {"6/12 Écriture Décodeur RTTY...", 0.73f,
+         [&] { tally.add(write_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},
+        {"7/12 Écriture Bandscope...", 0.8f, [&] { tally.add(write_scope_edges(port, address, blocks.scope_bands)); },
+         true},
+        {"8/12 Écriture Presets FT8...", 0.88f,
+         [&] {
+             for_each_item(blocks.data_presets, kItemPause,
+                           [](const DataPreset& preset) { (void)write_data_preset(preset); });
+         },
+         true},
+        {"9/12 Écriture Filtres DSP...", 0.92f,
+         [&] { tally.add(write_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true},
+        {"10/12 Écriture Set Mode...", 0.95f,
+         [&] { tally.add(write_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true},
+        {"11/12 Écriture Touches...", 0.98f, [&] { tally.add(write_key_assignments(blocks.key_assignments)); }, true},
+        {"12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false},
+    }};
+    run_blocks(job.sender, steps);
+
+    if (tally.none_answered()) return no_answer_message(kLabel, tally, std::move(job.port));
+    std::string text = tally.failed == 0
+                           ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
+                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.",
+                                         tally.failed, tally.attempted);
+    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed}};
+}
+
+}  // namespace
+
+void run_full_restore_job(TransferJob job) {
+    run_worker(job.sender, job.port, kLabel, [&] { return restore(job); });
+}
+
+}  // namespace varnolt

@@ -1,0 +1,467 @@
+#include <functional>
+#include <memory>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "civ/band_edges.hpp"
+#include "civ/band_stacks.hpp"
+#include "civ/dsp_filters.hpp"
+#include "civ/full_dump.hpp"
+#include "civ/full_restore.hpp"
+#include "civ/keyer_memories.hpp"
+#include "civ/memory_channels.hpp"
+#include "civ/rtty_decoder.hpp"
+#include "civ/scope_edges.hpp"
+#include "civ/set_mode_steps.hpp"
+#include "model/factory.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/throwing_port.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "support/worker_timeline.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::as;
+using testing::expect_failed;
+using testing::expect_finished;
+using testing::FakeClock;
+using testing::factory_transfer_blocks;
+using testing::fill_radio;
+using testing::frame_event;
+using testing::kinds_of;
+using testing::progress_of;
+using testing::RadioSimulator;
+using testing::RadioState;
+using testing::RecordingClock;
+using testing::RecordingInbox;
+using testing::RecordingPort;
+using testing::SimMemoryChannel;
+using testing::ThrowingPort;
+using testing::Timeline;
+using Events = std::vector<std::string>;
+
+// Values a dump must hand back exactly as the job carried them: none of them is exchanged.
+TransferBlocks blocks_with_unexchanged_values() {
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.channels[6].Name = "Garde";
+    blocks.channels[6].FrequencyHz = 145'500'000;
+    blocks.rtty_memories[0].Text = "CQ CQ DE F4XYZ";
+    blocks.data_presets[2].Name = "JS8";
+    blocks.dsp_filter_sets[static_cast<std::size_t>(DspMode::FM)].FIL1_Hz = 12'000;
+    blocks.dsp_filter_sets[static_cast<std::size_t>(DspMode::SSB)].Shape = FilterShape::Soft;
+    blocks.twin_pbt_notch = {120, -340, 2, 77, true, true};
+    blocks.sd_recorder.RecMode = RecMode::RxOnly;
+    blocks.sd_recorder.ExtraPathRec = true;
+    blocks.key_assignments.MicUpKey = KeyFunction::Tone1750;
+    blocks.advanced.CIV_Baud_Rate = 9600;
+    blocks.advanced.Split_Offset_Hz = -1500;
+    blocks.advanced.RTTY_RX_Bass = 3;
+    blocks.advanced.Drive_Gain = 12;
+    blocks.advanced.NB_Depth = 9;
+    blocks.advanced.Attenuator_dB = 20;
+    return blocks;
+}
+
+std::string percent_of(std::size_t done, std::size_t total) {
+    return fmt::format("{:.0f}", static_cast<float>(done) / static_cast<float>(total) * 100.0f);
+}
+
+// The program's clock and one port on a common timeline, a simulated radio and the job's inbox.
+struct TransferRig {
+    FakeClock clock;
+    Timeline timeline;
+    RecordingClock recording{clock, timeline};
+    ScopedClock installed{recording};
+    RadioSimulator radio;
+    std::vector<std::string> history;
+    RecordingPort* port = nullptr;
+    RecordingInbox inbox{timeline};
+
+    TransferJob job(TransferBlocks blocks) {
+        auto recording_port = std::make_unique<RecordingPort>(clock, timeline);
+        recording_port->fake().connect(radio);
+        recording_port->fake().keep_history(&history);
+        port = recording_port.get();
+        return TransferJob{inbox.take_sender(), std::move(blocks), std::move(recording_port), 0x94};
+    }
+    std::vector<WorkerMessage>& messages() { return inbox.messages(); }
+    Events frames() const {
+        Events frames;
+        for (auto& event : timeline.events()) {
+            // Messages are "P …", "M{index}" or one letter; no frame's hex begins with P or M.
+            const bool frame = event.size() > 1 && event[0] != 'P' && event[0] != 'M' && !event.starts_with("pause");
+            if (frame) frames.push_back(event);
+        }
+        return frames;
+    }
+};
+
+// What one whole-block operation does on its own against a radio in that state: its frames and its
+// pauses; how many exchanges it attempted goes to `attempted`.
+Events events_of(const RadioState& state, const std::function<BlockSummary(SerialPort*)>& operation,
+                 unsigned* attempted = nullptr) {
+    FakeClock clock;
+    Timeline timeline;
+    RecordingClock recording{clock, timeline};
+    ScopedClock installed{recording};
+    RadioSimulator radio;
+    radio.state = state;
+    RecordingPort port(clock, timeline);
+    port.fake().connect(radio);
+    const BlockSummary summary = operation(&port);
+    if (attempted != nullptr) *attempted = summary.attempted;
+    return timeline.events();
+}
+
+void append(Events& to, const Events& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+TEST(FullDump, ReadsTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
+    TransferRig rig;
+    fill_radio(rig.radio.state);
+    const TransferBlocks start = blocks_with_unexchanged_values();
+    const RadioState radio_before = rig.radio.state;
+    run_full_dump_job(rig.job(start));
+
+    Events expected;
+    for (std::uint16_t n = 1; n <= 101; ++n) {
+        const auto c = fmt::format("{:02} {:02}", n / 100, n % 100);
+        append(expected, {"1A 00 " + c, fmt::format("M{}", n - 1),
+                          fmt::format("P 1/12 Canaux Mémoires : {}/101 ({}%)", n, percent_of(n, 101)), "pause 30"});
+    }
+    TransferBlocks copy = start;
+    expected.push_back("P 2/12 Lecture 39 Piles de Bandes (1A 01)...");
+    append(expected, events_of(radio_before, [&](SerialPort* p) { return read_band_stacks(p, 0x94, copy.band_stacks); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 3/12 Lecture 30 Band Edges (1E 03)...");
+    for (int slot = 1; slot <= 30; ++slot) append(expected, {fmt::format("1E 03 {:02}", slot), "pause 25"});
+    expected.push_back("pause 30");
+    expected.push_back("P 4/12 Lecture Mémoires CW (M1..M8)...");
+    for (int slot = 1; slot <= 8; ++slot) append(expected, {fmt::format("1A 02 {:02}", slot), "pause 25"});
+    expected.push_back("pause 30");
+    expected.push_back("P 5/12 Lecture Mémoires RTTY (RT1..RT8)...");
+    append(expected, Events(8, "pause 25"));
+    expected.push_back("pause 30");
+    expected.push_back("P 6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...");
+    append(expected, events_of(radio_before, [&](SerialPort* p) { return read_rtty_decoder(p, 0x94, copy.rtty_decoder); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 7/12 Lecture Bandscope (27 1E)...");
+    for (int band = 1; band <= 13; ++band) {
+        for (int edge = 1; edge <= 3; ++edge) append(expected, {fmt::format("27 1E {:02} {:02}", band, edge), "pause 25"});
+    }
+    expected.push_back("pause 30");
+    expected.push_back("P 8/12 Lecture Presets FT8...");
+    append(expected, Events(4, "pause 25"));
+    expected.push_back("pause 30");
+    expected.push_back("P 9/12 Lecture Filtres DSP (1A 03)...");
+    append(expected, events_of(radio_before, [&](SerialPort* p) { return read_dsp_filters(p, 0x94, copy.dsp_filter_sets); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 10/12 Lecture Set Mode Avancé (1A 05)...");
+    append(expected,
+           events_of(radio_before, [&](SerialPort* p) { return read_set_mode_steps(p, 0x94, copy.advanced, nullptr); }));
+    append(expected, {"pause 30", "P 11/12 Lecture Touches Physiques...", "pause 30", "P 12/12 Lecture Enregistreur SD...", "D"});
+    EXPECT_EQ(rig.timeline.events(), expected);
+
+    const auto progress = progress_of(rig.messages());
+    ASSERT_EQ(progress.size(), 112u);
+    for (std::size_t i = 0; i < 101; ++i) {
+        EXPECT_EQ(progress[i].fraction, 0.4f * (static_cast<float>(i + 1) / 101.0f)) << i;
+    }
+    EXPECT_EQ(progress[100].fraction, 0.4f);
+    const float block_fractions[] = {0.45f, 0.55f, 0.62f, 0.68f, 0.73f, 0.8f, 0.88f, 0.92f, 0.95f, 0.98f, 0.99f};
+    for (std::size_t b = 0; b < 11; ++b) EXPECT_EQ(progress[101 + b].fraction, block_fractions[b]) << b;
+
+    auto* done = as<WorkerMessage::DumpComplete>(rig.messages().back());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text, "Dump Intégral achevé avec succès (12/12 blocs synchronisés).");
+    EXPECT_EQ(done->failures, 0u);
+    EXPECT_EQ(done->port.get(), rig.port);
+    const TransferBlocks& got = done->blocks;
+    // Read from the radio.
+    EXPECT_EQ(got.channels[0].Name, "FT8 40m");
+    EXPECT_EQ(got.channels[0].FrequencyHz, 7'074'000u);
+    EXPECT_EQ(got.channels[99].FrequencyHz, 7'074'000u);
+    EXPECT_TRUE(got.channels[6].Blank);
+    EXPECT_EQ(got.band_edges[0].LowerHz, 1'810'000u);
+    EXPECT_EQ(got.band_edges[0].UpperHz, 1'850'000u);
+    EXPECT_EQ(got.band_edges[0].Description, start.band_edges[0].Description);
+    EXPECT_EQ(got.cw_memories[0].Text, "CQ TEST F4XYZ");
+    EXPECT_EQ(got.scope_bands[4].edges[1], (EdgePair{14'000'000, 14'100'000}));
+    EXPECT_EQ(got.advanced.SSB_RX_Bass, 2);
+    EXPECT_EQ(got.advanced.RF_Power, 50);
+    // Carried back untouched.
+    EXPECT_EQ(got.rtty_memories, start.rtty_memories);
+    EXPECT_EQ(got.data_presets, start.data_presets);
+    EXPECT_EQ(got.twin_pbt_notch, start.twin_pbt_notch);
+    EXPECT_EQ(got.sd_recorder, start.sd_recorder);
+    EXPECT_EQ(got.key_assignments, start.key_assignments);
+    EXPECT_EQ(got.dsp_filter_sets[static_cast<std::size_t>(DspMode::FM)],
+              start.dsp_filter_sets[static_cast<std::size_t>(DspMode::FM)]);
+    EXPECT_EQ(got.dsp_filter_sets[static_cast<std::size_t>(DspMode::SSB)].Shape, FilterShape::Soft);
+    for (auto field : {&AdvancedSettings::Drive_Gain, &AdvancedSettings::NB_Depth, &AdvancedSettings::NB_Width,
+                       &AdvancedSettings::Attenuator_dB}) {
+        EXPECT_EQ(got.advanced.*field, start.advanced.*field);
+    }
+    EXPECT_EQ(got.advanced.CIV_Baud_Rate, 9600u);
+    EXPECT_EQ(got.advanced.Split_Offset_Hz, -1500);
+    EXPECT_EQ(got.advanced.RTTY_RX_Bass, 3);
+    EXPECT_EQ(got.advanced.RTTY_RX_Treble, start.advanced.RTTY_RX_Treble);
+}
+
+TEST(FullDump, AChannelThatDoesNotAnswerKeepsTheAppsRecordAndIsCountedAsAFailure) {
+    TransferRig rig;
+    fill_radio(rig.radio.state);
+    const RadioState radio_before = rig.radio.state;
+    const TransferBlocks start = blocks_with_unexchanged_values();
+    auto job = rig.job(start);
+    rig.port->unanswered = [](std::span<const std::uint8_t> frame) {
+        return frame_event(frame) == "1A 00 00 07";
+    };
+    run_full_dump_job(std::move(job));
+
+    auto kinds = kinds_of(rig.messages());
+    std::vector<std::string> expected_kinds;
+    for (std::size_t i = 0; i < 101; ++i) {
+        if (i != 6) expected_kinds.push_back(fmt::format("M{}", i));
+        expected_kinds.push_back("P");
+    }
+    expected_kinds.insert(expected_kinds.end(), 11, "P");
+    expected_kinds.push_back("D");
+    EXPECT_EQ(kinds, expected_kinds);
+    EXPECT_EQ(progress_of(rig.messages())[6].text, "1/12 Canaux Mémoires : 7/101 (7%)");
+
+    // Every exchange of the dump: the channels, edges, CW memories and bandscope edges one by one, and
+    // what the whole-block operations attempted.
+    TransferBlocks copy = start;
+    unsigned stacks = 0, decoder = 0, filters = 0, steps = 0;
+    events_of(radio_before, [&](SerialPort* p) { return read_band_stacks(p, 0x94, copy.band_stacks); }, &stacks);
+    events_of(radio_before, [&](SerialPort* p) { return read_rtty_decoder(p, 0x94, copy.rtty_decoder); }, &decoder);
+    events_of(radio_before, [&](SerialPort* p) { return read_dsp_filters(p, 0x94, copy.dsp_filter_sets); }, &filters);
+    events_of(radio_before, [&](SerialPort* p) { return read_set_mode_steps(p, 0x94, copy.advanced, nullptr); }, &steps);
+    const unsigned exchanges = 101 + stacks + 30 + 8 + decoder + 39 + filters + steps;
+
+    auto* done = as<WorkerMessage::DumpComplete>(rig.messages().back());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->text,
+              fmt::format("Dump Intégral achevé avec 1 échec(s) sur {} échanges (valeurs non lues conservées).", exchanges));
+    EXPECT_EQ(done->failures, 1u);
+    EXPECT_EQ(done->port.get(), rig.port);
+    EXPECT_EQ(done->blocks.channels[6], start.channels[6]);
+    EXPECT_EQ(done->blocks.channels[0].Name, "FT8 40m");
+}
+
+TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
+    TransferRig rig;
+    rig.radio.options.silent = true;
+    run_full_dump_job(rig.job(factory_transfer_blocks()));
+
+    std::vector<std::string> expected_kinds(112, "P");
+    expected_kinds.push_back("X");
+    EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
+    expect_failed(rig.messages().back(), "Dump Intégral : aucune réponse de la radio (Timeout CI-V).", rig.port);
+}
+
+TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
+    // Only whole-block operations fail here, and they keep no error text of their own.
+    TransferRig rig;
+    rig.radio.options.silent = true;
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.channels.clear();
+    run_full_dump_job(rig.job(blocks));
+    expect_failed(rig.messages().back(),
+                  "Dump Intégral : aucune réponse de la radio (réponse absente, refusée ou illisible).", rig.port);
+}
+
+TEST(FullDump, FewerChannelsStillShowOutOf101AndEndBlockOneAt04) {
+    const struct {
+        std::size_t channels;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {3,
+         {"1/12 Canaux Mémoires : 1/101 (33%)", "1/12 Canaux Mémoires : 2/101 (67%)",
+          "1/12 Canaux Mémoires : 3/101 (100%)", "2/12 Lecture 39 Piles de Bandes (1A 01)..."}},
+        {0, {"2/12 Lecture 39 Piles de Bandes (1A 01)..."}},
+    };
+    for (const auto& c : cases) {
+        TransferRig rig;
+        TransferBlocks blocks = factory_transfer_blocks();
+        blocks.channels.resize(c.channels);
+        run_full_dump_job(rig.job(blocks));
+        const auto progress = progress_of(rig.messages());
+        ASSERT_EQ(progress.size(), c.channels + 11);
+        for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(progress[i].text, c.texts[i]);
+        if (c.channels == 3) {
+            EXPECT_EQ(progress[0].fraction, 0.4f * (1.0f / 3.0f));
+            EXPECT_EQ(progress[2].fraction, 0.4f);
+        }
+        auto* done = as<WorkerMessage::DumpComplete>(rig.messages().back());
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(done->blocks.channels.size(), c.channels);
+        EXPECT_EQ(done->text, "Dump Intégral achevé avec succès (12/12 blocs synchronisés).");
+    }
+}
+
+// Blocks whose values differ from the radio's factory state, so that a restore shows on the radio.
+TransferBlocks blocks_to_restore() {
+    TransferBlocks blocks = blocks_with_unexchanged_values();
+    blocks.channels[0].Name = "Balise";
+    blocks.channels[0].FrequencyHz = 28'200'000;
+    blocks.channels[2].Blank = true;
+    blocks.band_edges[0].LowerHz = 1'830'000;
+    blocks.band_edges[0].UpperHz = 1'840'000;
+    blocks.cw_memories[1].Text = "5NN TU";
+    blocks.advanced.SSB_RX_Bass = -3;
+    blocks.advanced.RF_Power = 25;
+    return blocks;
+}
+
+TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
+    TransferRig rig;
+    const RadioState radio_before = rig.radio.state;
+    const TransferBlocks start = blocks_to_restore();
+    run_full_restore_job(rig.job(start));
+
+    Events expected;
+    for (std::size_t i = 0; i < start.channels.size(); ++i) {
+        const MemoryChannel& c = start.channels[i];
+        append(expected, {frame_event(memory_write_frame(0x94, c)), "pause 20", frame_event(memory_select_frame(0x94, c.Channel)),
+                          fmt::format("P 1/12 Canaux Mémoires : {}/101 ({}%)", c.Channel, percent_of(i + 1, 101)),
+                          "pause 30"});
+    }
+    RadioState state = radio_before;
+    expected.push_back("P 2/12 Écriture 39 Piles de Bandes...");
+    append(expected, events_of(state, [&](SerialPort* p) { return write_band_stacks(p, 0x94, start.band_stacks); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 3/12 Écriture 30 Band Edges...");
+    for (const auto& edge : start.band_edges) append(expected, {frame_event(build_band_edge_write(0x94, edge)), "pause 30"});
+    expected.push_back("pause 30");
+    expected.push_back("P 4/12 Écriture Mémoires CW...");
+    for (const auto& m : start.cw_memories) append(expected, {frame_event(build_cw_memory_write(0x94, m)), "pause 30"});
+    expected.push_back("pause 30");
+    expected.push_back("P 5/12 Écriture Mémoires RTTY...");
+    append(expected, Events(8, "pause 30"));
+    expected.push_back("pause 30");
+    expected.push_back("P 6/12 Écriture Décodeur RTTY...");
+    append(expected, events_of(state, [&](SerialPort* p) { return write_rtty_decoder(p, 0x94, start.rtty_decoder); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 7/12 Écriture Bandscope...");
+    append(expected, events_of(state, [&](SerialPort* p) { return write_scope_edges(p, 0x94, start.scope_bands); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 8/12 Écriture Presets FT8...");
+    append(expected, Events(4, "pause 30"));
+    expected.push_back("pause 30");
+    expected.push_back("P 9/12 Écriture Filtres DSP...");
+    append(expected, events_of(state, [&](SerialPort* p) { return write_dsp_filters(p, 0x94, start.dsp_filter_sets); }));
+    expected.push_back("pause 30");
+    expected.push_back("P 10/12 Écriture Set Mode...");
+    append(expected,
+           events_of(state, [&](SerialPort* p) { return write_set_mode_steps(p, 0x94, start.advanced, nullptr); }));
+    append(expected, {"pause 30", "P 11/12 Écriture Touches...", "pause 30", "P 12/12 Écriture Enregistreur SD...", "F"});
+    EXPECT_EQ(rig.timeline.events(), expected);
+
+    const auto progress = progress_of(rig.messages());
+    ASSERT_EQ(progress.size(), 112u);
+    EXPECT_EQ(progress[100].fraction, 0.4f);
+    EXPECT_EQ(progress[111].fraction, 0.99f);
+    expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
+    EXPECT_FALSE(std::any_of(rig.messages().begin(), rig.messages().end(),
+                             [](const WorkerMessage& m) { return as<WorkerMessage::MemoryItem>(m) != nullptr; }));
+
+    // The values reached the radio.
+    const RadioState& radio = rig.radio.state;
+    EXPECT_EQ(radio.memories[0].receive.frequency_hz, 28'200'000u);
+    EXPECT_EQ(radio.memories[0].name, "Balise    ");
+    EXPECT_TRUE(radio.memories[2].empty);
+    EXPECT_EQ(radio.band_edges[0], (testing::SimEdge{1'830'000, 1'840'000}));
+    EXPECT_EQ(radio.keyer_memories[1], "5NN TU");
+    EXPECT_EQ(radio.settings.items.at(2), (std::vector<std::uint8_t>{0x02}));
+    EXPECT_EQ(radio.settings.levels.at(0x0A), 64u);
+}
+
+TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
+    TransferRig rig;
+    const TransferBlocks start = blocks_to_restore();
+    auto job = rig.job(start);
+    rig.port->unanswered = [](std::span<const std::uint8_t> frame) {
+        return frame_event(frame).starts_with("1E 03 05 ");
+    };
+    run_full_restore_job(std::move(job));
+
+    RadioState fresh;
+    unsigned stacks = 0, decoder = 0, scope = 0, filters = 0, steps = 0;
+    events_of(fresh, [&](SerialPort* p) { return write_band_stacks(p, 0x94, start.band_stacks); }, &stacks);
+    events_of(fresh, [&](SerialPort* p) { return write_rtty_decoder(p, 0x94, start.rtty_decoder); }, &decoder);
+    events_of(fresh, [&](SerialPort* p) { return write_scope_edges(p, 0x94, start.scope_bands); }, &scope);
+    events_of(fresh, [&](SerialPort* p) { return write_dsp_filters(p, 0x94, start.dsp_filter_sets); }, &filters);
+    events_of(fresh, [&](SerialPort* p) { return write_set_mode_steps(p, 0x94, start.advanced, nullptr); }, &steps);
+    const unsigned exchanges = 101 + stacks + 30 + 8 + decoder + scope + filters + steps;
+    expect_finished(rig.messages().back(),
+                    fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300.", exchanges), 1,
+                    rig.port);
+}
+
+TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
+    const struct {
+        bool silent;
+        std::string text_start;
+    } cases[] = {
+        {true, "Restore Intégral : aucune réponse de la radio (Timeout CI-V)."},
+        {false, "Restore Intégral : aucune réponse de la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
+    };
+    for (const auto& c : cases) {
+        TransferRig rig;
+        rig.radio.options.silent = c.silent;
+        rig.radio.options.nak_all = !c.silent;
+        run_full_restore_job(rig.job(factory_transfer_blocks()));
+        std::vector<std::string> expected_kinds(112, "P");
+        expected_kinds.push_back("X");
+        EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
+        const auto* failed = as<WorkerMessage::Failed>(rig.messages().back());
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->text.starts_with(c.text_start)) << failed->text;
+        EXPECT_EQ(failed->port.get(), rig.port);
+    }
+}
+
+TEST(FullTransfers, AReceiverDroppedBeforeTheStartStillSendsEveryFrameThenReleasesThePort) {
+    const struct {
+        void (*run)(TransferJob);
+    } cases[] = {{run_full_dump_job}, {run_full_restore_job}};
+    for (const auto& c : cases) {
+        TransferRig delivered;
+        c.run(delivered.job(blocks_to_restore()));
+        TransferRig dropped;
+        auto job = dropped.job(blocks_to_restore());
+        dropped.inbox.drop();
+        c.run(std::move(job));
+        EXPECT_EQ(dropped.frames(), delivered.frames());
+        EXPECT_TRUE(dropped.messages().empty());
+        EXPECT_EQ(dropped.history, (std::vector<std::string>{"released"}));
+    }
+}
+
+
+TEST(FullTransfers, AnExceptionEndsTheJobFailedWithThePort) {
+    const struct {
+        void (*run)(TransferJob);
+        const char* text;
+    } cases[] = {
+        {run_full_dump_job, "Dump Intégral : interrompu par une erreur interne (panne simulée)."},
+        {run_full_restore_job, "Restore Intégral : interrompu par une erreur interne (panne simulée)."},
+    };
+    for (const auto& c : cases) {
+        testing::FakeTime time;
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        auto port = std::make_unique<ThrowingPort>();
+        const SerialPort* raw = port.get();
+        c.run(TransferJob{std::move(sender), factory_transfer_blocks(), std::move(port), 0x94});
+        auto messages = testing::take_all(receiver);
+        ASSERT_EQ(kinds_of(messages), (std::vector<std::string>{"X"})) << c.text;
+        expect_failed(messages[0], c.text, raw);
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
