@@ -194,6 +194,9 @@ std::optional<std::uint8_t> parse_civ_address(std::string_view text);
 
 // ---- transfers (app_transfers.cpp) ------------------------------------------------------------
 
+void start_full_dump(App& app);
+void start_full_restore(App& app);
+
 struct TransferTexts {
     std::string_view refusal;       // ERR without a port
     std::string_view start_status;  // task_status at the start

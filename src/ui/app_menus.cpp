@@ -106,8 +106,8 @@ void show_transceiver_menu(App& app) {
 
 void show_operations_menu(App& app) {
     const bool ready = radio_ready(app);
-    ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready);
-    ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready);
+    if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready)) start_full_dump(app);
+    if (ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready)) start_full_restore(app);
     ImGui::Separator();
     if (ImGui::MenuItem("🧹 Vider le journal de communication")) app.journal.clear();
 }

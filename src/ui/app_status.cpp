@@ -97,10 +97,10 @@ void show_connection_bar(App& app) {
     vertical_separator();
 
     ImGui::BeginDisabled(!radio_ready(app));
-    strong_button(app, "📥 Dump Total", palette::near_white);
+    if (strong_button(app, "📥 Dump Total", palette::near_white)) start_full_dump(app);
     hover_text("Lit l'intégralité des mémoires, filtres et réglages depuis l'IC-7300");
     ImGui::SameLine();
-    strong_button(app, "📤 Restore Total", palette::orange);
+    if (strong_button(app, "📤 Restore Total", palette::orange)) start_full_restore(app);
     hover_text("Écrit l'intégralité des réglages actuels dans l'IC-7300");
     ImGui::EndDisabled();
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "civ/full_dump.hpp"
+#include "civ/full_restore.hpp"
 #include "ui/app.hpp"
 
 namespace varnolt {
@@ -63,6 +65,20 @@ void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker)
         app.worker_rx.reset();
         app.journal_line(LogKind::Err, fmt::format("Impossible de démarrer le transfert : {}", error.what()));
     }
+}
+
+void start_full_dump(App& app) {
+    start_transfer(app,
+                   {"Connexion série requise pour le Dump Intégral.", "Démarrage du Dump Intégral...",
+                    "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)..."},
+                   &run_full_dump_job);
+}
+
+void start_full_restore(App& app) {
+    start_transfer(app,
+                   {"Connexion série requise pour le Restore Intégral.", "Initialisation du Restore...",
+                    "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)..."},
+                   &run_full_restore_job);
 }
 
 }  // namespace varnolt
