@@ -130,6 +130,7 @@ void show_top_bar(App& app, GuiContext& context) {
         show_menu_bar(app, context);
         ImGui::EndMenuBar();
     }
+    ImGui::Separator();
     show_connection_bar(app);
 }
 
