@@ -121,12 +121,17 @@ void show_link_badge(const SerialPortHandle& port, const std::optional<std::stri
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     float width = badge_size(badge).x;
     if (firmware_version) width += styled_text_size(firmware, firmware_style).x + spacing;
-    const float right = ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x;
-    ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX()));
+    ImGui::SameLine();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x;
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(std::max(right - width, cursor.x), cursor.y));
     if (firmware_version) {
         styled_label(firmware, firmware_style);
         ImGui::SameLine();
     }
+    // Centred on the menu titles' line, as the label beside it is.
+    const float lower = (ImGui::GetFrameHeight() - badge_size(badge).y) / 2.0f;
+    if (lower > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + lower);
     show_badge(badge, fill, palette::near_white);
 }
 
