@@ -65,6 +65,24 @@ TEST_F(Window, StartsDisconnectedOnTheMemoriesTab) {
     EXPECT_FALSE(shows("⚠️ AVERTISSEMENT :"));
 }
 
+TEST_F(Window, ConnectedStatusNamesTheChosenPortAndSpeedAndShowsTheLatency) {
+    testing::FakeTime time;
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    app.selected_port = "COM3";
+    app.last_latency_ms = 59;
+    app.firmware_version = "v1.41";
+    driver.run_frame();
+    EXPECT_TRUE(shows("● Connecté sur COM3 à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
+    EXPECT_TRUE(shows("Latence: 59 ms"));
+    EXPECT_TRUE(shows("FW: v1.41"));
+    EXPECT_TRUE(shows("CI-V CONNECTÉ"));
+    EXPECT_TRUE(shows("🔌 Déconnecter"));
+    // The speed shown is the chosen one, not the one the open port runs at.
+    app.baud_rate = 9600;
+    driver.run_frame();
+    EXPECT_TRUE(shows("● Connecté sur COM3 à 9600 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
+}
+
 TEST_F(Window, ATabClickShowsItsHeadingInTheSameFrame) {
     ASSERT_TRUE(driver.click("📊 Bandscope (27 1E)"));
     EXPECT_EQ(app.current_tab, Tab::Bandscope);
