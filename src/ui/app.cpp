@@ -1,0 +1,99 @@
+#include "ui/app.hpp"
+
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "model/log_entry.hpp"
+#include "platform/app_data.hpp"
+#include "platform/fonts.hpp"
+#include "platform/path_text.hpp"
+
+namespace varnolt {
+namespace {
+
+class AppShell final : public GuiApplication {
+public:
+    explicit AppShell(App app) : app_(std::move(app)) { use_ui_fonts(app_.fonts); }
+    ~AppShell() override { use_ui_fonts(nullptr); }
+
+    void run_frame(GuiContext& context) override { varnolt::run_frame(app_, context); }
+
+private:
+    App app_;
+};
+
+ImVec4 colour(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); }
+
+}  // namespace
+
+App::~App() {
+    port.reset();
+    worker_rx.reset();
+}
+
+void App::journal_line(LogKind kind, std::string text) { journal.push_back(make_log_entry(kind, std::move(text))); }
+
+bool radio_ready(const App& app) { return app.port != nullptr && !app.busy; }
+
+LinkState link_state(const App& app) {
+    if (app.busy) return LinkState::Transferring;
+    if (app.port) return LinkState::Connected;
+    return LinkState::Disconnected;
+}
+
+TwinPbtNotchSettings twin_pbt_notch_of(const App& app) {
+    return TwinPbtNotchSettings{app.pbt1_hz,       app.pbt2_hz,    app.manual_selectivity,
+                                app.notch_position, app.auto_notch, app.manual_notch};
+}
+
+void set_twin_pbt_notch(App& app, const TwinPbtNotchSettings& settings) {
+    app.pbt1_hz = settings.pbt1_hz;
+    app.pbt2_hz = settings.pbt2_hz;
+    app.manual_selectivity = settings.manual_selectivity;
+    app.notch_position = settings.notch_position;
+    app.auto_notch = settings.auto_notch;
+    app.manual_notch = settings.manual_notch;
+}
+
+void apply_program_look(ImGuiStyle& style) {
+    style.Colors[ImGuiCol_WindowBg] = colour(32, 36, 44);
+    style.Colors[ImGuiCol_PopupBg] = colour(32, 36, 44);
+    // The panels are windows of the toolkit too: they take the panel fill when they begin.
+    style.Colors[ImGuiCol_MenuBarBg] = colour(22, 25, 30);
+    style.Colors[ImGuiCol_Text] = colour(240, 240, 245);
+}
+
+App construct_app(const CreationContext& context) {
+    if (context.imgui != nullptr) {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(context.imgui);
+        apply_program_look(ImGui::GetStyle());
+        ImGui::SetCurrentContext(previous);
+    }
+
+    App app;
+    load_factory_configuration(app);
+    app.wake_frame_loop = context.wake;
+    app.fonts = context.fonts;
+    if (context.imgui != nullptr) app.sections = std::make_unique<SectionMemory>(context.imgui);
+
+    app.journal_line(LogKind::Info, std::string(kInitialJournalText));
+    refresh_port_list(app);
+    detect_radio_port(app);
+    return app;
+}
+
+std::unique_ptr<GuiApplication> create_app(const CreationContext& context) {
+    auto shell = std::make_unique<AppShell>(construct_app(context));
+    // The shell read its ini file before the sections' handler existed: read it again for them.
+    if (context.imgui != nullptr) {
+        if (const auto folder = ensure_app_data_folder()) {
+            const std::filesystem::path ini = *folder / "imgui.ini";
+            if (std::filesystem::exists(ini)) ImGui::LoadIniSettingsFromDisk(path_text(ini).c_str());
+        }
+    }
+    return shell;
+}
+
+}  // namespace varnolt

@@ -1,0 +1,242 @@
+#pragma once
+// The application object: every configuration block, the link to the radio, the journal, the
+// running job and the tabs' UI state, and the frame loop that draws the window from it.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "civ/jobs.hpp"
+#include "civ/worker_messages.hpp"
+#include "model/records.hpp"
+#include "platform/gui_application.hpp"
+#include "serial_port/enumeration.hpp"
+#include "serial_port/serial_port.hpp"
+#include "ui/mod.hpp"
+#include "util/result.hpp"
+
+namespace varnolt {
+
+struct BlockSummary;
+
+enum class Tab : std::uint8_t {
+    Memories = 0, BandStacking = 1, BandEdges = 2, Messages = 3, Bandscope = 4,
+    DataPresets = 5, DspFilters = 6, SetMode = 7, Diagnostics = 8
+};
+inline constexpr std::size_t kTabCount = 9;
+
+// Indexed by the tab's code, in the order of the tab bar.
+inline constexpr std::array<std::string_view, kTabCount> kTabTitles{
+    "📻 Mémoires (1-99, P1/P2)",
+    "📚 Piles de Bandes (1A 01)",
+    "📡 Band Edges (1E 03)",
+    "✉️ CW / RTTY / Voice",
+    "📊 Bandscope (27 1E)",
+    "⚡ Profils FT8 / Data (1A 07)",
+    "🎛️ Filtres DSP (1A 03)",
+    "⚙️ Set Mode Avancé",
+    "📋 Logs & RTC & Diagnostic",
+};
+
+enum class MessagesSubTab : std::uint8_t { CwKeyer = 0, RttyMemories = 1, RttyDecoder = 2, VoiceKeyer = 3 };
+
+// The Set Mode tab's category, 0-7.
+using SetModeCategory = std::uint8_t;
+
+// What the status line shows; derived every frame, never stored.
+enum class LinkState : std::uint8_t { Disconnected, Connected, Transferring };
+
+// The open state of the collapsing sections, kept by title in the toolkit's ini file so that it
+// lasts from one run to the next. Registered on the toolkit's context while it lives.
+class SectionMemory {
+public:
+    explicit SectionMemory(ImGuiContext* context);
+    ~SectionMemory();
+    SectionMemory(const SectionMemory&) = delete;
+    SectionMemory& operator=(const SectionMemory&) = delete;
+
+    std::map<std::string, bool> open;
+
+private:
+    ImGuiContext* context_;
+};
+
+// A collapsing header opened as remembered, else as `open_at_first`; true while open.
+bool remembered_collapsing_header(SectionMemory* memory, const std::string& title, bool open_at_first);
+
+inline constexpr std::string_view kInitialJournalText = "Application initialisée (v10.0.0 - 115 200 bauds).";
+
+struct App {
+    App() = default;
+    App(App&&) noexcept = default;
+    App& operator=(App&&) noexcept = default;
+    // Releases the port before dropping the channel end.
+    ~App();
+
+    std::string memory_search;
+    std::string journal_filter;
+    SerialPortHandle port;  // null while disconnected and while a job holds the port
+    std::vector<std::string> available_ports;
+    std::string selected_port;
+    std::string task_status;
+    std::optional<WorkerReceiver> worker_rx;
+    std::optional<std::string> firmware_version;
+    std::optional<std::string> radio_clock_text;
+    std::optional<std::string> link_warning;
+    std::vector<MemoryChannel> memories;
+    std::vector<BandEdge> band_edges;
+    std::vector<CwMemory> cw_memories;
+    std::vector<RttyMemory> rtty_memories;
+    std::vector<VoiceMemory> voice_memories;
+    std::vector<ScopeBand> scope_bands;
+    std::vector<DataPreset> data_presets;
+    std::vector<BandStack> band_stacks;
+    ConfigMetadata metadata;
+    std::vector<LogEntry> journal;
+    std::optional<std::uint64_t> last_latency_ms;
+    AdvancedSettings advanced;
+    DspFilterSets dsp_filter_sets{};
+    std::int16_t pbt1_hz = 0;
+    std::int16_t pbt2_hz = 0;
+    std::uint8_t manual_selectivity = 1;  // 0 WIDE, 1 MID, 2 NARROW
+    std::uint8_t notch_position = 128;
+    bool auto_notch = false;
+    bool manual_notch = false;
+    std::size_t selected_preset = 0;
+    RttyDecoderSettings rtty_decoder;
+    std::uint32_t baud_rate = 115200;
+    float progress = 0.0f;
+    bool journal_auto_scroll = true;
+    bool show_about = false;
+    bool show_protocol = false;
+    bool busy = false;
+    KeyAssignments key_assignments;
+    SdRecorderSettings sd_recorder;
+    MessagesSubTab messages_sub_tab = MessagesSubTab::CwKeyer;
+    SetModeCategory setmode_category = 0;
+    Tab current_tab = Tab::Memories;
+    std::uint8_t civ_address = 0x94;
+
+    // Wakes the frame loop when a worker sends; handed to every job's channel.
+    Waker wake_frame_loop;
+    // The shell's baked fonts (they outlive the App); null draws everything in the default font.
+    const FontSet* fonts = nullptr;
+    std::unique_ptr<SectionMemory> sections;
+
+    void journal_line(LogKind kind, std::string text);
+};
+
+// A port is held and no job runs: the controls that talk to the radio are enabled.
+bool radio_ready(const App& app);
+LinkState link_state(const App& app);
+
+// The twin PBT, selectivity and notch fields as the job carries them, and back.
+TwinPbtNotchSettings twin_pbt_notch_of(const App& app);
+void set_twin_pbt_notch(App& app, const TwinPbtNotchSettings& settings);
+
+// Sets the look, builds the factory configuration, journals the start and looks for the radio's
+// port. `imgui` may be null (no look to set).
+App construct_app(const CreationContext& context);
+
+// The application object behind the shell's interface.
+std::unique_ptr<GuiApplication> create_app(const CreationContext& context);
+
+// One frame: the worker's messages, then the top bar, the bottom bar, the central panel and the
+// two information windows.
+void run_frame(App& app, GuiContext& context);
+
+// Takes the waiting messages of the running job and applies them. True while a job still runs.
+bool take_worker_messages(App& app);
+
+// The toolkit's dark look with the program's window fill, panel fill and text colour.
+void apply_program_look(ImGuiStyle& style);
+
+// ---- connection (app_connection.cpp) --------------------------------------------------------
+
+void connect_port(App& app);
+void disconnect_port(App& app);
+void refresh_port_list(App& app);
+void detect_radio_port(App& app);
+void query_firmware_version(App& app);
+void sync_radio_clock(App& app);
+void pull_key_assignments(App& app);
+void push_key_assignments(App& app);
+// The journal line of a key-assignment transfer; `done` is "lue" or "écrite".
+void journal_key_transfer(App& app, const BlockSummary& summary, std::string_view done);
+
+// What refresh_port_list and detect_radio_port do with an enumeration's outcome.
+void apply_port_list(App& app, const Result<std::vector<PortDescription>>& ports);
+void apply_radio_port_detection(App& app, const Result<std::vector<PortDescription>>& ports);
+// The first USB port with vendor id 10C4 or a product text containing "CP210".
+std::optional<std::string> find_radio_port(const std::vector<PortDescription>& ports);
+
+struct ClockReading {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+// Sets the radio's clock to `now`.
+void sync_radio_clock_at(App& app, const ClockReading& now);
+ClockReading clock_reading_now();
+
+// The address field's text read back: leading "0x" repetitions removed, trimmed, hexadecimal,
+// at most FF; none when it does not parse.
+std::optional<std::uint8_t> parse_civ_address(std::string_view text);
+
+// ---- transfers (app_transfers.cpp) ------------------------------------------------------------
+
+void start_full_dump(App& app);
+void start_full_restore(App& app);
+
+struct TransferTexts {
+    std::string_view refusal;       // ERR without a port
+    std::string_view start_status;  // task_status at the start
+    std::string_view announcement;  // between the two lines of equals signs
+};
+
+// Runs a job on its own thread to its end; it hands the port back in its final message.
+using TransferWorker = std::function<void(TransferJob)>;
+
+// The start shared by the full dump and the full restore, with the worker that does the job.
+void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker);
+
+// Copies of every block a full dump or restore carries.
+TransferBlocks transfer_blocks_of(const App& app);
+
+// ---- drawing --------------------------------------------------------------------------------
+
+void show_top_bar(App& app, GuiContext& context);
+void show_menu_bar(App& app, GuiContext& context);
+void show_file_menu(App& app, GuiContext& context);
+void show_transceiver_menu(App& app);
+void show_operations_menu(App& app);
+void show_help_menu(bool& show_about, bool& show_protocol);
+void show_about_body(bool& show_about);
+void show_protocol_body(bool& show_protocol);
+
+void show_connection_bar(App& app);
+void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
+void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version);
+void show_bottom_bar(const App& app);
+void show_status_bar(const App& app);
+void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal);
+
+// Every configuration block and setting at its factory value; the link, journal and UI state
+// are left as they are.
+void load_factory_configuration(App& app);
+
+// The file menu's actions.
+void reset_to_factory_configuration(App& app);
+void import_csv(App& app);
+void export_csv(App& app);
+
+}  // namespace varnolt

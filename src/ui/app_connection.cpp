@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/encoding.hpp"
+#include "civ/frame.hpp"
+#include "model/local_time.hpp"
+#include "serial_port/client.hpp"
+#include "ui/app.hpp"
+#include "util/clock.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr std::chrono::milliseconds kProbeTimeLimit{200};
+constexpr std::chrono::milliseconds kClockTimeLimit{150};
+constexpr std::chrono::milliseconds kClockFramePause{30};
+constexpr std::uint16_t kCp210xVendorId = 0x10C4;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::optional<unsigned> hex_digit(char c) {
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+    return std::nullopt;
+}
+
+// The identity reply's "19 00" followed by the radio's address; none for anything else.
+std::optional<std::uint8_t> identity_address(const CivFrame& reply) {
+    constexpr std::size_t kCommandPosition = 4;
+    if (reply.size() <= kCommandPosition) return std::nullopt;
+    const std::span<const std::uint8_t> body(reply.data() + kCommandPosition, reply.size() - kCommandPosition);
+    const auto found = find_bytes(body, {0x19, 0x00});
+    // The address must be a byte of its own, not the frame's closing FD.
+    if (!found || *found + 3 >= body.size()) return std::nullopt;
+    return body[*found + 2];
+}
+
+// One clock frame; a transport error or a refusal is the journal's error text.
+std::optional<std::string> send_clock_frame(App& app, const CivFrame& frame) {
+    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), frame, kClockTimeLimit);
+    if (!reply) return reply.error();
+    if (is_refused(*reply)) return refusal_text("NAK 0xFA", frame, *reply);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void connect_port(App& app) {
+    if (app.selected_port.empty()) {
+        app.journal_line(LogKind::Err, "Aucun port COM sélectionné.");
+        return;
+    }
+    app.link_warning.reset();
+    close_port(app.port);
+
+    Result<SerialPortHandle> opened = open_serial_port(app.selected_port, app.baud_rate);
+    if (!opened) {
+        app.journal_line(LogKind::Err, fmt::format("Échec connexion sur {} : {}", app.selected_port, opened.error()));
+        return;
+    }
+    SerialPortHandle port = std::move(opened).value();
+    // A pseudo-terminal or an odd driver may refuse these; the link works without them.
+    (void)port->set_dtr(true);
+    (void)port->set_rts(false);
+    (void)port->purge_all();
+    app.port = std::move(port);
+    app.journal_line(LogKind::Info, fmt::format("Connexion établie sur {} à {} bauds (DTR: ON, RTS: OFF).",
+                                                app.selected_port, app.baud_rate));
+    query_firmware_version(app);
+}
+
+void disconnect_port(App& app) {
+    close_port(app.port);
+    app.link_warning.reset();
+    app.firmware_version.reset();
+    app.journal_line(LogKind::Info, "Port série déconnecté.");
+}
+
+void apply_port_list(App& app, const Result<std::vector<PortDescription>>& ports) {
+    if (!ports) {
+        app.journal_line(LogKind::Err, fmt::format("Erreur énumération ports : {}", ports.error()));
+        return;
+    }
+    std::vector<std::string> names;
+    names.reserve(ports->size());
+    for (const PortDescription& port : *ports) names.push_back(port.name);
+    std::sort(names.begin(), names.end());  // byte-wise: COM10 before COM3
+    app.available_ports = std::move(names);
+    if (!app.available_ports.empty() && app.selected_port.empty()) app.selected_port = app.available_ports.front();
+    app.journal_line(LogKind::Info, fmt::format("{} port(s) COM disponible(s).", app.available_ports.size()));
+}
+
+void refresh_port_list(App& app) { apply_port_list(app, list_serial_ports()); }
+
+std::optional<std::string> find_radio_port(const std::vector<PortDescription>& ports) {
+    for (const PortDescription& port : ports) {
+        if (port.type != PortType::Usb) continue;
+        const bool bridge_vendor = port.vendor_id == kCp210xVendorId;
+        const bool bridge_product = port.product && port.product->find("CP210") != std::string::npos;
+        if (bridge_vendor || bridge_product) return port.name;
+    }
+    return std::nullopt;
+}
+
+void apply_radio_port_detection(App& app, const Result<std::vector<PortDescription>>& ports) {
+    app.journal_line(LogKind::Info, "Recherche du port USB CP210x / IC-7300...");
+    if (!ports) return;
+    if (auto name = find_radio_port(*ports)) {
+        app.selected_port = *name;
+        app.journal_line(LogKind::Info, fmt::format("Port CP210x identifié : {}", *name));
+    }
+}
+
+void detect_radio_port(App& app) { apply_radio_port_detection(app, list_serial_ports()); }
+
+void query_firmware_version(App& app) {
+    if (!app.port) return;
+    Clock& clock = current_clock();
+    const std::chrono::milliseconds start = clock.now();
+    const CivFrame probe = make_frame(app.civ_address, {0x19, 0x00});
+    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit);
+    const std::optional<std::uint8_t> address = reply ? identity_address(*reply) : std::nullopt;
+    if (!address) {
+        app.link_warning = fmt::format(
+            "Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.", app.baud_rate,
+            app.baud_rate);
+        return;
+    }
+    const std::chrono::milliseconds elapsed = clock.now() - start;
+    app.last_latency_ms = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
+    app.journal_line(LogKind::Info,
+                     fmt::format("Radio détectée à l'adresse {:02X}h (version du firmware non lisible en CI-V).",
+                                 *address));
+    app.link_warning.reset();
+}
+
+ClockReading clock_reading_now() {
+    const std::tm calendar = local_time_now().calendar;
+    return ClockReading{calendar.tm_year + 1900, calendar.tm_mon + 1, calendar.tm_mday,
+                        calendar.tm_hour,        calendar.tm_min,     calendar.tm_sec};
+}
+
+void sync_radio_clock_at(App& app, const ClockReading& now) {
+    if (!app.port) return;
+    const auto bcd = [](int value) { return to_bcd(static_cast<unsigned>(value)); };
+    const CivFrame date_frame = make_frame(
+        app.civ_address, {0x1A, 0x05, 0x00, 0x94, bcd(now.year / 100), bcd(now.year), bcd(now.month), bcd(now.day)});
+    if (auto error = send_clock_frame(app, date_frame)) {
+        app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
+        return;
+    }
+    current_clock().sleep_for(kClockFramePause);
+    // The radio's time item holds hours and minutes only.
+    const CivFrame time_frame =
+        make_frame(app.civ_address, {0x1A, 0x05, 0x00, 0x95, bcd(now.hour), bcd(now.minute)});
+    if (auto error = send_clock_frame(app, time_frame)) {
+        app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
+        return;
+    }
+    std::string text = fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", now.year, now.month, now.day, now.hour,
+                                   now.minute, now.second);
+    app.journal_line(LogKind::Info, fmt::format("Horloge RTC synchronisée : {}", text));
+    app.radio_clock_text = std::move(text);
+}
+
+void sync_radio_clock(App& app) {
+    if (!app.port) return;
+    sync_radio_clock_at(app, clock_reading_now());
+}
+
+std::optional<std::uint8_t> parse_civ_address(std::string_view text) {
+    while (text.substr(0, 2) == "0x") text.remove_prefix(2);
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        const auto digit = hex_digit(c);
+        if (!digit) return std::nullopt;
+        value = value * 16 + *digit;
+        if (value > 0xFF) return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace varnolt

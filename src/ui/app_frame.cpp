@@ -1,0 +1,152 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "ui/app.hpp"
+#include "ui/central_panel.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr const char kWorkerVanishedText[] =
+    "Transfert interrompu : le processus de transfert s'est arrêté sans rendre le port.";
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+// The port comes back and the job is over; what the closing line says is the caller's.
+void end_job(App& app, SerialPortHandle port, float progress) {
+    app.port.reset();
+    app.port = std::move(port);
+    app.busy = false;
+    app.progress = progress;
+    app.task_status.clear();
+    app.worker_rx.reset();
+}
+
+LogKind closing_kind(std::size_t failures) { return failures == 0 ? LogKind::Info : LogKind::Warn; }
+
+void apply_dump(App& app, TransferBlocks& blocks) {
+    app.memories = std::move(blocks.channels);
+    app.band_stacks = std::move(blocks.band_stacks);
+    app.band_edges = std::move(blocks.band_edges);
+    app.cw_memories = std::move(blocks.cw_memories);
+    app.rtty_memories = std::move(blocks.rtty_memories);
+    app.rtty_decoder = blocks.rtty_decoder;
+    app.scope_bands = std::move(blocks.scope_bands);
+    app.data_presets = std::move(blocks.data_presets);
+    app.dsp_filter_sets = blocks.dsp_filter_sets;
+    set_twin_pbt_notch(app, blocks.twin_pbt_notch);
+    app.advanced = blocks.advanced;
+    app.key_assignments = blocks.key_assignments;
+    app.sd_recorder = blocks.sd_recorder;
+}
+
+// Applies one message; true when it was the job's final one.
+bool apply_message(App& app, WorkerMessage& message) {
+    return std::visit(
+        [&app](auto& content) -> bool {
+            using Content = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<Content, WorkerMessage::Progress>) {
+                app.progress = content.fraction;
+                app.task_status = std::move(content.text);
+                return false;
+            } else if constexpr (std::is_same_v<Content, WorkerMessage::MemoryItem>) {
+                if (content.index < app.memories.size()) {
+                    // The scan-skip flag never travels over the wire: a read must not wipe it.
+                    const bool skip = app.memories[content.index].Skip;
+                    app.memories[content.index] = std::move(content.channel);
+                    app.memories[content.index].Skip = skip;
+                }
+                return false;
+            } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
+                apply_dump(app, content.blocks);
+                end_job(app, std::move(content.port), 1.0f);
+                app.journal_line(closing_kind(content.failures), std::move(content.text));
+                return true;
+            } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
+                end_job(app, std::move(content.port), 1.0f);
+                app.journal_line(closing_kind(content.failures), std::move(content.text));
+                return true;
+            } else {
+                end_job(app, std::move(content.port), 0.0f);
+                app.journal_line(LogKind::Err, std::move(content.text));
+                return true;
+            }
+        },
+        message.content);
+}
+
+void begin_panel(const char* name, ImVec2 position, ImVec2 pivot, ImVec2 size, ImGuiWindowFlags extra) {
+    ImGui::SetNextWindowPos(position, ImGuiCond_Always, pivot);
+    ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, imgui_colour(palette::panel_fill));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+    ImGui::Begin(name, nullptr, kPanelFlags | extra);
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+}
+
+}  // namespace
+
+bool take_worker_messages(App& app) {
+    while (app.worker_rx) {
+        TryRecv<WorkerMessage> received = app.worker_rx->try_recv();
+        if (std::holds_alternative<ChannelEmpty>(received)) break;
+        if (std::holds_alternative<ChannelDisconnected>(received)) {
+            // The worker is gone without handing the port back; it went with it.
+            end_job(app, nullptr, 0.0f);
+            app.journal_line(LogKind::Err, kWorkerVanishedText);
+            break;
+        }
+        if (apply_message(app, std::get<WorkerMessage>(received))) break;
+    }
+    return app.busy;
+}
+
+void run_frame(App& app, GuiContext& context) {
+    if (app.worker_rx && take_worker_messages(app)) context.request_repaint();
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const float width = viewport->WorkSize.x;
+
+    begin_panel("##top_panel", viewport->WorkPos, ImVec2(0, 0), ImVec2(width, 0), ImGuiWindowFlags_MenuBar);
+    const float top_height = ImGui::GetWindowHeight();
+    show_top_bar(app, context);
+    ImGui::End();
+
+    const ImVec2 bottom_left(viewport->WorkPos.x, viewport->WorkPos.y + viewport->WorkSize.y);
+    begin_panel("##bottom_panel", bottom_left, ImVec2(0, 1), ImVec2(width, 0), ImGuiWindowFlags_None);
+    const float bottom_height = ImGui::GetWindowHeight();
+    show_bottom_bar(app);
+    ImGui::End();
+
+    const float central_height = std::max(viewport->WorkSize.y - top_height - bottom_height, 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    begin_panel("##central_panel", ImVec2(viewport->WorkPos.x, viewport->WorkPos.y + top_height), ImVec2(0, 0),
+                ImVec2(width, central_height), ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PopStyleVar(2);
+    show_central_panel(app);
+    ImGui::End();
+
+    if (app.show_about) {
+        ImGui::Begin("ℹ️ À Propos - Varnolt v10.0.0", nullptr,
+                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
+        show_about_body(app.show_about);
+        ImGui::End();
+    }
+    if (app.show_protocol) {
+        ImGui::SetNextWindowSize(ImVec2(500, 360), ImGuiCond_FirstUseEver);
+        ImGui::Begin("📖 Spécifications du Protocole CI-V", nullptr, ImGuiWindowFlags_NoCollapse);
+        show_protocol_body(app.show_protocol);
+        ImGui::End();
+    }
+}
+
+}  // namespace varnolt

@@ -1,0 +1,137 @@
+#include <imgui.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "csv_engine.hpp"
+#include "model/factory.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/path_text.hpp"
+#include "ui/app.hpp"
+
+namespace varnolt {
+namespace {
+
+CsvConfigTargets csv_targets(App& app) {
+    return CsvConfigTargets{app.memories,     app.band_edges,      app.cw_memories,  app.rtty_memories,
+                            app.voice_memories, app.scope_bands,   app.data_presets, app.dsp_filter_sets,
+                            app.advanced,     app.band_stacks,     app.rtty_decoder, app.key_assignments,
+                            app.sd_recorder,  app.metadata};
+}
+
+CsvConfigView csv_view(const App& app) {
+    return CsvConfigView{app.memories,     app.band_edges,      app.cw_memories,  app.rtty_memories,
+                         app.voice_memories, app.scope_bands,   app.data_presets, app.dsp_filter_sets,
+                         app.advanced,     app.band_stacks,     app.rtty_decoder, app.key_assignments,
+                         app.sd_recorder,  app.metadata};
+}
+
+template <class Menu>
+void menu(const char* title, Menu&& contents) {
+    if (ImGui::BeginMenu(title)) {
+        contents();
+        ImGui::EndMenu();
+    }
+}
+
+}  // namespace
+
+void load_factory_configuration(App& app) {
+    app.memories = make_default_memory_channels();
+    app.band_edges = make_default_band_edges();
+    app.cw_memories = make_default_cw_memories();
+    app.rtty_memories = make_default_rtty_memories();
+    app.voice_memories = make_default_voice_memories();
+    app.scope_bands = make_default_scope_bands();
+    app.data_presets = make_default_data_presets();
+    app.dsp_filter_sets = make_default_dsp_filter_sets();
+    set_twin_pbt_notch(app, make_default_twin_pbt_notch());
+    app.advanced = make_default_advanced_settings();
+    app.band_stacks = make_default_band_stacks();
+    app.rtty_decoder = make_default_rtty_decoder();
+    app.key_assignments = make_default_key_assignments();
+    app.sd_recorder = make_default_sd_recorder();
+    app.metadata = make_default_metadata();
+}
+
+void reset_to_factory_configuration(App& app) {
+    load_factory_configuration(app);
+    app.journal_line(LogKind::Info, "Configuration réinitialisée aux valeurs constructeur.");
+}
+
+void import_csv(App& app) {
+    const std::optional<std::filesystem::path> path = open_csv_dialog();
+    if (!path) return;
+    if (const Status read = read_csv(*path, csv_targets(app)); read) {
+        app.journal_line(LogKind::Info, fmt::format("Configuration importée depuis {}", path_text(*path)));
+    } else {
+        app.journal_line(LogKind::Err, fmt::format("Erreur import CSV : {}", read.error()));
+    }
+}
+
+void export_csv(App& app) {
+    const std::optional<std::filesystem::path> path = save_csv_dialog(default_csv_file_name);
+    if (!path) return;
+    if (const Status written = write_csv(*path, csv_view(app)); written) {
+        app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
+    } else {
+        app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}", written.error()));
+    }
+}
+
+void show_file_menu(App& app, GuiContext& context) {
+    if (ImGui::MenuItem("📄 Nouvelle configuration vierge")) reset_to_factory_configuration(app);
+    ImGui::Separator();
+    if (ImGui::MenuItem("📂 Importer fichier CSV global...")) import_csv(app);
+    if (ImGui::MenuItem("💾 Exporter fichier CSV global...")) export_csv(app);
+    ImGui::Separator();
+    if (ImGui::MenuItem("❌ Quitter", nullptr, false, true)) context.request_close();
+}
+
+void show_transceiver_menu(App& app) {
+    if (app.port) {
+        if (ImGui::MenuItem("🔌 Déconnecter le port COM")) disconnect_port(app);
+    } else {
+        if (ImGui::MenuItem("⚡ Connecter")) connect_port(app);
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("🔍 Détection auto CP210x / IC-7300")) detect_radio_port(app);
+    if (ImGui::MenuItem("🔄 Rafraîchir les ports disponibles")) refresh_port_list(app);
+    ImGui::Separator();
+    if (ImGui::MenuItem("🕒 Synchroniser l'horloge RTC avec le PC")) sync_radio_clock(app);
+    if (ImGui::MenuItem("🔍 Interroger la version du Firmware")) query_firmware_version(app);
+}
+
+void show_operations_menu(App& app) {
+    const bool ready = radio_ready(app);
+    if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready)) start_full_dump(app);
+    if (ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready)) start_full_restore(app);
+    ImGui::Separator();
+    if (ImGui::MenuItem("🧹 Vider le journal de communication")) app.journal.clear();
+}
+
+void show_help_menu(bool& show_about, bool& show_protocol) {
+    if (ImGui::MenuItem("ℹ️ Informations & Spécifications IC-7300")) show_about = true;
+    if (ImGui::MenuItem("📖 Protocole CI-V & Adressage")) show_protocol = true;
+}
+
+void show_menu_bar(App& app, GuiContext& context) {
+    menu("📁 Fichier", [&] { show_file_menu(app, context); });
+    menu("📡 CI-V Transceiver", [&] { show_transceiver_menu(app); });
+    menu("⚡ Opérations Globales", [&] { show_operations_menu(app); });
+    menu("❓ Aide & À Propos", [&] { show_help_menu(app.show_about, app.show_protocol); });
+    show_link_badge(app.port, app.firmware_version);
+}
+
+void show_top_bar(App& app, GuiContext& context) {
+    if (ImGui::BeginMenuBar()) {
+        show_menu_bar(app, context);
+        ImGui::EndMenuBar();
+    }
+    ImGui::Separator();
+    show_connection_bar(app);
+}
+
+}  // namespace varnolt

@@ -1,0 +1,183 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/fonts.hpp"
+#include "ui/app.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
+constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
+constexpr std::uint64_t kSlowLatencyMs = 60;
+
+void vertical_separator() {
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
+}
+
+void hover_text(const char* text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
+// A button whose label is drawn bold in a colour of its own; the fill stays the toolkit's.
+bool strong_button(const App& app, const char* label, Rgba text_colour) {
+    ImGui::PushFont(app.fonts != nullptr ? app.fonts->strong() : nullptr);
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(text_colour));
+    const bool clicked = ImGui::Button(label);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+    return clicked;
+}
+
+void show_address_field(App& app) {
+    std::array<char, 32> text{};
+    fmt::format_to_n(text.data(), text.size() - 1, "0x{:02X}", app.civ_address);
+    ImGui::SetNextItemWidth(45);
+    if (ImGui::InputText("##civ_address", text.data(), text.size())) {
+        if (const auto address = parse_civ_address(text.data())) app.civ_address = *address;
+    }
+    hover_text("Adresse CI-V par défaut pour l'IC-7300 : 0x94");
+}
+
+float separator_width() { return 1.0f; }
+
+}  // namespace
+
+void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port) {
+    for (const std::string& name : available_ports) {
+        const bool selected = name == selected_port;
+        if (ImGui::Selectable(name.c_str(), selected) && !selected) selected_port = name;
+    }
+}
+
+void show_connection_bar(App& app) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("Port COM:", kStrongLabel);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(130);
+    if (ImGui::BeginCombo("##port_choice", app.selected_port.empty() ? "Sélectionner..." : app.selected_port.c_str())) {
+        show_port_choices(app.available_ports, app.selected_port);
+        ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("🔄")) refresh_port_list(app);
+    hover_text("Rafraîchir les ports");
+    ImGui::SameLine();
+    if (ImGui::Button("🔍 Auto")) detect_radio_port(app);
+    hover_text("Détecter le port USB IC-7300");
+    vertical_separator();
+
+    styled_label("Baudrate:", kStrongLabel);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100);
+    if (ImGui::BeginCombo("##baud_rate_choice", fmt::format("{} bps", app.baud_rate).c_str())) {
+        civ_baud_rate_choices(app.baud_rate);
+        ImGui::EndCombo();
+    }
+    vertical_separator();
+
+    styled_label("Adresse CI-V:", kStrongLabel);
+    ImGui::SameLine();
+    show_address_field(app);
+    vertical_separator();
+
+    if (app.port) {
+        if (strong_button(app, "🔌 Déconnecter", palette::red)) disconnect_port(app);
+    } else {
+        if (strong_button(app, "⚡ Connecter", palette::green)) connect_port(app);
+    }
+    vertical_separator();
+
+    ImGui::BeginDisabled(!radio_ready(app));
+    if (strong_button(app, "📥 Dump Total", palette::near_white)) start_full_dump(app);
+    hover_text("Lit l'intégralité des mémoires, filtres et réglages depuis l'IC-7300");
+    ImGui::SameLine();
+    if (strong_button(app, "📤 Restore Total", palette::orange)) start_full_restore(app);
+    hover_text("Écrit l'intégralité des réglages actuels dans l'IC-7300");
+    ImGui::EndDisabled();
+
+    if (app.busy) {
+        vertical_separator();
+        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(170, 0));
+        ImGui::SameLine();
+        styled_label(app.task_status, TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+    }
+}
+
+void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version) {
+    const std::string_view badge = port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
+    const Rgba fill = port ? palette::green : palette::red;
+    const TextStyle firmware_style{FontFace::bold, body_text_size, palette::light_blue};
+    const std::string firmware = firmware_version ? fmt::format("FW: {}", *firmware_version) : std::string();
+
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float width = badge_size(badge).x;
+    if (firmware_version) width += styled_text_size(firmware, firmware_style).x + spacing;
+    ImGui::SameLine();
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowWidth() - ImGui::GetStyle().WindowPadding.x;
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    ImGui::SetCursorScreenPos(ImVec2(std::max(right - width, cursor.x), cursor.y));
+    if (firmware_version) {
+        styled_label(firmware, firmware_style);
+        ImGui::SameLine();
+    }
+    // Centred on the menu titles' line, as the label beside it is.
+    const float lower = (ImGui::GetFrameHeight() - badge_size(badge).y) / 2.0f;
+    if (lower > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + lower);
+    show_badge(badge, fill, palette::near_white);
+}
+
+void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal) {
+    const std::string versions = "Varnolt v10.0.0 | CI-V Spec v1.41";
+    const std::string count = fmt::format("Entrées de journal: {}", journal.size());
+    RightToLeftRow row;
+    row.place(styled_text_size(versions, kSummaryStyle).x);
+    styled_label(versions, kSummaryStyle);
+    row.place(separator_width());
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    if (last_latency_ms) {
+        const TextStyle latency_style{FontFace::regular, 11.0f,
+                                      *last_latency_ms < kSlowLatencyMs ? palette::green : palette::orange};
+        const std::string latency = fmt::format("Latence: {} ms", *last_latency_ms);
+        row.place(styled_text_size(latency, latency_style).x);
+        styled_label(latency, latency_style);
+        row.place(separator_width());
+        ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    }
+    row.place(styled_text_size(count, kSummaryStyle).x);
+    styled_label(count, kSummaryStyle);
+}
+
+void show_status_bar(const App& app) {
+    ImGui::AlignTextToFramePadding();
+    switch (link_state(app)) {
+        case LinkState::Transferring:
+            show_spinner();
+            ImGui::SameLine();
+            styled_label(fmt::format("Transfert CI-V en cours : {}", app.task_status),
+                         TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+            break;
+        case LinkState::Connected:
+            styled_label(fmt::format("● Connecté sur {} à {} bauds (DTR: ON, RTS: OFF, Pacing: 30ms)",
+                                     app.selected_port, app.baud_rate),
+                         TextStyle{FontFace::regular, 12.0f, palette::green});
+            break;
+        case LinkState::Disconnected:
+            styled_label("○ Liaison série déconnectée (Sélectionnez un port COM)",
+                         TextStyle{FontFace::regular, 12.0f, palette::grey});
+            break;
+    }
+    show_status_summary(app.last_latency_ms, app.journal);
+}
+
+void show_bottom_bar(const App& app) { show_status_bar(app); }
+
+}  // namespace varnolt

@@ -1,0 +1,130 @@
+// Starting the full dump and the full restore, and watching them run to their end in the window.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePort;
+using testing::FakeTime;
+using testing::RadioSimulator;
+
+TEST(TransferStart, WithoutAPortOnlyTheRefusalIsJournaled) {
+    App app;
+    app.task_status = "avant";
+    start_full_dump(app);
+    start_full_restore(app);
+    ASSERT_EQ(app.journal.size(), 2u);
+    EXPECT_EQ(app.journal[0].kind, LogKind::Err);
+    EXPECT_EQ(app.journal[0].message, "Connexion série requise pour le Dump Intégral.");
+    EXPECT_EQ(app.journal[1].message, "Connexion série requise pour le Restore Intégral.");
+    EXPECT_FALSE(app.busy);
+    EXPECT_EQ(app.task_status, "avant");
+    EXPECT_FALSE(app.worker_rx);
+}
+
+TEST(TransferStart, BusyWithAPortIsIgnored) {
+    FakeTime time;
+    App app;
+    app.port = std::make_unique<FakePort>(time.clock);
+    app.busy = true;
+    start_full_restore(app);
+    EXPECT_TRUE(app.journal.empty());
+    EXPECT_TRUE(app.port);
+    EXPECT_FALSE(app.worker_rx);
+}
+
+// The App holds a fake port wired to a simulated radio, on fake time shared with the worker.
+class TransferWindow : public ::testing::Test {
+protected:
+    FakeTime time;
+    RadioSimulator radio;
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+
+    void SetUp() override {
+        testing::fill_radio(radio.state);
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        app.port = std::move(port);
+        use_ui_fonts(app.fonts);
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(2);
+    }
+    void TearDown() override { use_ui_fonts(nullptr); }
+
+    // The status lines of the last frame.
+    std::set<std::string> status_lines() const {
+        std::set<std::string> seen;
+        for (const UiItem& item : driver.items()) {
+            if (item.label.rfind("Transfert CI-V en cours : ", 0) == 0) seen.insert(item.label);
+        }
+        return seen;
+    }
+    // Frames until the worker's final message is taken (bounded in real time).
+    void run_until_idle() {
+        for (int i = 0; i < 20000 && app.busy; ++i) {
+            driver.run_frame();
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+};
+
+TEST_F(TransferWindow, DumpFromTheConnectionBarShowsProgressAndReadsTheRadio) {
+    const auto lines = app.journal.size();
+    app.voice_memories[0].Title = "Appel général";
+    ASSERT_TRUE(driver.click("📥 Dump Total")) << driver.describe_items();
+    // The status line of the frame of the click already shows the job.
+    EXPECT_EQ(status_lines(), std::set<std::string>{"Transfert CI-V en cours : Démarrage du Dump Intégral..."});
+    ASSERT_GE(app.journal.size(), lines + 3);
+    EXPECT_EQ(app.journal[lines].message, std::string(50, '='));
+    EXPECT_EQ(app.journal[lines + 1].message, "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)...");
+    EXPECT_EQ(app.journal[lines + 2].message, std::string(50, '='));
+
+    run_until_idle();
+    ASSERT_FALSE(app.busy) << "the dump did not end";
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info);
+    EXPECT_EQ(app.journal.back().message, "Dump Intégral achevé avec succès (12/12 blocs synchronisés).");
+    EXPECT_TRUE(app.port);
+    EXPECT_FLOAT_EQ(app.progress, 1.0f);
+    EXPECT_EQ(app.memories[0].Name, "FT8 40m");
+    EXPECT_EQ(app.memories[0].FrequencyHz, 7'074'000u);
+    EXPECT_EQ(app.cw_memories[0].Text, "CQ TEST F4XYZ");
+    EXPECT_EQ(app.voice_memories[0].Title, "Appel général");
+    driver.run_frame();
+    EXPECT_TRUE(driver.find("CI-V CONNECTÉ"));
+}
+
+TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
+    app.memories[4].Name = "Relais";
+    app.memories[4].FrequencyHz = 145'600'000;
+    app.memories[4].Mode = OperatingMode::FM;
+    ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
+    ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
+    EXPECT_TRUE(app.busy);
+    EXPECT_EQ(app.task_status.empty(), false);
+    app.memories[4].Name = "Changé";  // an edit after the start does not reach the radio
+
+    run_until_idle();
+    ASSERT_FALSE(app.busy) << "the restore did not end";
+    EXPECT_EQ(app.journal.back().message, "Restore Intégral achevé avec succès vers l'IC-7300.");
+    EXPECT_EQ(radio.state.memory(5).name, "Relais    ");
+    EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 145'600'000u);
+    EXPECT_EQ(app.memories[4].Name, "Changé");
+}
+
+}  // namespace
+}  // namespace varnolt

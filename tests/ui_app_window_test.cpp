@@ -1,0 +1,318 @@
+// The whole window driven as a user drives it: menus, connection bar, status line, tabs, the
+// information windows and the file dialogs.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "model/factory.hpp"
+#include "platform/file_dialogs.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app.hpp"
+#include "ui/central_panel.hpp"
+
+#ifndef _WIN32
+#include "support/pty_link.hpp"
+#endif
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Window : public ::testing::Test {
+protected:
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+
+    void SetUp() override {
+        use_ui_fonts(app.fonts);
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(3);
+    }
+    void TearDown() override { use_ui_fonts(nullptr); }
+
+    // Opens a menu of the menu bar and clicks one of its entries.
+    bool menu_entry(std::string_view menu, std::string_view entry) {
+        if (!driver.click(menu)) return false;
+        return driver.click(entry);
+    }
+    std::optional<bool> menu_entry_enabled(std::string_view menu, std::string_view entry) {
+        if (!driver.click(menu)) return std::nullopt;
+        const auto enabled = driver.is_enabled(entry);
+        driver.click(menu);  // closes it again
+        return enabled;
+    }
+    bool shows(std::string_view text) const { return driver.find(text).has_value(); }
+    const LogEntry& last_line() const { return app.journal.back(); }
+};
+
+TEST_F(Window, StartsDisconnectedOnTheMemoriesTab) {
+    EXPECT_TRUE(shows("DÉCONNECTÉ")) << driver.describe_items();
+    EXPECT_TRUE(shows("○ Liaison série déconnectée (Sélectionnez un port COM)"));
+    EXPECT_TRUE(shows(fmt::format("Entrées de journal: {}", app.journal.size())));
+    EXPECT_TRUE(shows("Varnolt v10.0.0 | CI-V Spec v1.41"));
+    EXPECT_TRUE(shows("Canaux Mémoires IC-7300 (1A 00)"));
+    EXPECT_TRUE(shows("⚡ Connecter"));
+    EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
+    EXPECT_EQ(driver.is_enabled("📤 Restore Total"), false);
+    EXPECT_FALSE(shows("⚠️ AVERTISSEMENT :"));
+}
+
+TEST_F(Window, ConnectedStatusNamesTheChosenPortAndSpeedAndShowsTheLatency) {
+    testing::FakeTime time;
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    app.selected_port = "COM3";
+    app.last_latency_ms = 59;
+    app.firmware_version = "v1.41";
+    driver.run_frame();
+    EXPECT_TRUE(shows("● Connecté sur COM3 à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
+    EXPECT_TRUE(shows("Latence: 59 ms"));
+    EXPECT_TRUE(shows("FW: v1.41"));
+    EXPECT_TRUE(shows("CI-V CONNECTÉ"));
+    EXPECT_TRUE(shows("🔌 Déconnecter"));
+    // The speed shown is the chosen one, not the one the open port runs at.
+    app.baud_rate = 9600;
+    driver.run_frame();
+    EXPECT_TRUE(shows("● Connecté sur COM3 à 9600 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
+}
+
+TEST_F(Window, ATabClickShowsItsHeadingInTheSameFrame) {
+    ASSERT_TRUE(driver.click("📊 Bandscope (27 1E)"));
+    EXPECT_EQ(app.current_tab, Tab::Bandscope);
+    EXPECT_TRUE(shows("Limites Fixes du Bandscope / Cascade (27 1E)"));
+    EXPECT_TRUE(shows(fmt::format("Bande 01 : {} ({})", app.scope_bands[0].Name, app.scope_bands[0].RangeText)));
+    EXPECT_FALSE(shows("Canaux Mémoires IC-7300 (1A 00)"));
+    for (std::size_t i = 0; i < kTabCount; ++i) {
+        ASSERT_TRUE(driver.click(kTabTitles[i])) << kTabTitles[i];
+        EXPECT_EQ(app.current_tab, static_cast<Tab>(i));
+        EXPECT_TRUE(shows(tab_heading(static_cast<Tab>(i)).title)) << kTabTitles[i];
+    }
+}
+
+TEST_F(Window, SectionsOpenAsRememberedBetweenRuns) {
+    ASSERT_TRUE(driver.click(kTabTitles[static_cast<std::size_t>(Tab::BandStacking)]));
+    const std::string first = fmt::format("Bande 01 : {}", app.band_stacks[0].Name);
+    const std::string fifth = fmt::format("Bande 05 : {}", app.band_stacks[4].Name);
+    const auto is_open = [this](const std::string& title) {
+        const auto item = driver.find(title);
+        return item && (item->status & ImGuiItemStatusFlags_Opened) != 0;
+    };
+    EXPECT_TRUE(is_open(first)) << driver.describe_items();
+    EXPECT_FALSE(is_open(fifth));
+    ASSERT_TRUE(driver.click(first));
+    driver.run_frame();
+    EXPECT_FALSE(is_open(first));
+
+    const std::string saved = ImGui::SaveIniSettingsToMemory();
+    EXPECT_NE(saved.find("[VarnoltSections][Open]\n" ), std::string::npos) << saved;
+    EXPECT_NE(saved.find(first + "=0\n"), std::string::npos) << saved;
+
+    // The next run: a new toolkit context and App read the same ini text.
+    UiDriver next_run;
+    App next = construct_app(next_run.creation_context());
+    ImGui::LoadIniSettingsFromMemory(saved.c_str());
+    next.current_tab = Tab::BandStacking;
+    next_run.set_draw([&next](GuiContext& context) { run_frame(next, context); });
+    next_run.run_frames(3);
+    const auto next_open = [&next_run](const std::string& title) {
+        const auto item = next_run.find(title);
+        return item && (item->status & ImGuiItemStatusFlags_Opened) != 0;
+    };
+    EXPECT_FALSE(next_open(first));
+    EXPECT_FALSE(next_open(fifth));
+    EXPECT_TRUE(next_open(fmt::format("Bande 02 : {}", next.band_stacks[1].Name)));
+}
+
+TEST_F(Window, TheWarningBannerShowsTheLinkWarning) {
+    app.link_warning = "Pas de réponse à 9600 bauds.";
+    driver.run_frames(2);
+    EXPECT_TRUE(shows("⚠️ AVERTISSEMENT :"));
+    EXPECT_TRUE(shows("Pas de réponse à 9600 bauds."));
+}
+
+TEST_F(Window, TypingTheAddressSetsIt) {
+    ASSERT_TRUE(driver.type_text("##civ_address", "0x7a"));
+    EXPECT_EQ(app.civ_address, 0x7A);
+    ASSERT_TRUE(driver.type_text("##civ_address", "0xG1"));
+    EXPECT_EQ(app.civ_address, 0x7A);
+}
+
+TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
+    testing::FakeTime time;
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    app.memories[3].Name = "EDITÉ";
+    app.advanced.RF_Power = 5;
+    app.pbt2_hz = 200;
+    app.voice_memories[1].Title = "Appel";
+    app.baud_rate = 9600;
+    app.civ_address = 0x5C;
+    app.selected_preset = 3;
+    const auto lines = app.journal.size();
+
+    ASSERT_TRUE(menu_entry("📁 Fichier", "📄 Nouvelle configuration vierge")) << driver.describe_items();
+    EXPECT_EQ(app.memories, make_default_memory_channels());
+    EXPECT_EQ(app.advanced, make_default_advanced_settings());
+    EXPECT_EQ(app.pbt2_hz, 0);
+    EXPECT_EQ(app.voice_memories, make_default_voice_memories());
+    EXPECT_TRUE(app.port);
+    EXPECT_EQ(app.baud_rate, 9600u);
+    EXPECT_EQ(app.civ_address, 0x5C);
+    EXPECT_EQ(app.selected_preset, 3u);
+    ASSERT_EQ(app.journal.size(), lines + 1);
+    EXPECT_EQ(last_line().message, "Configuration réinitialisée aux valeurs constructeur.");
+}
+
+TEST_F(Window, ExportThenImportThroughTheDialogs) {
+    const auto folder = std::filesystem::temp_directory_path() / "varnolt_ui_app_window_test";
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "profil.csv";
+    std::string offered_name;
+    ScopedFileDialogs dialogs({[&] { return std::optional(file); },
+                               [&](std::string_view name) {
+                                   offered_name = std::string(name);
+                                   return std::optional(file);
+                               }});
+    app.memories[9].Name = "EXPORTÉ";
+    ASSERT_TRUE(menu_entry("📁 Fichier", "💾 Exporter fichier CSV global..."));
+    EXPECT_EQ(offered_name, "Varnolt_v10.csv");
+    EXPECT_EQ(last_line().message, "Configuration exportée vers " + file.string());
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    app.memories[9].Name = "CHANGÉ";
+    app.pbt1_hz = 75;  // never in the file
+    ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
+    EXPECT_EQ(last_line().message, "Configuration importée depuis " + file.string());
+    EXPECT_EQ(app.memories[9].Name, "EXPORTÉ");
+    EXPECT_EQ(app.memories.size(), 101u);
+    EXPECT_EQ(app.pbt1_hz, 75);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(Window, CancelledDialogsChangeNothing) {
+    ScopedFileDialogs dialogs({[] { return std::optional<std::filesystem::path>(); },
+                               [](std::string_view) { return std::optional<std::filesystem::path>(); }});
+    const auto lines = app.journal.size();
+    const auto memories = app.memories;
+    ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
+    ASSERT_TRUE(menu_entry("📁 Fichier", "💾 Exporter fichier CSV global..."));
+    EXPECT_EQ(app.journal.size(), lines);
+    EXPECT_EQ(app.memories, memories);
+    driver.run_frame();
+    EXPECT_FALSE(shows("📄 Nouvelle configuration vierge"));  // the menu closed
+}
+
+TEST_F(Window, AFailedImportIsAnErrorLine) {
+    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "varnolt_absent" / "rien.csv";
+    ScopedFileDialogs dialogs({[&] { return std::optional(missing); },
+                               [](std::string_view) { return std::optional<std::filesystem::path>(); }});
+    ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
+    EXPECT_EQ(last_line().kind, LogKind::Err);
+    EXPECT_EQ(last_line().message.rfind("Erreur import CSV : ", 0), 0u) << last_line().message;
+}
+
+TEST_F(Window, QuitAsksTheShellToCloseTheWindow) {
+    ASSERT_TRUE(menu_entry("📁 Fichier", "❌ Quitter"));
+    EXPECT_TRUE(driver.close_requested());
+}
+
+TEST_F(Window, ClearingTheJournalLeavesItEmpty) {
+    ASSERT_TRUE(menu_entry("⚡ Opérations Globales", "🧹 Vider le journal de communication"));
+    EXPECT_TRUE(app.journal.empty());
+    driver.run_frame();
+    EXPECT_TRUE(shows("Entrées de journal: 0"));
+}
+
+TEST_F(Window, AboutAndProtocolWindowsOpenTogetherAndCloseWithTheirButton) {
+    ASSERT_TRUE(menu_entry("❓ Aide & À Propos", "ℹ️ Informations & Spécifications IC-7300"));
+    ASSERT_TRUE(menu_entry("❓ Aide & À Propos", "📖 Protocole CI-V & Adressage"));
+    driver.run_frames(2);
+    EXPECT_TRUE(app.show_about);
+    EXPECT_TRUE(app.show_protocol);
+    EXPECT_TRUE(shows("Version : 10.0.0 (x86_64 Linux)") || shows("Version : 10.0.0 (x86_64 Windows)"))
+        << driver.describe_items();
+    EXPECT_TRUE(shows("[FE FE] [Dest ADDR] [Src ADDR] [CMD] [SUB-CMD] [DATA...] [FD]"));
+    ASSERT_EQ(driver.find_all("Fermer").size(), 2u);
+
+    const auto about_close = driver.find_by_path("ℹ️ À Propos - Varnolt v10.0.0", "Fermer");
+    ASSERT_TRUE(about_close);
+    ASSERT_TRUE(driver.click(*about_close));
+    EXPECT_FALSE(app.show_about);
+    EXPECT_TRUE(app.show_protocol);
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("Fermer"));
+    EXPECT_FALSE(app.show_protocol);
+}
+
+// A job whose worker the test plays: it reports progress and ends when told.
+TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
+    testing::FakeTime time;
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    driver.run_frame();
+    EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📥 Dump Intégral (IC-7300 -> PC)"), true);
+
+    std::optional<WorkerSender> worker;
+    SerialPortHandle port_back;
+    std::mutex handed_over;
+    start_transfer(app, {"refus", "Démarrage...", "ANNONCE"}, [&](TransferJob job) {
+        std::lock_guard lock(handed_over);
+        job.sender.send(WorkerMessage{WorkerMessage::Progress{"Bloc 5/12", 0.42f}});
+        worker.emplace(std::move(job.sender));
+        port_back = std::move(job.port);
+    });
+    for (int i = 0; i < 200; ++i) {
+        {
+            std::lock_guard lock(handed_over);
+            if (worker) break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    driver.run_frames(2);
+    EXPECT_TRUE(shows("Transfert CI-V en cours : Bloc 5/12")) << driver.describe_items();
+    EXPECT_TRUE(shows("DÉCONNECTÉ"));
+    EXPECT_TRUE(shows("⚡ Connecter"));
+    EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
+    EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📥 Dump Intégral (IC-7300 -> PC)"), false);
+    EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📤 Restore Intégral (PC -> IC-7300)"), false);
+    EXPECT_EQ(menu_entry_enabled("📁 Fichier", "📄 Nouvelle configuration vierge"), true);
+    EXPECT_GT(driver.repaint_requests(), 0);
+
+    {
+        std::lock_guard lock(handed_over);
+        worker->send(WorkerMessage{WorkerMessage::Finished{"TRANSFERT TERMINÉ", std::move(port_back), 0}});
+    }
+    driver.run_frames(2);
+    EXPECT_EQ(last_line().message, "TRANSFERT TERMINÉ");
+    EXPECT_TRUE(shows("CI-V CONNECTÉ"));
+    EXPECT_EQ(driver.is_enabled("📥 Dump Total"), true);
+}
+
+#ifndef _WIN32
+TEST_F(Window, ConnectingToTheSimulatedRadioChangesBadgeAndStatusLine) {
+    testing::PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    app.selected_port = link.slave_path();
+    ASSERT_TRUE(driver.click("⚡ Connecter"));
+    driver.run_frame();
+    ASSERT_TRUE(app.port);
+    EXPECT_TRUE(shows("CI-V CONNECTÉ")) << driver.describe_items();
+    EXPECT_TRUE(shows("● Connecté sur " + link.slave_path() +
+                      " à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
+    EXPECT_EQ(driver.is_enabled("📥 Dump Total"), true);
+
+    ASSERT_TRUE(driver.click("🔌 Déconnecter"));
+    driver.run_frame();
+    EXPECT_FALSE(app.port);
+    EXPECT_TRUE(shows("DÉCONNECTÉ"));
+    EXPECT_EQ(last_line().message, "Port série déconnecté.");
+}
+#endif
+
+}  // namespace
+}  // namespace varnolt
