@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,6 +209,15 @@ using TransferWorker = std::function<void(TransferJob)>;
 
 // The start shared by the full dump and the full restore, with the worker that does the job.
 void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker);
+
+// What a job runs on its own thread: the sending end of the job's channel and the port.
+using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
+
+// The start shared by every job: refused with an error line without a port, ignored while a job
+// runs; otherwise busy, progress 0, the start status and the announcement lines, a new channel,
+// and the body on its own thread. A thread that cannot start hands the port back and says so.
+void start_job(App& app, std::string_view refusal, std::string_view start_status,
+               std::span<const std::string> announcement, JobBody body);
 
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);

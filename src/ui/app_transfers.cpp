@@ -1,3 +1,4 @@
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -30,41 +31,52 @@ TransferBlocks transfer_blocks_of(const App& app) {
     return blocks;
 }
 
-void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker) {
+void start_job(App& app, std::string_view refusal, std::string_view start_status,
+               std::span<const std::string> announcement, JobBody body) {
     if (!app.port) {
-        app.journal_line(LogKind::Err, std::string(texts.refusal));
+        app.journal_line(LogKind::Err, std::string(refusal));
         return;
     }
     if (app.busy) return;
 
     app.busy = true;
     app.progress = 0.0f;
-    app.task_status = std::string(texts.start_status);
-    const std::string rule(50, '=');
-    app.journal_line(LogKind::Info, rule);
-    app.journal_line(LogKind::Info, std::string(texts.announcement));
-    app.journal_line(LogKind::Info, rule);
+    app.task_status = std::string(start_status);
+    for (const std::string& line : announcement) app.journal_line(LogKind::Info, line);
 
     auto [sender, receiver] = make_channel<WorkerMessage>(app.wake_frame_loop);
     app.worker_rx.reset();
     app.worker_rx.emplace(std::move(receiver));
+    struct Handover {
+        WorkerSender sender;
+        SerialPortHandle port;
+    };
     // Shared until the thread runs, so that a thread that cannot start leaves the port with us.
-    auto job = std::make_shared<TransferJob>(
-        TransferJob{std::move(sender), transfer_blocks_of(app), std::move(app.port), app.civ_address});
+    auto handover = std::make_shared<Handover>(Handover{std::move(sender), std::move(app.port)});
     try {
-        std::thread([job, worker = std::move(worker)]() mutable {
-            TransferJob owned = std::move(*job);
-            job.reset();
-            worker(std::move(owned));
+        std::thread([handover, body = std::move(body)]() mutable {
+            Handover owned = std::move(*handover);
+            handover.reset();
+            body(std::move(owned.sender), std::move(owned.port));
         }).detach();
     } catch (const std::exception& error) {
-        app.port = std::move(job->port);
+        app.port = std::move(handover->port);
         app.busy = false;
         app.progress = 0.0f;
         app.task_status.clear();
         app.worker_rx.reset();
         app.journal_line(LogKind::Err, fmt::format("Impossible de démarrer le transfert : {}", error.what()));
     }
+}
+
+void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker) {
+    const std::string rule(50, '=');
+    const std::array<std::string, 3> announcement{rule, std::string(texts.announcement), rule};
+    start_job(app, texts.refusal, texts.start_status, announcement,
+              [blocks = transfer_blocks_of(app), address = app.civ_address, worker = std::move(worker)](
+                  WorkerSender sender, SerialPortHandle port) mutable {
+                  worker(TransferJob{std::move(sender), std::move(blocks), std::move(port), address});
+              });
 }
 
 void start_full_dump(App& app) {
