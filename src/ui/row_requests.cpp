@@ -7,6 +7,7 @@
 #include "civ/band_edges.hpp"
 #include "civ/memory_channels.hpp"
 #include "model/log_entry.hpp"
+#include "ui/app.hpp"
 
 namespace varnolt {
 namespace {
@@ -126,6 +127,16 @@ void carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::
     if (requests.reset_row && *requests.reset_row < band_edges.size()) {
         band_edges[*requests.reset_row] = free_band_edge(*requests.reset_row);
     }
+}
+
+void run_memory_row_requests(App& app, const MemoryRowRequests& requests) {
+    carry_out_memory_row_requests(requests, app.memories,
+                                  RowRequestTarget{app.port.get(), app.civ_address, app.link_warning, app.journal});
+}
+
+void run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests) {
+    carry_out_band_edge_row_requests(requests, app.band_edges,
+                                     RowRequestTarget{app.port.get(), app.civ_address, app.link_warning, app.journal});
 }
 
 }  // namespace varnolt

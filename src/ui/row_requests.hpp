@@ -14,6 +14,8 @@
 
 namespace varnolt {
 
+struct App;
+
 // Empty at the start of every frame; a later click of the same kind replaces an earlier one.
 struct MemoryRowRequests {
     std::optional<std::uint16_t> read_channel{};    // channel number, 1-101
@@ -42,6 +44,11 @@ void carry_out_memory_row_requests(const MemoryRowRequests& requests, std::vecto
 // Read, write, then reset.
 void carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::vector<BandEdge>& band_edges,
                                       const RowRequestTarget& target);
+
+// The same against the App's port, address, records, banner and journal; the central panel
+// calls them after the tab's scroll area.
+void run_memory_row_requests(App& app, const MemoryRowRequests& requests);
+void run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests);
 
 // An empty channel: no name, no frequency, simplex, USB FIL1, tones 88.5 Hz, blank; the number stays.
 void clear_memory_channel(MemoryChannel& channel);

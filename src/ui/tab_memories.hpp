@@ -14,6 +14,21 @@
 
 namespace varnolt {
 
+struct App;
+
+// The toolbar row: search field, read all and write all on a worker, factory reset, and the
+// job's progress while one runs.
+void show_memories_toolbar(App& app);
+// The wrapping row of template buttons; a click overwrites the template's channels.
+void show_memory_templates(App& app);
+
+// Start the worker that reads every channel (by number) or writes every record (copies taken
+// now); refused with an error line without a port, ignored while a job runs.
+void start_memory_read_all(App& app);
+void start_memory_write_all(App& app);
+// The factory channels, and a journal line.
+void reset_memories(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal);
+
 // Positions in memories of the records that the search text finds, ascending (all when empty).
 std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel> memories,
                                                    std::string_view search_text);
@@ -44,6 +59,8 @@ void keep_first_characters(std::string& text, std::size_t count);
 
 // The hover hint of the item drawn last, as a tooltip.
 void show_hint(std::string_view text);
+// A button, disabled unless `enabled`, whose hint shows also while disabled; true when clicked.
+bool hint_button(const char* label, bool enabled, std::string_view hint);
 
 // A one-line text field over a std::string, `width` wide, with an optional placeholder.
 bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);

@@ -164,15 +164,6 @@ void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_re
     ImGui::PopID();
 }
 
-// A button that may be disabled and whose hint shows also then; true when clicked.
-bool action_button(const char* text, bool enabled, std::string_view hint) {
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button(text);
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
-    return clicked;
-}
-
 int grow_text(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
         auto* text = static_cast<std::string*>(data->UserData);
@@ -226,17 +217,17 @@ void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryCh
 void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_t position,
                              MemoryRowRequests& requests) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
-    if (action_button("📥", radio_ready, "Lire ce canal depuis l'IC-7300")) requests.read_channel = channel;
+    if (hint_button("📥", radio_ready, "Lire ce canal depuis l'IC-7300")) requests.read_channel = channel;
     ImGui::SameLine();
-    if (action_button("📤", radio_ready, "Écrire ce canal vers l'IC-7300 et le sélectionner en direct")) {
+    if (hint_button("📤", radio_ready, "Écrire ce canal vers l'IC-7300 et le sélectionner en direct")) {
         requests.write_channel = channel;
     }
     ImGui::SameLine();
-    if (action_button("🎯", radio_ready, "Sélectionner ce canal immédiatement sur l'IC-7300")) {
+    if (hint_button("🎯", radio_ready, "Sélectionner ce canal immédiatement sur l'IC-7300")) {
         requests.select_channel = channel;
     }
     ImGui::SameLine();
-    if (action_button("🗑", true, "Effacer / Vider ce canal")) requests.clear_row = position;
+    if (hint_button("🗑", true, "Effacer / Vider ce canal")) requests.clear_row = position;
     ImGui::PopStyleVar();
 }
 
@@ -251,6 +242,14 @@ void keep_first_characters(std::string& text, std::size_t count) {
         }
         ++characters;
     }
+}
+
+bool hint_button(const char* label, bool enabled, std::string_view hint) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(label);
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
+    return clicked;
 }
 
 void show_hint(std::string_view text) {

@@ -1,0 +1,138 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "civ/memory_workers.hpp"
+#include "model/factory.hpp"
+#include "model/log_entry.hpp"
+#include "ui/app.hpp"
+#include "ui/memory_templates.hpp"
+#include "ui/mod.hpp"
+#include "ui/tab_memories.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
+constexpr TextStyle kTemplatesLabel{FontFace::bold, body_text_size, palette::yellow};
+constexpr TextStyle kTaskStatus{FontFace::bold, 12.0f, palette::light_blue};
+
+struct MemoryJobTexts {
+    std::string_view refusal;
+    std::string_view status;
+    std::string_view announcement;
+};
+
+constexpr MemoryJobTexts kReadAll{"Connexion série requise pour lire les mémoires.",
+                                  "Lecture des 101 canaux mémoires...",
+                                  "Démarrage de la lecture complète des mémoires..."};
+constexpr MemoryJobTexts kWriteAll{"Connexion série requise pour écrire les mémoires.",
+                                   "Écriture des 101 canaux mémoires...",
+                                   "Démarrage de l'écriture des mémoires..."};
+
+void vertical_separator() {
+    ImGui::SameLine();
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine();
+}
+
+void show_search(std::string& memory_search) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("🔍 Filtrer :", kStrongLabel);
+    ImGui::SameLine();
+    memory_text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
+    if (memory_search.empty()) return;
+    ImGui::SameLine();
+    if (hint_button("✖", true, "Effacer le filtre")) memory_search.clear();
+}
+
+void show_job_buttons(App& app) {
+    const bool ready = radio_ready(app);
+    if (hint_button("📥 Tout Lire Mémoires (1A 00)", ready,
+                         "Lance la lecture complète des 101 canaux depuis l'IC-7300")) {
+        start_memory_read_all(app);
+    }
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
+    const bool write_all = hint_button("📤 Tout Écrire Mémoires", ready,
+                                            "Transmet les 101 canaux configurés vers la mémoire de l'IC-7300");
+    ImGui::PopStyleColor();
+    if (write_all) start_memory_write_all(app);
+}
+
+void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal) {
+    if (hint_button("🧹 Réinitialiser", true, "Remet tous les canaux aux valeurs usine par défaut")) {
+        reset_memories(memories, journal);
+    }
+}
+
+void show_job_progress(float progress, const std::string& task_status) {
+    const float fraction = std::clamp(progress, 0.0f, 1.0f);
+    const std::string percent = fmt::format("{:.0f}%", fraction * 100.0f);
+    ImGui::ProgressBar(fraction, ImVec2(160.0f, 0.0f), percent.c_str());
+    ImGui::SameLine();
+    show_spinner();
+    if (task_status.empty()) return;
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    styled_label(task_status, kTaskStatus);
+}
+
+}  // namespace
+
+void show_memories_toolbar(App& app) {
+    show_search(app.memory_search);
+    vertical_separator();
+    show_job_buttons(app);
+    vertical_separator();
+    show_reset(app.memories, app.journal);
+    if (!app.busy) return;
+    vertical_separator();
+    show_job_progress(app.progress, app.task_status);
+}
+
+void show_memory_templates(App& app) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("📚 Modèles de Fréquences :", kTemplatesLabel);
+    for (const MemoryTemplate& memory_template : memory_templates()) {
+        const std::string label(memory_template.button);
+        same_line_or_wrap(button_width(label));
+        if (hint_button(label.c_str(), true, memory_template.hint)) {
+            apply_memory_template(memory_template, app.memories);
+            app.journal_line(LogKind::Info, std::string(memory_template.journal_text));
+        }
+    }
+}
+
+void reset_memories(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal) {
+    memories = make_default_memory_channels();
+    journal.push_back(make_log_entry(LogKind::Info, "Mémoires réinitialisées aux valeurs constructeur."));
+}
+
+void start_memory_read_all(App& app) {
+    std::vector<std::uint16_t> numbers;
+    numbers.reserve(app.memories.size());
+    for (const MemoryChannel& channel : app.memories) numbers.push_back(channel.Channel);
+    const std::array<std::string, 1> announcement{std::string(kReadAll.announcement)};
+    start_job(app, kReadAll.refusal, kReadAll.status, announcement,
+              [numbers = std::move(numbers), address = app.civ_address](WorkerSender sender,
+                                                                        SerialPortHandle port) mutable {
+                  run_memory_read_job(MemoryJob{std::move(sender), std::move(numbers), {}, std::move(port), address});
+              });
+}
+
+void start_memory_write_all(App& app) {
+    const std::array<std::string, 1> announcement{std::string(kWriteAll.announcement)};
+    start_job(app, kWriteAll.refusal, kWriteAll.status, announcement,
+              [channels = app.memories, address = app.civ_address](WorkerSender sender, SerialPortHandle port) mutable {
+                  run_memory_write_job(MemoryJob{std::move(sender), {}, std::move(channels), std::move(port), address});
+              });
+}
+
+}  // namespace varnolt
