@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "platform/fonts.hpp"
+#include "ui/row_requests.hpp"
+#include "ui/tab_memories.hpp"
 
 namespace varnolt {
 namespace {
@@ -80,6 +82,21 @@ void show_bandscope_body(App& app) {
             add_space(4);
         }
     });
+}
+
+void show_memories_tab(App& app) {
+    show_memories_toolbar(app);
+    add_space(4);
+    show_memory_templates(app);
+    add_space(6);
+    const std::vector<std::size_t> visible = matching_memory_positions(app.memories, app.memory_search);
+    const bool ready = radio_ready(app);
+    MemoryRowRequests requests;
+    tab_scroll_area([&] {
+        const RowRange rows = memory_rows_in_view(visible.size());
+        show_memory_rows(visible, app.memories, ready, requests, rows.first, rows.end);
+    });
+    run_memory_row_requests(app, requests);
 }
 
 void hint_group(std::string_view hint) {
@@ -182,7 +199,7 @@ void show_central_panel(App& app) {
         case Tab::BandStacking: show_band_stacking_body(app); break;
         case Tab::Messages: show_messages_body(app); break;
         case Tab::Bandscope: show_bandscope_body(app); break;
-        case Tab::Memories:
+        case Tab::Memories: show_memories_tab(app); break;
         case Tab::BandEdges:
         case Tab::DataPresets:
         case Tab::DspFilters:
