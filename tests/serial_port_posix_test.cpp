@@ -152,7 +152,10 @@ TEST(EndToEnd, EchoOnIsSkipped) {
     Wire wire(std::move(radio));
     ASSERT_NE(wire.port, nullptr) << wire.link.error();
     ASSERT_TRUE(write_memory_channel(wire.port.get(), 0x94, simplex(7)).ok());
-    std::this_thread::sleep_for(30ms);  // as the callers pause between operations
+    // The select frame's answer comes after the write returned; callers pause for it, here we wait
+    // until it has been written so that a loaded machine cannot make it the read's reply.
+    ASSERT_TRUE(wire.link.wait_for_replies(2, 2s));
+    std::this_thread::sleep_for(30ms);
     MemoryChannel back;
     back.Channel = 7;
     ASSERT_TRUE(read_memory_channel(wire.port.get(), 0x94, back).ok());
@@ -174,7 +177,8 @@ TEST(EndToEnd, RefusalAndSilence) {
     const auto silent = send_and_wait_reply(wire.port.get(), memory_read_request(0x94, 9), 150ms);
     ASSERT_FALSE(silent.ok());
     EXPECT_EQ(silent.error(), "Timeout CI-V");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+    // The transport measures whole milliseconds, so the limit may be met up to 1 ms early.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 149ms);
     wire.link.with_simulator([](RadioSimulator& r) { EXPECT_EQ(r.received().size(), 2u); });
 }
 

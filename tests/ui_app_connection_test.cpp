@@ -264,9 +264,36 @@ TEST(ConnectThroughPty, OpensTheRealPortJournalsAndProbes) {
     const auto received = link.with_simulator([](testing::RadioSimulator& radio) { return radio.received(); });
     EXPECT_EQ(received.front(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
 
+    // The radio answered its identity: the link is confirmed, without a warning.
+    EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    EXPECT_TRUE(app.last_latency_ms);
+    EXPECT_EQ(app.journal.back().message,
+              "Radio détectée à l'adresse 94h (version du firmware non lisible en CI-V).");
+
     // Connecting again closes the port first, then opens it anew.
     connect_port(app);
     EXPECT_TRUE(app.port);
+}
+
+TEST(ConnectThroughPty, SetsTheRadioClockToTheMinute) {
+    testing::PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    App app;
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    ASSERT_TRUE(app.port);
+
+    sync_radio_clock_at(app, ClockReading{2026, 12, 12, 21, 5, 7});
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info);
+    EXPECT_EQ(app.journal.back().message, "Horloge RTC synchronisée : 2026/12/12 21:05:07");
+    ASSERT_TRUE(link.wait_for_frames(3, 2s));
+    link.with_simulator([](testing::RadioSimulator& radio) {
+        EXPECT_EQ(radio.state.clock.year, 2026u);
+        EXPECT_EQ(radio.state.clock.month, 12u);
+        EXPECT_EQ(radio.state.clock.day, 12u);
+        EXPECT_EQ(radio.state.clock.hour, 21u);
+        EXPECT_EQ(radio.state.clock.minute, 5u);
+    });
 }
 #endif
 

@@ -63,6 +63,11 @@ bool PtyLink::wait_for_frames(std::size_t count, std::chrono::milliseconds limit
     return frames_arrived_.wait_for(lock, limit, [&] { return simulator_.received().size() >= count; });
 }
 
+bool PtyLink::wait_for_replies(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return replies_written_.wait_for(lock, limit, [&] { return answered_frames_ >= count; });
+}
+
 void PtyLink::run() {
     std::array<std::uint8_t, 256> buffer{};
     for (;;) {
@@ -76,9 +81,11 @@ void PtyLink::run() {
         const ssize_t n = ::read(master_, buffer.data(), buffer.size());
         if (n <= 0) continue;
         std::vector<Transmission> sent;
+        std::size_t received = 0;
         {
             std::lock_guard lock(mutex_);
             sent = simulator_.receive(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+            received = simulator_.received().size();
         }
         frames_arrived_.notify_all();
         const auto start = std::chrono::steady_clock::now();
@@ -86,6 +93,11 @@ void PtyLink::run() {
             std::this_thread::sleep_until(start + piece.delay);
             write_all(master_, piece.bytes);
         }
+        {
+            std::lock_guard lock(mutex_);
+            answered_frames_ = received;
+        }
+        replies_written_.notify_all();
     }
 }
 

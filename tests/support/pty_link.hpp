@@ -36,6 +36,9 @@ public:
 
     // Waits (for real) until the simulator has received at least that many frames.
     bool wait_for_frames(std::size_t count, std::chrono::milliseconds limit);
+    // Waits (for real) until the replies to at least that many received frames have been written
+    // out, so that a late answer cannot fall into the next exchange.
+    bool wait_for_replies(std::size_t count, std::chrono::milliseconds limit);
 
 private:
     void run();
@@ -43,6 +46,8 @@ private:
     RadioSimulator simulator_;
     std::mutex mutex_;
     std::condition_variable frames_arrived_;
+    std::condition_variable replies_written_;
+    std::size_t answered_frames_ = 0;
     std::string error_;
     std::string slave_path_;
     int master_ = -1;

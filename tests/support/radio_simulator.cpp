@@ -20,6 +20,7 @@ const SimCommandTable& command_table() {
         add_band_commands(t);
         add_keyer_commands(t);
         add_filter_commands(t);
+        add_identity_commands(t);
         return t;
     }();
     return table;

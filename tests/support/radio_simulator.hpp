@@ -73,6 +73,15 @@ struct SimFilters {
     std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint8_t> width_index;  // (mode, filter) -> index
 };
 
+// The radio's real-time clock (1A 05 00 94 / 00 95).
+struct SimClock {
+    unsigned year = 2024;
+    unsigned month = 1;
+    unsigned day = 1;
+    unsigned hour = 0;
+    unsigned minute = 0;
+};
+
 // Everything the radio remembers. Plain data: tests set and inspect it directly.
 struct RadioState {
     std::uint8_t address = 0x94;
@@ -85,6 +94,7 @@ struct RadioState {
     std::array<std::string, 8> keyer_memories{};           // M1-M8, as written (up to 70 characters)
     SimSettings settings;
     SimFilters filters;
+    SimClock clock;
 
     SimMemoryChannel& memory(std::uint16_t number) { return memories.at(number - 1u); }
 };
