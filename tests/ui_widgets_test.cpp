@@ -286,6 +286,16 @@ TEST_F(DspModeBlock, HandsTheSetsFieldsToTheHeadingAndTheWidthTable) {
         << driver.describe_items();
 }
 
+TEST_F(Badge, AnEmptyLabelAtTheWindowRootIsDrawnWithoutAnId) {
+    // A job's status text can be empty for a frame; the label must not take the window's id.
+    UiDriver driver{in_window([] {
+        styled_label("", TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+        styled_label("après", TextStyle{FontFace::regular, 12.5f, palette::near_white});
+    })};
+    driver.run_frames(2);
+    EXPECT_TRUE(driver.find("après")) << driver.describe_items();
+}
+
 TEST_F(BaudRateChoices, SixEntriesInOrderAChoiceWritesAtOnce) {
     std::uint32_t baud_rate = 115200;
     UiDriver driver{in_window([&] {

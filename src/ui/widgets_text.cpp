@@ -84,10 +84,11 @@ void styled_label(std::string_view text, const TextStyle& style) {
     const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
     const ImRect bb(pos, pos + size);
     ImGui::ItemSize(size, 0.0f);
-    const ImGuiID id = text_id(window, text);
+    // An empty text would hash to the window's own id, which the toolkit refuses at a window's root.
+    const ImGuiID id = text.empty() ? 0 : text_id(window, text);
     if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return;
     draw_text(window->DrawList, font, bb.Min, style.colour, text);
-    report_item_text(id, text);
+    if (id != 0) report_item_text(id, text);
 }
 
 ImVec2 badge_size(std::string_view text) {
