@@ -39,7 +39,7 @@ inline constexpr std::array<std::string_view, kTabCount> kTabTitles{
     "📡 Band Edges (1E 03)",
     "✉️ CW / RTTY / Voice",
     "📊 Bandscope (27 1E)",
-    "⚡ Profils FT8 / Data (1A 07)",
+    "⚡ Profils FT8 / Data",
     "🎛️ Filtres DSP (1A 03)",
     "⚙️ Set Mode Avancé",
     "📋 Logs & RTC & Diagnostic",

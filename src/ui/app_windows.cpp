@@ -32,7 +32,7 @@ void show_about_body(bool& show_about) {
         "Fonctionnalités V10 :",
         "• 101 Canaux Mémoires & 39 Band Stacking Registers (1A 01)",
         "• 30 User Band Edges & 39 Scope Fixed Edges (27 1E)",
-        "• Manipulateurs CW (M1..M8), RTTY (RT1..RT8), Décodeur RTTY (1A 05 011x) et Voice Keyer (T1..T8)",
+        "• Manipulateurs CW (M1..M8), RTTY (RT1..RT8), Décodeur RTTY (1A 05 / 16 4F) et Voice Keyer (T1..T8)",
         "• Profils FT8 / Data, Filtres DSP FIL1..FIL3, PBT & Notch",
         "• 80+ Réglages Set Mode, Touches physiques/Micro et Enregistreur SD",
         "• Moteur CSV global multi-sections (14 sections étiquetées)",

@@ -22,14 +22,14 @@ constexpr std::array<TabHeading, kTabCount> kTabHeadings{{
     {"Limites de Bandes Utilisateur - User Band Edges (1E 03)",
      "Configuration des 30 plages de fréquences avec bips de bordure et autorisation d'émission TX"},
     {"Messages, Manipulateurs & Décodeur RTTY",
-     "Mémoires CW (1A 05 0101..0108), RTTY (1A 05 0121..0128), Décodeur RTTY (1A 05 011x) et Voice Keyer "
-     "Phonie (28 00)"},
+     "Mémoires CW (1A 02), RTTY (sans commande CI-V sur l'IC-7300), Décodeur RTTY (1A 05 / 16 4F) et Voice "
+     "Keyer Phonie (28 00)"},
     {"Limites Fixes du Bandscope / Cascade (27 1E)",
      "Configuration des 39 mémoires d'affichage spectral (13 bandes x 3 présélections de balayage fixe)"},
-    {"Profils & Presets FT8 / Modes Numériques (1A 07)",
+    {"Profils & Presets FT8 / Modes Numériques",
      "Configuration rapide des sources de modulation audio USB/ACC, niveaux, filtres DSP et AGC pour WSJT-X, "
      "JS8Call, VARA HF"},
-    {"Banques de Filtres DSP & Sélectivité (1A 03 / 21 00)",
+    {"Banques de Filtres DSP & Sélectivité (1A 03)",
      "Configuration des 3 filtres DSP par mode (SSB, CW, RTTY, AM, FM), facteurs de forme Sharp/Soft, PBT et "
      "Notch"},
     {"Réglages Avancés du Transceiver - Set Mode (1A 05)",
