@@ -220,6 +220,8 @@ TEST_F(Window, AFailedImportIsAnErrorLine) {
 TEST_F(Window, QuitAsksTheShellToCloseTheWindow) {
     ASSERT_TRUE(menu_entry("📁 Fichier", "❌ Quitter"));
     EXPECT_TRUE(driver.close_requested());
+    driver.run_frame();
+    EXPECT_TRUE(shows("❌ Quitter"));  // the menu stays open while the window closes
 }
 
 TEST_F(Window, ClearingTheJournalLeavesItEmpty) {

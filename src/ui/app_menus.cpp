@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <optional>
@@ -87,7 +88,10 @@ void show_file_menu(App& app, GuiContext& context) {
     if (ImGui::MenuItem("📂 Importer fichier CSV global...")) import_csv(app);
     if (ImGui::MenuItem("💾 Exporter fichier CSV global...")) export_csv(app);
     ImGui::Separator();
-    if (ImGui::MenuItem("❌ Quitter", nullptr, false, true)) context.request_close();
+    // The window closes on the shell's next pass; the menu stays open until then.
+    ImGui::PushItemFlag(ImGuiItemFlags_SelectableDontClosePopup, true);
+    if (ImGui::MenuItem("❌ Quitter")) context.request_close();
+    ImGui::PopItemFlag();
 }
 
 void show_transceiver_menu(App& app) {
