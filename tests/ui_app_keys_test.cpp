@@ -17,9 +17,9 @@ TEST(KeyAssignments, WithoutAPortBothAreErrors) {
     ASSERT_EQ(app.journal.size(), 2u);
     EXPECT_EQ(app.journal[0].kind, LogKind::Err);
     EXPECT_EQ(app.journal[0].message,
-              "[CI-V 1A 05] Lecture de la configuration des touches impossible : Port série non connecté");
+              "[CI-V] Lecture de la configuration des touches impossible : Port série non connecté");
     EXPECT_EQ(app.journal[1].message,
-              "[CI-V 1A 05] Écriture de la configuration des touches impossible : Port série non connecté");
+              "[CI-V] Écriture de la configuration des touches impossible : Port série non connecté");
 }
 
 TEST(KeyAssignments, TheRadioHasNoCommandForThemSoNothingIsSent) {
@@ -51,10 +51,10 @@ TEST(KeyAssignments, JournalLineFollowsTheCounts) {
     const Case cases[] = {
         {{7, 0, 0, 0}, LogKind::Info, "[CI-V 1A 05] Configuration des touches lue."},
         {{7, 2, 1, 0}, LogKind::Warn,
-         "[CI-V 1A 05] Configuration des touches lue en partie : 4 réglage(s) sur 7 acceptés, 2 sans réponse, "
+         "[CI-V] Configuration des touches lue en partie : 4 réglage(s) sur 7 acceptés, 2 sans réponse, "
          "1 refusés (NAK), 0 non disponibles en CI-V."},
         {{5, 0, 0, 2}, LogKind::Warn,
-         "[CI-V 1A 05] Configuration des touches lue en partie : 5 réglage(s) sur 7 acceptés, 0 sans réponse, "
+         "[CI-V] Configuration des touches lue en partie : 5 réglage(s) sur 7 acceptés, 0 sans réponse, "
          "0 refusés (NAK), 2 non disponibles en CI-V."},
     };
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ void journal_key_transfer(App& app, const BlockSummary& summary, std::string_vie
         app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 05] Configuration des touches {}.", done));
     } else {
         app.journal_line(LogKind::Warn,
-                         fmt::format("[CI-V 1A 05] Configuration des touches {} en partie : {} réglage(s) sur {} "
+                         fmt::format("[CI-V] Configuration des touches {} en partie : {} réglage(s) sur {} "
                                      "acceptés, {} sans réponse, {} refusés (NAK), {} non disponibles en CI-V.",
                                      done, summary.attempted - summary.failed - summary.refused, total,
                                      summary.failed, summary.refused, summary.skipped));
@@ -29,7 +29,7 @@ namespace {
 
 bool port_required(App& app, std::string_view action) {
     if (app.port) return true;
-    app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 05] {} de la configuration des touches impossible : {}",
+    app.journal_line(LogKind::Err, fmt::format("[CI-V] {} de la configuration des touches impossible : {}",
                                                action, kNotConnectedText));
     return false;
 }
