@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <concepts>
 #include <array>
+#include <deque>
 #include <cerrno>
 #include <fstream>
 #include <istream>
@@ -378,11 +379,18 @@ public:
         if (!physical_line(line)) return false;
         if (is_data_row(trim_white_space(line))) {
             QuoteScan scan;
+            const std::size_t first_length = line.size();
+            std::vector<std::string> joined;
             while (!row_is_complete(line, scan)) {
                 if (!physical_line(continuation_)) {
                     if (!error_.empty()) return false;
-                    break;  // the text runs to the end of the file
+                    // A quote that never closes: the text ends with its own line, and the lines
+                    // after it are read again as they stand, so that no later row is lost.
+                    line.resize(first_length);
+                    replay_.insert(replay_.begin(), joined.begin(), joined.end());
+                    break;
                 }
+                joined.push_back(continuation_);
                 line.push_back('\n');
                 line += continuation_;
             }
@@ -396,6 +404,11 @@ public:
 private:
     // One line up to its LF (removed), checked for UTF-8.
     bool physical_line(std::string& line) {
+        if (!replay_.empty()) {
+            line = std::move(replay_.front());
+            replay_.pop_front();
+            return true;
+        }
         errno = 0;
         std::getline(in_, line);
         if (in_.bad()) {
@@ -411,6 +424,7 @@ private:
     }
 
     std::istream& in_;
+    std::deque<std::string> replay_;  // lines read ahead for a quote that never closed
     std::string continuation_;
     std::string error_;
 };

@@ -366,9 +366,14 @@ std::vector<ReadCase> read_cases() {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
          ""},
-        {"an unterminated quoted text runs to the end of the file",
-         "[CW_MEMORIES]\n1,\"A\",\"open text\nsecond line\n",
-         [](CsvConfig& c) { c.cw_memories[0] = {1, "A", "open text\nsecond line"}; }, ""},
+        {"a quote that never closes ends with its line; the rows after it are still read",
+         "[CW_MEMORIES]\n1,\"A\",\"open text\nsecond line\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "open text"};
+             c.cw_memories[1] = {2, "B", "C"};
+             c.voice_memories[2] = {3, "Titre"};
+         },
+         ""},
         {"a line that is not UTF-8 stops the reading; earlier lines stay applied",
          mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
                "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",
