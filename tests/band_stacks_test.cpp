@@ -54,6 +54,18 @@ TEST(StackRegisterFrames, WriteFrameByteByByte) {
     EXPECT_EQ(*build_stack_register_read(0x94, 3, 3), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x01, 0x03, 0x03, 0xFD}));
 }
 
+TEST(StackRegisterFrames, AnIndexBeyondTheBcdByteIsHeldAt99NotWrappedOntoARealRegister) {
+    const struct {
+        std::uint8_t index;
+        std::uint8_t wire;
+    } cases[] = {{1, 0x01}, {3, 0x03}, {4, 0x04}, {99, 0x99}, {100, 0x99}, {101, 0x99}, {255, 0x99}};
+    for (const auto& c : cases) {
+        StackRegister r = ft8_register();
+        r.StackIndex = c.index;
+        EXPECT_EQ(build_stack_register_frame(0x94, 5, r)->at(7), c.wire) << int(c.index);
+    }
+}
+
 TEST(StackRegisterReply, DecodesEveryFieldAndToleratesShortReplies) {
     StackRegister r;
     ASSERT_TRUE(parse_stack_register_reply(stack_reply({0x00, 0x40, 0x07, 0x14, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10,

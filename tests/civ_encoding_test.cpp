@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "civ/encoding.hpp"
@@ -36,11 +38,15 @@ TEST(CivEncoding, Frequencies) {
         {145'600'000, {0x00, 0x00, 0x60, 0x45, 0x01}},
         {0, {0x00, 0x00, 0x00, 0x00, 0x00}},
         {9'999'999'999, {0x99, 0x99, 0x99, 0x99, 0x99}},
-        {12'345'678'901'234, {0x34, 0x12, 0x90, 0x78, 0x56}},  // digits of 10^10 and up are lost
+        // Beyond the field's ten digits the largest frequency it carries goes out, never a wrapped one.
+        {10'000'000'000, {0x99, 0x99, 0x99, 0x99, 0x99}},
+        {10'014'074'000, {0x99, 0x99, 0x99, 0x99, 0x99}},
+        {12'345'678'901'234, {0x99, 0x99, 0x99, 0x99, 0x99}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bytes_of(encode_frequency(c.hz)), c.wire) << c.hz;
-        EXPECT_EQ(read_frequency(std::span<const std::uint8_t, 5>(c.wire.data(), 5)), c.hz % 10'000'000'000)
+        EXPECT_EQ(read_frequency(std::span<const std::uint8_t, 5>(c.wire.data(), 5)),
+                  std::min<std::uint64_t>(c.hz, 9'999'999'999))
             << c.hz;
     }
 }

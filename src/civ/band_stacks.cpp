@@ -31,7 +31,9 @@ std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::ui
                                                    const StackRegister& stack_register) {
     const auto band = radio_band_byte(band_code);
     if (!band) return std::nullopt;
-    std::array<std::uint8_t, 18> body{0x1A, 0x01, *band, to_bcd(stack_register.StackIndex)};
+    // An index of 100 or more would wrap onto a real register; 99 names none and is refused.
+    const auto index = to_bcd(std::min<unsigned>(stack_register.StackIndex, 99));
+    std::array<std::uint8_t, 18> body{0x1A, 0x01, *band, index};
     const auto frequency = encode_frequency(stack_register.FrequencyHz);
     std::copy(frequency.begin(), frequency.end(), body.begin() + 4);
     body[9] = mode_to_radio_code(stack_register.Mode);

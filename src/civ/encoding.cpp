@@ -18,6 +18,7 @@ unsigned bcd_value(std::uint8_t byte) { return 10u * (byte >> 4) + (byte & 0x0Fu
 unsigned bcd_value_or_zero(std::uint8_t byte) { return is_valid_bcd(byte) ? bcd_value(byte) : 0; }
 
 FrequencyBytes encode_frequency(std::uint64_t hz) {
+    hz = std::min<std::uint64_t>(hz, kHighestFrequencyHz);
     FrequencyBytes bytes{};
     for (auto& byte : bytes) {
         byte = to_bcd(static_cast<unsigned>(hz % 100));

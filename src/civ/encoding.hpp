@@ -26,7 +26,8 @@ unsigned bcd_value_or_zero(std::uint8_t byte);
 
 // --- frequencies: five BCD bytes, least significant pair first --------------------------------
 using FrequencyBytes = std::array<std::uint8_t, 5>;
-// Digits of weight 10^10 and above are lost.
+inline constexpr std::uint64_t kHighestFrequencyHz = 9'999'999'999;
+// A frequency the ten digits cannot hold is sent as the highest they carry, never wrapped.
 FrequencyBytes encode_frequency(std::uint64_t hz);
 // Without validation.
 std::uint64_t read_frequency(std::span<const std::uint8_t, 5> bytes);
