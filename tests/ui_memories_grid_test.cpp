@@ -187,6 +187,20 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     EXPECT_TRUE(driver.find("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
 }
 
+TEST_F(MemoryGrid, TypedOffsetsAreBroughtIntoTheRange) {
+    memories[4].Duplex = DuplexMode::Plus;
+    memories[4].OffsetHz = 600'000;
+    show({4});
+    const std::vector<std::pair<std::string, std::uint64_t>> cases{
+        {"1600", 1'600'000}, {"-5", 0}, {"250000", 100'000'000}, {"+-100", 0}, {"99999999999999999999", 100'000'000}};
+    for (const auto& [typed, hz] : cases) {
+        memories[4].OffsetHz = 600'000;
+        driver.run_frame();
+        ASSERT_TRUE(type_into_drag("##mem_offset", typed)) << driver.describe_items();
+        EXPECT_EQ(memories[4].OffsetHz, hz) << typed;
+    }
+}
+
 TEST_F(MemoryGrid, DuplexOffResetsTheOffsetEvenWhenAlreadyOff) {
     memories[4].OffsetHz = 600'000;
     driver.run_frame();

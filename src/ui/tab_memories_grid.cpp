@@ -105,13 +105,14 @@ void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
         return;
     }
     // Shown within the range; the stored offset changes only when the user changes the value.
-    std::uint64_t khz = std::min(channel.OffsetHz / 1000, kHighestOffsetKhz);
-    constexpr std::uint64_t lowest = 0;
-    constexpr std::uint64_t highest = kHighestOffsetKhz;
+    // Signed, so that a typed "-5" is read as below the range (0) rather than wrapping to its top.
+    auto khz = static_cast<std::int64_t>(std::min(channel.OffsetHz / 1000, kHighestOffsetKhz));
+    constexpr std::int64_t lowest = 0;
+    constexpr auto highest = static_cast<std::int64_t>(kHighestOffsetKhz);
     ImGui::SetNextItemWidth(90.0f);
-    if (ImGui::DragScalar("##mem_offset", ImGuiDataType_U64, &khz, 10.0f, &lowest, &highest, "%llu kHz",
+    if (ImGui::DragScalar("##mem_offset", ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, "%lld kHz",
                           ImGuiSliderFlags_AlwaysClamp)) {
-        channel.OffsetHz = khz * 1000;
+        channel.OffsetHz = static_cast<std::uint64_t>(std::clamp(khz, lowest, highest)) * 1000;
     }
     if (ImGui::IsItemHovered()) show_hint(fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)));
 }
