@@ -389,6 +389,26 @@ TEST_F(Badge, TakesNoClickAndTellsTheHover) {
     EXPECT_FLOAT_EQ(badge->rect.GetHeight(), text.y + 4.0f);
 }
 
+TEST_F(Badge, FollowsTheToolkitsGlobalFontScale) {
+    // Where window coordinates are points, the shell bakes the fonts at the monitor's scale and
+    // draws them at 1/scale: sized text must shrink with the toolkit's own.
+    if (!shared_test_fonts().system_fonts) GTEST_SKIP() << "no system fonts";
+    const std::string text = "CI-V CONNECTÉ";
+    float toolkit_text = 0.0f;
+    UiDriver driver{in_window([&] {
+        ImGui::GetIO().FontGlobalScale = 0.5f;
+        toolkit_text = ImGui::CalcTextSize(text.c_str()).x;
+        show_badge(text, palette::green, palette::near_white);
+    })};
+    driver.run_frames(2);
+    ImGui::SetCurrentContext(driver.context());
+    ImGui::GetIO().FontGlobalScale = 1.0f;
+    EXPECT_FLOAT_EQ(toolkit_text, width_in(FontFace::regular, body_text_size, text) * 0.5f);
+    const auto badge = driver.find(text);
+    ASSERT_TRUE(badge) << driver.describe_items();
+    EXPECT_FLOAT_EQ(badge->rect.GetWidth(), width_in(FontFace::regular, 11.0f, text) * 0.5f + 12.0f);
+}
+
 TEST_F(Layout, RightToLeftRowPutsTheFirstItemAtTheRightEnd) {
     UiDriver driver{in_window(
         [] {

@@ -20,7 +20,11 @@ struct SizedFont {
 SizedFont sized_font(FontFace face, float size) {
     // The built-in stand-in has one size only: it is scaled like the current font.
     if (installed_fonts != nullptr && installed_fonts->system_fonts) {
-        if (ImFont* font = installed_fonts->find(face, size)) return {font, font->FontSize};
+        // Baked at the monitor's scale: drawn with the toolkit's global and window font scale.
+        const ImFont* current = ImGui::GetFont();
+        const float toolkit_scale =
+            current != nullptr && current->FontSize > 0.0f ? ImGui::GetFontSize() / current->FontSize : 1.0f;
+        if (ImFont* font = installed_fonts->find(face, size)) return {font, font->FontSize * toolkit_scale};
     }
     return {ImGui::GetFont(), ImGui::GetFontSize() * size / body_text_size};
 }
