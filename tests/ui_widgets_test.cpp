@@ -179,14 +179,17 @@ TEST_F(FrequencyDragFieldTest, ShowingAValueOutsideTheRangeWritesNothing) {
 }
 
 TEST_F(FrequencyDragFieldTest, EscapeAfterTypingRestoresTheValue) {
-    hz = 14'074'000;
-    driver.run_frame();
-    ASSERT_TRUE(open_text_entry());
-    ImGui::GetIO().AddInputCharactersUTF8("7");
-    driver.run_frame();
-    EXPECT_EQ(hz, 7'000'000u);
-    press(driver, ImGuiKey_Escape);
-    EXPECT_EQ(hz, 14'074'000u);
+    // Also one outside the range: a blank channel's 0 Hz must not become the range's low end.
+    for (const std::uint64_t stored : {std::uint64_t{14'074'000}, std::uint64_t{0}, std::uint64_t{145'500'000}}) {
+        hz = stored;
+        driver.run_frame();
+        ASSERT_TRUE(open_text_entry());
+        ImGui::GetIO().AddInputCharactersUTF8("7");
+        driver.run_frame();
+        EXPECT_EQ(hz, 7'000'000u);
+        press(driver, ImGuiKey_Escape);
+        EXPECT_EQ(hz, stored);
+    }
 }
 
 TEST_F(FrequencyDragFieldTest, DraggingMovesByTheSpeedPerPixel) {

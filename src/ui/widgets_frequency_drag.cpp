@@ -10,13 +10,31 @@
 namespace varnolt {
 namespace {
 
-// Writes the megahertz value as hertz when that differs from what is stored.
-bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) {
-    const std::uint64_t value = mhz_to_hz(mhz);
+// Writes the value when it differs from what is stored; true when it wrote.
+bool store_hz(std::uint64_t& hz, std::uint64_t value, ImGuiID id) {
     if (value == hz) return false;
     hz = value;
     ImGui::MarkItemEdited(id);
     return true;
+}
+
+bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) { return store_hz(hz, mhz_to_hz(mhz), id); }
+
+// The stored value when the text entry opened, kept in the toolkit's widget memory so that
+// Escape can put it back even where it lies outside the range.
+ImGuiID before_edit_key(ImGuiID id, const char* half) { return ImHashStr(half, 0, id); }
+
+void remember_before_edit(ImGuiID id, std::uint64_t hz) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    storage->SetInt(before_edit_key(id, "low"), static_cast<int>(static_cast<std::uint32_t>(hz)));
+    storage->SetInt(before_edit_key(id, "high"), static_cast<int>(static_cast<std::uint32_t>(hz >> 32)));
+}
+
+std::uint64_t value_before_edit(ImGuiID id) {
+    const ImGuiStorage* storage = ImGui::GetStateStorage();
+    const auto low = static_cast<std::uint32_t>(storage->GetInt(before_edit_key(id, "low")));
+    const auto high = static_cast<std::uint32_t>(storage->GetInt(before_edit_key(id, "high")));
+    return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
 // The text entry of the field. The toolkit's own entry of a drag value would read "+14.074"
@@ -30,7 +48,11 @@ bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint6
     text[sizeof text - 1] = '\0';
     const ImGuiInputTextFlags flags =
         static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_AutoSelectAll) | ImGuiInputTextFlags_NoMarkEdited;
-    if (!ImGui::TempInputText(frame, id, label, text, static_cast<int>(sizeof text), flags)) return false;
+    const bool edited = ImGui::TempInputText(frame, id, label, text, static_cast<int>(sizeof text), flags);
+    if (!ImGui::TempInputIsActive(id) && ImGui::IsKeyPressedMap(ImGuiKey_Escape, false)) {
+        return store_hz(hz, value_before_edit(id), id);
+    }
+    if (!edited) return false;
     const auto typed = parse_mhz_field(text);
     if (!typed) return false;
     return store_mhz(hz, std::clamp(*typed, lowest_mhz, highest_mhz), id);
@@ -80,6 +102,7 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
             g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
             text_entry = true;
         }
+        if (text_entry) remember_before_edit(id, hz);
     }
     if (text_entry) return edit_as_text(frame, id, label, hz, shown_mhz, lowest_mhz, highest_mhz);
 
