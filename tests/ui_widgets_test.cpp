@@ -240,6 +240,21 @@ TEST_F(HzSliderTest, AStoredWidthOutsideTheRangeIsShownButNotWrittenBack) {
     EXPECT_EQ(set.FIL3_Hz, 10u);
 }
 
+TEST_F(HzSliderTest, EscapeAfterTypingRestoresAWidthOutsideTheRange) {
+    const auto slider = driver.find("##FIL 3 (Étroit)");
+    ASSERT_TRUE(slider) << driver.describe_items();
+    ImGui::SetCurrentContext(driver.context());
+    ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
+    ASSERT_TRUE(driver.click(*slider));
+    ImGui::GetIO().KeyCtrl = false;
+    press(driver, ImGuiKey_Backspace);
+    ImGui::GetIO().AddInputCharactersUTF8("2000");
+    driver.run_frame();
+    EXPECT_EQ(set.FIL3_Hz, 2000u);
+    press(driver, ImGuiKey_Escape);
+    EXPECT_EQ(set.FIL3_Hz, 10u);
+}
+
 TEST_F(HzSliderTest, AMovedSliderLandsOnTheStepWithinTheRange) {
     struct Range {
         std::uint32_t lowest, highest, step;

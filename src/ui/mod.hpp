@@ -113,6 +113,16 @@ void end_grid();
 // A turning arc of the text colour; size 0 gives the height of a framed widget.
 void show_spinner(float size = 0.0f);
 
+// ---- Text entries of drags and sliders ---------------------------------------------------
+
+// The stored value when an item's text entry opened, kept in the toolkit's widget memory so
+// that Escape can put it back, also where it lies outside the item's range.
+void remember_value_before_edit(ImGuiID id, std::uint64_t value);
+std::uint64_t value_before_edit(ImGuiID id);
+
+// True in the frame in which Escape closed the item's text entry.
+bool text_entry_cancelled(ImGuiID id);
+
 // ---- Frequency drag field ----------------------------------------------------------------
 
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form

@@ -20,23 +20,6 @@ bool store_hz(std::uint64_t& hz, std::uint64_t value, ImGuiID id) {
 
 bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) { return store_hz(hz, mhz_to_hz(mhz), id); }
 
-// The stored value when the text entry opened, kept in the toolkit's widget memory so that
-// Escape can put it back even where it lies outside the range.
-ImGuiID before_edit_key(ImGuiID id, const char* half) { return ImHashStr(half, 0, id); }
-
-void remember_before_edit(ImGuiID id, std::uint64_t hz) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    storage->SetInt(before_edit_key(id, "low"), static_cast<int>(static_cast<std::uint32_t>(hz)));
-    storage->SetInt(before_edit_key(id, "high"), static_cast<int>(static_cast<std::uint32_t>(hz >> 32)));
-}
-
-std::uint64_t value_before_edit(ImGuiID id) {
-    const ImGuiStorage* storage = ImGui::GetStateStorage();
-    const auto low = static_cast<std::uint32_t>(storage->GetInt(before_edit_key(id, "low")));
-    const auto high = static_cast<std::uint32_t>(storage->GetInt(before_edit_key(id, "high")));
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
 // The text entry of the field. The toolkit's own entry of a drag value would read "+14.074"
 // as an addition to the old value; here every edit of the text is read as a frequency, and a
 // text that does not parse changes nothing.
@@ -49,7 +32,7 @@ bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint6
     const ImGuiInputTextFlags flags =
         static_cast<ImGuiInputTextFlags>(ImGuiInputTextFlags_AutoSelectAll) | ImGuiInputTextFlags_NoMarkEdited;
     const bool edited = ImGui::TempInputText(frame, id, label, text, static_cast<int>(sizeof text), flags);
-    if (!ImGui::TempInputIsActive(id) && ImGui::IsKeyPressedMap(ImGuiKey_Escape, false)) {
+    if (text_entry_cancelled(id)) {
         return store_hz(hz, value_before_edit(id), id);
     }
     if (!edited) return false;
@@ -102,7 +85,7 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
             g.NavActivateFlags = ImGuiActivateFlags_PreferInput;
             text_entry = true;
         }
-        if (text_entry) remember_before_edit(id, hz);
+        if (text_entry) remember_value_before_edit(id, hz);
     }
     if (text_entry) return edit_as_text(frame, id, label, hz, shown_mhz, lowest_mhz, highest_mhz);
 
