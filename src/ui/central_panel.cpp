@@ -9,7 +9,16 @@
 
 #include "platform/fonts.hpp"
 #include "ui/row_requests.hpp"
+#include "ui/tab_band_edges.hpp"
+#include "ui/tab_diagnostics.hpp"
+#include "ui/tab_dsp.hpp"
 #include "ui/tab_memories.hpp"
+#include "ui/tab_messages.hpp"
+#include "ui/tab_page.hpp"
+#include "ui/tab_presets.hpp"
+#include "ui/tab_scope.hpp"
+#include "ui/tab_set_mode.hpp"
+#include "ui/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {
@@ -39,50 +48,7 @@ constexpr std::array<TabHeading, kTabCount> kTabHeadings{{
      "Informations système de l'IC-7300, synchro de l'heure temps réel et analyseur de trames CI-V"},
 }};
 
-constexpr TextStyle kHintStyle{FontFace::regular, 11.0f, palette::grey};
-constexpr TextStyle kGroupTitleStyle{FontFace::bold, body_text_size, palette::light_blue};
-// Sections open at first display; the toolkit remembers the user's choice by title afterwards.
-constexpr std::size_t kSectionsOpenAtFirst = 4;
-
 ImFont* strong_font(const FontSet* fonts) { return fonts != nullptr ? fonts->strong() : nullptr; }
-
-// One scroll area shared by every tab: the same identity keeps its offset across tab switches.
-template <class Contents>
-void tab_scroll_area(Contents&& contents) {
-    if (ImGui::BeginChild("tab_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_NoSavedSettings)) contents();
-    ImGui::EndChild();
-}
-
-// A collapsing section whose title is drawn bold in near-white; true while it is open.
-bool collapsing_section(const App& app, const std::string& title, std::size_t position) {
-    ImGui::PushFont(strong_font(app.fonts));
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::near_white));
-    const bool open = remembered_collapsing_header(app.sections.get(), title, position < kSectionsOpenAtFirst);
-    ImGui::PopStyleColor();
-    ImGui::PopFont();
-    return open;
-}
-
-void show_band_stacking_body(App& app) {
-    tab_scroll_area([&app] {
-        for (std::size_t i = 0; i < app.band_stacks.size(); ++i) {
-            const BandStack& band = app.band_stacks[i];
-            collapsing_section(app, fmt::format("Bande {:02} : {}", band.BandCode, band.Name), i);
-            add_space(4);
-        }
-    });
-}
-
-void show_bandscope_body(App& app) {
-    tab_scroll_area([&app] {
-        for (std::size_t j = 0; j < app.scope_bands.size(); ++j) {
-            const ScopeBand& band = app.scope_bands[j];
-            collapsing_section(app, fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText),
-                               j);
-            add_space(4);
-        }
-    });
-}
 
 void show_memories_tab(App& app) {
     show_memories_toolbar(app);
@@ -97,40 +63,6 @@ void show_memories_tab(App& app) {
         show_memory_rows(visible, app.memories, ready, requests, rows.first, rows.end);
     });
     run_memory_row_requests(app, requests);
-}
-
-void hint_group(std::string_view hint) {
-    framed_group([hint] { styled_label(hint, kHintStyle); });
-}
-
-void show_messages_body(App& app) {
-    tab_scroll_area([&app] {
-        switch (app.messages_sub_tab) {
-            case MessagesSubTab::CwKeyer:
-                hint_group("Macros CW autorisées : '*' pour le numéro de série de concours, '?' pour l'accusé de "
-                           "réception.");
-                break;
-            case MessagesSubTab::RttyMemories:
-                hint_group("Mémoires RTTY FSK/AFSK (Baudot 45.45 bauds). Longueur maximale : 70 caractères.");
-                break;
-            case MessagesSubTab::RttyDecoder: {
-                constexpr std::array<std::string_view, 3> titles{
-                    "🎛️ Paramètres de Démodulation & Tonalités RTTY",
-                    "📜 Fonctions de Décodage & Filtre DSP TPF",
-                    "💾 Horodatage & Enregistrement Journal sur Carte SD",
-                };
-                for (std::size_t i = 0; i < titles.size(); ++i) {
-                    framed_group([&] { styled_label(titles[i], kGroupTitleStyle); });
-                    if (i + 1 < titles.size()) add_space(8);
-                }
-                break;
-            }
-            case MessagesSubTab::VoiceKeyer:
-                hint_group("Pupitre de déclenchement instantané des messages audio enregistrés sur la carte SD "
-                           "(T1 à T8).");
-                break;
-        }
-    });
 }
 
 }  // namespace
@@ -194,17 +126,16 @@ void show_central_panel(App& app) {
     const TabHeading& heading = tab_heading(app.current_tab);
     show_tab_heading(heading.title, heading.description);
 
-    // Each tab's toolbars and grids are its editor's; the panel draws the containers it owns.
     switch (app.current_tab) {
-        case Tab::BandStacking: show_band_stacking_body(app); break;
-        case Tab::Messages: show_messages_body(app); break;
-        case Tab::Bandscope: show_bandscope_body(app); break;
         case Tab::Memories: show_memories_tab(app); break;
-        case Tab::BandEdges:
-        case Tab::DataPresets:
-        case Tab::DspFilters:
-        case Tab::SetMode:
-        case Tab::Diagnostics: break;
+        case Tab::BandStacking: show_band_stacking_tab(app); break;
+        case Tab::BandEdges: show_band_edges_tab(app); break;
+        case Tab::Messages: show_messages_tab(app); break;
+        case Tab::Bandscope: show_bandscope_tab(app); break;
+        case Tab::DataPresets: show_data_presets_tab(app); break;
+        case Tab::DspFilters: show_dsp_filters_tab(app); break;
+        case Tab::SetMode: show_set_mode_tab(app); break;
+        case Tab::Diagnostics: show_diagnostics_tab(app); break;
     }
 }
 

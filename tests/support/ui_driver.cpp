@@ -11,6 +11,11 @@ ImVec2 centre(const ImRect& rect) { return ImVec2((rect.Min.x + rect.Max.x) * 0.
 
 }  // namespace
 
+bool UiItem::visible() const {
+    const ImVec2 at = centre(rect);
+    return visible_region.GetWidth() > 0 && visible_region.GetHeight() > 0 && visible_region.Contains(at);
+}
+
 std::string UiItem::visible_label() const {
     const size_t hashes = label.find("##");
     return hashes == std::string::npos ? label : label.substr(0, hashes);
@@ -132,12 +137,14 @@ std::optional<UiItem> UiDriver::find_by_path(std::string_view window, std::strin
 }
 
 bool UiDriver::click(const UiItem& item) {
-    const auto on_screen = [this](const UiItem& current) {
-        const ImVec2 at = centre(current.rect);
-        return at.x >= 0 && at.y >= 0 && at.x < display_size_.x && at.y < display_size_.y;
-    };
+    const auto on_screen = [](const UiItem& current) { return current.visible(); };
     // Items move (a pop-up is placed on its second frame): aim again after every frame.
     auto current = find_by_id(item.id);
+    if (current && !on_screen(*current)) {
+        // A pop-up is hidden on its first frame while the toolkit measures it.
+        run_frame();
+        current = find_by_id(item.id);
+    }
     if (!current || !on_screen(*current)) return false;
     mouse_ = centre(current->rect);
     run_frame();
@@ -191,11 +198,59 @@ std::optional<bool> UiDriver::is_enabled(std::string_view label) const {
     return item->enabled();
 }
 
+bool UiDriver::is_visible(std::string_view label) const {
+    const auto item = find(label);
+    return item && item->visible();
+}
+
+namespace {
+
+ImGuiWindow* window_named(ImGuiContext* context, std::string_view name) {
+    for (ImGuiWindow* window : context->Windows) {
+        if (name == window->Name) return window;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool UiDriver::set_scroll_y(std::string_view window_name, float scroll_y) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiWindow* window = window_named(context_, window_name);
+    if (window == nullptr) return false;
+    ImGui::SetScrollY(window, scroll_y);
+    run_frames(2);
+    return true;
+}
+
+std::optional<float> UiDriver::max_scroll_y(std::string_view window_name) const {
+    ImGuiWindow* window = window_named(context_, window_name);
+    if (window == nullptr) return std::nullopt;
+    return window->ScrollMax.y;
+}
+
+bool UiDriver::scroll_into_view(const UiItem& item) {
+    auto current = find_by_id(item.id);
+    if (!current) return false;
+    for (int attempt = 0; attempt < 8 && !current->visible(); ++attempt) {
+        ImGuiWindow* window = window_named(context_, current->window);
+        if (window == nullptr) return false;
+        const float centre_y = (current->rect.Min.y + current->rect.Max.y) * 0.5f;
+        const float region_middle = (current->visible_region.Min.y + current->visible_region.Max.y) * 0.5f;
+        ImGui::SetCurrentContext(context_);
+        ImGui::SetScrollY(window, window->Scroll.y + (centre_y - region_middle));
+        run_frames(2);
+        current = find_by_id(item.id);
+        if (!current) return false;
+    }
+    return current->visible();
+}
+
 std::string UiDriver::describe_items() const {
     std::string text;
     for (const UiItem& item : items_) {
         text += item.window + " | " + (item.label.empty() ? "(sans libellé)" : item.label) +
-                (item.enabled() ? "" : " [désactivé]") + "\n";
+                (item.enabled() ? "" : " [désactivé]") + (item.visible() ? "" : " [caché]") + "\n";
     }
     return text;
 }
@@ -216,6 +271,14 @@ void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
     if (ctx.CurrentWindow != nullptr) {
         item.window = ctx.CurrentWindow->Name;
         item.id_seed = ctx.CurrentWindow->IDStack.back();
+        ImRect region(ImVec2(0, 0), display_size_);
+        for (ImGuiWindow* window = ctx.CurrentWindow; window != nullptr;
+             window = (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 ? window->ParentWindow : nullptr) {
+            // A menu bar lies above the window's inner region and scrolls with nothing.
+            const bool in_menu_bar = window == ctx.CurrentWindow && window->DC.NavLayerCurrent == ImGuiNavLayer_Menu;
+            region.ClipWithFull(in_menu_bar ? window->MenuBarRect() : window->InnerClipRect);
+        }
+        item.visible_region = region;
     }
 }
 

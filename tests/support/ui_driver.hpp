@@ -25,6 +25,9 @@ struct UiItem {
     ImGuiID id = 0;
     std::string label;  // as handed to the toolkit, any "##id" part included
     ImRect rect;
+    // The part of the screen where the item's window shows anything: the window's inner clip
+    // rectangle cut by those of the windows that hold it (scroll areas) and by the display.
+    ImRect visible_region;
     ImGuiItemStatusFlags status = 0;
     ImGuiItemFlags item_flags = 0;
     std::string window;  // the toolkit's name of the window holding the item
@@ -33,6 +36,9 @@ struct UiItem {
     std::string visible_label() const;  // the label up to "##"
     bool enabled() const { return (item_flags & ImGuiItemFlags_Disabled) == 0; }
     bool checked() const { return (status & ImGuiItemStatusFlags_Checked) != 0; }
+    // The item's centre lies where its window shows it: a user can see and click it. The toolkit
+    // records items that a scroll area hides, and does not clip table cells vertically.
+    bool visible() const;
 };
 
 class UiDriver final : public GuiContext, private ItemRecorder {
@@ -65,7 +71,7 @@ public:
     std::optional<UiItem> find_by_id(ImGuiID id) const;
 
     // Mouse over the item, press, release: three frames. False when the item is not in the last
-    // frame or not on the screen (nothing is clicked then).
+    // frame or not visible (nothing is clicked then).
     bool click(const UiItem& item);
     bool click(std::string_view label);
     // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter.
@@ -73,6 +79,16 @@ public:
     bool type_text(std::string_view label, std::string_view text);
     // Whether the item is enabled; none when it is not found.
     std::optional<bool> is_enabled(std::string_view label) const;
+    // Whether the one item with that label is visible in its window; false when it is not found.
+    bool is_visible(std::string_view label) const;
+    // Scrolls the window that holds the item until the item is visible (as the mouse wheel would),
+    // then runs a frame. False when the item is not found.
+    bool scroll_into_view(const UiItem& item);
+    // Sets the vertical scroll of the window (a child's whole name, as the toolkit names it, or a
+    // top-level window's) and runs two frames; false when no such window exists.
+    bool set_scroll_y(std::string_view window, float scroll_y);
+    // The name of the window holding `item` and its highest vertical scroll.
+    std::optional<float> max_scroll_y(std::string_view window) const;
 
     // The labels of the last frame's items, one a line, for failure messages.
     std::string describe_items() const;

@@ -1,0 +1,29 @@
+#include "ui/tab_page.hpp"
+
+#include "ui/app.hpp"
+
+namespace varnolt {
+namespace {
+
+// Sections open at first display; the toolkit remembers the user's choice by title afterwards.
+constexpr std::size_t kSectionsOpenAtFirst = 4;
+constexpr TextStyle kHintStyle{FontFace::regular, 11.0f, palette::grey};
+
+ImFont* strong_font(const FontSet* fonts) { return fonts != nullptr ? fonts->strong() : nullptr; }
+
+}  // namespace
+
+bool collapsing_section(const App& app, const std::string& title, std::size_t position) {
+    ImGui::PushFont(strong_font(app.fonts));
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::near_white));
+    const bool open = remembered_collapsing_header(app.sections.get(), title, position < kSectionsOpenAtFirst);
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+    return open;
+}
+
+void hint_group(std::string_view hint) {
+    framed_group([hint] { styled_label(hint, kHintStyle); });
+}
+
+}  // namespace varnolt

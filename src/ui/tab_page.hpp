@@ -1,0 +1,29 @@
+#pragma once
+// What every tab page shares: the scroll area of its body and its collapsing sections.
+
+#include <imgui.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace varnolt {
+
+struct App;
+
+// One scroll area shared by every tab: the same identity keeps its offset across tab switches.
+template <class Contents>
+void tab_scroll_area(Contents&& contents) {
+    if (ImGui::BeginChild("tab_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_NoSavedSettings)) contents();
+    ImGui::EndChild();
+}
+
+// A collapsing section whose title is drawn bold in near-white, open at first display when it
+// is among the first four of its page; the toolkit remembers the user's choice by title. True
+// while it is open.
+bool collapsing_section(const App& app, const std::string& title, std::size_t position);
+
+// A group frame holding one grey hint line at size 11.
+void hint_group(std::string_view hint);
+
+}  // namespace varnolt
