@@ -47,7 +47,7 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 }
 
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
-                                     std::chrono::milliseconds time_limit) {
+                                     std::chrono::milliseconds time_limit, ReplyKind /*kind*/) {
     if (const auto sent = send_frame(port, frame); !sent) return fail(sent.error());
     Clock& time = current_clock();
     const auto start = time.now();

@@ -20,10 +20,19 @@ inline constexpr char kTimeoutText[] = "Timeout CI-V";
 // Purges the input, writes the frame and flushes. A null port is "Port série non connecté".
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame);
 
-// Sends the frame and returns the first complete frame that begins FE FE E0 and arrives within
-// the time limit (the echo of the request and noise are skipped), or "Timeout CI-V".
+// What the reply to a request must be:
+// - Acknowledgement: a write or a command, answered FB (accepted) or FA (refused);
+// - Data: a read, answered FA or by a frame that repeats the request's bytes after the two
+//   addresses (command, sub-command and any channel, register, band, edge or item number),
+//   followed by the data.
+// - Any: the first frame to the controller, whatever it holds (being retired).
+enum class ReplyKind : std::uint8_t { Acknowledgement, Data, Any };
+
+// Sends the frame and returns the first complete frame that begins FE FE E0, fits the request
+// as `kind` says and arrives within the time limit (the echo of the request, noise and replies
+// meant for earlier requests are skipped), or "Timeout CI-V".
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
-                                     std::chrono::milliseconds time_limit);
+                                     std::chrono::milliseconds time_limit, ReplyKind kind = ReplyKind::Any);
 
 // Takes the port out of the slot, lowers DTR then RTS (failures ignored) and releases it.
 void close_port(SerialPortHandle& slot);
