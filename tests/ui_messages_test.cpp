@@ -353,6 +353,35 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
                                "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis."}));
 }
 
+TEST_F(MessagesTab, ASlowEchoingRadioGivesTheSameResults) {
+    for (const auto latency : {0ms, 30ms, 100ms}) {
+        radio.options.echo = true;
+        radio.options.latency = latency;
+        radio.state.keyer_memories[6] = "QRL?";
+        show(kCw);
+        press("📥 Lire mémoires CW");
+        EXPECT_EQ(app.cw_memories[6].Text, "QRL?");
+        press("▶ Émettre##cw_send_6");
+        show(kDecoder);
+        press("📤 Écrire Décodeur RTTY");
+        show(kVoice);
+        press("🎙️ Émettre T2");
+        press(kStop);
+        EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                                   "INFO [CI-V 1A 02] Lecture des 8 mémoires CW terminée.",
+                                   "INFO Émission CW M7.",
+                                   "WARN " + not_available_text("RTTY Auto CR / LF"),
+                                   "WARN " + not_available_text("RTTY Format du journal SD"),
+                                   "INFO [CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
+                                   "INFO Émission Voice T2.",
+                                   "INFO Arrêt d'urgence Voice Keyer.",
+                               }))
+            << latency.count() << " ms";
+        EXPECT_EQ(radio.state.transmitter.voice_commands, (Bytes{0x02, 0x00}));
+        radio.state.transmitter = {};
+    }
+}
+
 // ---- RTTY memories ---------------------------------------------------------------------------
 
 TEST_F(MessagesTab, RttyMemoryButtonsSendNothingAndSaySo) {

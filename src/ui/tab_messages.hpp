@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/records.hpp"
+#include "model/labels.hpp"
 
 namespace varnolt {
 
@@ -21,6 +22,8 @@ void show_messages_toolbar(App& app);
 void show_cw_memory_rows(App& app, float row_right);
 void show_rtty_memory_rows(App& app, float row_right);
 void show_voice_memory_rows(App& app, bool radio_ready);
+// The first cell of a memory or track row: its number on a badge, centred on the row's line.
+void show_slot_badge(std::string_view text, Rgba colour);
 
 // The three sections of the decoder sub-view, each inside its own grid.
 void show_rtty_tone_settings(RttyDecoderSettings& decoder);

@@ -44,11 +44,6 @@ void show_header(std::initializer_list<std::string_view> titles) {
     }
 }
 
-void show_slot_badge(std::string text, Rgba colour) {
-    ImGui::TableNextColumn();
-    show_badge(text, kBadgeFill, colour);
-}
-
 // A field on a copy of the text: only the user's edit is stored, cut to `limit` characters, so a
 // longer text read from a file stays whole until it is typed in.
 void show_limited_field(const std::string& id, std::string& text, std::size_t limit, float width,
@@ -165,6 +160,14 @@ void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::
 }
 
 }  // namespace
+
+void show_slot_badge(std::string_view text, Rgba colour) {
+    ImGui::TableNextColumn();
+    // Centred on the line of the text fields beside it.
+    const float lower = (ImGui::GetFrameHeight() - badge_size(text).y) / 2.0f;
+    if (lower > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + lower);
+    show_badge(text, kBadgeFill, colour);
+}
 
 void show_cw_memory_rows(App& app, float row_right) {
     show_header({"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V"});

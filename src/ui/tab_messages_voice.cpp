@@ -16,7 +16,6 @@
 namespace varnolt {
 namespace {
 
-constexpr Rgba kBadgeFill{32, 36, 44, 255};
 constexpr Rgba kTransmitFill{0, 114, 188, 255};
 constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kStatusStyle{FontFace::regular, 12.0f, palette::grey};
@@ -55,8 +54,7 @@ void show_voice_memory_rows(App& app, bool radio_ready) {
         VoiceMemory& memory = app.voice_memories[row];
         const std::uint8_t slot = memory.Slot;
         ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        show_badge(fmt::format("VOICE T{}", slot), kBadgeFill, palette::green);
+        show_slot_badge(fmt::format("VOICE T{}", slot), palette::green);
         ImGui::TableNextColumn();
         std::string edited = memory.Title;
         if (memory_text_field(fmt::format("##voice_title_{}", row).c_str(), edited, 260.0f))
