@@ -48,6 +48,29 @@ constexpr BatchTexts kDecoderRead{"[CI-V 1A 05 / 16 4F] Décodeur RTTY synchroni
                                   "[CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY terminée"};
 constexpr BatchTexts kDecoderWrite{"[CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
                                    "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée"};
+struct BatchButtons {
+    const char* read_label;
+    std::string_view read_hint;
+    const char* write_label;
+    std::string_view write_hint;
+};
+
+constexpr BatchButtons kCwButtons{"📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW",
+                                  "📤 Écrire mémoires CW", "Transmet les 8 mémoires CW vers l'IC-7300"};
+constexpr BatchButtons kRttyButtons{"📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY",
+                                    "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300"};
+constexpr BatchButtons kDecoderButtons{"📥 Lire Décodeur RTTY (1A 05 / 16 4F)",
+                                       "Lit les fréquences Mark/Shift, USOS, TPF et logs SD", "📤 Écrire Décodeur RTTY",
+                                       "Transmet les paramètres du décodeur RTTY vers l'IC-7300"};
+constexpr std::string_view kStopLabel = "⏹ ARRÊT D'URGENCE ÉMISSION VOCALE";
+constexpr std::string_view kStopHint = "Envoie la trame CI-V d'interruption immédiate (28 00 00)";
+constexpr std::string_view kCwHint =
+    "Macros CW autorisées : '*' pour le numéro de série de concours, '?' pour l'accusé de réception.";
+constexpr std::string_view kRttyHint =
+    "Mémoires RTTY FSK/AFSK (Baudot 45.45 bauds). Longueur maximale : 70 caractères.";
+constexpr std::string_view kVoiceHint =
+    "Pupitre de déclenchement instantané des messages audio enregistrés sur la carte SD (T1 à T8).";
+
 // The IC-7300 has no command for its RTTY memories: one warning per click, nothing exchanged.
 constexpr std::string_view kRttyMemoriesSetting = "Mémoires RTTY RT1-RT8";
 
@@ -109,19 +132,18 @@ void vertical_separator() {
     ImGui::SameLine(0.0f, 6.0f);
 }
 
-void show_read_write_buttons(App& app, const char* read_label, std::string_view read_hint, const char* write_label,
-                             std::string_view write_hint, void (*read)(App&), void (*write)(App&)) {
+void show_read_write_buttons(App& app, const BatchButtons& buttons, void (*read)(App&), void (*write)(App&)) {
     const bool ready = radio_ready(app);
-    if (hint_button(read_label, ready, read_hint)) read(app);
+    if (hint_button(buttons.read_label, ready, buttons.read_hint)) read(app);
     ImGui::SameLine();
-    if (hint_button(write_label, ready, write_hint)) write(app);
+    if (hint_button(buttons.write_label, ready, buttons.write_hint)) write(app);
 }
 
 void show_emergency_stop(App& app) {
     ImGui::PushFont(strong_font(app));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::red));
-    const bool clicked = hint_button("⏹ ARRÊT D'URGENCE ÉMISSION VOCALE", true,
-                                     "Envoie la trame CI-V d'interruption immédiate (28 00 00)");
+    const std::string label(kStopLabel);
+    const bool clicked = hint_button(label.c_str(), true, kStopHint);
     ImGui::PopStyleColor();
     ImGui::PopFont();
     if (clicked) stop_voice_transmission(app);
@@ -131,23 +153,16 @@ void show_sub_view_buttons(App& app) {
     switch (app.messages_sub_tab) {
         case MessagesSubTab::CwKeyer:
             show_read_write_buttons(
-                app, "📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW", "📤 Écrire mémoires CW",
-                "Transmet les 8 mémoires CW vers l'IC-7300",
-                [](App& a) { exchange_all_cw(a, read_cw_memory, 25ms, kCwRead); },
+                app, kCwButtons, [](App& a) { exchange_all_cw(a, read_cw_memory, 25ms, kCwRead); },
                 [](App& a) { exchange_all_cw(a, write_cw_memory, 30ms, kCwWrite); });
             break;
         case MessagesSubTab::RttyMemories:
             show_read_write_buttons(
-                app, "📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY",
-                "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300",
-                [](App& a) { a.journal.push_back(not_available_entry(kRttyMemoriesSetting)); },
+                app, kRttyButtons, [](App& a) { a.journal.push_back(not_available_entry(kRttyMemoriesSetting)); },
                 [](App& a) { a.journal.push_back(not_available_entry(kRttyMemoriesSetting)); });
             break;
         case MessagesSubTab::RttyDecoder:
-            show_read_write_buttons(app, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)",
-                                    "Lit les fréquences Mark/Shift, USOS, TPF et logs SD", "📤 Écrire Décodeur RTTY",
-                                    "Transmet les paramètres du décodeur RTTY vers l'IC-7300", read_decoder,
-                                    write_decoder);
+            show_read_write_buttons(app, kDecoderButtons, read_decoder, write_decoder);
             break;
         case MessagesSubTab::VoiceKeyer:
             show_emergency_stop(app);
@@ -197,17 +212,12 @@ void show_sub_view_body(App& app, bool ready) {
     switch (app.messages_sub_tab) {
         case MessagesSubTab::CwKeyer: {
             const float right = row_right_edge();
-            show_memory_grid("cw_memories",
-                             "Macros CW autorisées : '*' pour le numéro de série de concours, '?' pour l'accusé de "
-                             "réception.",
-                             5, kMemoryGrid, [&] { show_cw_memory_rows(app, right); });
+            show_memory_grid("cw_memories", kCwHint, 5, kMemoryGrid, [&] { show_cw_memory_rows(app, right); });
             break;
         }
         case MessagesSubTab::RttyMemories: {
             const float right = row_right_edge();
-            show_memory_grid("rtty_memories",
-                             "Mémoires RTTY FSK/AFSK (Baudot 45.45 bauds). Longueur maximale : 70 caractères.", 4,
-                             kMemoryGrid, [&] { show_rtty_memory_rows(app, right); });
+            show_memory_grid("rtty_memories", kRttyHint, 4, kMemoryGrid, [&] { show_rtty_memory_rows(app, right); });
             break;
         }
         case MessagesSubTab::RttyDecoder:
@@ -215,9 +225,7 @@ void show_sub_view_body(App& app, bool ready) {
             break;
         case MessagesSubTab::VoiceKeyer:
             framed_group([&] {
-                styled_label("Pupitre de déclenchement instantané des messages audio enregistrés sur la carte SD "
-                             "(T1 à T8).",
-                             kHintStyle);
+                styled_label(kVoiceHint, kHintStyle);
                 add_space(6);
                 if (!begin_grid("voice_memories", 4, kVoiceGrid)) return;
                 show_voice_memory_rows(app, ready);

@@ -3,6 +3,7 @@
 // sub-view selector and the toolbar that reads or writes a whole sub-view.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "model/records.hpp"
@@ -22,6 +23,8 @@ void show_messages_toolbar(App& app);
 void show_cw_memory_rows(App& app, float row_right);
 void show_rtty_memory_rows(App& app, float row_right);
 void show_voice_memory_rows(App& app, bool radio_ready);
+// The header row of a sub-view's grid: one strong light-blue title per column.
+void show_grid_header(std::initializer_list<std::string_view> titles);
 // The first cell of a memory or track row: its number on a badge, centred on the row's line.
 void show_slot_badge(std::string_view text, Rgba colour);
 

@@ -31,17 +31,28 @@ constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_
 constexpr std::string_view kCwHint = "ex: CQ CQ TEST DE Q0ZZZ Q0ZZZ 599 * BK";
 constexpr std::string_view kRttyHint = "ex: CQ TEST DE Q0ZZZ Q0ZZZ 599 001 BK";
 
+// The three action buttons of a row; each returns whether it was clicked.
+struct RowClicks {
+    bool send = false;
+    bool read = false;
+    bool write = false;
+};
+
+struct ActionTexts {
+    std::string_view send_label;
+    std::string_view send_hint;
+    std::string_view read_hint;
+    std::string_view write_hint;
+};
+
+constexpr ActionTexts kCwActions{"▶ Émettre", "Déclenche la lecture de cette mémoire CW sur l'émetteur",
+                                 "Lire ce message depuis le poste", "Écrire ce message vers le poste"};
+constexpr ActionTexts kRttyActions{"▶ Transmettre", "Transmet immédiatement ce tampon RTTY sur l'air",
+                                   "Lire cette mémoire RTTY depuis l'IC-7300", "Écrire cette mémoire RTTY vers l'IC-7300"};
+
 std::size_t character_count(std::string_view text) {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-void show_header(std::initializer_list<std::string_view> titles) {
-    ImGui::TableNextRow();
-    for (const std::string_view title : titles) {
-        ImGui::TableNextColumn();
-        styled_label(title, kHeaderStyle);
-    }
 }
 
 // A field on a copy of the text: only the user's edit is stored, cut to `limit` characters, so a
@@ -65,25 +76,6 @@ void show_text_cells(const std::string& id, std::string& text, float row_right, 
     styled_label(fmt::format("{}/{}", count, kTextCharacters),
                  TextStyle{FontFace::regular, 11.0f, count >= kCounterWarning ? palette::orange : palette::grey});
 }
-
-// The three action buttons of a row; each returns whether it was clicked.
-struct RowClicks {
-    bool send = false;
-    bool read = false;
-    bool write = false;
-};
-
-struct ActionTexts {
-    std::string_view send_label;
-    std::string_view send_hint;
-    std::string_view read_hint;
-    std::string_view write_hint;
-};
-
-constexpr ActionTexts kCwActions{"▶ Émettre", "Déclenche la lecture de cette mémoire CW sur l'émetteur",
-                                 "Lire ce message depuis le poste", "Écrire ce message vers le poste"};
-constexpr ActionTexts kRttyActions{"▶ Transmettre", "Transmet immédiatement ce tampon RTTY sur l'air",
-                                   "Lire cette mémoire RTTY depuis l'IC-7300", "Écrire cette mémoire RTTY vers l'IC-7300"};
 
 RowClicks show_action_buttons(const ActionTexts& texts, std::string_view key, std::size_t row, bool radio_ready) {
     ImGui::TableNextColumn();
@@ -161,6 +153,14 @@ void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::
 
 }  // namespace
 
+void show_grid_header(std::initializer_list<std::string_view> titles) {
+    ImGui::TableNextRow();
+    for (const std::string_view title : titles) {
+        ImGui::TableNextColumn();
+        styled_label(title, kHeaderStyle);
+    }
+}
+
 void show_slot_badge(std::string_view text, Rgba colour) {
     ImGui::TableNextColumn();
     // Centred on the line of the text fields beside it.
@@ -170,7 +170,7 @@ void show_slot_badge(std::string_view text, Rgba colour) {
 }
 
 void show_cw_memory_rows(App& app, float row_right) {
-    show_header({"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V"});
+    show_grid_header({"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V"});
     const bool ready = radio_ready(app);
     for (std::size_t row = 0; row < app.cw_memories.size(); ++row) {
         CwMemory& memory = app.cw_memories[row];
@@ -185,7 +185,7 @@ void show_cw_memory_rows(App& app, float row_right) {
 }
 
 void show_rtty_memory_rows(App& app, float row_right) {
-    show_header({"Slot", "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V"});
+    show_grid_header({"Slot", "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V"});
     const bool ready = radio_ready(app);
     for (std::size_t row = 0; row < app.rtty_memories.size(); ++row) {
         RttyMemory& memory = app.rtty_memories[row];

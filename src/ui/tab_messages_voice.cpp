@@ -17,7 +17,6 @@ namespace varnolt {
 namespace {
 
 constexpr Rgba kTransmitFill{0, 114, 188, 255};
-constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kStatusStyle{FontFace::regular, 12.0f, palette::grey};
 
 void transmit_voice_track(App& app, std::uint8_t slot) {
@@ -44,12 +43,7 @@ void show_voice_memory_action(App& app, bool radio_ready, std::uint8_t slot) {
 }  // namespace
 
 void show_voice_memory_rows(App& app, bool radio_ready) {
-    ImGui::TableNextRow();
-    for (const std::string_view title :
-         {"Canal", "Description de la piste", "Statut", "Commande d'Émission Directe (28 00)"}) {
-        ImGui::TableNextColumn();
-        styled_label(title, kHeaderStyle);
-    }
+    show_grid_header({"Canal", "Description de la piste", "Statut", "Commande d'Émission Directe (28 00)"});
     for (std::size_t row = 0; row < app.voice_memories.size(); ++row) {
         VoiceMemory& memory = app.voice_memories[row];
         const std::uint8_t slot = memory.Slot;
