@@ -108,5 +108,31 @@ TEST(SendCwMemory, StopsAtTheFirstFailure) {
     EXPECT_EQ(send_cw_memory(nullptr, 0x94, memory).error(), "Port série non connecté");
 }
 
+// The simulator's own reading of 17, which the program never drives into its refusals.
+TEST(SimulatedSendCw, RefusesWhatTheRadioCannotKey) {
+    const struct {
+        Bytes body;
+        Bytes reply;
+        std::string keyed;
+    } cases[] = {
+        {{0x17, 'c', 'q', ' ', '7', '3'}, {0xFB}, "cq 73"},
+        {{0x17, 0xFF}, {0xFB}, ""},          // stop
+        {{0x17}, {0xFA}, ""},                // no text
+        {{0x17, 'A', '*'}, {0xFA}, ""},      // '*' is no send-CW character
+        {{0x17, 'A', 0xC3, 0xA9}, {0xFA}, ""},  // nor a UTF-8 letter
+    };
+    for (const auto& c : cases) {
+        testing::RadioSimulator radio;
+        EXPECT_EQ(radio.respond(c.body), c.reply);
+        EXPECT_EQ(radio.state.transmitter.keyed_cw, c.keyed);
+    }
+    testing::RadioSimulator radio;
+    Bytes too_long{0x17};
+    too_long.resize(32, 'E');
+    EXPECT_EQ(radio.respond(too_long), Bytes{0xFA});
+    too_long.pop_back();
+    EXPECT_EQ(radio.respond(too_long), Bytes{0xFB});
+}
+
 }  // namespace
 }  // namespace varnolt
