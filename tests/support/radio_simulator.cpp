@@ -21,6 +21,8 @@ const SimCommandTable& command_table() {
         add_keyer_commands(t);
         add_filter_commands(t);
         add_identity_commands(t);
+        add_send_cw_commands(t);
+        add_voice_commands(t);
         return t;
     }();
     return table;

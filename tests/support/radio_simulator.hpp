@@ -82,6 +82,14 @@ struct SimClock {
     unsigned minute = 0;
 };
 
+// What the radio put on the air: text keyed by send-CW (17) and voice tracks started or
+// cancelled (28 00 n, 0 for the cancel), in order.
+struct SimTransmitter {
+    std::string keyed_cw;
+    std::vector<std::uint8_t> voice_commands;
+    std::array<bool, 8> voice_recorded{true, true, true, true, true, true, true, true};  // T1-T8 on the SD card
+};
+
 // Everything the radio remembers. Plain data: tests set and inspect it directly.
 struct RadioState {
     std::uint8_t address = 0x94;
@@ -95,6 +103,7 @@ struct RadioState {
     SimSettings settings;
     SimFilters filters;
     SimClock clock;
+    SimTransmitter transmitter;
 
     SimMemoryChannel& memory(std::uint16_t number) { return memories.at(number - 1u); }
 };

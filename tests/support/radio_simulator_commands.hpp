@@ -29,6 +29,8 @@ void add_band_commands(SimCommandTable& table);
 void add_keyer_commands(SimCommandTable& table);
 void add_filter_commands(SimCommandTable& table);
 void add_identity_commands(SimCommandTable& table);
+void add_send_cw_commands(SimCommandTable& table);
+void add_voice_commands(SimCommandTable& table);
 
 inline SimBytes sim_ok() { return {0xFB}; }
 inline SimBytes sim_ng() { return {0xFA}; }

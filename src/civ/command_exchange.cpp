@@ -1,0 +1,15 @@
+#include "civ/command_exchange.hpp"
+
+#include "serial_port/client.hpp"
+
+namespace varnolt {
+
+Status send_command(SerialPort* port, const CivFrame& request, std::chrono::milliseconds time_limit,
+                    std::string_view refusal_head) {
+    const auto reply = send_and_wait_reply(port, request, time_limit, ReplyKind::Acknowledgement);
+    if (!reply) return fail(reply.error());
+    if (is_refused(*reply)) return fail(refusal_text(refusal_head, request, *reply));
+    return {};
+}
+
+}  // namespace varnolt

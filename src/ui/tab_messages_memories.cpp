@@ -1,0 +1,200 @@
+// The CW keyer memories M1-M8 and the RTTY memories RT1-RT8: one row per memory with its text,
+// its length and the buttons that send, read and write it.
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/keyer_memories.hpp"
+#include "civ/not_available.hpp"
+#include "civ/send_cw.hpp"
+#include "model/log_entry.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_memories.hpp"
+#include "ui/tab_messages.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr std::size_t kNameCharacters = 10;
+constexpr std::size_t kTextCharacters = 70;
+constexpr std::size_t kCounterWarning = 68;  // the counter turns orange from here
+constexpr float kActionsWidth = 250.0f;      // kept free at the right of a text field
+constexpr float kNarrowestText = 160.0f;
+constexpr Rgba kBadgeFill{32, 36, 44, 255};
+
+constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
+
+constexpr std::string_view kCwHint = "ex: CQ CQ TEST DE Q0ZZZ Q0ZZZ 599 * BK";
+constexpr std::string_view kRttyHint = "ex: CQ TEST DE Q0ZZZ Q0ZZZ 599 001 BK";
+
+// The three action buttons of a row; each returns whether it was clicked.
+struct RowClicks {
+    bool send = false;
+    bool read = false;
+    bool write = false;
+};
+
+struct ActionTexts {
+    std::string_view send_label;
+    std::string_view send_hint;
+    std::string_view read_hint;
+    std::string_view write_hint;
+};
+
+constexpr ActionTexts kCwActions{"▶ Émettre", "Déclenche la lecture de cette mémoire CW sur l'émetteur",
+                                 "Lire ce message depuis le poste", "Écrire ce message vers le poste"};
+constexpr ActionTexts kRttyActions{"▶ Transmettre", "Transmet immédiatement ce tampon RTTY sur l'air",
+                                   "Lire cette mémoire RTTY depuis l'IC-7300", "Écrire cette mémoire RTTY vers l'IC-7300"};
+
+std::size_t character_count(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A field on a copy of the text: only the user's edit is stored, cut to `limit` characters, so a
+// longer text read from a file stays whole until it is typed in.
+void show_limited_field(const std::string& id, std::string& text, std::size_t limit, float width,
+                        std::string_view hint = {}) {
+    std::string edited = text;
+    const std::string placeholder(hint);
+    if (!memory_text_field(id.c_str(), edited, width, placeholder.c_str())) return;
+    keep_first_characters(edited, limit);
+    text = std::move(edited);
+}
+
+void show_text_cells(const std::string& id, std::string& text, float row_right, std::string_view hint) {
+    ImGui::TableNextColumn();
+    const float width = std::max(kNarrowestText, row_right - ImGui::GetCursorScreenPos().x - kActionsWidth);
+    show_limited_field(id, text, kTextCharacters, width, hint);
+    ImGui::TableNextColumn();
+    const std::size_t count = character_count(text);
+    ImGui::AlignTextToFramePadding();
+    styled_label(fmt::format("{}/{}", count, kTextCharacters),
+                 TextStyle{FontFace::regular, 11.0f, count >= kCounterWarning ? palette::orange : palette::grey});
+}
+
+RowClicks show_action_buttons(const ActionTexts& texts, std::string_view key, std::size_t row, bool radio_ready) {
+    ImGui::TableNextColumn();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
+    RowClicks clicks;
+    const auto label = [&](std::string_view text, std::string_view action) {
+        return fmt::format("{}##{}_{}_{}", text, key, action, row);
+    };
+    clicks.send = hint_button(label(texts.send_label, "send").c_str(), radio_ready, texts.send_hint);
+    ImGui::SameLine();
+    clicks.read = hint_button(label("📥", "read").c_str(), radio_ready, texts.read_hint);
+    ImGui::SameLine();
+    clicks.write = hint_button(label("📤", "write").c_str(), radio_ready, texts.write_hint);
+    ImGui::PopStyleVar();
+    return clicks;
+}
+
+template <class Memory>
+Memory* memory_of_slot(std::vector<Memory>& memories, std::uint8_t slot) {
+    const auto found = std::find_if(memories.begin(), memories.end(), [slot](const Memory& m) { return m.Slot == slot; });
+    return found != memories.end() ? &*found : nullptr;
+}
+
+void send_cw_memory_of_slot(App& app, std::uint8_t slot) {
+    CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    if (memory == nullptr || !app.port) return;
+    if (cw_text_is_blank(memory->Text)) {
+        app.journal_line(LogKind::Warn, fmt::format("Mémoire CW M{} vide : rien à émettre.", slot));
+        return;
+    }
+    const Status sent = send_cw_memory(app.port.get(), app.civ_address, *memory);
+    if (sent.ok())
+        app.journal_line(LogKind::Info, fmt::format("Émission CW M{}.", slot));
+    else
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 17] Erreur émission CW M{} : {}", slot, sent.error()));
+}
+
+void read_cw_memory_of_slot(App& app, std::uint8_t slot) {
+    CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    if (memory == nullptr) return;
+    const Status read = read_cw_memory(app.port.get(), app.civ_address, *memory);
+    if (read.ok())
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 02] M{} lu : \"{}\"", slot, memory->Text));
+    else
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 02] Erreur lecture M{} : {}", slot, read.error()));
+}
+
+void write_cw_memory_of_slot(App& app, std::uint8_t slot) {
+    const CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    if (memory == nullptr) return;
+    const Status written = write_cw_memory(app.port.get(), app.civ_address, *memory);
+    if (written.ok())
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 02] M{} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", slot));
+    else
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 02] Erreur écriture M{} : {}", slot, written.error()));
+}
+
+void show_cw_memory_actions(App& app, bool radio_ready, std::size_t row, std::uint8_t slot) {
+    const RowClicks clicks = show_action_buttons(kCwActions, "cw", row, radio_ready);
+    if (clicks.send) send_cw_memory_of_slot(app, slot);
+    if (clicks.read) read_cw_memory_of_slot(app, slot);
+    if (clicks.write) write_cw_memory_of_slot(app, slot);
+}
+
+// The IC-7300 has no command for its RTTY memories (1B 00 n would set the repeater tone): each
+// button says so and sends nothing.
+void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::uint8_t slot) {
+    const RowClicks clicks = show_action_buttons(kRttyActions, "rtty", row, radio_ready);
+    RttyMemory* memory = memory_of_slot(app.rtty_memories, slot);
+    if (memory == nullptr) return;
+    if (clicks.send) app.journal.push_back(not_available_entry(fmt::format("Émission RTTY RT{}", slot)));
+    if (clicks.read) app.journal.push_back(read_rtty_memory(*memory));
+    if (clicks.write) app.journal.push_back(write_rtty_memory(*memory));
+}
+
+}  // namespace
+
+void show_grid_header(std::initializer_list<std::string_view> titles) {
+    ImGui::TableNextRow();
+    for (const std::string_view title : titles) {
+        ImGui::TableNextColumn();
+        styled_label(title, kHeaderStyle);
+    }
+}
+
+void show_slot_badge(std::string_view text, Rgba colour) {
+    ImGui::TableNextColumn();
+    // Centred on the line of the text fields beside it.
+    const float lower = (ImGui::GetFrameHeight() - badge_size(text).y) / 2.0f;
+    if (lower > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + lower);
+    show_badge(text, kBadgeFill, colour);
+}
+
+void show_cw_memory_rows(App& app, float row_right) {
+    show_grid_header({"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V"});
+    const bool ready = radio_ready(app);
+    for (std::size_t row = 0; row < app.cw_memories.size(); ++row) {
+        CwMemory& memory = app.cw_memories[row];
+        const std::uint8_t slot = memory.Slot;
+        ImGui::TableNextRow();
+        show_slot_badge(fmt::format("CW M{}", slot), palette::light_blue);
+        ImGui::TableNextColumn();
+        show_limited_field(fmt::format("##cw_name_{}", row), memory.Name, kNameCharacters, 110.0f);
+        show_text_cells(fmt::format("##cw_text_{}", row), memory.Text, row_right, kCwHint);
+        show_cw_memory_actions(app, ready, row, slot);
+    }
+}
+
+void show_rtty_memory_rows(App& app, float row_right) {
+    show_grid_header({"Slot", "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V"});
+    const bool ready = radio_ready(app);
+    for (std::size_t row = 0; row < app.rtty_memories.size(); ++row) {
+        RttyMemory& memory = app.rtty_memories[row];
+        const std::uint8_t slot = memory.Slot;
+        ImGui::TableNextRow();
+        show_slot_badge(fmt::format("RTTY RT{}", slot), palette::yellow);
+        show_text_cells(fmt::format("##rtty_text_{}", row), memory.Text, row_right, kRttyHint);
+        show_rtty_memory_actions(app, ready, row, slot);
+    }
+}
+
+}  // namespace varnolt

@@ -1,0 +1,561 @@
+// The messages tab driven as a user would, in the whole window, against the radio simulator.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "civ/not_available.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_messages.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePort;
+using testing::FakeTime;
+using testing::RadioSimulator;
+using Bytes = std::vector<std::uint8_t>;
+
+const ImVec2 kScreen{1600, 1000};
+
+Bytes frame(std::initializer_list<std::uint8_t> body) {
+    Bytes bytes{0xFE, 0xFE, 0x94, 0xE0};
+    for (const std::uint8_t byte : body) bytes.push_back(byte);
+    bytes.push_back(0xFD);
+    return bytes;
+}
+
+Bytes send_cw_frame(std::string_view text) {
+    Bytes bytes{0xFE, 0xFE, 0x94, 0xE0, 0x17};
+    for (const char c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+    bytes.push_back(0xFD);
+    return bytes;
+}
+
+class MessagesTab : public ::testing::Test {
+protected:
+    MessagesTab() {
+        use_ui_fonts(app.fonts);
+        app.current_tab = Tab::Messages;
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        connect();
+        driver.run_frames(3);
+        journal_start = app.journal.size();
+    }
+    ~MessagesTab() override { use_ui_fonts(nullptr); }
+
+    void connect() {
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        app.port = std::move(port);
+    }
+
+    void show(std::string_view sub_view) {
+        ASSERT_TRUE(driver.click(sub_view)) << driver.describe_items();
+        driver.run_frame();
+    }
+
+    // Scrolls the item into view if needed, then clicks it.
+    void press(std::string_view label) {
+        const auto item = driver.find(label);
+        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
+        if (!item->visible()) {
+            ASSERT_TRUE(driver.scroll_into_view(*item));
+        }
+        ASSERT_TRUE(driver.click(label)) << label;
+    }
+
+    // The journal lines since the fixture was built (or since the last call), as "KIND text".
+    std::vector<std::string> new_lines() {
+        std::vector<std::string> lines;
+        for (std::size_t i = journal_start; i < app.journal.size(); ++i) {
+            const LogEntry& entry = app.journal[i];
+            const char* kind = entry.kind == LogKind::Info   ? "INFO"
+                               : entry.kind == LogKind::Warn ? "WARN"
+                               : entry.kind == LogKind::Err  ? "ERR"
+                                                             : "OTHER";
+            lines.push_back(std::string(kind) + " " + entry.message);
+        }
+        journal_start = app.journal.size();
+        return lines;
+    }
+
+    std::vector<Bytes> received() {
+        auto frames = radio.received();
+        frames.erase(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(received_start));
+        received_start = radio.received().size();
+        return frames;
+    }
+
+    FakeTime time;
+    RadioSimulator radio;
+    UiDriver driver{{}, kScreen};
+    App app = construct_app(driver.creation_context());
+    std::size_t journal_start = 0;
+    std::size_t received_start = 0;
+};
+
+constexpr std::string_view kCw = "⚡ Manipulateur CW (M1-M8)";
+constexpr std::string_view kRtty = "📠 Mémoires RTTY (RT1-RT8)";
+constexpr std::string_view kDecoder = "🔍 Décodeur RTTY (1A 05 / 16 4F)";
+constexpr std::string_view kVoice = "🎙️ Voice Keyer Phonie (T1-T8)";
+constexpr std::string_view kStop = "⏹ ARRÊT D'URGENCE ÉMISSION VOCALE";
+
+// ---- selector and toolbar --------------------------------------------------------------------
+
+TEST_F(MessagesTab, TheSelectorShowsEachSubViewWithItsButtonsInTheSameFrame) {
+    const struct {
+        std::string_view selector;
+        std::vector<std::string_view> shown;
+        std::vector<std::string_view> hidden;
+    } cases[] = {
+        {kDecoder,
+         {"📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "📤 Écrire Décodeur RTTY", "Fréquence Mark :",
+          "Horodatage (Time Stamp) :"},
+         {"📥 Lire mémoires CW", kStop}},
+        {kRtty, {"📥 Lire mémoires RTTY", "📤 Écrire mémoires RTTY", "RTTY RT8"}, {"CW M1", "Fréquence Mark :"}},
+        {kVoice, {kStop, "VOICE T1", "🎙️ Émettre T8"}, {"📥 Lire mémoires RTTY"}},
+        {kCw, {"📥 Lire mémoires CW", "📤 Écrire mémoires CW", "CW M1", "Libellé (M1-M8)"}, {kStop, "VOICE T1"}},
+    };
+    for (const auto& c : cases) {
+        // No frame after the click: the new body is drawn in the frame of the click itself.
+        ASSERT_TRUE(driver.click(c.selector));
+        for (const auto label : c.shown) EXPECT_TRUE(driver.find(label)) << c.selector << " shows " << label;
+        for (const auto label : c.hidden) EXPECT_FALSE(driver.find(label)) << c.selector << " hides " << label;
+    }
+}
+
+TEST_F(MessagesTab, TheSubViewSurvivesAVisitToAnotherTab) {
+    show(kVoice);
+    app.current_tab = Tab::Memories;
+    driver.run_frames(2);
+    app.current_tab = Tab::Messages;
+    driver.run_frames(2);
+    EXPECT_EQ(app.messages_sub_tab, MessagesSubTab::VoiceKeyer);
+    EXPECT_TRUE(driver.is_visible(kStop));
+}
+
+TEST_F(MessagesTab, WithoutAPortOnlyTheEmergencyStopIsEnabledAndItSaysItCouldNotStop) {
+    app.port.reset();
+    driver.run_frame();
+    for (const auto& [sub_view, buttons] : std::vector<std::pair<std::string_view, std::vector<std::string_view>>>{
+             {kCw, {"📥 Lire mémoires CW", "📤 Écrire mémoires CW", "▶ Émettre##cw_send_0", "📥##cw_read_0"}},
+             {kRtty, {"📥 Lire mémoires RTTY", "📤 Écrire mémoires RTTY", "▶ Transmettre##rtty_send_7"}},
+             {kDecoder, {"📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "📤 Écrire Décodeur RTTY"}},
+             {kVoice, {"🎙️ Émettre T1", "🎙️ Émettre T8"}}}) {
+        show(sub_view);
+        for (const auto label : buttons) EXPECT_EQ(driver.is_enabled(label), false) << label;
+    }
+    EXPECT_EQ(driver.is_enabled(kStop), true);
+    EXPECT_EQ(driver.is_enabled("##voice_title_0"), true);
+    new_lines();
+    press(kStop);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"WARN Arrêt d'urgence impossible : port série non disponible."}));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(MessagesTab, WhileAJobHoldsThePortTheEmergencyStopSaysItCouldNotStop) {
+    show(kVoice);
+    app.busy = true;
+    driver.run_frame();
+    EXPECT_EQ(driver.is_enabled("🎙️ Émettre T3"), false);
+    press(kStop);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"WARN Arrêt d'urgence impossible : port série non disponible."}));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(MessagesTab, EmergencyStopSendsTheCancelAndReportsTheRadiosAnswer) {
+    show(kVoice);
+    press(kStop);
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x28, 0x00, 0x00})}));
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO Arrêt d'urgence Voice Keyer."}));
+
+    radio.options.nak_all = true;
+    press(kStop);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "ERR [CI-V 28 00] Erreur arrêt d'urgence Voice Keyer : NAK 0xFA arrêt Voice Keyer | TX: "
+                               "[FE FE 94 E0 28 00 00 FD] | RX: [FE FE E0 94 FA FD]"}));
+    radio.options.silent = true;
+    press(kStop);
+    EXPECT_EQ(new_lines(),
+              (std::vector<std::string>{"ERR [CI-V 28 00] Erreur arrêt d'urgence Voice Keyer : Timeout CI-V"}));
+}
+
+// ---- voice keyer -----------------------------------------------------------------------------
+
+TEST_F(MessagesTab, VoiceTrackButtonsTransmitTheirTrack) {
+    show(kVoice);
+    EXPECT_TRUE(driver.is_visible("Prêt sur SD"));
+    press("🎙️ Émettre T1");
+    press("🎙️ Émettre T8");
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x28, 0x00, 0x01}), frame({0x28, 0x00, 0x08})}));
+    EXPECT_EQ(radio.state.transmitter.voice_commands, (Bytes{0x01, 0x08}));
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO Émission Voice T1.", "INFO Émission Voice T8."}));
+
+    radio.state.transmitter.voice_recorded[4] = false;  // the radio refuses a track not recorded
+    press("🎙️ Émettre T5");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"ERR [CI-V 28 00] Erreur émission Voice T5 : NAK 0xFA Voice T5 | "
+                                                     "TX: [FE FE 94 E0 28 00 05 FD] | RX: [FE FE E0 94 FA FD]"}));
+}
+
+TEST_F(MessagesTab, VoiceTitlesOfAnyLengthAreKept) {
+    show(kVoice);
+    const std::string title(150, 'x');
+    ASSERT_TRUE(driver.type_text("##voice_title_2", title));
+    driver.run_frame();
+    EXPECT_EQ(app.voice_memories[2].Title, title);
+    EXPECT_TRUE(received().empty());
+}
+
+// ---- CW keyer memories -----------------------------------------------------------------------
+
+TEST_F(MessagesTab, CwSendKeysTheMemorysTextInThirtyCharacterFrames) {
+    app.cw_memories[2].Text = "cq test de q0zzz q0zzz test 599 * bk";
+    driver.run_frame();
+    press("▶ Émettre##cw_send_2");
+    EXPECT_EQ(received(), (std::vector<Bytes>{send_cw_frame("CQ TEST DE Q0ZZZ Q0ZZZ TEST 59"),
+                                              send_cw_frame("9   BK")}));
+    EXPECT_EQ(radio.state.transmitter.keyed_cw, "CQ TEST DE Q0ZZZ Q0ZZZ TEST 599   BK");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO Émission CW M3."}));
+
+    app.cw_memories[2].Text = "  ";
+    press("▶ Émettre##cw_send_2");
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"WARN Mémoire CW M3 vide : rien à émettre."}));
+
+    app.cw_memories[2].Text = "tu";
+    radio.options.nak_all = true;
+    press("▶ Émettre##cw_send_2");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"ERR [CI-V 17] Erreur émission CW M3 : NAK 0xFA émission CW M3 "
+                                                     "| TX: [FE FE 94 E0 17 54 55 FD] | RX: [FE FE E0 94 FA FD]"}));
+}
+
+TEST_F(MessagesTab, CwRowReadAndWriteAgainstTheRadio) {
+    radio.state.keyer_memories[1] = "5NN TU";
+    app.cw_memories[1].Name = "Rapport";
+    press("📥##cw_read_1");
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x1A, 0x02, 0x02})}));
+    EXPECT_EQ(app.cw_memories[1].Text, "5NN TU");  // the radio pads to 70 characters
+    EXPECT_EQ(app.cw_memories[1].Name, "Rapport");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] M2 lu : \"5NN TU\""}));
+
+    app.cw_memories[1].Text = "qrz? de f4abc";
+    press("📤##cw_write_1");
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x1A, 0x02, 0x02, 'Q', 'R', 'Z', '?', ' ', 'D', 'E', ' ', 'F', '4',
+                                                     'A', 'B', 'C'})}));
+    EXPECT_EQ(radio.state.keyer_memories[1], "QRZ? DE F4ABC");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] M2 écrit -> 🟢 ACK 0xFB (ACCEPTÉ)"}));
+
+    radio.state.keyer_memories[1].clear();  // an empty memory reads as 70 spaces
+    press("📥##cw_read_1");
+    EXPECT_EQ(app.cw_memories[1].Text, "");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] M2 lu : \"\""}));
+}
+
+TEST_F(MessagesTab, CwRowFailuresLeaveTheRecordAndSayWhy) {
+    app.cw_memories[4].Text = "garde";
+    radio.options.nak_all = true;
+    press("📤##cw_write_4");
+    press("📥##cw_read_4");
+    radio.options.silent = true;
+    press("📥##cw_read_4");
+    EXPECT_EQ(app.cw_memories[4].Text, "garde");
+    EXPECT_EQ(new_lines(),
+              (std::vector<std::string>{
+                  "ERR [CI-V 1A 02] Erreur écriture M5 : NAK 0xFA écriture CW M5 | TX: [FE FE 94 E0 1A 02 05 47 41 52 "
+                  "44 45 FD] | RX: [FE FE E0 94 FA FD]",
+                  "ERR [CI-V 1A 02] Erreur lecture M5 : Réponse CI-V pour mémoire CW M5 non trouvée",
+                  "ERR [CI-V 1A 02] Erreur lecture M5 : Timeout CI-V"}));
+}
+
+TEST_F(MessagesTab, CwFieldsKeepTheirLimitsOnlyWhenTyped) {
+    ASSERT_TRUE(driver.type_text("##cw_name_0", "Appel concours"));
+    driver.run_frame();
+    EXPECT_EQ(app.cw_memories[0].Name, "Appel conc");
+
+    ASSERT_TRUE(driver.type_text("##cw_text_0", std::string(80, 'k')));
+    driver.run_frame();
+    EXPECT_EQ(app.cw_memories[0].Text, std::string(70, 'k'));
+    EXPECT_TRUE(driver.find("70/70"));
+
+    std::string accents;
+    for (int i = 0; i < 67; ++i) accents += "é";
+    ASSERT_TRUE(driver.type_text("##cw_text_1", accents));
+    driver.run_frame();
+    EXPECT_EQ(app.cw_memories[1].Text, accents);
+    EXPECT_TRUE(driver.find("67/70"));  // characters, not bytes
+
+    // A longer text from a file is shown whole and kept until the user types in it.
+    const std::string from_file(85, 'x');
+    app.cw_memories[2].Text = from_file;
+    driver.run_frames(3);
+    EXPECT_EQ(app.cw_memories[2].Text, from_file);
+    EXPECT_TRUE(driver.find("85/70"));
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
+    for (std::size_t i = 0; i < 8; ++i) radio.state.keyer_memories[i] = "M" + std::to_string(i + 1);
+    press("📥 Lire mémoires CW");
+    std::vector<Bytes> reads;
+    for (std::uint8_t n = 1; n <= 8; ++n) reads.push_back(frame({0x1A, 0x02, n}));
+    EXPECT_EQ(received(), reads);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(app.cw_memories[i].Text, "M" + std::to_string(i + 1));
+    const auto sleeps = time.clock.sleeps();
+    EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 25ms), 8);  // after every memory, the last included
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Lecture des 8 mémoires CW terminée."}));
+
+    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "tu " + std::to_string(i);
+    press("📤 Écrire mémoires CW");
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(radio.state.keyer_memories[i], "TU " + std::to_string(i));
+    EXPECT_EQ(received().size(), 8u);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
+
+    app.cw_memories[3].Text = std::string(70, 'e');
+    app.cw_memories[6].Text = "#";  // a space once encoded: accepted
+    radio.options.nak_all = true;
+    press("📤 Écrire mémoires CW");
+    EXPECT_EQ(new_lines(),
+              (std::vector<std::string>{"ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis."}));
+    radio.options.nak_all = false;
+    radio.options.silent = true;
+    press("📥 Lire mémoires CW");
+    EXPECT_EQ(app.cw_memories[3].Text, std::string(70, 'e'));
+    EXPECT_EQ(new_lines(),
+              (std::vector<std::string>{"ERR [CI-V 1A 02] Lecture des 8 mémoires CW terminée : 0/8 échanges réussis."}));
+}
+
+TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
+    auto port = std::make_unique<FakePort>(time.clock);
+    const Bytes accepted{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
+    const Bytes refused{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    for (int i = 0; i < 8; ++i) {
+        if (i == 5)
+            port->script_reply(refused);
+        else if (i == 6)
+            port->script_reply(std::vector<testing::Arrival>{});  // no answer
+        else
+            port->script_reply(accepted);
+    }
+    const FakePort* fake = port.get();
+    app.port = std::move(port);
+    press("📤 Écrire mémoires CW");
+    EXPECT_EQ(fake->written().size(), 8u);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis."}));
+}
+
+TEST_F(MessagesTab, ASlowEchoingRadioGivesTheSameResults) {
+    for (const auto latency : {0ms, 30ms, 100ms}) {
+        radio.options.echo = true;
+        radio.options.latency = latency;
+        radio.state.keyer_memories[6] = "QRL?";
+        show(kCw);
+        press("📥 Lire mémoires CW");
+        EXPECT_EQ(app.cw_memories[6].Text, "QRL?");
+        press("▶ Émettre##cw_send_6");
+        show(kDecoder);
+        press("📤 Écrire Décodeur RTTY");
+        show(kVoice);
+        press("🎙️ Émettre T2");
+        press(kStop);
+        EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                                   "INFO [CI-V 1A 02] Lecture des 8 mémoires CW terminée.",
+                                   "INFO Émission CW M7.",
+                                   "WARN " + not_available_text("RTTY Auto CR / LF"),
+                                   "WARN " + not_available_text("RTTY Format du journal SD"),
+                                   "INFO [CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
+                                   "INFO Émission Voice T2.",
+                                   "INFO Arrêt d'urgence Voice Keyer.",
+                               }))
+            << latency.count() << " ms";
+        EXPECT_EQ(radio.state.transmitter.voice_commands, (Bytes{0x02, 0x00}));
+        radio.state.transmitter = {};
+    }
+}
+
+// ---- RTTY memories ---------------------------------------------------------------------------
+
+TEST_F(MessagesTab, RttyMemoryButtonsSendNothingAndSaySo) {
+    show(kRtty);
+    press("▶ Transmettre##rtty_send_4");
+    press("📥##rtty_read_4");
+    press("📤##rtty_write_4");
+    press("📥 Lire mémoires RTTY");
+    press("📤 Écrire mémoires RTTY");
+    EXPECT_TRUE(received().empty());
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN " + not_available_text("Émission RTTY RT5"),
+                               "WARN " + not_available_text("Mémoire RTTY RT5"),
+                               "WARN " + not_available_text("Mémoire RTTY RT5"),
+                               "WARN " + not_available_text("Mémoires RTTY RT1-RT8"),
+                               "WARN " + not_available_text("Mémoires RTTY RT1-RT8"),
+                           }));
+    EXPECT_EQ(new_lines().size(), 0u);
+    EXPECT_EQ(not_available_text("Émission RTTY RT5"),
+              "[CI-V] Émission RTTY RT5 : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé.");
+}
+
+TEST_F(MessagesTab, RttyTextIsCutAtSeventyWhenTyped) {
+    show(kRtty);
+    ASSERT_TRUE(driver.type_text("##rtty_text_0", std::string(80, 'r')));
+    driver.run_frame();
+    EXPECT_EQ(app.rtty_memories[0].Text, std::string(70, 'r'));
+    EXPECT_TRUE(driver.find("70/70"));
+}
+
+// ---- RTTY decoder ----------------------------------------------------------------------------
+
+TEST_F(MessagesTab, DecoderReadTakesTheRadiosSettings) {
+    show(kDecoder);
+    radio.state.settings.items[36] = {0x00};    // mark 1275 Hz
+    radio.state.settings.items[37] = {0x02};    // shift 425 Hz
+    radio.state.settings.items[38] = {0x01};    // reversed
+    radio.state.settings.items[168] = {0x00};   // USOS off
+    radio.state.settings.items[175] = {0x01};   // time stamp on ...
+    radio.state.settings.items[176] = {0x00};   // ... local
+    radio.state.settings.items[173] = {0x01};   // SD log on
+    radio.state.settings.functions[0x4F] = 0x00;  // twin peak off
+    press("📥 Lire Décodeur RTTY (1A 05 / 16 4F)");
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x1A, 0x05, 0x00, 0x36}), frame({0x1A, 0x05, 0x00, 0x37}),
+                                              frame({0x1A, 0x05, 0x00, 0x38}), frame({0x1A, 0x05, 0x01, 0x68}),
+                                              frame({0x16, 0x4F}), frame({0x1A, 0x05, 0x01, 0x75}),
+                                              frame({0x1A, 0x05, 0x01, 0x76}), frame({0x1A, 0x05, 0x01, 0x73})}));
+    RttyDecoderSettings expected;
+    expected.MarkHz = 1275;
+    expected.ShiftHz = 425;
+    expected.KeyingPolarityRev = true;
+    expected.DecodeUsos = false;
+    expected.TwinPeakFilter = false;
+    expected.TimeStampMode = TimeStampMode::Local;
+    expected.SdLogging = true;
+    EXPECT_EQ(app.rtty_decoder, expected);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN " + not_available_text("RTTY Auto CR / LF"),
+                               "WARN " + not_available_text("RTTY Format du journal SD"),
+                               "INFO [CI-V 1A 05 / 16 4F] Décodeur RTTY synchronisé depuis le poste.",
+                           }));
+    driver.run_frame();
+    EXPECT_TRUE(driver.find("Fréquence Space calculée : 850 Hz"));
+    EXPECT_TRUE(driver.find("REVERSE (Inversée)"));
+    EXPECT_TRUE(driver.find("LOG ACTIF SUR CARTE SD"));
+}
+
+TEST_F(MessagesTab, DecoderWriteSendsTheFieldsAndReportsTheOutcome) {
+    show(kDecoder);
+    press("📤 Écrire Décodeur RTTY");
+    EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x1A, 0x05, 0x00, 0x36, 0x02}),
+                                              frame({0x1A, 0x05, 0x00, 0x37, 0x00}),
+                                              frame({0x1A, 0x05, 0x00, 0x38, 0x00}),
+                                              frame({0x1A, 0x05, 0x01, 0x68, 0x01}), frame({0x16, 0x4F, 0x01}),
+                                              frame({0x1A, 0x05, 0x01, 0x75, 0x01}),
+                                              frame({0x1A, 0x05, 0x01, 0x76, 0x01}),
+                                              frame({0x1A, 0x05, 0x01, 0x73, 0x00})}));
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN " + not_available_text("RTTY Auto CR / LF"),
+                               "WARN " + not_available_text("RTTY Format du journal SD"),
+                               "INFO [CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
+                           }));
+
+    app.rtty_decoder.ShiftHz = 850;
+    radio.options.nak_all = true;
+    press("📤 Écrire Décodeur RTTY");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN " + not_available_text("RTTY Shift 850 Hz"),
+                               "WARN " + not_available_text("RTTY Auto CR / LF"),
+                               "WARN " + not_available_text("RTTY Format du journal SD"),
+                               "ERR [CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée : 0/7 échanges réussis.",
+                           }));
+    radio.options.nak_all = false;
+    radio.options.silent = true;
+    const RttyDecoderSettings before = app.rtty_decoder;
+    press("📥 Lire Décodeur RTTY (1A 05 / 16 4F)");
+    EXPECT_EQ(app.rtty_decoder, before);
+    EXPECT_EQ(new_lines().back(), "ERR [CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY terminée : 0/7 échanges réussis.");
+}
+
+TEST_F(MessagesTab, DecoderEditsShowInTheSameFrame) {
+    show(kDecoder);
+    EXPECT_TRUE(driver.find("Fréquence Space calculée : 2295 Hz"));
+    EXPECT_TRUE(driver.find("NORMAL"));
+    press("##rtty_polarity");
+    EXPECT_TRUE(app.rtty_decoder.KeyingPolarityRev);
+    EXPECT_TRUE(driver.find("REVERSE (Inversée)"));
+    driver.run_frame();  // the space tone stands above the polarity row
+    EXPECT_TRUE(driver.find("Fréquence Space calculée : 1955 Hz"));
+
+    EXPECT_TRUE(driver.find("ARRÊT"));  // the twin peak filter is on: only the SD log reads ARRÊT
+    press("##rtty_sd_log");
+    EXPECT_TRUE(app.rtty_decoder.SdLogging);
+    EXPECT_TRUE(driver.find("LOG ACTIF SUR CARTE SD"));
+    EXPECT_FALSE(driver.find("ARRÊT"));
+
+    press("##rtty_shift");
+    driver.run_frame();
+    press("850 Hz (Large)");
+    EXPECT_EQ(app.rtty_decoder.ShiftHz, 850);
+    EXPECT_TRUE(driver.find("Fréquence Space calculée : 1275 Hz"));
+
+    press("##rtty_log_format");
+    driver.run_frame();
+    press("Trame Baudot (.dat)");
+    EXPECT_EQ(app.rtty_decoder.LogFormat, LogFormat::Baudot);
+    press("##rtty_time_stamp");
+    driver.run_frame();
+    press("Désactivé (OFF)");
+    EXPECT_EQ(app.rtty_decoder.TimeStampMode, TimeStampMode::Off);
+    EXPECT_TRUE(received().empty());
+}
+
+TEST(RttyDecoderTexts, SpaceToneAndClosedCaptions) {
+    const struct {
+        std::uint16_t mark;
+        std::uint16_t shift;
+        bool reversed;
+        std::uint16_t space;
+    } cases[] = {
+        {2125, 170, false, 2295}, {2125, 170, true, 1955}, {1275, 850, true, 425},
+        {1615, 850, false, 2465}, {100, 850, true, 0},     {65000, 850, false, 65535},
+    };
+    for (const auto& c : cases) {
+        RttyDecoderSettings decoder;
+        decoder.MarkHz = c.mark;
+        decoder.ShiftHz = c.shift;
+        decoder.KeyingPolarityRev = c.reversed;
+        EXPECT_EQ(rtty_space_tone_hz(decoder), c.space) << c.mark << " " << c.shift << " " << c.reversed;
+    }
+    EXPECT_EQ(time_stamp_label(TimeStampMode::Off), "Désactivé (OFF)");
+    EXPECT_EQ(time_stamp_label(TimeStampMode::Local), "Heure Locale (Local)");
+    EXPECT_EQ(time_stamp_label(static_cast<TimeStampMode>(7)), "Temps Universel (UTC)");
+    EXPECT_EQ(rtty_log_format_label(LogFormat::Baudot), "Trame brute Baudot (.dat)");
+    EXPECT_EQ(rtty_log_format_label(static_cast<LogFormat>(5)), "Texte brut (.txt)");
+}
+
+TEST(BatchOutcome, InfoWarnOrErr) {
+    const struct {
+        unsigned succeeded;
+        unsigned exchanges;
+        LogKind kind;
+        std::string_view text;
+    } cases[] = {
+        {8, 8, LogKind::Info, "Lecture terminée."},
+        {5, 8, LogKind::Warn, "Lecture terminée : 5/8 échanges réussis."},
+        {0, 8, LogKind::Err, "Lecture terminée : 0/8 échanges réussis."},
+    };
+    for (const auto& c : cases) {
+        const LogEntry entry = batch_outcome_entry("Lecture terminée.", "Lecture terminée", c.succeeded, c.exchanges);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.message, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
