@@ -52,11 +52,11 @@ void baud_rate_row(std::uint32_t& baud_rate) {
     setting_label_cell("Débit CI-V Baud Rate :");
     next_setting_cell();
     const std::string caption = fmt::format("{} bps", baud_rate);
-    ImGui::SetNextItemWidth(120.0f);
-    if (ImGui::BeginCombo("##civ_baud_rate", caption.c_str())) {
+    entries_combo("##civ_baud_rate", 120.0f, caption, [&baud_rate] {
+        const std::uint32_t before = baud_rate;
         civ_baud_rate_choices(baud_rate);
-        ImGui::EndCombo();
-    }
+        return baud_rate != before;
+    });
     setting_note_cell("19200 bps par défaut");
 }
 

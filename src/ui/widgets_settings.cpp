@@ -30,6 +30,19 @@ std::string as_format(std::string_view text) {
     return format;
 }
 
+// Lets the test engine read what a widget shows (a slider's value, a combo's closed caption):
+// the item is recorded as "{shown}{id}".
+void report_shown_text([[maybe_unused]] ImGuiID item, [[maybe_unused]] std::string_view shown,
+                       [[maybe_unused]] const char* id) {
+#ifdef IMGUI_ENABLE_TEST_ENGINE
+    ImGuiContext& g = *GImGui;
+    if (g.TestEngineHookItems) {
+        const std::string label = fmt::format("{}{}", shown, id);
+        IMGUI_TEST_ENGINE_ITEM_INFO(item, label.c_str(), g.LastItemData.StatusFlags);
+    }
+#endif
+}
+
 // The toolkit keeps a 64-bit value per item; a signed value travels through it unchanged.
 void remember_signed(ImGuiID id, std::int64_t value) { remember_value_before_edit(id, static_cast<std::uint64_t>(value)); }
 std::int64_t signed_before_edit(ImGuiID id) { return static_cast<std::int64_t>(value_before_edit(id)); }
@@ -90,6 +103,7 @@ std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t sto
     // A 64-bit value: the toolkit takes a typed "+3" as the number 3, not as an addition.
     const bool changed = ImGui::SliderScalar(id, ImGuiDataType_S64, &shown, &range.lowest, &range.highest,
                                              format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    report_shown_text(item, text(shown), id);
     const bool typing = ImGui::TempInputIsActive(item);
     if (!was_typing && typing) remember_signed(item, stored);
     if (was_typing && text_entry_cancelled(item)) {
@@ -115,6 +129,7 @@ bool khz_field(const char* id, std::uint32_t& hz) {
     ImGui::SetNextItemWidth(kKhzFieldWidth);
     const bool changed =
         ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    report_shown_text(item, fmt::format("{} kHz", khz), id);
     if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, hz);
     if (was_typing && text_entry_cancelled(item)) {
         const auto before = static_cast<std::uint32_t>(value_before_edit(item));
@@ -163,14 +178,22 @@ bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value) {
     return picked;
 }
 
-bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
-                        std::uint32_t& value) {
+bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries) {
     const std::string closed(caption);
+    const ImGuiID item = ImGui::GetID(id);
     ImGui::SetNextItemWidth(width);
-    if (!ImGui::BeginCombo(id, closed.c_str())) return false;
-    const bool picked = combo_choices(choices, value);
+    // Tall enough for the longest list (the 14 key actions) without scrolling.
+    const bool open = ImGui::BeginCombo(id, closed.c_str(), ImGuiComboFlags_HeightLarge);
+    report_shown_text(item, closed, id);
+    if (!open) return false;
+    const bool picked = entries();
     ImGui::EndCombo();
     return picked;
+}
+
+bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
+                        std::uint32_t& value) {
+    return entries_combo(id, width, caption, [&] { return combo_choices(choices, value); });
 }
 
 }  // namespace varnolt

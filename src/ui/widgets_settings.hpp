@@ -102,6 +102,10 @@ std::string_view choice_caption(std::span<const ComboChoice> choices, std::uint3
 // The list entries of an open combo, the one equal to `value` highlighted; true when one was picked.
 bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value);
 
+// A combo box `width` wide showing `caption` closed, whose open list `entries` draws; true when
+// `entries` reports a pick.
+bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries);
+
 // A combo box `width` wide showing `caption` closed; picking an entry stores its value.
 bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
                         std::uint32_t& value);
