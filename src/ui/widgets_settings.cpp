@@ -56,7 +56,12 @@ void setting_grid_group(std::string_view title, const char* grid_id, int columns
         add_space(4.0f);
         if (begin_grid(grid_id, columns, {kGridColumnSpacing, row_spacing, 0.0f, true})) {
             rows();
+            // The stripes run to the table's outer edge, past the width it reports to its host:
+            // the frame takes that edge so that no stripe crosses it.
+            const float stripe_end = ImGui::GetCurrentTable()->OuterRect.Max.x;
             end_grid();
+            ImGuiWindow* window = ImGui::GetCurrentWindow();
+            window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, stripe_end);
         }
     });
 }
