@@ -148,7 +148,8 @@ bool khz_field(const char* id, std::uint32_t& hz) {
 }
 
 bool state_checkbox(const char* id, bool& on, std::string_view caption_on, std::string_view caption_off) {
-    const std::string label = fmt::format("{}##{}", on ? caption_on : caption_off, id);
+    // "###": the identity stays when the caption changes.
+    const std::string label = fmt::format("{}###{}", on ? caption_on : caption_off, id);
     bool ticked = on;
     if (!ImGui::Checkbox(label.c_str(), &ticked)) return false;
     on = ticked;
