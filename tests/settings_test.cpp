@@ -59,7 +59,7 @@ TEST(SetModeAccessors, ReadLevelDecoding) {
         std::optional<std::uint32_t> level;
     } cases[] = {
         {{0x02, 0x55}, 255}, {{0x09, 0x99}, 255}, {{0xAA, 0x12}, 12}, {{0x12, 0xAA}, 255},
-        {{0x01}, 100},  // a single data byte decodes with the closing FD, which counts 0
+        {{0x01}, std::nullopt},  // a single data byte: the closing FD is never read as the second
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -96,9 +96,12 @@ TEST(SetModeAccessors, ReadPercentAndByte) {
     // The echo twice: the first occurrence decides.
     bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x89, 0x02, 0x1A, 0x05, 0x00, 0x89, 0x03}));
     EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, nullptr), 0x02);
-    // Nothing after the echo but the FD: the FD is the value.
+    // Nothing after the echo but the FD: no answer, said as an incomplete frame.
     bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x89}));
-    EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, nullptr), 0xFD);
+    LogList log;
+    EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, &log), std::nullopt);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message.rfind("[CI-V READ 0089] Screen Saver -> Trame incomplète", 0), 0u);
 }
 
 TEST(SetModeAccessors, ReadFailuresAndTheirLines) {

@@ -103,7 +103,8 @@ StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep
 StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
                         LogList* log) {
     const auto reply = send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit);
-    if (!reply || reply->size() < 7 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
+    // The value byte must stand before the closing FD.
+    if (!reply || reply->size() < 8 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
     const std::int64_t value = step_value_from_byte(step.conversion, (*reply)[6]);
     store(settings, step, value);
     append_line(log, LogKind::Info, fmt::format("[CI-V READ 16{:02X}] {} -> P.AMP {}", step.lo, step.name, value));
@@ -378,13 +379,15 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
 namespace {
 
 template <class Settings, class RunStep>
-BlockSummary walk_steps(Settings& settings, RunStep run_step) {
+BlockSummary walk_steps(Settings& settings, RunStep run_step, std::vector<StepOutcome>* outcomes = nullptr) {
     BlockSummary summary;
     bool exchanged_before = false;
     for (const SetModeStep& step : kSetModeSteps) {
         const bool exchanges = step.exchange != StepExchange::NotAvailable;
         if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
-        count_outcome(summary, run_step(step, settings));
+        const StepOutcome outcome = run_step(step, settings);
+        if (outcomes != nullptr) outcomes->push_back(outcome);
+        count_outcome(summary, outcome);
         exchanged_before = exchanged_before || exchanges;
     }
     return summary;
@@ -392,10 +395,12 @@ BlockSummary walk_steps(Settings& settings, RunStep run_step) {
 
 }  // namespace
 
-BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log) {
-    return walk_steps(settings, [&](const SetModeStep& step, AdvancedSettings& s) {
-        return read_set_mode_step(port, address, step, s, log);
-    });
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log,
+                                 std::vector<StepOutcome>* outcomes) {
+    return walk_steps(
+        settings,
+        [&](const SetModeStep& step, AdvancedSettings& s) { return read_set_mode_step(port, address, step, s, log); },
+        outcomes);
 }
 
 BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,

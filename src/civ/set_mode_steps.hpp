@@ -88,8 +88,10 @@ StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const Set
 StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                 const AdvancedSettings& settings, LogList* log);
 
-// Every step in table order, 20 ms between two exchanges.
-BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log);
+// Every step in table order, 20 ms between two exchanges. `outcomes`, when given, receives the
+// outcome of each step in table order.
+BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log,
+                                 std::vector<StepOutcome>* outcomes = nullptr);
 BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
                                   LogList* log);
 

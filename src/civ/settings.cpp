@@ -12,7 +12,7 @@ namespace varnolt {
 namespace {
 
 // One read exchange: the reply, and the `count` bytes that follow the first occurrence of the
-// request's command in it (the closing FD counts as such a byte), when they are there.
+// request's command in it, when they all stand before the closing FD (never read as a value).
 struct ReadAnswer {
     Result<CivFrame> reply;
     std::optional<std::vector<std::uint8_t>> data;
@@ -23,7 +23,7 @@ ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_si
     if (!answer.reply) return answer;
     const CivFrame& reply = *answer.reply;
     const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
-    if (at && reply.size() - (*at + command_size) >= count) {
+    if (at && reply.size() - 1 - (*at + command_size) >= count) {
         const auto first = reply.begin() + static_cast<std::ptrdiff_t>(*at + command_size);
         answer.data.emplace(first, first + static_cast<std::ptrdiff_t>(count));
     }

@@ -1,0 +1,111 @@
+// The transmit, VOX and receive groups of the Set Mode tab.
+#include <array>
+#include <string_view>
+
+#include <imgui_internal.h>
+
+#include "ui/tab_set_mode_groups.hpp"
+#include "ui/widgets_settings.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr SliderRange kPercent{0, 100, 1};
+
+constexpr std::array<ComboChoice, 3> kBreakInChoices{{
+    {BreakInMode::Off, "OFF", {}},
+    {BreakInMode::Semi, "SEMI Break-In", {}},
+    {BreakInMode::Full, "FULL Break-In (QSK Réel)", {}},
+}};
+
+constexpr std::array<ComboChoice, 3> kPreampChoices{{
+    {PreampChoice::Off, "OFF (Direct)", {}},
+    {PreampChoice::Amp1, "P.AMP 1 (Gain moyen HF)", {}},
+    {PreampChoice::Amp2, "P.AMP 2 (Gain élevé 50/70 MHz)", {}},
+}};
+
+constexpr std::array<ComboChoice, 4> kAttenuatorChoices{{
+    {0, "OFF (0 dB)", {}},
+    {6, "6 dB", {}},
+    {12, "12 dB", {}},
+    {18, "18 dB", {}},
+}};
+
+// A row whose second cell is a switch and whose third holds a captioned slider.
+template <class T>
+void switch_and_slider_row(std::string_view label, const char* switch_id, bool& on, std::string_view caption_on,
+                           std::string_view caption_off, std::string_view slider_caption, const char* slider_id,
+                           T& level, const SliderRange& range, const ValueText& text) {
+    begin_setting_row();
+    setting_label_cell(label);
+    next_setting_cell();
+    state_checkbox(switch_id, on, caption_on, caption_off);
+    next_setting_cell();
+    captioned_slider(slider_caption, slider_id, level, range, text);
+}
+
+}  // namespace
+
+void show_power_group(AdvancedSettings& s) {
+    slider_row("Puissance RF Power :", "##rf_power", s.RF_Power, kPercent, with_suffix(" %"), "0% = ~2W, 100% = 100W");
+    slider_row("Gain Microphone :", "##mic_gain", s.Mic_Gain, kPercent, with_suffix(" %"), "Ajustement de l'ALC");
+    switch_and_slider_row("Compresseur de Parole :", "compressor_on", s.Compressor_On, "EN SERVICE", "ARRÊT",
+                          "Niveau COMP :", "##compressor_level", s.Compressor_Level, {0, 10, 1}, with_suffix(""));
+    slider_row("Gain Drive :", "##drive_gain", s.Drive_Gain, kPercent, with_suffix(" %"),
+               "Niveau d'attaque des étages préamplificateurs RF");
+    switch_and_slider_row("Retour Monitor :", "monitor_on", s.Monitor_On, "ON", "OFF", "Niveau :", "##monitor_level",
+                          s.Monitor_Level, kPercent, with_suffix(" %"));
+}
+
+void show_vox_breakin_group(AdvancedSettings& s) {
+    switch_and_slider_row("VOX :", "vox_on", s.VOX_On, "ACTIVÉ", "DÉSACTIVÉ", "Gain :", "##vox_gain", s.VOX_Gain,
+                          kPercent, with_suffix(" %"));
+
+    begin_setting_row();
+    setting_label_cell("Délai VOX Delay :");
+    next_setting_cell();
+    setting_slider("##vox_delay", s.VOX_Delay_ms, {0, 2000, 50}, with_suffix(" ms"));
+    setting_label_cell("Anti-VOX :");
+    next_setting_cell();
+    setting_slider("##anti_vox", s.Anti_VOX, kPercent, with_suffix(" %"));
+
+    begin_setting_row();
+    setting_label_cell("Break-In CW :");
+    next_setting_cell();
+    const std::string_view caption =
+        choice_caption(kBreakInChoices, code_as_sent(s.CW_Break_In, BreakInMode::Full), "SEMI");
+    choice_combo("##break_in", 160.0f, caption, kBreakInChoices, s.CW_Break_In);
+    next_setting_cell();
+    captioned_slider("Délai Semi :", "##break_in_delay", s.CW_Break_In_Delay_ms, {0, 1000, 20}, with_suffix(" ms"));
+}
+
+void show_noise_group(AdvancedSettings& s) {
+    switch_and_slider_row("Noise Reduction (NR) :", "nr_on", s.NR_On, "EN SERVICE", "ARRÊT", "Niveau NR (0-15) :",
+                          "##nr_level", s.NR_Level, {0, 15, 1}, with_suffix(""));
+    switch_and_slider_row("Noise Blanker (NB) :", "nb_on", s.NB_On, "EN SERVICE", "ARRÊT", "Niveau NB :",
+                          "##nb_level", s.NB_Level, kPercent, with_suffix(" %"));
+    begin_setting_row();
+    setting_label_cell("NB Depth / Width :");
+    next_setting_cell();
+    captioned_slider("Depth :", "##nb_depth", s.NB_Depth, {1, 10, 1}, with_suffix(""));
+    next_setting_cell();
+    captioned_slider("Width :", "##nb_width", s.NB_Width, {1, 100, 1}, with_suffix(""));
+}
+
+void show_frontend_group(std::uint8_t& preamp, std::uint8_t& attenuator_db) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("Préamplificateur RF :");
+    ImGui::SameLine();
+    const std::string_view preamp_caption =
+        choice_caption(kPreampChoices, code_as_sent(preamp, PreampChoice::Amp2), "OFF");
+    choice_combo("##preamp", 180.0f, preamp_caption, kPreampChoices, preamp);
+    ImGui::SameLine(0.0f, 6.0f);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine(0.0f, 6.0f);
+    ImGui::TextUnformatted("Atténuateur ATT :");
+    ImGui::SameLine();
+    choice_combo("##attenuator", 110.0f, choice_caption(kAttenuatorChoices, attenuator_db, "OFF"), kAttenuatorChoices,
+                 attenuator_db);
+}
+
+}  // namespace varnolt

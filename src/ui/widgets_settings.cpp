@@ -1,0 +1,205 @@
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include "ui/widgets_settings.hpp"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ui/frequency_field.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr TextStyle kGroupTitle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr float kGridColumnSpacing = 20.0f;
+constexpr float kSliderWidth = 180.0f;
+constexpr float kKhzFieldWidth = 120.0f;
+constexpr SliderRange kToneRange{-5, 5, 1};
+constexpr std::int64_t kHighestKhz = 9999;
+
+// A value text used as the toolkit's format: shown as it is, percent signs included.
+std::string as_format(std::string_view text) {
+    std::string format;
+    for (const char c : text) {
+        format += c;
+        if (c == '%') format += '%';
+    }
+    return format;
+}
+
+// Lets the test engine read what a widget shows (a slider's value, a combo's closed caption):
+// the item is recorded as "{shown}{id}".
+void report_shown_text([[maybe_unused]] ImGuiID item, [[maybe_unused]] std::string_view shown,
+                       [[maybe_unused]] const char* id) {
+#ifdef IMGUI_ENABLE_TEST_ENGINE
+    ImGuiContext& g = *GImGui;
+    if (g.TestEngineHookItems) {
+        const std::string label = fmt::format("{}{}", shown, id);
+        IMGUI_TEST_ENGINE_ITEM_INFO(item, label.c_str(), g.LastItemData.StatusFlags);
+    }
+#endif
+}
+
+// The toolkit keeps a 64-bit value per item; a signed value travels through it unchanged.
+void remember_signed(ImGuiID id, std::int64_t value) { remember_value_before_edit(id, static_cast<std::uint64_t>(value)); }
+std::int64_t signed_before_edit(ImGuiID id) { return static_cast<std::int64_t>(value_before_edit(id)); }
+
+}  // namespace
+
+void setting_grid_group(std::string_view title, const char* grid_id, int columns, float row_spacing,
+                        const std::function<void()>& rows) {
+    framed_group([&] {
+        styled_label(title, kGroupTitle);
+        add_space(4.0f);
+        if (begin_grid(grid_id, columns, {kGridColumnSpacing, row_spacing, 0.0f, true})) {
+            rows();
+            // The stripes run to the table's outer edge, past the width it reports to its host:
+            // the frame takes that edge so that no stripe crosses it.
+            const float stripe_end = ImGui::GetCurrentTable()->OuterRect.Max.x;
+            end_grid();
+            ImGuiWindow* window = ImGui::GetCurrentWindow();
+            window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, stripe_end);
+        }
+    });
+}
+
+void setting_row_group(std::string_view title, const std::function<void()>& items) {
+    framed_group([&] {
+        styled_label(title, kGroupTitle);
+        add_space(4.0f);
+        items();
+    });
+}
+
+void begin_setting_row() { ImGui::TableNextRow(); }
+
+void next_setting_cell() { ImGui::TableNextColumn(); }
+
+void setting_label_cell(std::string_view text) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void setting_note_cell(std::string_view text) { setting_label_cell(text); }
+
+ValueText with_suffix(std::string_view suffix) {
+    return [suffix = std::string(suffix)](std::int64_t value) { return fmt::format("{}{}", value, suffix); };
+}
+
+std::int64_t snap_to_step(std::int64_t value, const SliderRange& range) {
+    if (value <= range.lowest) return range.lowest;
+    if (value >= range.highest) return range.highest;
+    const std::int64_t step = std::max<std::int64_t>(range.step, 1);
+    const std::int64_t snapped = range.lowest + (value - range.lowest + step / 2) / step * step;
+    return std::clamp(snapped, range.lowest, range.highest);
+}
+
+std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t stored, const SliderRange& range,
+                                                const ValueText& text, float width) {
+    const ImGuiID item = ImGui::GetID(id);
+    const bool was_typing = ImGui::TempInputIsActive(item);
+    std::int64_t shown = std::clamp(stored, range.lowest, range.highest);
+    const std::string format = as_format(text(shown));
+    ImGui::SetNextItemWidth(width > 0.0f ? width : kSliderWidth);
+    // A 64-bit value: the toolkit takes a typed "+3" as the number 3, not as an addition.
+    const bool changed = ImGui::SliderScalar(id, ImGuiDataType_S64, &shown, &range.lowest, &range.highest,
+                                             format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    report_shown_text(item, text(shown), id);
+    const bool typing = ImGui::TempInputIsActive(item);
+    if (!was_typing && typing) remember_signed(item, stored);
+    if (was_typing && text_entry_cancelled(item)) {
+        const std::int64_t before = signed_before_edit(item);
+        if (before != stored) return before;
+        return std::nullopt;
+    }
+    if (!changed) return std::nullopt;
+    return was_typing || typing ? shown : snap_to_step(shown, range);
+}
+
+bool tone_slider(const char* id, std::int8_t& tone) {
+    return setting_slider(id, tone, kToneRange,
+                          [](std::int64_t value) { return format_db_field(static_cast<double>(value)); });
+}
+
+bool khz_field(const char* id, std::uint32_t& hz) {
+    const ImGuiID item = ImGui::GetID(id);
+    const bool was_typing = ImGui::TempInputIsActive(item);
+    const std::int64_t lowest = 0, highest = kHighestKhz;
+    std::int64_t khz = std::min<std::int64_t>(hz / 1000, highest);
+    const std::string format = as_format(fmt::format("{} kHz", khz));
+    ImGui::SetNextItemWidth(kKhzFieldWidth);
+    const bool changed =
+        ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    report_shown_text(item, fmt::format("{} kHz", khz), id);
+    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, hz);
+    if (was_typing && text_entry_cancelled(item)) {
+        const auto before = static_cast<std::uint32_t>(value_before_edit(item));
+        if (before == hz) return false;
+        hz = before;
+        return true;
+    }
+    if (!changed) return false;
+    hz = static_cast<std::uint32_t>(std::clamp(khz, lowest, highest) * 1000);
+    return true;
+}
+
+bool state_checkbox(const char* id, bool& on, std::string_view caption_on, std::string_view caption_off) {
+    // "###": the identity stays when the caption changes.
+    const std::string label = fmt::format("{}###{}", on ? caption_on : caption_off, id);
+    bool ticked = on;
+    if (!ImGui::Checkbox(label.c_str(), &ticked)) return false;
+    on = ticked;
+    return true;
+}
+
+void switch_row(std::string_view label, const char* id, bool& on, std::string_view caption_on,
+                std::string_view caption_off, std::string_view note) {
+    begin_setting_row();
+    setting_label_cell(label);
+    next_setting_cell();
+    state_checkbox(id, on, caption_on, caption_off);
+    setting_note_cell(note);
+}
+
+std::string_view choice_caption(std::span<const ComboChoice> choices, std::uint32_t value, std::string_view fallback) {
+    for (const ComboChoice& choice : choices) {
+        if (choice.value == value) return choice.closed.empty() ? choice.entry : choice.closed;
+    }
+    return fallback;
+}
+
+bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value) {
+    bool picked = false;
+    for (const ComboChoice& choice : choices) {
+        const std::string entry(choice.entry);
+        if (ImGui::Selectable(entry.c_str(), choice.value == value)) {
+            value = choice.value;
+            picked = true;
+        }
+    }
+    return picked;
+}
+
+bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries) {
+    const std::string closed(caption);
+    const ImGuiID item = ImGui::GetID(id);
+    ImGui::SetNextItemWidth(width);
+    // Tall enough for the longest list (the 14 key actions) without scrolling.
+    const bool open = ImGui::BeginCombo(id, closed.c_str(), ImGuiComboFlags_HeightLarge);
+    report_shown_text(item, closed, id);
+    if (!open) return false;
+    const bool picked = entries();
+    ImGui::EndCombo();
+    return picked;
+}
+
+bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
+                        std::uint32_t& value) {
+    return entries_combo(id, width, caption, [&] { return combo_choices(choices, value); });
+}
+
+}  // namespace varnolt

@@ -1,0 +1,422 @@
+// The Set Mode tab's body in the whole window: the groups of every category in order, and every
+// setting's widget visible, editing its own field and showing the caption of the value.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/factory.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_set_mode.hpp"
+
+namespace varnolt {
+namespace {
+
+using testing::FakePort;
+using testing::FakeTime;
+using testing::RadioSimulator;
+namespace C = SetModeCategories;
+
+// The three blocks the tab edits, compared as a whole so that an edit of the wrong field shows.
+struct Records {
+    AdvancedSettings advanced;
+    KeyAssignments keys;
+    SdRecorderSettings recorder;
+    bool operator==(const Records&) const = default;
+};
+
+Records records_of(const App& app) { return {app.advanced, app.key_assignments, app.sd_recorder}; }
+
+class SetModeBody : public ::testing::Test {
+protected:
+    SetModeBody() {
+        use_ui_fonts(app.fonts);
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        app.current_tab = Tab::SetMode;
+        driver.run_frames(3);
+    }
+    ~SetModeBody() override { use_ui_fonts(nullptr); }
+
+    void show(std::uint8_t category) {
+        app.setmode_category = category;
+        driver.run_frames(2);
+    }
+
+    // The widget recorded as "{shown}##{id}": its id stays, its shown text follows the value.
+    std::optional<UiItem> widget(std::string_view id) const {
+        std::optional<UiItem> found;
+        for (const UiItem& item : driver.items()) {
+            const std::string& label = item.label;
+            if (label.size() >= id.size() && label.compare(label.size() - id.size(), id.size(), id) == 0) {
+                if (found) return std::nullopt;
+                found = item;
+            }
+        }
+        return found;
+    }
+
+    // An entry of the open combo's list.
+    std::optional<UiItem> list_entry(std::string_view text) const {
+        for (const UiItem& item : driver.find_all(text))
+            if (item.window.find("##Combo") != std::string::npos) return item;
+        return std::nullopt;
+    }
+
+    bool type_into(const UiItem& slider, std::string_view text) {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the text entry
+        const bool typed = driver.type_text(slider, text);
+        ImGui::GetIO().KeyCtrl = false;
+        driver.run_frame();
+        return typed;
+    }
+
+    bool pick(const UiItem& combo, std::string_view entry) {
+        if (!driver.click(combo)) return false;
+        const auto item = list_entry(entry);
+        if (!item) return false;
+        const bool clicked = driver.click(*item);
+        driver.run_frame();
+        return clicked;
+    }
+
+    FakeTime time;
+    UiDriver driver{{}, ImVec2(1400, 900)};
+    App app = construct_app(driver.creation_context());
+};
+
+TEST_F(SetModeBody, EachCategoryShowsItsGroupsInOrder) {
+    const std::vector<std::pair<std::uint8_t, std::vector<std::string_view>>> categories{
+        {C::Audio,
+         {"🎙️ Égalisation Émission (TX Tone Control)", "🎧 Égalisation Réception (RX Tone Control)",
+          "📐 Largeur de Bande Transmise SSB (TBW - Transmission Bandwidth)"}},
+        {C::Connectors, {"💻 Port USB Audio, Signaux DTR/RTS & CI-V", "🔌 Prise ACC 13 Broches (Arrière)"}},
+        {C::TxVox, {"⚡ Puissance & Compresseur", "🎙️ Fonction VOX & CW Break-In"}},
+        {C::Receive,
+         {"🛡️ Réducteur de Bruit DSP (NR) & Noise Blanker (NB)", "📶 Étage Front-End RF (Préampli & Atténuateur)"}},
+        {C::RepeaterSplit,
+         {"📻 Décalages Répéteurs FM (1A 05 0031 / 0032)", "🔀 Mode Split VFO & Verrouillage (0F xx / 1A 05 0030 / 0033)",
+          "🎛️ Coupleur d'Antenne (ATU) & Pas Molette Dial"}},
+        {C::Display, {"🖥️ Rétroéclairage & Écran Tactile"}},
+        {C::KeysMic, {"🎙️ Touches UP / DN du Microphone à Main", "🔘 Boutons & Commandes de Façade"}},
+        {C::SdRecorder, {"🎙️ Mode de Capture Audio & Déclenchement", "📁 Fichiers WAV & Fonctions Avancées"}},
+    };
+    for (const auto& [category, titles] : categories) {
+        SCOPED_TRACE(static_cast<int>(category));
+        show(category);
+        float last_y = 0.0f;
+        for (const std::string_view title : titles) {
+            const auto item = driver.find(title);
+            ASSERT_TRUE(item) << title;
+            EXPECT_TRUE(item->visible()) << title;
+            EXPECT_GT(item->rect.Min.y, last_y) << title;
+            last_y = item->rect.Min.y;
+        }
+        // No group of another category is drawn.
+        for (const auto& [other, other_titles] : categories) {
+            if (other == category) continue;
+            for (const std::string_view title : other_titles)
+                if (std::find(titles.begin(), titles.end(), title) == titles.end()) {
+                    EXPECT_FALSE(driver.find(title)) << title;
+                }
+        }
+    }
+}
+
+TEST_F(SetModeBody, TheThirdLabelSelectsRepeatersAndTheFourthTransmit) {
+    ASSERT_TRUE(driver.click("📻 Répéteurs & Split"));
+    EXPECT_EQ(app.setmode_category, C::RepeaterSplit);
+    EXPECT_TRUE(driver.find("🔀 Mode Split VFO & Verrouillage (0F xx / 1A 05 0030 / 0033)"));
+    ASSERT_TRUE(driver.click("📡 Émission TX & VOX"));
+    EXPECT_EQ(app.setmode_category, C::TxVox);
+}
+
+enum class Act { Type, Toggle, Pick };
+
+struct Setting {
+    std::uint8_t category;
+    std::string_view id;
+    Act act;
+    std::string_view input;  // typed text or list entry
+    std::string_view shown;  // the caption or value text after the edit
+    std::function<void(Records&)> edit;  // what the edit must do to the records, and nothing else
+};
+
+#define ADV(field, value) [](Records& r) { r.advanced.field = value; }
+#define KEY(field, value) [](Records& r) { r.keys.field = value; }
+#define REC(field, value) [](Records& r) { r.recorder.field = value; }
+
+const std::vector<Setting>& settings() {
+    static const std::vector<Setting> table{
+        {C::Audio, "##ssb_tx_bass", Act::Type, "3", "+3 dB", ADV(SSB_TX_Bass, 3)},
+        {C::Audio, "##ssb_tx_treble", Act::Type, "-2", "-2 dB", ADV(SSB_TX_Treble, -2)},
+        {C::Audio, "##am_tx_bass", Act::Type, "+4", "+4 dB", ADV(AM_TX_Bass, 4)},
+        {C::Audio, "##am_tx_treble", Act::Type, "9", "+5 dB", ADV(AM_TX_Treble, 5)},
+        {C::Audio, "##fm_tx_bass", Act::Type, "-5", "-5 dB", ADV(FM_TX_Bass, -5)},
+        {C::Audio, "##fm_tx_treble", Act::Type, "1", "+1 dB", ADV(FM_TX_Treble, 1)},
+        {C::Audio, "##ssb_rx_bass", Act::Type, "2", "+2 dB", ADV(SSB_RX_Bass, 2)},
+        {C::Audio, "##ssb_rx_treble", Act::Type, "-1", "-1 dB", ADV(SSB_RX_Treble, -1)},
+        {C::Audio, "##am_rx_bass", Act::Type, "5", "+5 dB", ADV(AM_RX_Bass, 5)},
+        {C::Audio, "##am_rx_treble", Act::Type, "-3", "-3 dB", ADV(AM_RX_Treble, -3)},
+        {C::Audio, "##fm_rx_bass", Act::Type, "4", "+4 dB", ADV(FM_RX_Bass, 4)},
+        {C::Audio, "##fm_rx_treble", Act::Type, "-4", "-4 dB", ADV(FM_RX_Treble, -4)},
+        {C::Audio, "##rtty_rx_bass", Act::Type, "1", "+1 dB", ADV(RTTY_RX_Bass, 1)},
+        {C::Audio, "##rtty_rx_treble", Act::Type, "-5", "-5 dB", ADV(RTTY_RX_Treble, -5)},
+        {C::Audio, "##cw_pitch", Act::Type, "702", "702 Hz", ADV(CW_Pitch_Hz, 702)},  // between steps: kept
+        {C::Audio, "##beep_level", Act::Type, "35", "35 %", ADV(Beep_Level, 35)},
+        {C::Audio, "##tbw", Act::Pick, "NAR (500 - 2500 Hz)", "NAR (Étroit : 500 - 2500 Hz)", ADV(TBW_Selected, 2)},
+        {C::Connectors, "##usb_af_out", Act::Type, "40", "40 %", ADV(USB_AF_Out_Level, 40)},
+        {C::Connectors, "##usb_mod", Act::Type, "60", "60 %", ADV(USB_MOD_Level, 60)},
+        {C::Connectors, "##usb_send", Act::Pick, "RTS", "RTS", ADV(USB_Send, 2)},
+        {C::Connectors, "##usb_keying_cw", Act::Pick, "DTR", "DTR", ADV(USB_Keying_CW, 1)},
+        {C::Connectors, "##usb_keying_rtty", Act::Pick, "RTS", "RTS", ADV(USB_Keying_RTTY, 2)},
+        {C::Connectors, "##civ_unlink", Act::Toggle, "", "LIÉ (Link to REMOTE)", ADV(CIV_USB_Port_Unlink, false)},
+        {C::Connectors, "##civ_echo", Act::Toggle, "", "ACTIVÉ", ADV(CIV_USB_Echo_Back, true)},
+        {C::Connectors, "##civ_transceive", Act::Toggle, "", "DÉSACTIVÉ", ADV(CIV_Transceive, false)},
+        {C::Connectors, "##civ_baud_rate", Act::Pick, "4800 bps", "4800 bps", ADV(CIV_Baud_Rate, 4800)},
+        {C::Connectors, "##acc_af_out", Act::Type, "70", "70 %", ADV(ACC_AF_Out_Level, 70)},
+        {C::Connectors, "##acc_mod", Act::Type, "80", "80 %", ADV(ACC_MOD_Level, 80)},
+        {C::TxVox, "##rf_power", Act::Type, "75", "75 %", ADV(RF_Power, 75)},
+        {C::TxVox, "##mic_gain", Act::Type, "45", "45 %", ADV(Mic_Gain, 45)},
+        {C::TxVox, "##compressor_on", Act::Toggle, "", "EN SERVICE", ADV(Compressor_On, true)},
+        {C::TxVox, "##compressor_level", Act::Type, "7", "7", ADV(Compressor_Level, 7)},
+        {C::TxVox, "##drive_gain", Act::Type, "20", "20 %", ADV(Drive_Gain, 20)},
+        {C::TxVox, "##monitor_on", Act::Toggle, "", "ON", ADV(Monitor_On, true)},
+        {C::TxVox, "##monitor_level", Act::Type, "33", "33 %", ADV(Monitor_Level, 33)},
+        {C::TxVox, "##vox_on", Act::Toggle, "", "ACTIVÉ", ADV(VOX_On, true)},
+        {C::TxVox, "##vox_gain", Act::Type, "66", "66 %", ADV(VOX_Gain, 66)},
+        {C::TxVox, "##vox_delay", Act::Type, "725", "725 ms", ADV(VOX_Delay_ms, 725)},
+        {C::TxVox, "##anti_vox", Act::Type, "12", "12 %", ADV(Anti_VOX, 12)},
+        {C::TxVox, "##break_in", Act::Pick, "FULL Break-In (QSK Réel)", "FULL Break-In (QSK Réel)", ADV(CW_Break_In, 2)},
+        {C::TxVox, "##break_in_delay", Act::Type, "310", "310 ms", ADV(CW_Break_In_Delay_ms, 310)},
+        {C::Receive, "##nr_on", Act::Toggle, "", "EN SERVICE", ADV(NR_On, true)},
+        {C::Receive, "##nr_level", Act::Type, "12", "12", ADV(NR_Level, 12)},
+        {C::Receive, "##nb_on", Act::Toggle, "", "EN SERVICE", ADV(NB_On, true)},
+        {C::Receive, "##nb_level", Act::Type, "25", "25 %", ADV(NB_Level, 25)},
+        {C::Receive, "##nb_depth", Act::Type, "9", "9", ADV(NB_Depth, 9)},
+        {C::Receive, "##nb_width", Act::Type, "0", "1", ADV(NB_Width, 1)},
+        {C::Receive, "##preamp", Act::Pick, "P.AMP 2 (Gain élevé 50/70 MHz)", "P.AMP 2 (Gain élevé 50/70 MHz)",
+         ADV(Preamp, 2)},
+        {C::Receive, "##attenuator", Act::Pick, "12 dB", "12 dB", ADV(Attenuator_dB, 12)},
+        {C::RepeaterSplit, "##offset_28m", Act::Type, "600", "600 kHz", ADV(FM_Repeater_Offset_28M_Hz, 600'000)},
+        {C::RepeaterSplit, "##offset_50m", Act::Type, "1000", "1000 kHz", ADV(FM_Repeater_Offset_50M_Hz, 1'000'000)},
+        {C::RepeaterSplit, "##auto_repeater", Act::Pick, "ON-2 (DUP- / DUP+ automatiques)",
+         "ON-2 (DUP- et DUP+ automatiques)", ADV(Auto_Repeater, 2)},
+        {C::RepeaterSplit, "##split_mode", Act::Toggle, "", "EN SERVICE (Split VFO Actif)", ADV(Split_Mode, true)},
+        {C::RepeaterSplit, "##quick_split", Act::Toggle, "", "DÉSACTIVÉ", ADV(Quick_Split, false)},
+        {C::RepeaterSplit, "##split_lock", Act::Toggle, "", "VERROUILLÉ (Molette VFO A bloquée en TX)",
+         ADV(Split_Lock, true)},
+        {C::RepeaterSplit, "##tuner_auto_start", Act::Toggle, "", "ACTIVÉ (Accord automatique si SWR > 3:1)",
+         ADV(Tuner_Auto_Start, true)},
+        {C::RepeaterSplit, "##ptt_tune", Act::Toggle, "", "ACTIVÉ (Accord au 1er appui PTT)", ADV(PTT_Tune, true)},
+        {C::RepeaterSplit, "##dial_auto_ts", Act::Pick, "Sensibilité Forte (HIGH)", "Sensibilité Forte (HIGH)",
+         ADV(Dial_Auto_TS, 2)},
+        {C::Display, "##lcd_backlight", Act::Type, "65", "65 %", ADV(LCD_Backlight, 65)},
+        {C::Display, "##peak_hold", Act::Toggle, "", "DÉSACTIVÉ", ADV(Meter_Peak_Hold, false)},
+        {C::Display, "##screen_saver", Act::Pick, "30 minutes", "30 minutes", ADV(Screen_Saver_min, 30)},
+        {C::KeysMic, "##mic_up_key", Act::Pick, "Émettre CW M1", "Émettre CW M1", KEY(MicUpKey, KeyFunction::CwM1)},
+        {C::KeysMic, "##mic_down_key", Act::Pick, "Tonalité 1750 Hz (Relais)", "Tonalité 1750 Hz (Relais)",
+         KEY(MicDownKey, KeyFunction::Tone1750)},
+        {C::KeysMic, "##mic_speed", Act::Pick, "Rapide (FAST)", "Rapide (FAST)", KEY(MicSpeed, MicSpeed::Fast)},
+        {C::KeysMic, "##vox_button", Act::Pick, "Ouvrir Menu Réglages", "Ouvrir Menu Réglages VOX/BK-IN",
+         KEY(VoxBehavior, VoxBehavior::Menu)},
+        {C::KeysMic, "##autotune_key", Act::Toggle, "", "DÉSACTIVÉE", KEY(AutoTuneEnabled, false)},
+        {C::KeysMic, "##multi_dial", Act::Pick, "Puissance RF Power", "Puissance RF Power directe",
+         KEY(MultiDialRole, MultiDialRole::RfPower)},
+        {C::KeysMic, "##tuner_bypass", Act::Toggle, "", "DÉSACTIVÉ", KEY(TunerLongPushBypass, false)},
+        {C::SdRecorder, "##rec_mode", Act::Pick, "Réception uniquement (RX Only)", "Réception uniquement (RX Only)",
+         REC(RecMode, RecMode::RxOnly)},
+        {C::SdRecorder, "##rec_trigger", Act::Pick, "En continu (Always)", "En continu (Always)",
+         REC(RxCondition, RxCondition::Always)},
+        {C::SdRecorder, "##ptt_auto_rec", Act::Toggle, "", "ACTIVÉ (REC immédiat sur TX)", REC(PttAutoRec, true)},
+        {C::SdRecorder, "##file_split", Act::Toggle, "", "DÉSACTIVÉ", REC(FileSplit, false)},
+        {C::SdRecorder, "##prev_rec", Act::Toggle, "", "ARRÊT", REC(PrevRecBuffer, false)},
+        {C::SdRecorder, "##auto_monitor", Act::Toggle, "", "ARRÊT", REC(PlayerAutoMonitor, false)},
+        {C::SdRecorder, "##extra_path_rec", Act::Toggle, "", "ACTIVÉ", REC(ExtraPathRec, true)},
+    };
+    return table;
+}
+
+TEST_F(SetModeBody, EverySettingIsVisibleEditsItsOwnFieldAndShowsItsValue) {
+    for (const Setting& setting : settings()) {
+        SCOPED_TRACE(std::string(setting.id));
+        show(setting.category);
+        auto item = widget(setting.id);
+        ASSERT_TRUE(item) << driver.describe_items();
+        ASSERT_TRUE(driver.scroll_into_view(*item));
+        item = widget(setting.id);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->visible());
+
+        Records expected = records_of(app);
+        setting.edit(expected);
+        switch (setting.act) {
+            case Act::Type: ASSERT_TRUE(type_into(*item, setting.input)); break;
+            case Act::Toggle: ASSERT_TRUE(driver.click(*item)); driver.run_frame(); break;
+            case Act::Pick: ASSERT_TRUE(pick(*item, setting.input)); break;
+        }
+        EXPECT_EQ(records_of(app), expected);
+        const auto after = widget(setting.id);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->visible_label(), setting.shown);
+    }
+}
+
+// Values from a file outside a widget's list or range: shown as the write will send them, or by
+// the fallback caption for values never sent, and left as they are.
+TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsSentAndNeverChangedByDrawing) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<void(Records&)> store;
+        std::string_view shown;
+    };
+    const std::vector<Case> cases{
+        {C::Audio, "##tbw", ADV(TBW_Selected, 3), "NAR (Étroit : 500 - 2500 Hz)"},
+        {C::Audio, "##am_rx_bass", ADV(AM_RX_Bass, 9), "+5 dB"},
+        {C::Audio, "##cw_pitch", ADV(CW_Pitch_Hz, 1000), "900 Hz"},
+        {C::Audio, "##beep_level", ADV(Beep_Level, 180), "100 %"},
+        {C::Connectors, "##usb_send", ADV(USB_Send, 3), "RTS"},
+        {C::Connectors, "##usb_keying_cw", ADV(USB_Keying_CW, 200), "RTS"},
+        {C::Connectors, "##civ_baud_rate", ADV(CIV_Baud_Rate, 1200), "1200 bps"},
+        {C::TxVox, "##break_in", ADV(CW_Break_In, 7), "FULL Break-In (QSK Réel)"},
+        {C::TxVox, "##compressor_level", ADV(Compressor_Level, 12), "10"},
+        {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 2500), "2000 ms"},
+        {C::Receive, "##preamp", ADV(Preamp, 3), "P.AMP 2 (Gain élevé 50/70 MHz)"},
+        {C::Receive, "##attenuator", ADV(Attenuator_dB, 3), "OFF"},
+        {C::Receive, "##nb_depth", ADV(NB_Depth, 0), "1"},
+        {C::RepeaterSplit, "##offset_28m", ADV(FM_Repeater_Offset_28M_Hz, 12'000'000), "9999 kHz"},
+        {C::RepeaterSplit, "##offset_50m", ADV(FM_Repeater_Offset_50M_Hz, 500'500), "500 kHz"},
+        {C::RepeaterSplit, "##auto_repeater", ADV(Auto_Repeater, 3), "OFF"},
+        {C::RepeaterSplit, "##dial_auto_ts", ADV(Dial_Auto_TS, 3), "Sensibilité Forte (HIGH)"},
+        {C::Display, "##screen_saver", ADV(Screen_Saver_min, 45), "OFF"},
+        {C::KeysMic, "##mic_up_key", KEY(MicUpKey, static_cast<KeyFunction>(20)), "Fréquence VFO (UP/DOWN)"},
+        {C::KeysMic, "##mic_speed", KEY(MicSpeed, static_cast<MicSpeed>(3)), "Rapide (FAST)"},
+        {C::KeysMic, "##vox_button", KEY(VoxBehavior, static_cast<VoxBehavior>(4)), "Bascule Marche/Arrêt (Toggle ON/OFF)"},
+        {C::KeysMic, "##multi_dial", KEY(MultiDialRole, static_cast<MultiDialRole>(9)), "Standard (Menu contextuel)"},
+        {C::SdRecorder, "##rec_mode", REC(RecMode, static_cast<RecMode>(5)), "Émission uniquement (TX Only)"},
+        {C::SdRecorder, "##rec_trigger", REC(RxCondition, static_cast<RxCondition>(3)), "En continu (Always)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        Records stored = records_of(app);
+        c.store(stored);
+        app.advanced = stored.advanced;
+        app.key_assignments = stored.keys;
+        app.sd_recorder = stored.recorder;
+        show(c.category);
+        const auto item = widget(c.id);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->visible_label(), c.shown);
+        EXPECT_EQ(records_of(app), stored);
+    }
+}
+
+TEST_F(SetModeBody, AnOffsetKeepsItsRemainderUntilTheNumberIsEdited) {
+    app.advanced.FM_Repeater_Offset_50M_Hz = 500'500;
+    show(C::RepeaterSplit);
+    EXPECT_EQ(app.advanced.FM_Repeater_Offset_50M_Hz, 500'500u);
+    const auto field = widget("##offset_50m");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(type_into(*field, "501"));
+    EXPECT_EQ(app.advanced.FM_Repeater_Offset_50M_Hz, 501'000u);
+}
+
+TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
+    show(C::TxVox);
+    const auto delay = widget("##vox_delay");
+    ASSERT_TRUE(delay);
+    ASSERT_TRUE(driver.click(*delay));
+    EXPECT_EQ(app.advanced.VOX_Delay_ms % 50, 0) << app.advanced.VOX_Delay_ms;
+    EXPECT_NE(app.advanced.VOX_Delay_ms, 500);
+    const auto break_in = widget("##break_in_delay");
+    ASSERT_TRUE(break_in);
+    ASSERT_TRUE(driver.click(*break_in));
+    EXPECT_EQ(app.advanced.CW_Break_In_Delay_ms % 20, 0) << app.advanced.CW_Break_In_Delay_ms;
+}
+
+TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
+    app.advanced.RF_Power = 150;  // above the slider's range, from a file
+    show(C::TxVox);
+    const auto slider = widget("##rf_power");
+    ASSERT_TRUE(slider);
+    ImGui::SetCurrentContext(driver.context());
+    ImGui::GetIO().KeyCtrl = true;
+    ASSERT_TRUE(driver.click(*slider));
+    ImGui::GetIO().KeyCtrl = false;
+    ImGui::GetIO().AddInputCharactersUTF8("4");
+    driver.run_frame();
+    EXPECT_EQ(app.advanced.RF_Power, 4);
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+    driver.run_frame();
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+    driver.run_frame();
+    EXPECT_EQ(app.advanced.RF_Power, 150);
+}
+
+class SetModeButtons : public SetModeBody {
+protected:
+    SetModeButtons() {
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        fake_port = port.get();
+        app.port = std::move(port);
+        driver.run_frame();
+    }
+    RadioSimulator radio;
+    FakePort* fake_port = nullptr;
+};
+
+TEST_F(SetModeButtons, KeyAndRecorderButtonsStandBelowTheGroupsAndExchangeNothing) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view last_group;
+        std::string_view read, write;
+        std::string_view line;
+    };
+    const Case cases[] = {
+        {C::KeysMic, "🔘 Boutons & Commandes de Façade", "📥 Lire Touches", "📤 Écrire Touches",
+         "[CI-V] Affectation des touches : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé."},
+        {C::SdRecorder, "📁 Fichiers WAV & Fonctions Avancées", "📥 Lire Enregistreur SD", "📤 Écrire Enregistreur SD",
+         "[CI-V] Paramètres enregistreur SD : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé."},
+    };
+    for (const Case& c : cases) {
+        show(c.category);
+        const auto group = driver.find(c.last_group);
+        const auto read = driver.find(c.read);
+        ASSERT_TRUE(group && read);
+        EXPECT_GT(read->rect.Min.y, group->rect.Max.y);
+        const Records before = records_of(app);
+        for (const std::string_view button : {c.read, c.write}) {
+            const std::size_t lines = app.journal.size();
+            ASSERT_TRUE(driver.click(button));
+            ASSERT_EQ(app.journal.size(), lines + 1);
+            EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
+            EXPECT_EQ(app.journal.back().message, c.line);
+        }
+        EXPECT_EQ(records_of(app), before);
+        EXPECT_TRUE(fake_port->written().empty());
+
+        app.port.reset();
+        driver.run_frames(2);
+        EXPECT_EQ(driver.is_enabled(c.read), false);
+        EXPECT_EQ(driver.is_enabled(c.write), false);
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        fake_port = port.get();
+        app.port = std::move(port);
+        driver.run_frame();
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
