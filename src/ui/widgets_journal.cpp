@@ -49,10 +49,15 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
         styled_label("Aucun événement enregistré.", {FontFace::oblique, body_text_size, palette::grey});
         return;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        show_journal_row(entries[i]);
-        ImGui::PopID();
+    // A long journal costs only the rows in view.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(entries.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            ImGui::PushID(i);
+            show_journal_row(entries[static_cast<std::size_t>(i)]);
+            ImGui::PopID();
+        }
     }
 }
 

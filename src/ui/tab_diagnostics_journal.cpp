@@ -1,0 +1,97 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "model/journal_filter.hpp"
+#include "ui/mod.hpp"
+#include "ui/tab_diagnostics_sections.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr TextStyle kTitleStyle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr TextStyle kCountStyle{FontFace::regular, 11.0f, palette::grey};
+constexpr TextStyle kPlain{};
+constexpr float kFrameMargin = 6.0f;
+constexpr float kListBottomGap = 10.0f;
+constexpr float kFilterWidth = 180.0f;
+
+constexpr char kTitle[] = "📡 Moniteur Bus CI-V & Journal";
+constexpr char kClearButton[] = "🧹 Vider";
+constexpr char kClearHint[] = "Effacer le journal";
+constexpr char kAutoScroll[] = "Auto-scroll";
+constexpr char kFilterHint[] = "Recherche TX, RX, ACK, ERR...";
+
+float checkbox_width(const char* label) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
+}
+
+void show_journal_toolbar(bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+    RightToLeftRow row;
+    row.place(button_width(kClearButton));
+    if (hint_button(kClearButton, true, kClearHint)) journal.clear();
+    row.place(checkbox_width(kAutoScroll));
+    ImGui::Checkbox(kAutoScroll, &journal_auto_scroll);
+    row.place(1.0f);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    // The whole journal, whatever the filter shows.
+    const std::string count = fmt::format("{} entrées", journal.size());
+    row.place(styled_text_size(count, kCountStyle).x);
+    ImGui::AlignTextToFramePadding();
+    styled_label(count, kCountStyle);
+}
+
+void show_civ_monitor_heading(bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+    ImGui::AlignTextToFramePadding();
+    styled_label(kTitle, kTitleStyle);
+    show_journal_toolbar(journal_auto_scroll, journal);
+}
+
+void show_journal_filter_row(std::string& journal_filter) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("Filtre :", kPlain);
+    ImGui::SameLine();
+    text_field("##journal_filter", journal_filter, kFilterWidth, kFilterHint);
+    if (journal_filter.empty()) return;
+    ImGui::SameLine();
+    if (ImGui::Button("✖")) journal_filter.clear();
+}
+
+// Only the rows in view are laid out; while following, the view stays at the newest entry when
+// it was there in the last frame.
+void show_journal_entries(const std::vector<LogEntry>& journal, const std::string& journal_filter,
+                          bool journal_auto_scroll) {
+    const auto shown = filter_journal(journal, journal_filter);
+    const float height = ImGui::GetContentRegionAvail().y - kListBottomGap;
+    if (ImGui::BeginChild("journal_list", ImVec2(0.0f, height), false, ImGuiWindowFlags_NoSavedSettings)) {
+        const bool was_at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
+        show_journal_list(shown);
+        if (journal_auto_scroll && was_at_bottom) ImGui::SetScrollHereY(1.0f);
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace
+
+void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+    // A bordered area is the group frame here: it fills the rest of the body.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kFrameMargin, kFrameMargin));
+    const bool open = ImGui::BeginChild("diagnostics_monitor", ImVec2(0.0f, 0.0f), true,
+                                        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                            ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    if (open) {
+        show_civ_monitor_heading(journal_auto_scroll, journal);
+        add_space(4);
+        show_journal_filter_row(journal_filter);
+        add_space(4);
+        show_journal_entries(journal, journal_filter, journal_auto_scroll);
+    }
+    ImGui::EndChild();
+}
+
+}  // namespace varnolt
