@@ -162,6 +162,9 @@ void show_dsp_mode_block(std::string_view title, DspFilterSet& set, std::uint32_
 
 // Time, kind badge and message of one entry, centred on one line.
 void show_journal_row(const LogEntry& entry);
+// The height of a row whose message takes one line, and of a list of such rows.
+float journal_row_height();
+float journal_list_height(std::size_t rows);
 
 // One row per entry in the order given, or "Aucun événement enregistré." when there is none.
 // Only the rows inside the current window's view are laid out; the others keep their space.

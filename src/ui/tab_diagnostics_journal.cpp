@@ -1,6 +1,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <string>
 
 #include <fmt/format.h>
@@ -61,16 +62,32 @@ void show_journal_filter_row(std::string& journal_filter) {
     if (ImGui::Button("✖")) journal_filter.clear();
 }
 
-// Only the rows in view are laid out; while following, the view stays at the newest entry when
-// it was there in the last frame.
+// Whether the user (wheel, keys) asked the child area to scroll in this frame.
+bool scroll_requested(const char* child_id) {
+    ImGuiWindow* parent = ImGui::GetCurrentWindow();
+    const std::string name = fmt::format("{}/{}_{:08X}", parent->Name, child_id, ImGui::GetID(child_id));
+    const ImGuiWindow* child = ImGui::FindWindowByName(name.c_str());
+    return child != nullptr && child->ScrollTarget.y != FLT_MAX;
+}
+
+// Only the rows in view are laid out. While following, a view that was at the newest entry in
+// the last frame is moved to the end before the rows are laid out, so a new entry shows at once.
 void show_journal_entries(const std::vector<LogEntry>& journal, const std::string& journal_filter,
                           bool journal_auto_scroll) {
     const auto shown = filter_journal(journal, journal_filter);
     const float height = ImGui::GetContentRegionAvail().y - kListBottomGap;
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID at_bottom_key = ImGui::GetID("journal_at_bottom");
+    if (!shown.empty()) {
+        const float content_height = journal_list_height(shown.size());
+        ImGui::SetNextWindowContentSize(ImVec2(0.0f, content_height));
+        if (journal_auto_scroll && storage->GetBool(at_bottom_key, true) && !scroll_requested("journal_list")) {
+            ImGui::SetNextWindowScroll(ImVec2(-1.0f, content_height));
+        }
+    }
     if (ImGui::BeginChild("journal_list", ImVec2(0.0f, height), false, ImGuiWindowFlags_NoSavedSettings)) {
-        const bool was_at_bottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
         show_journal_list(shown);
-        if (journal_auto_scroll && was_at_bottom) ImGui::SetScrollHereY(1.0f);
+        storage->SetBool(at_bottom_key, ImGui::GetScrollY() >= ImGui::GetScrollMaxY());
     }
     ImGui::EndChild();
 }
