@@ -4,7 +4,7 @@
 
 #include "ui/mod.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
-#include "util/uppercase.hpp"
+#include "util/lowercase.hpp"
 
 namespace varnolt {
 namespace {
