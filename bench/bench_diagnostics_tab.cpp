@@ -1,5 +1,6 @@
 // Processor time of one frame of the diagnostics tab with a journal of 100 000 entries, drawn
-// headless over the program's fonts: the whole journal, and a filter that keeps a tenth of it.
+// headless over the program's fonts: the whole journal, and filters that keep a fifth and a tenth
+// of it (a tenth of the messages hold accented letters).
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ void fill_journal(App& app) {
         if (i % 10 == 0) {
             app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 00] Erreur lecture canal {} : Timeout CI-V", i % 99));
         } else if (i % 10 == 1) {
-            app.journal_line(LogKind::Warn, "Heure radio : ----/--/-- --:--:--");
+            app.journal_line(LogKind::Err, "Lecture RTC échouée : Timeout CI-V");
         } else {
             app.journal_line(LogKind::Info, fmt::format("[CI-V READ 0021] Niveau du bip -> {}% (BCD 01 28) | TX: "
                                                         "[FE FE 94 E0 1A 05 00 21 FD] | RX: [FE FE E0 94 1A 05 "
@@ -53,7 +54,7 @@ BENCHMARK(BM_DiagnosticsTabFilteredJournal)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 
-// A filter with an accented letter: every message holding one is lower-cased in full.
+// A filter with an accented letter; the messages that hold one are lower-cased in full.
 void BM_DiagnosticsTabAccentedFilter(benchmark::State& state) { frames_of_diagnostics_tab(state, "échouée"); }
 BENCHMARK(BM_DiagnosticsTabAccentedFilter)
     ->Repetitions(5)

@@ -11,15 +11,21 @@ bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The journal can hold a long session: an ASCII message (most of them) is compared as it
-// stands, letter case aside, without building its lower-cased copy.
-bool message_contains(std::string_view message, std::string_view lowered_filter) {
-    if (!is_ascii(message)) return to_lower_full(message).find(lowered_filter) != std::string::npos;
-    const auto found = std::search(message.begin(), message.end(), lowered_filter.begin(), lowered_filter.end(),
-                                   [](char m, char f) { return ascii_lower(m) == f; });
-    return found != message.end();
+// Lower-cases the ASCII letters of the text into `out` in one pass; false when the text holds
+// a byte outside ASCII (then `out` is not its full lower-case form).
+bool lower_ascii(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    // Plain pointers: writes through the string itself would make the compiler reload its
+    // buffer after every byte.
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    char* to = out.data();
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned c = from[i];
+        seen |= c;
+        to[i] = static_cast<char>(c - 'A' < 26u ? c + ('a' - 'A') : c);
+    }
+    return seen < 0x80;
 }
 
 }  // namespace
@@ -32,8 +38,18 @@ std::vector<std::reference_wrapper<const LogEntry>> filter_journal(const std::ve
         shown.assign(journal.begin(), journal.end());
         return shown;
     }
+    // A long session's journal is walked every frame: an ASCII message (most of them) is
+    // lower-cased into one reused buffer, the others through the full Unicode mapping.
+    const bool ascii_filter = is_ascii(lowered);
+    std::string lowered_message;
     for (const LogEntry& entry : journal) {
-        if (message_contains(entry.message, lowered)) shown.emplace_back(entry);
+        bool contains = false;
+        if (lower_ascii(entry.message, lowered_message)) {
+            contains = ascii_filter && lowered_message.find(lowered) != std::string::npos;
+        } else {
+            contains = to_lower_full(entry.message).find(lowered) != std::string::npos;
+        }
+        if (contains) shown.emplace_back(entry);
     }
     return shown;
 }

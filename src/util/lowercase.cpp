@@ -136,14 +136,23 @@ const LongUpperCase* long_upper_case(utf8proc_int32_t code_point) {
     return found != end && found->code_point == code_point ? found : nullptr;
 }
 
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Each character's mapping appended in turn; bytes that are not UTF-8 are copied unchanged.
-template <class AppendMapping>
-std::string map_characters(std::string_view text, AppendMapping append_mapping) {
+// ASCII characters, most of any text here, map to one ASCII character and skip the decoding.
+template <class AsciiMapping, class AppendMapping>
+std::string map_characters(std::string_view text, AsciiMapping ascii_mapping, AppendMapping append_mapping) {
     std::string out;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     std::size_t position = 0;
     while (position < text.size()) {
+        if (bytes[position] < 0x80) {
+            out.push_back(ascii_mapping(text[position]));
+            ++position;
+            continue;
+        }
         utf8proc_int32_t code_point = 0;
         const auto consumed = utf8proc_iterate(bytes + position,
                                                static_cast<utf8proc_ssize_t>(text.size() - position), &code_point);
@@ -165,7 +174,7 @@ std::string to_lower_full(std::string_view text) {
     // lower-case mapping (outside language- and context-dependent rules) is longer.
     constexpr utf8proc_int32_t kCapitalIWithDotAbove = 0x0130;
     constexpr utf8proc_int32_t kCombiningDotAbove = 0x0307;
-    return map_characters(text, [](std::string& out, utf8proc_int32_t code_point) {
+    return map_characters(text, ascii_lower, [](std::string& out, utf8proc_int32_t code_point) {
         if (code_point == kCapitalIWithDotAbove) {
             out.push_back('i');
             append_code_point(out, kCombiningDotAbove);
@@ -176,7 +185,7 @@ std::string to_lower_full(std::string_view text) {
 }
 
 std::string to_upper_full(std::string_view text) {
-    return map_characters(text, [](std::string& out, utf8proc_int32_t code_point) {
+    return map_characters(text, ascii_upper, [](std::string& out, utf8proc_int32_t code_point) {
         if (const LongUpperCase* entry = long_upper_case(code_point)) {
             for (const utf8proc_int32_t upper : entry->upper) {
                 if (upper != 0) append_code_point(out, upper);
