@@ -157,6 +157,35 @@ TEST_F(DiagnosticsTab, WhileAJobHoldsThePortTheRowSaysSoAndTheButtonsWait) {
     for (const char* button : {kProbe, kSync, kReadClock}) EXPECT_EQ(driver.is_enabled(button), true) << button;
 }
 
+TEST(DiagnosticsLayout, TheDeviceColumnTakesFortyFivePercentAndFitsTheSmallestWindow) {
+    struct Placement {
+        float probe_right;
+        float clear_right;
+    };
+    const auto place = [](ImVec2 screen) {
+        UiDriver driver{{}, screen};
+        App app = construct_app(driver.creation_context());
+        use_ui_fonts(app.fonts);
+        app.current_tab = Tab::Diagnostics;
+        app.radio_clock_text = "2025/03/07 14:05:--";
+        driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(3);
+        for (const char* label : {kProbe, "Port Série actif :", "Notes d'ingénierie :", kSync, kReadClock,
+                                  "Heure radio lue : 2025/03/07 14:05:--", "🧹 Vider", "##journal_filter"}) {
+            EXPECT_TRUE(driver.is_visible(label)) << label << " at " << screen.x << "x" << screen.y;
+        }
+        const auto probe = driver.find(kProbe);
+        const auto clear = driver.find("🧹 Vider");
+        use_ui_fonts(nullptr);
+        return Placement{probe ? probe->rect.Max.x : 0.0f, clear ? clear->rect.Max.x : 0.0f};
+    };
+    const Placement narrow = place(ImVec2(1024, 680));
+    const Placement wide = place(ImVec2(1624, 840));
+    // 600 more points: 45 % of them to the device column, the rest to the journal.
+    EXPECT_NEAR(wide.probe_right - narrow.probe_right, 270.0f, 2.0f);
+    EXPECT_NEAR(wide.clear_right - narrow.clear_right, 600.0f, 2.0f);
+}
+
 // ---- clock -------------------------------------------------------------------------------------
 
 TEST_F(DiagnosticsTab, ReadingTheClockShowsHoursAndMinutesAsTheRadioSendsThem) {
