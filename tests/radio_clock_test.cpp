@@ -134,21 +134,30 @@ TEST_F(ClockExchange, RefusalsGiveThePlaceholders) {
     EXPECT_EQ(frames().size(), 2u);
 }
 
-TEST_F(ClockExchange, SilenceOnTheDateStopsBeforeTheTime) {
+TEST_F(ClockExchange, SilenceOnTheDateLeavesBothPartsAndAsksNoTime) {
     port.script_reply(std::vector<Arrival>{});
     const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
-    ASSERT_FALSE(reading);
-    EXPECT_EQ(reading.error(), "Timeout CI-V");
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_EQ(reading->text(), "----/--/-- --:--:--");
     EXPECT_EQ(frames().size(), 1u);
 }
 
-TEST_F(ClockExchange, SilenceOnTheTimeIsAnErrorAfterTheDate) {
+TEST_F(ClockExchange, SilenceOnTheTimeKeepsTheDate) {
     port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD});
     port.script_reply(std::vector<Arrival>{});
     const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
-    ASSERT_FALSE(reading);
-    EXPECT_EQ(reading.error(), "Timeout CI-V");
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_FALSE(reading->complete());
+    EXPECT_EQ(reading->text(), "2025/03/07 --:--:--");
     EXPECT_EQ(frames().size(), 2u);
+}
+
+TEST_F(ClockExchange, ALinkErrorIsTheError) {
+    port.read_error = "câble débranché";
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_FALSE(reading);
+    EXPECT_EQ(reading.error(), "Erreur série : câble débranché");
+    EXPECT_EQ(frames().size(), 1u);
 }
 
 TEST_F(ClockExchange, WithoutAPortNothingIsSent) {
