@@ -178,8 +178,8 @@ void show_hint(std::string_view text);
 bool hint_button(const char* label, bool enabled, std::string_view hint);
 
 // A one-line text field over a std::string, `width` wide, with an optional placeholder; true
-// when the user changed the text.
-bool text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
+// when the user changed the text. (Named after the tab that first needed it.)
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
 // A text field of several lines over a std::string, `width` wide and at least `lines` lines
 // high, growing with its contents; Enter inserts a line break. True when the user changed it.
 bool multiline_text_field(const char* id, std::string& text, float width, int lines);

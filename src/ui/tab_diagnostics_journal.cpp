@@ -56,7 +56,7 @@ void show_journal_filter_row(std::string& journal_filter) {
     ImGui::AlignTextToFramePadding();
     styled_label("Filtre :", kPlain);
     ImGui::SameLine();
-    text_field("##journal_filter", journal_filter, kFilterWidth, kFilterHint);
+    memory_text_field("##journal_filter", journal_filter, kFilterWidth, kFilterHint);
     if (journal_filter.empty()) return;
     ImGui::SameLine();
     if (ImGui::Button("✖")) journal_filter.clear();

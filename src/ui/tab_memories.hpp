@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/records.hpp"
+#include "ui/mod.hpp"
 #include "ui/row_requests.hpp"
 
 namespace varnolt {

@@ -86,7 +86,7 @@ void show_channel_cell(std::uint16_t channel) {
 
 void show_name_cell(std::string& name) {
     // Only a typed name is cut: a longer one from a file stays as it is until the user edits it.
-    if (text_field("##mem_name", name, 95.0f)) keep_first_characters(name, kNameCharacters);
+    if (memory_text_field("##mem_name", name, 95.0f)) keep_first_characters(name, kNameCharacters);
 }
 
 void show_frequency_cell(MemoryChannel& channel) {

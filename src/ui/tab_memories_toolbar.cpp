@@ -46,7 +46,7 @@ void show_search(std::string& memory_search) {
     ImGui::AlignTextToFramePadding();
     styled_label("🔍 Filtrer :", kStrongLabel);
     ImGui::SameLine();
-    text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
+    memory_text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
     if (memory_search.empty()) return;
     ImGui::SameLine();
     if (hint_button("✖", true, "Effacer le filtre")) memory_search.clear();

@@ -34,7 +34,7 @@ bool hint_button(const char* label, bool enabled, std::string_view hint) {
     return clicked;
 }
 
-bool text_field(const char* id, std::string& text, float width, const char* placeholder) {
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {
     ImGui::SetNextItemWidth(width);
     return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
                                     ImGuiInputTextFlags_CallbackResize, grow_text, &text);
