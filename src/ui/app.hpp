@@ -88,6 +88,8 @@ struct App {
     std::string task_status;
     std::optional<WorkerReceiver> worker_rx;
     std::optional<std::string> firmware_version;
+    // The address that answered the identity probe on this link; forgotten on disconnection.
+    std::optional<std::uint8_t> identified_radio_address;
     std::optional<std::string> radio_clock_text;
     std::optional<std::string> link_warning;
     std::vector<MemoryChannel> memories;

@@ -80,6 +80,7 @@ void disconnect_port(App& app) {
     close_port(app.port);
     app.link_warning.reset();
     app.firmware_version.reset();
+    app.identified_radio_address.reset();
     app.journal_line(LogKind::Info, "Port série déconnecté.");
 }
 
@@ -138,6 +139,7 @@ void query_firmware_version(App& app) {
     app.journal_line(LogKind::Info,
                      fmt::format("Radio détectée à l'adresse {:02X}h (version du firmware non lisible en CI-V).",
                                  *address));
+    app.identified_radio_address = *address;
     app.link_warning.reset();
 }
 

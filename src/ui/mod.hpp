@@ -162,9 +162,27 @@ void show_dsp_mode_block(std::string_view title, DspFilterSet& set, std::uint32_
 
 // Time, kind badge and message of one entry, centred on one line.
 void show_journal_row(const LogEntry& entry);
+// The height of a row whose message takes one line, and of a list of such rows.
+float journal_row_height();
+float journal_list_height(std::size_t rows);
 
 // One row per entry in the order given, or "Aucun événement enregistré." when there is none.
+// Only the rows inside the current window's view are laid out; the others keep their space.
 void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
+
+// ---- Fields and hints ------------------------------------------------------------------
+
+// The hover hint of the item drawn last, as a tooltip.
+void show_hint(std::string_view text);
+// A button, disabled unless `enabled`, whose hint shows also while disabled; true when clicked.
+bool hint_button(const char* label, bool enabled, std::string_view hint);
+
+// A one-line text field over a std::string, `width` wide, with an optional placeholder; true
+// when the user changed the text. (Named after the tab that first needed it.)
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
+// A text field of several lines over a std::string, `width` wide and at least `lines` lines
+// high, growing with its contents; Enter inserts a line break. True when the user changed it.
+bool multiline_text_field(const char* id, std::string& text, float width, int lines);
 
 // ---- Choices -----------------------------------------------------------------------------
 

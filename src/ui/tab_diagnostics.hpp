@@ -5,7 +5,11 @@ namespace varnolt {
 
 struct App;
 
-// The tab's page under its heading: toolbar, space, and the scroll area with its body.
+// The tab's page under its heading: the device column and, beside it, the journal column.
 void show_diagnostics_tab(App& app);
+
+// "📥 Lire l'heure du poste": reads the radio's date and time, journals the outcome and keeps the
+// text in radio_clock_text. Without a port nothing is sent or journalled.
+void read_radio_clock(App& app);
 
 }  // namespace varnolt

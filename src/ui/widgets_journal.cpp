@@ -23,6 +23,17 @@ void centre_next_item(float row_top, float row_height, float item_height) {
 
 }  // namespace
 
+float journal_row_height() {
+    const float message_height = styled_text_size("0", TextStyle{FontFace::mono, kMessageSize, palette::near_white}).y;
+    return std::max({styled_text_size("0", kTimeStyle).y, badge_size("INFO").y, message_height});
+}
+
+float journal_list_height(std::size_t rows) {
+    if (rows == 0) return 0.0f;
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    return static_cast<float>(rows) * (journal_row_height() + spacing) - spacing;
+}
+
 void show_journal_row(const LogEntry& entry) {
     const LogKindStyle& kind = log_kind_style(entry.kind);
     const TextStyle message_style{FontFace::mono, kMessageSize, kind.message};
@@ -49,10 +60,16 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
         styled_label("Aucun événement enregistré.", {FontFace::oblique, body_text_size, palette::grey});
         return;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        show_journal_row(entries[i]);
-        ImGui::PopID();
+    // A long journal costs only the rows in view.
+    // The row height is known beforehand, so no row outside the view is laid out to measure it.
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(entries.size()), journal_row_height() + ImGui::GetStyle().ItemSpacing.y);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            ImGui::PushID(i);
+            show_journal_row(entries[static_cast<std::size_t>(i)]);
+            ImGui::PopID();
+        }
     }
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+// Reading the radio's real-time clock: the date item 1A 05 00 94 (20 YY MM DD) and the time item
+// 1A 05 00 95 (HH MM, some units add the seconds). Decoders are pure; the exchange pauses 30 ms
+// between the two requests.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "civ/frame.hpp"
+#include "serial_port/serial_port.hpp"
+#include "util/result.hpp"
+
+namespace varnolt {
+
+struct RadioDate {
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    bool operator==(const RadioDate&) const = default;
+};
+
+struct RadioTime {
+    unsigned hour = 0;
+    unsigned minute = 0;
+    std::optional<unsigned> second;  // only when the radio sent a byte for it
+    bool operator==(const RadioTime&) const = default;
+};
+
+// FE FE radio E0 1A 05 00 94 FD and FE FE radio E0 1A 05 00 95 FD.
+CivFrame radio_date_request(std::uint8_t radio_address);
+CivFrame radio_time_request(std::uint8_t radio_address);
+
+// A date reply whose 5th byte is 1A and 8th is 94 and that carries its four data bytes before FD.
+// Digits are read without validation (a month byte 1A gives 20). None for anything else, a
+// refusal included.
+std::optional<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply);
+// A time reply whose 5th byte is 1A and 8th is 95 with hour and minute before FD, and the
+// seconds when one more data byte precedes FD.
+std::optional<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply);
+
+// "2025/03/07", or "----/--/--" without a date.
+std::string format_radio_date(const std::optional<RadioDate>& date);
+// "14:05:42", "14:05:--" without seconds, or "--:--:--" without a time.
+std::string format_radio_time(const std::optional<RadioTime>& time);
+
+// What one reading brought: each part is absent when its request was refused, went unanswered
+// or got a reply not of the expected form.
+struct RadioClockReading {
+    std::optional<RadioDate> date;
+    std::optional<RadioTime> time;
+    bool complete() const { return date.has_value() && time.has_value(); }
+    // "{date} {time}" with the placeholders of the absent parts.
+    std::string text() const;
+};
+
+// Sends the date request, waits 30 ms, sends the time request (150 ms limit each). A request
+// left unanswered leaves its part absent, and after the date no time request is sent; any other
+// link error on either exchange is the error.
+Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t radio_address);
+
+}  // namespace varnolt

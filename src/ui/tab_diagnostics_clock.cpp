@@ -1,0 +1,73 @@
+#include <imgui.h>
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/radio_clock.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_diagnostics.hpp"
+#include "ui/tab_diagnostics_sections.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr TextStyle kSectionTitle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr TextStyle kDescription{FontFace::regular, 11.0f, palette::grey};
+constexpr TextStyle kClockText{FontFace::bold, body_text_size, palette::yellow};
+constexpr Rgba kSyncFill{0, 114, 188, 255};
+constexpr Rgba kSyncFillHovered{20, 140, 220, 255};
+
+constexpr char kTitle[] = "🕒 Horloge Interne RTC IC-7300";
+constexpr char kDescriptionText[] =
+    "Permet de maintenir l'horodatage précis des QSO et enregistrements audio SD.";
+constexpr char kSyncButton[] = "🕒 SYNCHRONISER AVEC L'HEURE DU PC";
+constexpr char kSyncHint[] = "Envoie la commande CI-V 1A 05 pour ajuster la date et l'heure courante";
+constexpr char kReadButton[] = "📥 Lire l'heure du poste";
+
+bool sync_button(const App& app, bool radio_ready) {
+    ImGui::PushFont(app.fonts != nullptr ? app.fonts->strong() : nullptr);
+    ImGui::PushStyleColor(ImGuiCol_Button, imgui_colour(kSyncFill));
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, imgui_colour(kSyncFillHovered));
+    const bool clicked = hint_button(kSyncButton, radio_ready, kSyncHint);
+    ImGui::PopStyleColor(2);
+    ImGui::PopFont();
+    return clicked;
+}
+
+}  // namespace
+
+void read_radio_clock(App& app) {
+    if (!app.port) return;
+    const Result<RadioClockReading> reading = read_clock_from_radio(app.port.get(), app.civ_address);
+    if (!reading) {
+        app.journal_line(LogKind::Err, fmt::format("Lecture RTC échouée : {}", reading.error()));
+        return;
+    }
+    std::string text = reading->text();
+    // A refused, unanswered or unreadable part leaves its placeholder: not a success, but said.
+    app.journal_line(reading->complete() ? LogKind::Info : LogKind::Warn, fmt::format("Heure radio : {}", text));
+    app.radio_clock_text = std::move(text);
+}
+
+void show_rtc_section(App& app, bool radio_ready) {
+    if (sync_button(app, radio_ready)) sync_radio_clock(app);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!radio_ready);
+    const bool read = ImGui::Button(kReadButton);
+    ImGui::EndDisabled();
+    if (read) read_radio_clock(app);
+}
+
+void show_clock_section(App& app, bool radio_ready) {
+    styled_label(kTitle, kSectionTitle);
+    styled_label(kDescriptionText, kDescription);
+    add_space(4);
+    show_rtc_section(app, radio_ready);
+    // After the buttons: a new reading shows in the frame of the click.
+    if (!app.radio_clock_text) return;
+    add_space(4);
+    styled_label(fmt::format("Heure radio lue : {}", *app.radio_clock_text), kClockText);
+}
+
+}  // namespace varnolt

@@ -1,0 +1,51 @@
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ui/mod.hpp"
+
+namespace varnolt {
+namespace {
+
+// The toolkit edits a character buffer; this lets it grow the string it belongs to.
+int grow_text(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void show_hint(std::string_view text) {
+    ImGui::BeginTooltip();
+    styled_label(text, TextStyle{});
+    ImGui::EndTooltip();
+}
+
+bool hint_button(const char* label, bool enabled, std::string_view hint) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(label);
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
+    return clicked;
+}
+
+bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {
+    ImGui::SetNextItemWidth(width);
+    return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
+                                    ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+}
+
+bool multiline_text_field(const char* id, std::string& text, float width, int lines) {
+    const auto text_lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const float height = static_cast<float>(std::max(lines, text_lines)) * ImGui::GetTextLineHeight() +
+                         2.0f * ImGui::GetStyle().FramePadding.y;
+    return ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
+                                     ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+}
+
+}  // namespace varnolt
