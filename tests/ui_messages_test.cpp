@@ -133,6 +133,43 @@ TEST_F(MessagesTab, TheSelectorShowsEachSubViewWithItsButtonsInTheSameFrame) {
     }
 }
 
+TEST_F(MessagesTab, EachSubViewShowsItsTextsAndGridHeaders) {
+    const struct {
+        std::string_view selector;
+        std::vector<std::string_view> texts;
+    } cases[] = {
+        {kCw,
+         {"Messages, Manipulateurs & Décodeur RTTY",
+          "Macros CW autorisées : '*' pour le numéro de série de concours, '?' pour l'accusé de réception.", "Slot",
+          "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V", "CW M1", "CW M8",
+          "▶ Émettre##cw_send_7", "📥##cw_read_7", "📤##cw_write_7"}},
+        {kRtty,
+         {"Mémoires RTTY FSK/AFSK (Baudot 45.45 bauds). Longueur maximale : 70 caractères.", "Slot",
+          "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V", "RTTY RT1", "RTTY RT8",
+          "▶ Transmettre##rtty_send_7", "📥##rtty_read_7", "📤##rtty_write_7"}},
+        {kDecoder,
+         {"🎛️ Paramètres de Démodulation & Tonalités RTTY", "Fréquence Mark :",
+          "2125 Hz est la norme internationale pour le trafic radioamateur HF.", "Décalage Shift :",
+          "Fréquence Space calculée : 2295 Hz", "Polarité de manipulation :", "NORMAL",
+          "Inverse les tonalités Mark et Space", "📜 Fonctions de Décodage & Filtre DSP TPF",
+          "Unshift On Space (USOS) :", "ACTIVÉ (Recommandé)",
+          "Repasse automatiquement en mode lettres à la réception d'un espace.", "Auto CR / LF :",
+          "ACTIVÉ (Saut de ligne auto)", "Insère un retour à la ligne automatique après 72 caractères.",
+          "Filtre Twin Peak (TPF) :", "EN SERVICE (TPF ON)",
+          "Filtre DSP à double crête calé précisément sur Mark et Space pour éliminer le QRM.",
+          "💾 Horodatage & Enregistrement Journal sur Carte SD", "Horodatage (Time Stamp) :",
+          "Inscrit l'heure sur chaque ligne décodée à l'écran.", "Enregistrement Journal SD :", "ARRÊT", "Format :"}},
+        {kVoice,
+         {"Pupitre de déclenchement instantané des messages audio enregistrés sur la carte SD (T1 à T8).", "Canal",
+          "Description de la piste", "Statut", "Commande d'Émission Directe (28 00)", "VOICE T1", "VOICE T8",
+          "Prêt sur SD", "🎙️ Émettre T8"}},
+    };
+    for (const auto& c : cases) {
+        show(c.selector);
+        for (const auto text : c.texts) EXPECT_TRUE(driver.is_visible(text)) << c.selector << ": " << text;
+    }
+}
+
 TEST_F(MessagesTab, TheSubViewSurvivesAVisitToAnotherTab) {
     show(kVoice);
     app.current_tab = Tab::Memories;
