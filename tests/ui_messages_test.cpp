@@ -170,6 +170,36 @@ TEST_F(MessagesTab, EachSubViewShowsItsTextsAndGridHeaders) {
     }
 }
 
+TEST_F(MessagesTab, EachButtonTellsWhatItDoesOnHover) {
+    app.port.reset();  // hovering only: a click on a disabled button does nothing
+    const struct {
+        std::string_view selector;
+        std::string_view button;
+        std::string_view hint;
+    } cases[] = {
+        {kCw, "📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW"},
+        {kCw, "📤 Écrire mémoires CW", "Transmet les 8 mémoires CW vers l'IC-7300"},
+        {kCw, "▶ Émettre##cw_send_2", "Déclenche la lecture de cette mémoire CW sur l'émetteur"},
+        {kCw, "📥##cw_read_2", "Lire ce message depuis le poste"},
+        {kCw, "📤##cw_write_2", "Écrire ce message vers le poste"},
+        {kRtty, "📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY"},
+        {kRtty, "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300"},
+        {kRtty, "▶ Transmettre##rtty_send_2", "Transmet immédiatement ce tampon RTTY sur l'air"},
+        {kRtty, "📥##rtty_read_2", "Lire cette mémoire RTTY depuis l'IC-7300"},
+        {kRtty, "📤##rtty_write_2", "Écrire cette mémoire RTTY vers l'IC-7300"},
+        {kDecoder, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "Lit les fréquences Mark/Shift, USOS, TPF et logs SD"},
+        {kDecoder, "📤 Écrire Décodeur RTTY", "Transmet les paramètres du décodeur RTTY vers l'IC-7300"},
+        {kVoice, "🎙️ Émettre T3", "Envoie la commande CI-V 28 00 03 pour diffuser la piste"},
+        {kVoice, kStop, "Envoie la trame CI-V d'interruption immédiate (28 00 00)"},
+    };
+    for (const auto& c : cases) {
+        show(c.selector);
+        ASSERT_TRUE(driver.click(c.button)) << c.button;
+        driver.run_frame();
+        EXPECT_TRUE(driver.find(c.hint)) << c.button;
+    }
+}
+
 TEST_F(MessagesTab, TheSubViewSurvivesAVisitToAnotherTab) {
     show(kVoice);
     app.current_tab = Tab::Memories;
