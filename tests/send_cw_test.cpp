@@ -61,6 +61,7 @@ TEST(SendCwFrames, ThirtyCharactersAFrame) {
 TEST(SendCwText, BlankTexts) {
     EXPECT_TRUE(cw_text_is_blank(""));
     EXPECT_TRUE(cw_text_is_blank(" \t "));
+    EXPECT_TRUE(cw_text_is_blank("€ # *"));  // nothing of the send-CW set
     EXPECT_FALSE(cw_text_is_blank(" k "));
 }
 

@@ -133,6 +133,73 @@ TEST_F(MessagesTab, TheSelectorShowsEachSubViewWithItsButtonsInTheSameFrame) {
     }
 }
 
+TEST_F(MessagesTab, EachSubViewShowsItsTextsAndGridHeaders) {
+    const struct {
+        std::string_view selector;
+        std::vector<std::string_view> texts;
+    } cases[] = {
+        {kCw,
+         {"Messages, Manipulateurs & Décodeur RTTY",
+          "Macros CW autorisées : '*' pour le numéro de série de concours, '?' pour l'accusé de réception.", "Slot",
+          "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V", "CW M1", "CW M8",
+          "▶ Émettre##cw_send_7", "📥##cw_read_7", "📤##cw_write_7"}},
+        {kRtty,
+         {"Mémoires RTTY FSK/AFSK (Baudot 45.45 bauds). Longueur maximale : 70 caractères.", "Slot",
+          "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V", "RTTY RT1", "RTTY RT8",
+          "▶ Transmettre##rtty_send_7", "📥##rtty_read_7", "📤##rtty_write_7"}},
+        {kDecoder,
+         {"🎛️ Paramètres de Démodulation & Tonalités RTTY", "Fréquence Mark :",
+          "2125 Hz est la norme internationale pour le trafic radioamateur HF.", "Décalage Shift :",
+          "Fréquence Space calculée : 2295 Hz", "Polarité de manipulation :", "NORMAL",
+          "Inverse les tonalités Mark et Space", "📜 Fonctions de Décodage & Filtre DSP TPF",
+          "Unshift On Space (USOS) :", "ACTIVÉ (Recommandé)",
+          "Repasse automatiquement en mode lettres à la réception d'un espace.", "Auto CR / LF :",
+          "ACTIVÉ (Saut de ligne auto)", "Insère un retour à la ligne automatique après 72 caractères.",
+          "Filtre Twin Peak (TPF) :", "EN SERVICE (TPF ON)",
+          "Filtre DSP à double crête calé précisément sur Mark et Space pour éliminer le QRM.",
+          "💾 Horodatage & Enregistrement Journal sur Carte SD", "Horodatage (Time Stamp) :",
+          "Inscrit l'heure sur chaque ligne décodée à l'écran.", "Enregistrement Journal SD :", "ARRÊT", "Format :"}},
+        {kVoice,
+         {"Pupitre de déclenchement instantané des messages audio enregistrés sur la carte SD (T1 à T8).", "Canal",
+          "Description de la piste", "Statut", "Commande d'Émission Directe (28 00)", "VOICE T1", "VOICE T8",
+          "Prêt sur SD", "🎙️ Émettre T8"}},
+    };
+    for (const auto& c : cases) {
+        show(c.selector);
+        for (const auto text : c.texts) EXPECT_TRUE(driver.is_visible(text)) << c.selector << ": " << text;
+    }
+}
+
+TEST_F(MessagesTab, EachButtonTellsWhatItDoesOnHover) {
+    app.port.reset();  // hovering only: a click on a disabled button does nothing
+    const struct {
+        std::string_view selector;
+        std::string_view button;
+        std::string_view hint;
+    } cases[] = {
+        {kCw, "📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW"},
+        {kCw, "📤 Écrire mémoires CW", "Transmet les 8 mémoires CW vers l'IC-7300"},
+        {kCw, "▶ Émettre##cw_send_2", "Déclenche la lecture de cette mémoire CW sur l'émetteur"},
+        {kCw, "📥##cw_read_2", "Lire ce message depuis le poste"},
+        {kCw, "📤##cw_write_2", "Écrire ce message vers le poste"},
+        {kRtty, "📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY"},
+        {kRtty, "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300"},
+        {kRtty, "▶ Transmettre##rtty_send_2", "Transmet immédiatement ce tampon RTTY sur l'air"},
+        {kRtty, "📥##rtty_read_2", "Lire cette mémoire RTTY depuis l'IC-7300"},
+        {kRtty, "📤##rtty_write_2", "Écrire cette mémoire RTTY vers l'IC-7300"},
+        {kDecoder, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "Lit les fréquences Mark/Shift, USOS, TPF et logs SD"},
+        {kDecoder, "📤 Écrire Décodeur RTTY", "Transmet les paramètres du décodeur RTTY vers l'IC-7300"},
+        {kVoice, "🎙️ Émettre T3", "Envoie la commande CI-V 28 00 03 pour diffuser la piste"},
+        {kVoice, kStop, "Envoie la trame CI-V d'interruption immédiate (28 00 00)"},
+    };
+    for (const auto& c : cases) {
+        show(c.selector);
+        ASSERT_TRUE(driver.click(c.button)) << c.button;
+        driver.run_frame();
+        EXPECT_TRUE(driver.find(c.hint)) << c.button;
+    }
+}
+
 TEST_F(MessagesTab, TheSubViewSurvivesAVisitToAnotherTab) {
     show(kVoice);
     app.current_tab = Tab::Memories;

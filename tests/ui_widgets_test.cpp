@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <functional>
@@ -510,6 +511,37 @@ TEST_F(Layout, GridColumnsAreAtLeastTheMinimumWidth) {
     ASSERT_TRUE(a && b);
     // Column a is 70 wide and cells are 12 apart.
     EXPECT_FLOAT_EQ(b->rect.Min.x - a->rect.Min.x, 70.0f + 12.0f);
+}
+
+TEST_F(Layout, StripedRowsStayInsideTheGroupFrame) {
+    for (const float spacing : {8.0f, 12.0f, 20.0f, 30.0f}) {
+        ImRect frame;
+        float cell_right = 0.0f;
+        float drawn_right = -FLT_MAX;
+        UiDriver driver{in_window([&] {
+            framed_group([&] {
+                ImDrawList* draw = ImGui::GetWindowDrawList();
+                if (!begin_grid("rayures", 2, {spacing, 8.0f, 0.0f, true})) return;
+                const int first_vertex = draw->VtxBuffer.Size;
+                for (const char* row : {"un", "deux"}) {
+                    ImGui::TableNextRow();
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(row);
+                    ImGui::TableNextColumn();
+                    ImGui::Button(row == std::string("un") ? "Bouton" : "Bouton##2");
+                    cell_right = ImGui::GetItemRectMax().x;
+                }
+                end_grid();
+                drawn_right = -FLT_MAX;
+                for (int i = first_vertex; i < draw->VtxBuffer.Size; ++i)
+                    drawn_right = std::max(drawn_right, draw->VtxBuffer[i].pos.x);
+            });
+            frame = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        })};
+        driver.run_frames(3);
+        // The stripe reaches half a spacing past the last cell, as far as the frame allows.
+        EXPECT_FLOAT_EQ(drawn_right, std::min(cell_right + spacing / 2.0f, frame.Max.x)) << spacing;
+    }
 }
 
 }  // namespace

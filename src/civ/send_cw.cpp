@@ -8,7 +8,6 @@
 #include "civ/encoding.hpp"
 #include "civ/command_exchange.hpp"
 #include "util/clock.hpp"
-#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -46,7 +45,10 @@ std::vector<CivFrame> build_send_cw_frames(std::uint8_t address, std::string_vie
     return frames;
 }
 
-bool cw_text_is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool cw_text_is_blank(std::string_view text) {
+    const std::vector<std::uint8_t> bytes = encode_send_cw_text(text);
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == ' '; });
+}
 
 Status send_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& memory) {
     const std::vector<CivFrame> frames = build_send_cw_frames(address, memory.Text);

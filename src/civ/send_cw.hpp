@@ -23,7 +23,7 @@ std::vector<std::uint8_t> encode_send_cw_text(std::string_view text);
 // One 17 frame per 30 characters, in order; none for an empty text.
 std::vector<CivFrame> build_send_cw_frames(std::uint8_t address, std::string_view text);
 
-// An empty text, or one of white space only, keys nothing.
+// A text that is empty or becomes nothing but spaces once encoded keys nothing.
 bool cw_text_is_blank(std::string_view text);
 
 // Sends the frames one by one, 20 ms apart, each acknowledged (200 ms); stops at the first that

@@ -63,13 +63,20 @@ bool begin_grid(const char* id, int columns, const GridStyle& style) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(style.spacing_x / 2.0f, style.spacing_y / 2.0f));
     const bool open = ImGui::BeginTable(id, columns, flags);
     ImGui::PopStyleVar();
-    if (open && style.min_column_width > 0.0f) {
+    // The striped rows reach half a spacing past the last cell; beyond the group frame's margin
+    // they would spill out of the frame.
+    const float spill = style.spacing_x / 2.0f - kFrameMargin;
+    if (open && (style.min_column_width > 0.0f || (style.striped && spill > 0.0f))) {
         // The column layout takes its minimum width from the frame padding; laying the columns
         // out now, as the first row would, gives it ours.
         const ImVec2 padding = ImGui::GetStyle().FramePadding;
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.min_column_width, padding.y));
-        ImGui::TableUpdateLayout(ImGui::GetCurrentTable());
+        const float min_width = style.min_column_width > 0.0f ? style.min_column_width : padding.x;
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(min_width, padding.y));
+        ImGuiTable* table = ImGui::GetCurrentTable();
+        ImGui::TableUpdateLayout(table);
         ImGui::PopStyleVar();
+        if (style.striped && spill > 0.0f)
+            table->BgClipRect.Max.x = std::min(table->BgClipRect.Max.x, table->WorkRect.Max.x - spill);
     }
     return open;
 }
