@@ -65,14 +65,14 @@ void show_transfer_buttons(App& app) {
 }
 
 // The closing line: INFO when every exchange went through, else WARN with the failures.
-void journal_closing_line(App& app, std::string_view closing, unsigned failed, unsigned exchanges) {
+void journal_closing_line(App& app, std::string_view closing, unsigned failed, unsigned exchanges,
+                          std::string_view consequence = {}) {
     if (failed == 0) {
         app.journal_line(LogKind::Info, std::string(closing));
         return;
     }
-    app.journal_line(LogKind::Warn, fmt::format("{} ({} échec(s) sur {} échanges ; les valeurs non reçues sont "
-                                                "conservées)",
-                                                closing, failed, exchanges));
+    app.journal_line(LogKind::Warn, fmt::format("{} ({} échec(s) sur {} échanges{})", closing, failed, exchanges,
+                                                consequence));
 }
 
 // The width of the radio's selected filter, shown as exchanged. True when it was answered.
@@ -125,7 +125,8 @@ void read_dsp_from_radio(App& app) {
         app.journal_line(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
                                                     summary.restored->mode, summary.restored->filter));
     }
-    journal_closing_line(app, kReadEnd, failed + summary.failed + summary.refused, 2 + summary.attempted);
+    journal_closing_line(app, kReadEnd, failed + summary.failed + summary.refused, 2 + summary.attempted,
+                         " ; les valeurs non reçues sont conservées");
 }
 
 void write_dsp_to_radio(App& app) {
