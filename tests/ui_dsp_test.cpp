@@ -78,6 +78,14 @@ protected:
         ASSERT_TRUE(driver.click(label)) << label;
     }
 
+    void press(ImGuiKey key) {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeysDown[key] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[key] = false;
+        driver.run_frame();
+    }
+
     DspFilterSet& set(DspMode mode) { return app.dsp_filter_sets[static_cast<std::size_t>(mode)]; }
     std::uint8_t radio_index(std::uint8_t mode, std::uint8_t filter) const {
         return radio.state.filters.width_index.at({mode, filter});
@@ -330,6 +338,30 @@ TEST_F(DspTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
     write_dsp_to_radio(app);
     EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Err, "Connexion série requise pour lire les filtres DSP."},
                                               {LogKind::Err, "Connexion série requise pour écrire les filtres DSP."}}));
+}
+
+TEST_F(DspTab, ATypedShiftIsBroughtIntoRangeAndEscapePutsBackTheStoredOne) {
+    const auto type_into = [this](const char* slider, const char* text) {
+        const auto item = driver.find(slider);
+        ASSERT_TRUE(item) << slider;
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
+        ASSERT_TRUE(driver.click(*item));
+        ImGui::GetIO().KeyCtrl = false;
+        for (int i = 0; i < 8; ++i) press(ImGuiKey_Backspace);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        driver.run_frame();
+    };
+    type_into("##pbt1", "-2000");
+    press(ImGuiKey_Enter);
+    EXPECT_EQ(app.pbt1_hz, -1275);
+
+    app.pbt2_hz = 3000;  // outside the slider's range
+    type_into("##pbt2", "40");
+    EXPECT_EQ(app.pbt2_hz, 40);
+    press(ImGuiKey_Escape);
+    EXPECT_EQ(app.pbt2_hz, 3000);
+    EXPECT_TRUE(radio.received().empty());
 }
 
 TEST_F(DspTab, DrawingLeavesValuesOutsideTheSlidersRangesAlone) {
