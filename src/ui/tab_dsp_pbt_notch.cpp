@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -27,10 +28,16 @@ void show_section_heading(std::string_view title, std::string_view hint) {
     add_space(4);
 }
 
+constexpr std::array<std::string_view, 4> kRowLabels{"PBT 1 (Interne) :", "PBT 2 (Externe) :",
+                                                     "Sélectivité Manuel :", "Fréquence Notch :"};
+
+// The row labels stand in one column, so that the controls after them line up.
 void show_row_label(std::string_view label) {
+    float column = 0.0f;
+    for (const std::string_view row_label : kRowLabels) column = std::max(column, styled_text_size(row_label, {}).x);
     ImGui::AlignTextToFramePadding();
     styled_label(label, TextStyle{});
-    ImGui::SameLine();
+    ImGui::SameLine(column + ImGui::GetStyle().ItemSpacing.x);
 }
 
 void show_pbt_slider(const char* id, std::int16_t& shift_hz) {
@@ -41,12 +48,12 @@ void show_pbt_slider(const char* id, std::int16_t& shift_hz) {
 }
 
 void show_pbt1_slider(std::int16_t& pbt1_hz) {
-    show_row_label("PBT 1 (Interne) :");
+    show_row_label(kRowLabels[0]);
     show_pbt_slider("##pbt1", pbt1_hz);
 }
 
 void show_pbt2_slider(std::int16_t& pbt2_hz) {
-    show_row_label("PBT 2 (Externe) :");
+    show_row_label(kRowLabels[1]);
     show_pbt_slider("##pbt2", pbt2_hz);
 }
 
@@ -77,7 +84,7 @@ void show_notch_switches(bool& auto_notch, bool& manual_notch) {
 }
 
 void show_manual_selectivity_combo(std::uint8_t& manual_selectivity) {
-    show_row_label("Sélectivité Manuel :");
+    show_row_label(kRowLabels[2]);
     const std::string caption = manual_selectivity == 0 || manual_selectivity == 2
                                     ? choice_caption(kManualSelectivities, manual_selectivity)
                                     : std::string("MID (Moyen)");
@@ -85,7 +92,7 @@ void show_manual_selectivity_combo(std::uint8_t& manual_selectivity) {
 }
 
 void show_notch_position_slider(std::uint8_t& notch_position) {
-    show_row_label("Fréquence Notch :");
+    show_row_label(kRowLabels[3]);
     std::int64_t value = notch_position;
     if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", kSliderWidth) != SliderEdit::none) {
         notch_position = static_cast<std::uint8_t>(value);
