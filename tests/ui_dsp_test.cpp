@@ -3,100 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "civ/dsp_filters.hpp"
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
-#include "support/fake_port.hpp"
-#include "support/radio_simulator.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "support/tab_on_radio.hpp"
 #include "ui/tab_dsp.hpp"
 
 namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakePort;
-using testing::FakeTime;
-using testing::RadioSimulator;
+using testing::TabOnRadio;
 using Bytes = std::vector<std::uint8_t>;
+using Line = testing::JournalLine;
 
-const ImVec2 kScreen{1280, 840};
-
-struct Line {
-    LogKind kind;
-    std::string message;
-    bool operator==(const Line&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Line& line) {
-    return out << static_cast<int>(line.kind) << " " << line.message;
-}
-
-class DspTab : public ::testing::Test {
+class DspTab : public TabOnRadio {
 protected:
-    DspTab() {
-        use_ui_fonts(app.fonts);
-        app.current_tab = Tab::DspFilters;
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        connect();
-        driver.run_frames(3);
-        journal_start = app.journal.size();
-    }
-    ~DspTab() override { use_ui_fonts(nullptr); }
-
-    void connect() {
-        auto port = std::make_unique<FakePort>(time.clock);
-        port->connect(radio);
-        fake_port = port.get();
-        app.port = std::move(port);
-    }
-
-    // The lines the test's clicks added.
-    std::vector<Line> new_lines() const {
-        std::vector<Line> lines;
-        for (std::size_t i = journal_start; i < app.journal.size(); ++i)
-            lines.push_back({app.journal[i].kind, app.journal[i].message});
-        return lines;
-    }
-
-    // The frames the radio received, from the command to the byte before FD.
-    std::vector<Bytes> received_bodies() const {
-        std::vector<Bytes> bodies;
-        for (const auto& frame : radio.received()) bodies.emplace_back(frame.begin() + 4, frame.end() - 1);
-        return bodies;
-    }
-
-    void click(const std::string& label) {
-        const auto item = driver.find(label);
-        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
-        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(label)) << label;
-    }
-
-    void press(ImGuiKey key) {
-        ImGui::SetCurrentContext(driver.context());
-        ImGui::GetIO().KeysDown[key] = true;
-        driver.run_frame();
-        ImGui::GetIO().KeysDown[key] = false;
-        driver.run_frame();
-    }
+    DspTab() : TabOnRadio(Tab::DspFilters) {}
 
     DspFilterSet& set(DspMode mode) { return app.dsp_filter_sets[static_cast<std::size_t>(mode)]; }
     std::uint8_t radio_index(std::uint8_t mode, std::uint8_t filter) const {
         return radio.state.filters.width_index.at({mode, filter});
     }
-
-    FakeTime time;
-    RadioSimulator radio;
-    FakePort* fake_port = nullptr;
-    UiDriver driver{{}, kScreen};
-    App app = construct_app(driver.creation_context());
-    std::size_t journal_start = 0;
 };
 
 const Line kFmSkipped{LogKind::Warn, not_available_text("Largeurs des filtres DSP FM")};

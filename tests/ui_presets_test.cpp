@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,36 +10,19 @@
 
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
-#include "support/fake_port.hpp"
-#include "support/radio_simulator.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "support/tab_on_radio.hpp"
 
 namespace varnolt {
 namespace {
 
-using testing::FakePort;
-using testing::FakeTime;
-using testing::RadioSimulator;
+using testing::TabOnRadio;
 
-const ImVec2 kScreen{1280, 840};
-
-class PresetsTab : public ::testing::Test {
+class PresetsTab : public TabOnRadio {
 protected:
-    PresetsTab() {
-        use_ui_fonts(app.fonts);
-        app.current_tab = Tab::DataPresets;
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        auto port = std::make_unique<FakePort>(time.clock);
-        port->connect(radio);
-        fake_port = port.get();
-        app.port = std::move(port);
-        driver.run_frames(3);
-        journal_start = app.journal.size();
-    }
-    ~PresetsTab() override { use_ui_fonts(nullptr); }
+    PresetsTab() : TabOnRadio(Tab::DataPresets) {}
 
-    std::vector<std::string> new_lines(LogKind kind) const {
+    // The messages added since the test began, all of that kind.
+    std::vector<std::string> new_messages(LogKind kind) const {
         std::vector<std::string> lines;
         for (std::size_t i = journal_start; i < app.journal.size(); ++i) {
             EXPECT_EQ(app.journal[i].kind, kind) << app.journal[i].message;
@@ -49,24 +31,10 @@ protected:
         return lines;
     }
 
-    void click(const std::string& label) {
-        const auto item = driver.find(label);
-        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
-        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(label)) << label;
-    }
-
     void select(std::size_t index) {
         click(fmt::format("{}. {}", index + 1, app.data_presets[index].Name));
         driver.run_frame();
     }
-
-    FakeTime time;
-    RadioSimulator radio;
-    FakePort* fake_port = nullptr;
-    UiDriver driver{{}, kScreen};
-    App app = construct_app(driver.creation_context());
-    std::size_t journal_start = 0;
 };
 
 TEST_F(PresetsTab, TheSelectorShowsTheChosenPresetsCard) {
@@ -143,7 +111,7 @@ TEST_F(PresetsTab, RadioButtonsExchangeNothingAndWarnOncePerPress) {
     for (const Case& c : cases) {
         journal_start = app.journal.size();
         click(c.button);
-        EXPECT_EQ(new_lines(LogKind::Warn), std::vector<std::string>{not_available_text(c.setting)}) << c.button;
+        EXPECT_EQ(new_messages(LogKind::Warn), std::vector<std::string>{not_available_text(c.setting)}) << c.button;
     }
     EXPECT_TRUE(fake_port->written().empty());
     EXPECT_TRUE(radio.received().empty());
@@ -156,7 +124,7 @@ TEST_F(PresetsTab, ResetRestoresTheFactoryPresetOfItsNumber) {
     journal_start = app.journal.size();
     click("🗑 Réinitialiser ce profil");
     EXPECT_EQ(app.data_presets[3], (DataPreset{4, "Preset 4", DataModSource::Usb, 50, 3000, AgcSpeed::Fast, true}));
-    EXPECT_TRUE(new_lines(LogKind::Info).empty());
+    EXPECT_TRUE(new_messages(LogKind::Info).empty());
 }
 
 TEST_F(PresetsTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
