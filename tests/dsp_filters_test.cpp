@@ -164,6 +164,37 @@ TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
     EXPECT_EQ(read_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
 }
 
+TEST(DspFilterBlocks, AWidthAnsweredWithoutItsIndexByteKeepsItsValue) {
+    RadioBench bench(false);
+    bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x01, 0x02, 0xFD});
+    for (int i = 0; i < 12; ++i) {
+        bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the select
+        bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x03, 0xFD});  // no index before FD
+    }
+    bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the final select
+    DspFilterSets sets = distinctive_sets();
+    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets);
+    EXPECT_EQ(summary, (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(sets, distinctive_sets());
+    EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
+}
+
+TEST(DspFilterBlocks, TheSummaryTellsWhetherTheSelectionWasPutBack) {
+    DspFilterSets sets = distinctive_sets();
+    for (const bool reading : {true, false}) {
+        RadioBench bench;
+        bench.radio.state.filters.mode = 0x03;
+        bench.radio.state.filters.filter = 3;
+        const DspBlockSummary summary =
+            reading ? read_dsp_filters(&bench.port, 0x94, sets) : write_dsp_filters(&bench.port, 0x94, sets);
+        EXPECT_EQ(summary.restored, (ModeAndFilter{0x03, 3})) << reading;
+    }
+
+    RadioBench silent;
+    silent.radio.options.silent = true;
+    EXPECT_EQ(read_dsp_filters(&silent.port, 0x94, sets).restored, std::nullopt);
+}
+
 TEST(DspModeAndFilter, ReadFromTheRadio) {
     RadioBench bench;
     bench.radio.state.filters.mode = 0x02;

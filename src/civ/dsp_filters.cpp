@@ -29,8 +29,8 @@ Status select_mode_and_filter(SerialPort* port, std::uint8_t address, std::uint8
 
 // Walks the fifteen widths in exchange order; FM's are fixed on the radio and counted as skipped.
 template <class Sets, class Step>
-BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, LogList* log, Step step) {
-    BlockSummary summary;
+DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, LogList* log, Step step) {
+    DspBlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
     current_clock().sleep_for(50ms);
@@ -44,7 +44,7 @@ BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, Log
             step(row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
         }
     }
-    if (noted) (void)select_mode_and_filter(port, address, noted->mode, noted->filter);
+    if (noted && select_mode_and_filter(port, address, noted->mode, noted->filter).ok()) summary.restored = *noted;
     return summary;
 }
 
@@ -76,14 +76,15 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
     return parse_mode_and_filter_reply(*reply);
 }
 
-BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
+DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
         (void)select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         current_clock().sleep_for(60ms);
         const auto reply = send_and_wait_reply(port, make_frame(address, {0x1A, 0x03}), 150ms);
         ++summary.attempted;
         const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
-        if (at && *at + 2 < reply->size())
+        // The index byte must stand between 1A 03 and the closing FD.
+        if (at && *at + 3 < reply->size())
             width_of(set, filter) = width_from_index(row.mode, (*reply)[*at + 2]);
         else
             ++summary.failed;
@@ -92,8 +93,8 @@ BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterS
     return walk_widths(port, address, sets, log, read_width);
 }
 
-BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
-                               LogList* log) {
+DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
+                                  LogList* log) {
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
         ++summary.attempted;
         if (select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter)).ok()) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -35,6 +36,12 @@ inline constexpr std::string_view kFmWidthsSetting = "Largeurs des filtres DSP F
 struct ModeAndFilter {
     std::uint8_t mode = 0;    // the radio's own mode code, as received
     std::uint8_t filter = 1;  // 1..3
+    bool operator==(const ModeAndFilter&) const = default;
+};
+
+// A DSP block's summary, and the selection it put back at the end when that frame was sent.
+struct DspBlockSummary : BlockSummary {
+    std::optional<ModeAndFilter> restored;
 };
 
 // The index byte of 1A 03 and the width in Hz it stands for.
@@ -47,10 +54,12 @@ Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> 
 Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address);
 
 // The widths of every mode but FM, each after selecting its mode and filter; the radio's own
-// selection is noted first and put back at the end. A width that is not answered keeps its value.
-// FM's three widths are skipped and, given a list, warned of once.
-BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log = nullptr);
-BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
-                               LogList* log = nullptr);
+// selection is noted first and put back at the end. A width that is not answered, or answered
+// without its index byte, keeps its value. FM's three widths are skipped and, given a list, warned
+// of once.
+DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets,
+                                 LogList* log = nullptr);
+DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
+                                  LogList* log = nullptr);
 
 }  // namespace varnolt

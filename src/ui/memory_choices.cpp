@@ -7,29 +7,10 @@
 #include <imgui.h>
 
 #include "model/labels.hpp"
+#include "ui/mod.hpp"
 
 namespace varnolt {
 namespace {
-
-template <class Value>
-struct Choice {
-    Value value;
-    std::string_view text;
-};
-
-// One selectable label per entry; returns true when one was clicked.
-template <class Value, std::size_t N>
-bool choose(const std::array<Choice<Value>, N>& choices, Value& field) {
-    bool chosen = false;
-    for (const auto& choice : choices) {
-        const std::string label(choice.text);
-        if (ImGui::Selectable(label.c_str(), field == choice.value)) {
-            field = choice.value;
-            chosen = true;
-        }
-    }
-    return chosen;
-}
 
 constexpr std::array<Choice<ToneMode>, 3> kToneModes{{
     {ToneMode::Off, "OFF"}, {ToneMode::Tone, "TONE"}, {ToneMode::TSql, "TSQL"}}};
@@ -38,14 +19,6 @@ constexpr std::array<Choice<DuplexMode>, 3> kDuplexModes{{
     {DuplexMode::Minus, "-DUP (Relais -)"},
     {DuplexMode::Plus, "+DUP (Relais + / Split)"}}};
 constexpr std::array<Choice<std::uint8_t>, 3> kFilters{{{1, "FIL1"}, {2, "FIL2"}, {3, "FIL3"}}};
-
-template <class Value, std::size_t N>
-std::string caption_of(const std::array<Choice<Value>, N>& choices, Value value) {
-    for (const auto& choice : choices) {
-        if (choice.value == value) return std::string(choice.text);
-    }
-    return fmt::format("{}", static_cast<unsigned>(value));
-}
 
 }  // namespace
 
@@ -78,11 +51,11 @@ void ctcss_tone_choices(ToneMode tone_mode, std::uint16_t& tone_hz, std::uint16_
 }
 
 std::string filter_caption(std::uint8_t filter) {
-    if (filter >= 1 && filter <= 3) return caption_of(kFilters, filter);
+    if (filter >= 1 && filter <= 3) return choice_caption(kFilters, filter);
     return fmt::format("FIL{}", static_cast<unsigned>(filter));
 }
 
-std::string tone_mode_caption(ToneMode tone_mode) { return caption_of(kToneModes, tone_mode); }
+std::string tone_mode_caption(ToneMode tone_mode) { return choice_caption(kToneModes, tone_mode); }
 
 std::string duplex_caption(DuplexMode duplex) {
     for (const auto& choice : kDuplexModes) {

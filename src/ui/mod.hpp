@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -73,11 +74,19 @@ void add_space(float amount);
 void same_line_or_wrap(float next_item_width);
 float button_width(std::string_view label);
 
+// A vertical line between two items of one row, `spacing` from each (the toolkit's item
+// spacing when negative).
+void vertical_separator(float spacing = -1.0f);
+
+// The inner margin of a group frame, on every side.
+inline constexpr float group_frame_margin = 6.0f;
+
 // Items from the right end of the current line leftwards; the first placed stands rightmost.
-// Continues the line of the item drawn last, so something must stand at its left.
+// Continues the line of the item drawn last, so something must stand at its left. Inside a group
+// frame, keep its margin free at the right end so that the frame stays within the region.
 class RightToLeftRow {
 public:
-    RightToLeftRow();
+    explicit RightToLeftRow(float right_margin = 0.0f);
     // Moves the cursor so that an item of that width ends where the previous one began.
     void place(float item_width);
 
@@ -113,6 +122,22 @@ void end_grid();
 // A turning arc of the text colour; size 0 gives the height of a framed widget.
 void show_spinner(float size = 0.0f);
 
+// ---- Buttons and fields --------------------------------------------------------------------
+
+// The hover hint of the item drawn last, as a tooltip.
+void show_hint(std::string_view text);
+// A button, disabled unless `enabled`, whose hint (when not empty) shows also while disabled;
+// true when clicked.
+bool hint_button(const char* label, bool enabled, std::string_view hint);
+
+// A one-line text field over a std::string, `width` wide, with an optional placeholder.
+bool text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
+// A text field of several lines over a std::string, `width` wide and at least `lines` lines
+// high, growing with its contents; Enter inserts a line break. True when the user changed it.
+bool multiline_text_field(const char* id, std::string& text, float width, int lines);
+// Keeps the first `count` characters (not bytes) of a UTF-8 text.
+void keep_first_characters(std::string& text, std::size_t count);
+
 // ---- Text entries of drags and sliders ---------------------------------------------------
 
 // The stored value when an item's text entry opened, kept in the toolkit's widget memory so
@@ -122,6 +147,15 @@ std::uint64_t value_before_edit(ImGuiID id);
 
 // True in the frame in which Escape closed the item's text entry.
 bool text_entry_cancelled(ImGuiID id);
+
+// How a slider changed its value in a frame.
+enum class SliderEdit : std::uint8_t { none, moved, restored };
+
+// A slider over lowest … highest that shows the stored value brought into the range and writes
+// only what the user moves or types; Escape after typing puts back the value stored before,
+// also one outside the range. `format` is a printf format of a long long ("%lld Hz").
+SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
+                          const char* format, float width);
 
 // ---- Frequency drag field ----------------------------------------------------------------
 
@@ -170,21 +204,47 @@ float journal_list_height(std::size_t rows);
 // Only the rows inside the current window's view are laid out; the others keep their space.
 void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
 
-// ---- Fields and hints ------------------------------------------------------------------
-
-// The hover hint of the item drawn last, as a tooltip.
-void show_hint(std::string_view text);
-// A button, disabled unless `enabled`, whose hint shows also while disabled; true when clicked.
-bool hint_button(const char* label, bool enabled, std::string_view hint);
-
-// A one-line text field over a std::string, `width` wide, with an optional placeholder; true
-// when the user changed the text. (Named after the tab that first needed it.)
-bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
-// A text field of several lines over a std::string, `width` wide and at least `lines` lines
-// high, growing with its contents; Enter inserts a line break. True when the user changed it.
-bool multiline_text_field(const char* id, std::string& text, float width, int lines);
-
 // ---- Choices -----------------------------------------------------------------------------
+
+// A combo box `width` wide showing `caption`; `entries` draws its entries while it is open.
+template <class Entries>
+void combo_box(const std::string& id, float width, const std::string& caption, Entries&& entries) {
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
+        entries();
+        ImGui::EndCombo();
+    }
+}
+
+template <class Value>
+struct Choice {
+    Value value;
+    std::string_view text;
+};
+
+// One selectable label per entry, the one equal to the field shown selected; a click stores the
+// entry's value. True when one was clicked.
+template <class Value, std::size_t N>
+bool choose(const std::array<Choice<Value>, N>& choices, Value& field) {
+    bool chosen = false;
+    for (const auto& choice : choices) {
+        const std::string label(choice.text);
+        if (ImGui::Selectable(label.c_str(), field == choice.value)) {
+            field = choice.value;
+            chosen = true;
+        }
+    }
+    return chosen;
+}
+
+// The text of the entry holding that value, or the value's number when none does.
+template <class Value, std::size_t N>
+std::string choice_caption(const std::array<Choice<Value>, N>& choices, Value value) {
+    for (const auto& choice : choices) {
+        if (choice.value == value) return std::string(choice.text);
+    }
+    return std::to_string(static_cast<unsigned>(value));
+}
 
 // The six link speeds "4800 bps" … "115200 bps" as entries of an open combo box; choosing one
 // writes it into baud_rate at once.

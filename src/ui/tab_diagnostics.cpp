@@ -14,7 +14,6 @@ namespace varnolt {
 namespace {
 
 constexpr float kDeviceColumnShare = 0.45f;
-constexpr float kFrameMargin = 6.0f;
 constexpr float kSectionGap = 8.0f;
 
 constexpr TextStyle kSectionTitle{FontFace::bold, body_text_size, palette::light_blue};
@@ -86,7 +85,7 @@ void show_device_info_grid(const App& app) {
 }
 
 void show_transceiver_section(App& app, float width, bool radio_ready) {
-    const float right_edge = ImGui::GetCursorScreenPos().x + width - kFrameMargin;
+    const float right_edge = ImGui::GetCursorScreenPos().x + width - group_frame_margin;
     column_section(width, [&] {
         show_transceiver_heading(right_edge, radio_ready, app);
         add_space(4);
@@ -117,7 +116,7 @@ void column_section(float width, const std::function<void()>& contents) {
     contents();
     // Reach the column's right edge; the frame's own margin follows.
     ImGuiWindow* window = ImGui::GetCurrentWindow();
-    window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, right - kFrameMargin);
+    window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, right - group_frame_margin);
     end_framed_group();
 }
 

@@ -16,7 +16,6 @@ namespace {
 constexpr TextStyle kTitleStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kCountStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr TextStyle kPlain{};
-constexpr float kFrameMargin = 6.0f;
 constexpr float kListBottomGap = 10.0f;
 constexpr float kFilterWidth = 180.0f;
 
@@ -56,7 +55,7 @@ void show_journal_filter_row(std::string& journal_filter) {
     ImGui::AlignTextToFramePadding();
     styled_label("Filtre :", kPlain);
     ImGui::SameLine();
-    memory_text_field("##journal_filter", journal_filter, kFilterWidth, kFilterHint);
+    text_field("##journal_filter", journal_filter, kFilterWidth, kFilterHint);
     if (journal_filter.empty()) return;
     ImGui::SameLine();
     if (ImGui::Button("✖")) journal_filter.clear();
@@ -96,7 +95,7 @@ void show_journal_entries(const std::vector<LogEntry>& journal, const std::strin
 
 void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
     // A bordered area is the group frame here: it fills the rest of the body.
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kFrameMargin, kFrameMargin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(group_frame_margin, group_frame_margin));
     const bool open = ImGui::BeginChild("diagnostics_monitor", ImVec2(0.0f, 0.0f), true,
                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
                                             ImGuiWindowFlags_NoSavedSettings);

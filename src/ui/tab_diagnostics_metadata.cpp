@@ -30,13 +30,13 @@ void begin_row(std::string_view label) {
 void show_callsign_row(std::string& callsign) {
     begin_row("Indicatif Radio (Callsign) :");
     std::string edited = callsign;
-    if (memory_text_field("##meta_callsign", edited, kCallsignWidth)) callsign = to_upper_full(edited);
+    if (text_field("##meta_callsign", edited, kCallsignWidth)) callsign = to_upper_full(edited);
 }
 
 void show_profile_row(std::string& profile_name) {
     begin_row("Description / Profil :");
     std::string edited = profile_name;
-    if (memory_text_field("##meta_profile", edited, kWideFieldWidth)) profile_name = std::move(edited);
+    if (text_field("##meta_profile", edited, kWideFieldWidth)) profile_name = std::move(edited);
 }
 
 void show_last_saved_row(const std::string& last_saved) {

@@ -1,9 +1,155 @@
 #include "ui/tab_dsp.hpp"
 
+#include <array>
+#include <chrono>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/dsp_filters.hpp"
+#include "model/factory.hpp"
+#include "serial_port/client.hpp"
 #include "ui/app.hpp"
+#include "ui/tab_page.hpp"
 
 namespace varnolt {
+namespace {
 
-void show_dsp_filters_tab(App&) {}
+using namespace std::chrono_literals;
+
+constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
+
+struct DspProfile {
+    std::string_view button;
+    std::string_view hint;
+    DspMode mode;
+    DspFilterSet set;
+    std::string_view journal_text;
+};
+
+constexpr std::array<DspProfile, 3> kProfiles{{
+    {"📻 SSB DX / Contest", "FIL1: 2.4 kHz Sharp, FIL2: 2.1 kHz Sharp, FIL3: 1.8 kHz Sharp", DspMode::SSB,
+     {FilterShape::Sharp, 2400, 2100, 1800}, "Profil DSP 'SSB DX / Contest' appliqué."},
+    {"🎧 SSB Hi-Fi / Écoute", "FIL1: 3.0 kHz Soft, FIL2: 2.7 kHz Soft, FIL3: 2.4 kHz Soft", DspMode::SSB,
+     {FilterShape::Soft, 3000, 2700, 2400}, "Profil DSP 'SSB Hi-Fi' appliqué."},
+    {"⚡ CW Contest Sélectif", "FIL1: 500 Hz Sharp, FIL2: 300 Hz Sharp, FIL3: 150 Hz Sharp", DspMode::CW,
+     {FilterShape::Sharp, 500, 300, 150}, "Profil DSP 'CW Contest Sélectif' appliqué."},
+}};
+
+constexpr std::string_view kReadStart = "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---";
+constexpr std::string_view kReadEnd = "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---";
+constexpr std::string_view kWriteStart = "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---";
+constexpr std::string_view kWriteEnd = "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---";
+constexpr auto kActiveFilterTimeLimit = 200ms;
+
+void show_profile_buttons(App& app) {
+    for (const DspProfile& profile : kProfiles) {
+        ImGui::SameLine();
+        const std::string label(profile.button);
+        if (!hint_button(label.c_str(), true, profile.hint)) continue;
+        app.dsp_filter_sets[static_cast<std::size_t>(profile.mode)] = profile.set;
+        app.journal_line(LogKind::Info, std::string(profile.journal_text));
+    }
+}
+
+void show_transfer_buttons(App& app) {
+    const bool ready = radio_ready(app);
+    if (hint_button("📥 Lire DSP (1A 03)", ready, "Interroge l'IC-7300 pour toutes les largeurs et formes de filtres")) {
+        read_dsp_from_radio(app);
+    }
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
+    const bool write = hint_button("📤 Écrire DSP", ready, "Transmet les réglages de filtrage DSP vers l'IC-7300");
+    ImGui::PopStyleColor();
+    if (write) write_dsp_to_radio(app);
+}
+
+// The closing line: INFO when every exchange went through, else WARN with the failures.
+void journal_closing_line(App& app, std::string_view closing, unsigned failed, unsigned exchanges,
+                          std::string_view consequence = {}) {
+    if (failed == 0) {
+        app.journal_line(LogKind::Info, std::string(closing));
+        return;
+    }
+    app.journal_line(LogKind::Warn, fmt::format("{} ({} échec(s) sur {} échanges{})", closing, failed, exchanges,
+                                                consequence));
+}
+
+// The width of the radio's selected filter, shown as exchanged. True when it was answered.
+bool query_active_filter(App& app) {
+    const CivFrame query = make_frame(app.civ_address, {0x1A, 0x03});
+    const auto reply = send_and_wait_reply(app.port.get(), query, kActiveFilterTimeLimit, ReplyKind::Data);
+    if (reply && !is_refused(*reply)) {
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 03] Query Filtre Actif | TX: [{}] | RX ({}b): [{}]",
+                                                    hex_dump(query), reply->size(), hex_dump(*reply)));
+        return true;
+    }
+    const std::string error = reply ? refusal_text("NAK 0xFA", query, *reply) : reply.error();
+    app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 03] Erreur lecture filtre actif : {}", error));
+    return false;
+}
+
+}  // namespace
+
+void show_dsp_toolbar(App& app) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("🎛️ Profils types :", kStrongLabel);
+    show_profile_buttons(app);
+    vertical_separator();
+    show_transfer_buttons(app);
+    vertical_separator();
+    if (hint_button("🔄 Réinitialiser usine", true, "Restaure les réglages constructeur d'origine pour tous les modes")) {
+        reset_dsp_to_factory(app);
+    }
+}
+
+void read_dsp_from_radio(App& app) {
+    if (!app.port) {
+        app.journal_line(LogKind::Err, "Connexion série requise pour lire les filtres DSP.");
+        return;
+    }
+    app.journal_line(LogKind::Info, std::string(kReadStart));
+    unsigned failed = 0;
+    const auto current = read_mode_and_filter(app.port.get(), app.civ_address);
+    if (current) {
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 04] VFO en cours : Mode 0x{:02X}, Filtre actif FIL{}",
+                                                    current->mode, current->filter));
+    } else {
+        ++failed;
+        app.journal_line(LogKind::Warn, fmt::format("[CI-V 04] Lecture mode VFO échouée : {}", current.error()));
+    }
+    if (!query_active_filter(app)) ++failed;
+
+    const DspBlockSummary summary = read_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &app.journal);
+    if (summary.restored) {
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
+                                                    summary.restored->mode, summary.restored->filter));
+    }
+    journal_closing_line(app, kReadEnd, failed + summary.failed + summary.refused, 2 + summary.attempted,
+                         " ; les valeurs non reçues sont conservées");
+}
+
+void write_dsp_to_radio(App& app) {
+    if (!app.port) {
+        app.journal_line(LogKind::Err, "Connexion série requise pour écrire les filtres DSP.");
+        return;
+    }
+    app.journal_line(LogKind::Info, std::string(kWriteStart));
+    const DspBlockSummary summary =
+        write_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &app.journal);
+    journal_closing_line(app, kWriteEnd, summary.failed + summary.refused, summary.attempted);
+}
+
+void reset_dsp_to_factory(App& app) {
+    app.dsp_filter_sets = make_default_dsp_filter_sets();
+    set_twin_pbt_notch(app, make_default_twin_pbt_notch());
+    app.journal_line(LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine.");
+}
+
+void show_dsp_filters_tab(App& app) {
+    show_dsp_toolbar(app);
+    add_space(6);
+    tab_scroll_area([&app] { show_dsp_body(app); });
+}
 
 }  // namespace varnolt

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "model/records.hpp"
-#include "ui/mod.hpp"
 #include "ui/row_requests.hpp"
 
 namespace varnolt {
@@ -54,8 +53,5 @@ void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryCh
 // Read, write and select (only while radio_ready) and clear (always) of one row.
 void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_t position,
                              MemoryRowRequests& requests);
-
-// Keeps the first `count` characters (not bytes) of a UTF-8 text.
-void keep_first_characters(std::string& text, std::size_t count);
 
 }  // namespace varnolt

@@ -126,12 +126,6 @@ void show_sub_view_selector(MessagesSubTab& current) {
     }
 }
 
-void vertical_separator() {
-    ImGui::SameLine(0.0f, 6.0f);
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine(0.0f, 6.0f);
-}
-
 void show_read_write_buttons(App& app, const BatchButtons& buttons, void (*read)(App&), void (*write)(App&)) {
     const bool ready = radio_ready(app);
     if (hint_button(buttons.read_label, ready, buttons.read_hint)) read(app);
@@ -246,7 +240,7 @@ LogEntry batch_outcome_entry(std::string_view done, std::string_view partial_hea
 
 void show_messages_toolbar(App& app) {
     show_sub_view_selector(app.messages_sub_tab);
-    vertical_separator();
+    vertical_separator(6.0f);
     show_sub_view_buttons(app);
 }
 

@@ -61,7 +61,7 @@ void show_limited_field(const std::string& id, std::string& text, std::size_t li
                         std::string_view hint = {}) {
     std::string edited = text;
     const std::string placeholder(hint);
-    if (!memory_text_field(id.c_str(), edited, width, placeholder.c_str())) return;
+    if (!text_field(id.c_str(), edited, width, placeholder.c_str())) return;
     keep_first_characters(edited, limit);
     text = std::move(edited);
 }

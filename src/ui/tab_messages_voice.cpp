@@ -51,7 +51,7 @@ void show_voice_memory_rows(App& app, bool radio_ready) {
         show_slot_badge(fmt::format("VOICE T{}", slot), palette::green);
         ImGui::TableNextColumn();
         std::string edited = memory.Title;
-        if (memory_text_field(fmt::format("##voice_title_{}", row).c_str(), edited, 260.0f))
+        if (text_field(fmt::format("##voice_title_{}", row).c_str(), edited, 260.0f))
             memory.Title = std::move(edited);
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();

@@ -1,5 +1,4 @@
-#define IMGUI_DEFINE_MATH_OPERATORS
-#include <imgui_internal.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <string>
@@ -35,20 +34,14 @@ void show_hz_slider(std::string_view label, std::uint32_t& width_hz, std::uint32
     styled_label(label, {FontFace::bold, body_text_size, palette::near_white});
 
     ImGui::TableNextColumn();
-    // The slider works on a copy brought into range, so that merely showing a stored width
-    // outside it changes nothing.
-    std::uint32_t shown = std::clamp(width_hz, lowest, highest);
     const std::string id = fmt::format("##{}", label);
-    const ImGuiID item_id = ImGui::GetID(id.c_str());
-    const bool was_typing = ImGui::TempInputIsActive(item_id);
-    ImGui::SetNextItemWidth(kSliderWidth);
-    if (ImGui::SliderScalar(id.c_str(), ImGuiDataType_U32, &shown, &lowest, &highest, "%u Hz",
-                            ImGuiSliderFlags_AlwaysClamp)) {
-        width_hz = snap_to_step(shown, hz_slider_step(highest), lowest, highest);
-    }
-    if (!was_typing && ImGui::TempInputIsActive(item_id)) remember_value_before_edit(item_id, width_hz);
-    if (was_typing && text_entry_cancelled(item_id)) {
-        width_hz = static_cast<std::uint32_t>(value_before_edit(item_id));
+    std::int64_t value = width_hz;
+    switch (bounded_slider(id.c_str(), value, lowest, highest, "%lld Hz", kSliderWidth)) {
+        case SliderEdit::moved:
+            width_hz = snap_to_step(static_cast<std::uint32_t>(value), hz_slider_step(highest), lowest, highest);
+            break;
+        case SliderEdit::restored: width_hz = static_cast<std::uint32_t>(value); break;
+        case SliderEdit::none: break;
     }
 
     ImGui::TableNextColumn();

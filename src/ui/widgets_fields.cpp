@@ -20,26 +20,6 @@ int grow_text(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-void show_hint(std::string_view text) {
-    ImGui::BeginTooltip();
-    styled_label(text, TextStyle{});
-    ImGui::EndTooltip();
-}
-
-bool hint_button(const char* label, bool enabled, std::string_view hint) {
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button(label);
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
-    return clicked;
-}
-
-bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {
-    ImGui::SetNextItemWidth(width);
-    return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
-                                    ImGuiInputTextFlags_CallbackResize, grow_text, &text);
-}
-
 bool multiline_text_field(const char* id, std::string& text, float width, int lines) {
     const auto text_lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     const float height = static_cast<float>(std::max(lines, text_lines)) * ImGui::GetTextLineHeight() +

@@ -9,8 +9,6 @@
 namespace varnolt {
 namespace {
 
-constexpr float kFrameMargin = 6.0f;
-
 float right_edge_of_region() { return ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x; }
 
 }  // namespace
@@ -27,8 +25,14 @@ float button_width(std::string_view label) {
     return ImGui::CalcTextSize(label.data(), end).x + 2.0f * ImGui::GetStyle().FramePadding.x;
 }
 
-RightToLeftRow::RightToLeftRow()
-    : right_(right_edge_of_region()), left_limit_(ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x) {}
+void vertical_separator(float spacing) {
+    ImGui::SameLine(0.0f, spacing);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine(0.0f, spacing);
+}
+
+RightToLeftRow::RightToLeftRow(float right_margin)
+    : right_(right_edge_of_region() - right_margin), left_limit_(ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x) {}
 
 void RightToLeftRow::place(float item_width) {
     ImGui::SameLine();
@@ -40,7 +44,7 @@ void RightToLeftRow::place(float item_width) {
 
 void begin_framed_group() {
     ImGui::BeginGroup();
-    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(kFrameMargin, kFrameMargin));
+    ImGui::SetCursorScreenPos(ImGui::GetCursorScreenPos() + ImVec2(group_frame_margin, group_frame_margin));
     ImGui::BeginGroup();
 }
 
@@ -48,7 +52,7 @@ void end_framed_group() {
     ImGui::EndGroup();
     // The margin below and right of the contents belongs to the frame.
     ImGui::SetCursorScreenPos(ImGui::GetItemRectMax());
-    ImGui::Dummy(ImVec2(kFrameMargin, kFrameMargin));
+    ImGui::Dummy(ImVec2(group_frame_margin, group_frame_margin));
     ImGui::EndGroup();
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
@@ -65,7 +69,7 @@ bool begin_grid(const char* id, int columns, const GridStyle& style) {
     ImGui::PopStyleVar();
     // The striped rows reach half a spacing past the last cell; beyond the group frame's margin
     // they would spill out of the frame.
-    const float spill = style.spacing_x / 2.0f - kFrameMargin;
+    const float spill = style.spacing_x / 2.0f - group_frame_margin;
     if (open && (style.min_column_width > 0.0f || (style.striped && spill > 0.0f))) {
         // The column layout takes its minimum width from the frame padding; laying the columns
         // out now, as the first row would, gives it ours.

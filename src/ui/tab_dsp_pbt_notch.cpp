@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "civ/twin_pbt_notch.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_dsp.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr float kSliderWidth = 200.0f;
+constexpr TextStyle kSectionTitle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr TextStyle kSectionHint{FontFace::regular, 11.0f, palette::grey};
+
+constexpr std::array<Choice<std::uint8_t>, 3> kManualSelectivities{{
+    {0, "WIDE (Large)"},
+    {1, "MID (Moyen)"},
+    {2, "NARROW (Étroit)"},
+}};
+
+void show_section_heading(std::string_view title, std::string_view hint) {
+    styled_label(title, kSectionTitle);
+    styled_label(hint, kSectionHint);
+    add_space(4);
+}
+
+constexpr std::array<std::string_view, 4> kRowLabels{"PBT 1 (Interne) :", "PBT 2 (Externe) :",
+                                                     "Sélectivité Manuel :", "Fréquence Notch :"};
+
+// The row labels stand in one column, so that the controls after them line up.
+void show_row_label(std::string_view label) {
+    float column = 0.0f;
+    for (const std::string_view row_label : kRowLabels) column = std::max(column, styled_text_size(row_label, {}).x);
+    ImGui::AlignTextToFramePadding();
+    styled_label(label, TextStyle{});
+    ImGui::SameLine(column + ImGui::GetStyle().ItemSpacing.x);
+}
+
+void show_pbt_slider(const char* id, std::int16_t& shift_hz) {
+    std::int64_t value = shift_hz;
+    if (bounded_slider(id, value, -kPbtShiftLimitHz, kPbtShiftLimitHz, "%lld Hz", kSliderWidth) != SliderEdit::none) {
+        shift_hz = static_cast<std::int16_t>(value);
+    }
+}
+
+void show_pbt1_slider(std::int16_t& pbt1_hz) {
+    show_row_label(kRowLabels[0]);
+    show_pbt_slider("##pbt1", pbt1_hz);
+}
+
+void show_pbt2_slider(std::int16_t& pbt2_hz) {
+    show_row_label(kRowLabels[1]);
+    show_pbt_slider("##pbt2", pbt2_hz);
+}
+
+// The chain's verdict: its own line when every frame went through, else the frame that did not.
+void journal_chain(App& app, const ChainOutcome& outcome, std::string_view synchronised) {
+    if (!outcome) {
+        app.journal_line(LogKind::Info, std::string(synchronised));
+        return;
+    }
+    app.journal_line(LogKind::Err, fmt::format("Erreur envoi {} : {}", outcome->setting, outcome->error));
+}
+
+void show_pbt_buttons(App& app, bool radio_ready) {
+    if (hint_button("🔄 Recentrer PBT (0 Hz)", true, {})) {
+        app.pbt1_hz = 0;
+        app.pbt2_hz = 0;
+    }
+    ImGui::SameLine();
+    if (!hint_button("📤 Appliquer PBT CI-V", radio_ready, {}) || !app.port) return;
+    journal_chain(app, send_twin_pbt(app.port.get(), app.civ_address, app.pbt1_hz, app.pbt2_hz),
+                  "Twin PBT synchronisé.");
+}
+
+void show_notch_switches(bool& auto_notch, bool& manual_notch) {
+    ImGui::Checkbox("Auto Notch (SSB/AM)", &auto_notch);
+    ImGui::SameLine();
+    ImGui::Checkbox("Manual Notch (CW/SSB)", &manual_notch);
+}
+
+void show_manual_selectivity_combo(std::uint8_t& manual_selectivity) {
+    show_row_label(kRowLabels[2]);
+    const std::string caption = manual_selectivity == 0 || manual_selectivity == 2
+                                    ? choice_caption(kManualSelectivities, manual_selectivity)
+                                    : std::string("MID (Moyen)");
+    combo_box("##manual_selectivity", 130.0f, caption, [&] { choose(kManualSelectivities, manual_selectivity); });
+}
+
+void show_notch_position_slider(std::uint8_t& notch_position) {
+    show_row_label(kRowLabels[3]);
+    std::int64_t value = notch_position;
+    if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", kSliderWidth) != SliderEdit::none) {
+        notch_position = static_cast<std::uint8_t>(value);
+    }
+}
+
+void show_notch_button(App& app, bool radio_ready) {
+    if (!hint_button("📤 Appliquer Notch CI-V", radio_ready, {}) || !app.port) return;
+    journal_chain(app, send_notch(app.port.get(), app.civ_address, app.auto_notch, app.manual_notch,
+                                  app.notch_position),
+                  "Notch synchronisé.");
+}
+
+}  // namespace
+
+void show_pbt_notch_section(App& app) {
+    const bool ready = radio_ready(app);
+    framed_group([&] {
+        show_section_heading("🎚️ Décalage Twin PBT",
+                             "Déplacement électronique de la bande passante intérieure / extérieure.");
+        show_pbt1_slider(app.pbt1_hz);
+        show_pbt2_slider(app.pbt2_hz);
+        show_pbt_buttons(app, ready);
+    });
+    add_space(8);
+    framed_group([&] {
+        show_section_heading("🎯 Filtre Réjecteur (Notch)", "Élimination des porteuses et hétérodynes parasites.");
+        show_notch_switches(app.auto_notch, app.manual_notch);
+        show_manual_selectivity_combo(app.manual_selectivity);
+        show_notch_position_slider(app.notch_position);
+        show_notch_button(app, ready);
+    });
+}
+
+}  // namespace varnolt

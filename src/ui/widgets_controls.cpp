@@ -1,0 +1,81 @@
+#define IMGUI_DEFINE_MATH_OPERATORS
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ui/mod.hpp"
+
+namespace varnolt {
+namespace {
+
+int grow_text(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+        auto* text = static_cast<std::string*>(data->UserData);
+        text->resize(static_cast<std::size_t>(data->BufTextLen));
+        data->Buf = text->data();
+    }
+    return 0;
+}
+
+}  // namespace
+
+void show_hint(std::string_view text) {
+    ImGui::BeginTooltip();
+    styled_label(text, TextStyle{});
+    ImGui::EndTooltip();
+}
+
+bool hint_button(const char* label, bool enabled, std::string_view hint) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(label);
+    ImGui::EndDisabled();
+    if (!hint.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
+    return clicked;
+}
+
+bool text_field(const char* id, std::string& text, float width, const char* placeholder) {
+    ImGui::SetNextItemWidth(width);
+    return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
+                                    ImGuiInputTextFlags_CallbackResize, grow_text, &text);
+}
+
+void keep_first_characters(std::string& text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;  // continuation byte
+        if (characters == count) {
+            text.resize(i);
+            return;
+        }
+        ++characters;
+    }
+}
+
+SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
+                          const char* format, float width) {
+    if (highest < lowest) std::swap(lowest, highest);
+    // The slider works on a copy brought into range, so that merely showing a stored value
+    // outside it changes nothing.
+    std::int64_t shown = std::clamp(value, lowest, highest);
+    const ImGuiID item_id = ImGui::GetID(label);
+    const bool was_typing = ImGui::TempInputIsActive(item_id);
+    ImGui::SetNextItemWidth(width);
+    SliderEdit edit = SliderEdit::none;
+    if (ImGui::SliderScalar(label, ImGuiDataType_S64, &shown, &lowest, &highest, format,
+                            ImGuiSliderFlags_AlwaysClamp)) {
+        value = shown;
+        edit = SliderEdit::moved;
+    }
+    if (!was_typing && ImGui::TempInputIsActive(item_id)) {
+        remember_value_before_edit(item_id, static_cast<std::uint64_t>(value));
+    }
+    if (was_typing && text_entry_cancelled(item_id)) {
+        value = static_cast<std::int64_t>(value_before_edit(item_id));
+        edit = SliderEdit::restored;
+    }
+    return edit;
+}
+
+}  // namespace varnolt

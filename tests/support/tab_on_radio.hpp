@@ -1,0 +1,84 @@
+#pragma once
+// The whole window showing one tab, its App's port wired to the simulated radio on fake time, for
+// tests that drive a tab as a user would.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fake_port.hpp"
+#include "radio_simulator.hpp"
+#include "ui/app.hpp"
+#include "ui_driver.hpp"
+
+namespace varnolt::testing {
+
+// One journal entry without its time.
+struct JournalLine {
+    LogKind kind;
+    std::string message;
+    bool operator==(const JournalLine&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const JournalLine& line) {
+    return out << static_cast<int>(line.kind) << " " << line.message;
+}
+
+class TabOnRadio : public ::testing::Test {
+protected:
+    explicit TabOnRadio(Tab tab) {
+        use_ui_fonts(app.fonts);
+        app.current_tab = tab;
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        fake_port = port.get();
+        app.port = std::move(port);
+        driver.run_frames(3);
+        journal_start = app.journal.size();
+    }
+    ~TabOnRadio() override { use_ui_fonts(nullptr); }
+
+    // The lines added since the test began (or since journal_start was moved).
+    std::vector<JournalLine> new_lines() const {
+        std::vector<JournalLine> lines;
+        for (std::size_t i = journal_start; i < app.journal.size(); ++i)
+            lines.push_back({app.journal[i].kind, app.journal[i].message});
+        return lines;
+    }
+
+    // The frames the radio received, from the command to the byte before FD.
+    std::vector<std::vector<std::uint8_t>> received_bodies() const {
+        std::vector<std::vector<std::uint8_t>> bodies;
+        for (const auto& frame : radio.received()) bodies.emplace_back(frame.begin() + 4, frame.end() - 1);
+        return bodies;
+    }
+
+    // Scrolls the item into view, as the user would, and clicks it.
+    void click(const std::string& label) {
+        const auto item = driver.find(label);
+        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
+        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
+        ASSERT_TRUE(driver.click(label)) << label;
+    }
+
+    void press(ImGuiKey key) {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeysDown[key] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[key] = false;
+        driver.run_frame();
+    }
+
+    FakeTime time;
+    RadioSimulator radio;
+    FakePort* fake_port = nullptr;
+    UiDriver driver{{}, ImVec2(1280, 840)};  // the window's own size
+    App app = construct_app(driver.creation_context());
+    std::size_t journal_start = 0;
+};
+
+}  // namespace varnolt::testing

@@ -1,0 +1,338 @@
+// The DSP filters tab driven as a user would, in the whole window, against the radio simulator.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "civ/dsp_filters.hpp"
+#include "civ/not_available.hpp"
+#include "model/factory.hpp"
+#include "support/tab_on_radio.hpp"
+#include "ui/tab_dsp.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TabOnRadio;
+using Bytes = std::vector<std::uint8_t>;
+using Line = testing::JournalLine;
+
+class DspTab : public TabOnRadio {
+protected:
+    DspTab() : TabOnRadio(Tab::DspFilters) {}
+
+    DspFilterSet& set(DspMode mode) { return app.dsp_filter_sets[static_cast<std::size_t>(mode)]; }
+    std::uint8_t radio_index(std::uint8_t mode, std::uint8_t filter) const {
+        return radio.state.filters.width_index.at({mode, filter});
+    }
+};
+
+const Line kFmSkipped{LogKind::Warn, not_available_text("Largeurs des filtres DSP FM")};
+
+TEST_F(DspTab, ReadBringsTheWidthsAndPutsTheRadiosSelectionBack) {
+    radio.state.filters.mode = 0x07;  // CW-R, FIL2
+    radio.state.filters.filter = 2;
+    radio.state.filters.width_index[{0x01, 1}] = 0x24;  // SSB FIL1 2000 Hz
+    radio.state.filters.width_index[{0x03, 3}] = 0x05;  // CW FIL3 300 Hz
+    radio.state.filters.width_index[{0x04, 2}] = 0x31;  // RTTY FIL2 2700 Hz
+    radio.state.filters.width_index[{0x02, 1}] = 0x49;  // AM FIL1 10 kHz
+    set(DspMode::SSB).Shape = FilterShape::Soft;
+
+    click("📥 Lire DSP (1A 03)");
+
+    EXPECT_EQ(new_lines(), (std::vector<Line>{
+                               {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
+                               {LogKind::Info, "[CI-V 04] VFO en cours : Mode 0x07, Filtre actif FIL2"},
+                               {LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
+                                               "[FE FE E0 94 1A 03 10 FD]"},
+                               kFmSkipped,
+                               {LogKind::Info, "[CI-V 06] Restauration VFO : Mode 0x07, FIL2"},
+                               {LogKind::Info, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---"},
+                           }));
+    EXPECT_EQ(set(DspMode::SSB), (DspFilterSet{FilterShape::Soft, 2000, 600, 600})) << "shapes are never read";
+    EXPECT_EQ(set(DspMode::CW).FIL3_Hz, 300u);
+    EXPECT_EQ(set(DspMode::RTTY).FIL2_Hz, 2700u);
+    EXPECT_EQ(set(DspMode::AM).FIL1_Hz, 10000u);
+    EXPECT_EQ(set(DspMode::FM), make_default_dsp_filter_sets()[static_cast<std::size_t>(DspMode::FM)]);
+    EXPECT_EQ(radio.state.filters.mode, 0x07);
+    EXPECT_EQ(radio.state.filters.filter, 2);
+    EXPECT_EQ(received_bodies().back(), (Bytes{0x06, 0x07, 0x02}));
+}
+
+TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
+    radio.options.silent = true;
+    const DspFilterSets before = app.dsp_filter_sets;
+
+    click("📥 Lire DSP (1A 03)");
+
+    EXPECT_EQ(new_lines(), (std::vector<Line>{
+                               {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
+                               {LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : Timeout CI-V"},
+                               {LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : Timeout CI-V"},
+                               kFmSkipped,
+                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (14 échec(s) sur 14 "
+                                               "échanges ; les valeurs non reçues sont conservées)"},
+                           }));
+    EXPECT_EQ(app.dsp_filter_sets, before);
+    EXPECT_EQ(received_bodies().back(), (Bytes{0x1A, 0x03})) << "no selection is put back";
+}
+
+TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
+    radio.options.nak_all = true;
+    click("📥 Lire DSP (1A 03)");
+    const std::vector<Line> lines = new_lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], (Line{LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : Réponse mode/filtre 04 non trouvée"}));
+    EXPECT_EQ(lines[2], (Line{LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : NAK 0xFA | TX: [FE FE 94 E0 "
+                                            "1A 03 FD] | RX: [FE FE E0 94 FA FD]"}));
+    EXPECT_EQ(lines[4].kind, LogKind::Warn);
+}
+
+TEST_F(DspTab, WriteSendsEveryWidthButFmsAndPutsTheSelectionBack) {
+    radio.state.filters.mode = 0x02;
+    radio.state.filters.filter = 3;
+    set(DspMode::SSB) = {FilterShape::Sharp, 3600, 2450, 50};
+    set(DspMode::AM).FIL2_Hz = 400;
+
+    click("📤 Écrire DSP");
+
+    EXPECT_EQ(new_lines(), (std::vector<Line>{
+                               {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---"},
+                               kFmSkipped,
+                               {LogKind::Info, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---"},
+                           }));
+    EXPECT_EQ(radio_index(0x01, 1), 0x40);
+    EXPECT_EQ(radio_index(0x01, 2), 0x28);  // 2450 Hz goes out as the grid point below it
+    EXPECT_EQ(radio_index(0x01, 3), 0x00);
+    EXPECT_EQ(radio_index(0x03, 1), 0x16);  // CW factory 1200 Hz
+    EXPECT_EQ(radio_index(0x02, 2), 0x01);
+    EXPECT_FALSE(radio.state.filters.width_index.contains({0x05, 1}));
+    EXPECT_EQ(radio.state.filters.mode, 0x02);
+    EXPECT_EQ(radio.state.filters.filter, 3);
+}
+
+TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {
+    radio.options.nak_all = true;
+    click("📤 Écrire DSP");
+    EXPECT_EQ(new_lines().back(),
+              (Line{LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (12 échec(s) sur 12 échanges)"}));
+}
+
+TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {
+    struct Case {
+        const char* button;
+        DspMode mode;
+        DspFilterSet set;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"📻 SSB DX / Contest", DspMode::SSB, {FilterShape::Sharp, 2400, 2100, 1800},
+         "Profil DSP 'SSB DX / Contest' appliqué."},
+        {"🎧 SSB Hi-Fi / Écoute", DspMode::SSB, {FilterShape::Soft, 3000, 2700, 2400}, "Profil DSP 'SSB Hi-Fi' appliqué."},
+        {"⚡ CW Contest Sélectif", DspMode::CW, {FilterShape::Sharp, 500, 300, 150},
+         "Profil DSP 'CW Contest Sélectif' appliqué."},
+    };
+    app.port.reset();  // profiles need no radio
+    app.pbt1_hz = 300;
+    app.auto_notch = true;
+    for (const Case& c : cases) {
+        DspFilterSets expected = app.dsp_filter_sets;
+        expected[static_cast<std::size_t>(c.mode)] = c.set;
+        click(c.button);
+        EXPECT_EQ(app.dsp_filter_sets, expected) << c.button;
+        EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, c.line}));
+    }
+    EXPECT_EQ(app.pbt1_hz, 300);
+    EXPECT_TRUE(app.auto_notch);
+    EXPECT_TRUE(radio.received().empty());
+}
+
+TEST_F(DspTab, FactoryResetAlsoRecentresThePbtAndSwitchesTheNotchesOff) {
+    set(DspMode::AM).FIL1_Hz = 200;
+    set(DspMode::RTTY).Shape = FilterShape::Soft;
+    set_twin_pbt_notch(app, TwinPbtNotchSettings{-500, 700, 2, 12, true, true});
+
+    click("🔄 Réinitialiser usine");
+
+    EXPECT_EQ(app.dsp_filter_sets, make_default_dsp_filter_sets());
+    EXPECT_EQ(twin_pbt_notch_of(app), make_default_twin_pbt_notch());
+    EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine."}}));
+    EXPECT_TRUE(radio.received().empty());
+}
+
+TEST_F(DspTab, ApplyPbtPutsZeroHertzOnTheRadiosCentre) {
+    struct Case {
+        std::int16_t inside, outside;
+        Bytes inside_level, outside_level;
+    };
+    const Case cases[] = {
+        {0, 0, {0x01, 0x28}, {0x01, 0x28}},
+        {1275, -1275, {0x02, 0x55}, {0x00, 0x00}},
+        {100, -100, {0x01, 0x38}, {0x01, 0x18}},
+    };
+    for (const Case& c : cases) {
+        app.pbt1_hz = c.inside;
+        app.pbt2_hz = c.outside;
+        const std::size_t before = radio.received().size();
+        click("📤 Appliquer PBT CI-V");
+        const std::vector<Bytes> bodies = received_bodies();
+        ASSERT_EQ(bodies.size(), before + 2);
+        EXPECT_EQ(bodies[before], (Bytes{0x14, 0x07, c.inside_level[0], c.inside_level[1]}));
+        EXPECT_EQ(bodies[before + 1], (Bytes{0x14, 0x08, c.outside_level[0], c.outside_level[1]}));
+        EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "Twin PBT synchronisé."}));
+    }
+}
+
+TEST_F(DspTab, ApplyNotchSendsBothSwitchesAndThePosition) {
+    ASSERT_TRUE(driver.click("Auto Notch (SSB/AM)"));
+    EXPECT_TRUE(app.auto_notch);
+    click("📤 Appliquer Notch CI-V");
+    EXPECT_EQ(received_bodies(),
+              (std::vector<Bytes>{{0x16, 0x41, 0x01}, {0x16, 0x48, 0x00}, {0x14, 0x0D, 0x01, 0x28}}));
+    EXPECT_EQ(radio.state.settings.functions.at(0x41), 1);
+    EXPECT_EQ(radio.state.settings.levels.at(0x0D), 128u);
+    EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Info, "Notch synchronisé."}}));
+}
+
+TEST_F(DspTab, AFrameThatDoesNotGoOutStopsTheChainAndIsNotReportedAsDone) {
+    fake_port->write_error = "câble débranché";
+    click("📤 Appliquer PBT CI-V");
+    EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Err, "Erreur envoi Twin PBT Inside : Erreur d'écriture : câble "
+                                                             "débranché"}}));
+    EXPECT_TRUE(radio.received().empty());
+
+    fake_port->write_error.reset();
+    radio.options.nak_all = true;
+    click("📤 Appliquer Notch CI-V");
+    EXPECT_EQ(new_lines().back(),
+              (Line{LogKind::Err, "Erreur envoi Auto Notch : [CI-V WRITE 16 41] Auto Notch (0x00) -> 🔴 NAK 0xFA | TX: "
+                                  "[FE FE 94 E0 16 41 00 FD] | RX: [FE FE E0 94 FA FD]"}));
+    EXPECT_EQ(radio.received().size(), 1u) << "the chain stops at the refused frame";
+}
+
+TEST_F(DspTab, ASlowRadioGivesTheSameChains) {
+    for (const auto latency : {30ms, 100ms}) {
+        radio.options.latency = latency;
+        app.notch_position = 99;
+        click("📤 Appliquer PBT CI-V");
+        click("📤 Appliquer Notch CI-V");
+        EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "Notch synchronisé."})) << latency.count();
+        EXPECT_EQ(radio.state.settings.levels.at(0x0D), 99u);
+        EXPECT_EQ(radio.state.settings.levels.at(0x08), 128u);
+    }
+    for (const Line& line : new_lines()) EXPECT_EQ(line.kind, LogKind::Info) << line;
+}
+
+TEST_F(DspTab, ALateRadioGivesTheSameRead) {
+    radio.state.filters.width_index[{0x03, 2}] = 0x03;  // CW FIL2 200 Hz
+    radio.options.latency = 30ms;
+    click("📥 Lire DSP (1A 03)");
+    EXPECT_EQ(set(DspMode::CW).FIL2_Hz, 200u);
+    EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---"}));
+    EXPECT_EQ(radio.state.filters.mode, 0x01);
+    EXPECT_EQ(radio.state.filters.filter, 1);
+}
+
+TEST_F(DspTab, TheSelectivityIsNeverSent) {
+    ASSERT_TRUE(driver.click("##manual_selectivity"));
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("NARROW (Étroit)")) << driver.describe_items();
+    EXPECT_EQ(app.manual_selectivity, 2);
+    click("📤 Appliquer Notch CI-V");
+    for (const Bytes& body : received_bodies()) EXPECT_NE(body, (Bytes{0x16, 0x57, 0x02}));
+    EXPECT_EQ(received_bodies().size(), 3u);
+}
+
+TEST_F(DspTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
+    const char* radio_buttons[] = {"📥 Lire DSP (1A 03)", "📤 Écrire DSP", "📤 Appliquer PBT CI-V",
+                                   "📤 Appliquer Notch CI-V"};
+    for (const bool busy : {true, false}) {
+        app.busy = busy;
+        if (!busy) app.port.reset();
+        driver.run_frame();
+        for (const char* label : radio_buttons) EXPECT_EQ(driver.is_enabled(label), false) << label;
+        for (const char* label : {"📻 SSB DX / Contest", "🔄 Réinitialiser usine", "🔄 Recentrer PBT (0 Hz)"})
+            EXPECT_EQ(driver.is_enabled(label), true) << label;
+    }
+    app.busy = false;
+    app.pbt1_hz = -40;
+    app.pbt2_hz = 1000;
+    click("🔄 Recentrer PBT (0 Hz)");
+    EXPECT_EQ(app.pbt1_hz, 0);
+    EXPECT_EQ(app.pbt2_hz, 0);
+    EXPECT_EQ(new_lines().size(), 0u);
+
+    read_dsp_from_radio(app);
+    write_dsp_to_radio(app);
+    EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Err, "Connexion série requise pour lire les filtres DSP."},
+                                              {LogKind::Err, "Connexion série requise pour écrire les filtres DSP."}}));
+}
+
+TEST_F(DspTab, ATypedShiftIsBroughtIntoRangeAndEscapePutsBackTheStoredOne) {
+    const auto type_into = [this](const char* slider, const char* text) {
+        const auto item = driver.find(slider);
+        ASSERT_TRUE(item) << slider;
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
+        ASSERT_TRUE(driver.click(*item));
+        ImGui::GetIO().KeyCtrl = false;
+        for (int i = 0; i < 8; ++i) press(ImGuiKey_Backspace);
+        ImGui::GetIO().AddInputCharactersUTF8(text);
+        driver.run_frame();
+    };
+    type_into("##pbt1", "-2000");
+    press(ImGuiKey_Enter);
+    EXPECT_EQ(app.pbt1_hz, -1275);
+
+    app.pbt2_hz = 3000;  // outside the slider's range
+    type_into("##pbt2", "40");
+    EXPECT_EQ(app.pbt2_hz, 40);
+    press(ImGuiKey_Escape);
+    EXPECT_EQ(app.pbt2_hz, 3000);
+    EXPECT_TRUE(radio.received().empty());
+}
+
+TEST_F(DspTab, DrawingLeavesValuesOutsideTheSlidersRangesAlone) {
+    set(DspMode::FM) = {FilterShape::Sharp, 3600, 2400, 50};  // as a read converts FM widths, or a file brings
+    set(DspMode::RTTY).FIL1_Hz = 3600;
+    app.pbt1_hz = 2000;
+    app.pbt2_hz = -3000;
+    const DspFilterSets sets = app.dsp_filter_sets;
+    driver.run_frames(2);
+    const auto bottom = driver.find_all("##FIL 3 (Étroit)");
+    ASSERT_EQ(bottom.size(), 5u);
+    ASSERT_TRUE(driver.scroll_into_view(bottom.back()));
+    EXPECT_TRUE(driver.find_all("##FIL 3 (Étroit)").back().visible());
+    EXPECT_EQ(app.dsp_filter_sets, sets);
+    EXPECT_EQ(app.pbt1_hz, 2000);
+    EXPECT_EQ(app.pbt2_hz, -3000);
+}
+
+TEST_F(DspTab, EveryBlockIsReachableAndTheBottomIsVisible) {
+    for (const char* title : {"SSB (Bande Latérale)", "CW (Télégraphie)", "RTTY (Radiotélétype FSK)",
+                              "AM (Modulation d'Amplitude)", "FM (Modulation de Fréquence)", "🎚️ Décalage Twin PBT",
+                              "🎯 Filtre Réjecteur (Notch)"}) {
+        const auto item = driver.find(title);
+        ASSERT_TRUE(item) << title;
+        ASSERT_TRUE(driver.scroll_into_view(*item)) << title;
+        EXPECT_TRUE(driver.is_visible(title)) << title;
+    }
+    EXPECT_EQ(driver.find_all("##FIL 3 (Étroit)").size(), 5u);
+    EXPECT_TRUE(driver.find("##shape_RTTY (Radiotélétype FSK)"));
+    EXPECT_FALSE(driver.find("##shape_AM (Modulation d'Amplitude)"));
+    EXPECT_FALSE(driver.find("##shape_FM (Modulation de Fréquence)"));
+}
+
+TEST_F(DspTab, ChoosingAShapeWritesIt) {
+    ASSERT_TRUE(driver.click("##shape_CW (Télégraphie)"));
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("SOFT (Douce / Confort)")) << driver.describe_items();
+    EXPECT_EQ(set(DspMode::CW).Shape, FilterShape::Soft);
+    EXPECT_EQ(set(DspMode::SSB).Shape, FilterShape::Sharp);
+}
+
+}  // namespace
+}  // namespace varnolt
