@@ -168,8 +168,8 @@ TEST(SetModeAccessors, WriteFramesAndLines) {
     EXPECT_EQ(frame_of_last_write(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x16, 0x58, 0x02, 0xFD}));
     EXPECT_EQ(log.back().message.rfind("[CI-V WRITE 16 58] SSB TBW (0x02) -> 🟢 ACK 0xFB | TX: [", 0), 0u);
 
-    // A data frame without FA is an acceptance too.
-    bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x84, 0x01}));
+    // A data frame answers no write: it is skipped, and the FB after it is the answer.
+    bench.port.script_reply({{0ms, reply({0x1A, 0x05, 0x00, 0x84, 0x01})}, {5ms, kAck}});
     ASSERT_TRUE(write_set_mode_byte(&bench.port, 0x94, "Meter Peak Hold", 0x00, 0x84, 0x01, &log).ok());
     EXPECT_EQ(log.back().message.rfind("[CI-V WRITE 0084] Meter Peak Hold (0x01) -> 🟢 ACK 0xFB", 0), 0u);
 }

@@ -64,7 +64,8 @@ TEST_F(RowRequests, AcceptedWriteSendsTheChannelThenSelectsItTwice) {
     EXPECT_EQ(written[1].bytes, kSelect12);
     EXPECT_EQ(written[2].bytes, kSelect12);
     EXPECT_GE(written[1].at - written[0].at, 20ms);
-    EXPECT_EQ(written[2].at, written[1].at);  // no pause before the second select
+    // No pause before the second select: it goes out as soon as the first one's FB is read.
+    EXPECT_EQ(written[2].at - written[1].at, radio.options.latency);
     EXPECT_EQ(lines(), std::vector<std::string>{
                            "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)"});
     EXPECT_EQ(journal[0].kind, LogKind::Info);

@@ -19,7 +19,7 @@ struct ReadAnswer {
 };
 
 ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_size, std::size_t count) {
-    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit), std::nullopt};
+    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data), std::nullopt};
     if (!answer.reply) return answer;
     const CivFrame& reply = *answer.reply;
     const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
@@ -33,7 +33,7 @@ ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_si
 // One write exchange and its line "{head} -> 🟢 ACK 0xFB | TX: [..] | RX: [..]" (or NAK, which is
 // then also the error). A link error adds no line.
 Status write_exchange(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());
     const bool refused = is_refused(*reply);
     std::string line = fmt::format("{} -> {}{}", head, refused ? "🔴 NAK 0xFA" : "🟢 ACK 0xFB",
