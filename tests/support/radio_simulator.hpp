@@ -101,7 +101,9 @@ struct RadioState {
 
 struct SimOptions {
     bool echo = false;                           // "CI-V USB Echo Back": each frame is sent back first
-    std::chrono::milliseconds latency{5};        // from the request to the first byte of the reply
+    // The reply delay: from the request to the first byte of the reply. A slow radio (4800 bauds,
+    // echo on) answers tens of milliseconds late, one frame after the other, never out of order.
+    std::chrono::milliseconds latency{5};
     bool nak_all = false;                        // every command is answered FA
     bool silent = false;                         // nothing at all comes back (radio off)
     std::vector<std::uint8_t> garbage;           // noise sent just before each reply
