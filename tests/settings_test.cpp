@@ -112,10 +112,13 @@ TEST(SetModeAccessors, ReadFailuresAndTheirLines) {
     EXPECT_EQ(read_level(&bench.port, 0x94, 0x0A, "RF Power", &log), std::nullopt);
     bench.port.script_reply(kNak);
     EXPECT_EQ(read_function(&bench.port, 0x94, 0x44, "Compressor", &log), std::nullopt);
+    // A refusal is called one.
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].message,
-              "[CI-V READ 0030] Quick Split -> Trame incomplète | TX: [FE FE 94 E0 1A 05 00 30 FD] | RX: [FE FE E0 94 FA FD]");
-    EXPECT_EQ(log[1].message.rfind("[CI-V READ 0021] Beep Level -> Trame incomplète | TX: [", 0), 0u);
+              "[CI-V READ 0030] Quick Split -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 30 FD] | RX: [FE FE E0 94 FA FD]");
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[1].message.rfind("[CI-V READ 0021] Beep Level -> 🔴 NAK 0xFA | TX: [", 0), 0u);
+
 
     log.clear();
     bench.port.script_reply(Bytes{});  // silence

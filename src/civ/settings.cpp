@@ -107,6 +107,10 @@ std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t ad
         return std::nullopt;
     }
     const std::string exchange = exchange_text(request, *answer.reply);
+    if (is_refused(*answer.reply)) {
+        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
+        return std::nullopt;
+    }
     if (!answer.data) {
         append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
@@ -129,9 +133,13 @@ std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t
     const ReadAnswer answer = ask(port, request, 4, 2);
     if (!answer.reply) return std::nullopt;
     const std::string exchange = exchange_text(request, *answer.reply);
+    const std::string tag = fmt::format("[CI-V READ 00{:02X}] {} ->", item, name);
+    if (is_refused(*answer.reply)) {
+        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
+        return std::nullopt;
+    }
     if (!answer.data) {
-        append_line(log, LogKind::Info,
-                    fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
+        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
     }
     const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];
