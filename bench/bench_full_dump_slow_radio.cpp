@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "civ/full_dump.hpp"
+#include "pty_port.hpp"
 #include "support/fake_port.hpp"
 #include "support/pty_link.hpp"
 #include "support/radio_simulator.hpp"
@@ -53,21 +54,14 @@ Floor floor_of_dump() {
 void BM_FullDumpThroughPtyAt30MsReplyDelay(benchmark::State& state) {
     const Floor floor = floor_of_dump();
     testing::PtyLink link(slow_radio());
-    if (!link.error().empty()) {
-        state.SkipWithError(link.error().c_str());
-        return;
-    }
-    auto opened = open_serial_port(link.slave_path(), 115200);
-    if (!opened.ok()) {
-        state.SkipWithError(opened.error().c_str());
-        return;
-    }
+    SerialPortHandle port = open_pty_port(state, link);
+    if (!port) return;
     double seconds = 0.0;
     for (auto _ : state) {
         auto [sender, receiver] = make_channel<WorkerMessage>();
         const auto start = std::chrono::steady_clock::now();
         run_full_dump_job(
-            TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(*opened), 0x94});
+            TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     seconds /= static_cast<double>(state.iterations());
