@@ -149,6 +149,9 @@ RadioSimulator radio_with_contents(std::chrono::milliseconds delay, bool echo) {
     testing::fill_radio(radio.state);
     radio.options.latency = delay;
     radio.options.echo = echo;
+    // Channel 7, band edge slot 3 and the RF power are refused, read or written: a refusal taken for
+    // another exchange's answer would show in the failure counts.
+    radio.options.refused = {{0x1A, 0x00, 0x00, 0x07}, {0x1E, 0x03, 0x03}, {0x14, 0x0A}};
     return radio;
 }
 
@@ -193,32 +196,48 @@ void expect_same_row(const Row& row, const Row& reference) {
     }
 }
 
-// The reference row did its work: every job succeeded and changed what it should.
-void expect_every_job_done(const Row& row, std::size_t channels) {
-    EXPECT_EQ(row.outcomes[0].final_text, fmt::format("Lecture terminée : {0}/{0} canaux mis à jour.", channels));
-    EXPECT_EQ(row.outcomes[0].items.size(), channels);
+// The reference row did its work: every job ran its course, changed what it should and counted the
+// refusals (channel 7 and slot 3 only where the job has them; the RF power in both transfers).
+void expect_every_job_done(const Row& row, bool every_channel) {
+    const std::size_t channels = every_channel ? 101 : 4;
+    const std::size_t refused_channels = every_channel ? 1 : 0;
+    EXPECT_EQ(row.outcomes[0].final_text, fmt::format("Lecture terminée : {}/{} canaux mis à jour.",
+                                                      channels - refused_channels, channels));
+    EXPECT_EQ(row.outcomes[0].failures, refused_channels);
+    EXPECT_EQ(row.outcomes[0].items.size(), channels - refused_channels);
     EXPECT_EQ(row.outcomes[0].items[0].second.Name, "FT8 40m");
-    EXPECT_EQ(row.outcomes[1].final_text, fmt::format("Écriture terminée : {} canaux transmis.", channels));
+    EXPECT_EQ(row.outcomes[1].final_text,
+              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusés ou sans réponse)."
+                            : "Écriture terminée : 4 canaux transmis.");
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
     EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 145'000'000u);
     EXPECT_TRUE(row.radios[1].memories[2].empty);
-    EXPECT_EQ(row.outcomes[2].final_text, "Dump Intégral achevé avec succès (12/12 blocs synchronisés).");
+
+    const std::size_t refused_items = every_channel ? 3 : 1;
+    EXPECT_TRUE(row.outcomes[2].final_text.starts_with(
+        fmt::format("Dump Intégral achevé avec {} échec(s) sur ", refused_items)))
+        << row.outcomes[2].final_text;
+    EXPECT_EQ(row.outcomes[2].failures, refused_items);
     ASSERT_TRUE(row.outcomes[2].blocks);
     EXPECT_EQ(row.outcomes[2].blocks->band_edges[0].UpperHz, 1'850'000u);
     EXPECT_EQ(row.outcomes[2].blocks->cw_memories[0].Text, "CQ TEST F4XYZ");
     EXPECT_EQ(row.outcomes[2].blocks->advanced.SSB_RX_Bass, 2);
-    EXPECT_EQ(row.outcomes[2].blocks->advanced.RF_Power, 50);
-    EXPECT_EQ(row.outcomes[3].final_text, "Restore Intégral achevé avec succès vers l'IC-7300.");
+    EXPECT_EQ(row.outcomes[2].blocks->advanced.RF_Power, make_default_advanced_settings().RF_Power);
+    EXPECT_TRUE(row.outcomes[3].final_text.starts_with(
+        fmt::format("Restore Intégral achevé avec {} échec(s) sur ", refused_items)))
+        << row.outcomes[3].final_text;
+    EXPECT_EQ(row.outcomes[3].failures, refused_items);
     EXPECT_EQ(row.radios[3].band_edges[0], (testing::SimEdge{1'830'000, 1'840'000}));
     EXPECT_EQ(row.radios[3].keyer_memories[0], "5NN TU");
     EXPECT_EQ(row.radios[3].scope_edges[0][1], (testing::SimEdge{500'000, 900'000}));
     EXPECT_TRUE(row.radios[3].settings.split);
+    EXPECT_EQ(row.radios[3].settings.levels.at(0x0A), 128u);
 }
 
 TEST(SlowRadio, EveryJobGivesTheSameResultsAtEveryReplyDelayWithTheEchoOnOrOff) {
     const JobInputs inputs = every_channel_and_block();
     const Row reference = run_on_fake_port(inputs, 0ms, false);
-    expect_every_job_done(reference, 101);
+    expect_every_job_done(reference, true);
     for (const auto delay : {0ms, 30ms, 100ms}) {
         for (const bool echo : {false, true}) {
             SCOPED_TRACE(fmt::format("reply delay {} ms, echo {}", delay.count(), echo ? "on" : "off"));
@@ -266,7 +285,7 @@ TEST(SlowRadio, RefusalsAndSilenceAreCountedAlikeAtEveryReplyDelay) {
 TEST(SlowRadioThroughPty, EveryJobGivesTheSameResultsAt100MsWithTheEchoOn) {
     const JobInputs inputs = a_few_of_each();
     const Row reference = run_on_fake_port(inputs, 0ms, false);
-    expect_every_job_done(reference, 4);
+    expect_every_job_done(reference, false);
 
     // The four jobs run side by side, each on its own link, to keep the real time short.
     std::vector<std::unique_ptr<testing::PtyLink>> links;

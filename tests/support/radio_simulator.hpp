@@ -105,6 +105,7 @@ struct SimOptions {
     // echo on) answers tens of milliseconds late, one frame after the other, never out of order.
     std::chrono::milliseconds latency{5};
     bool nak_all = false;                        // every command is answered FA
+    std::vector<std::vector<std::uint8_t>> refused;  // commands whose body begins so are answered FA
     bool silent = false;                         // nothing at all comes back (radio off)
     std::vector<std::uint8_t> garbage;           // noise sent just before each reply
     std::size_t piece_size = 0;                  // not 0: the reply leaves in pieces of this size
