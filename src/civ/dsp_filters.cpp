@@ -49,7 +49,8 @@ BlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, Log
             step(row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
         }
     }
-    if (noted && !link_stopped()) count_write(summary, select_mode_and_filter(port, address, noted->mode, noted->filter));
+    if (noted && !link_stopped())
+        count_write(summary, select_mode_and_filter(port, address, noted->mode, noted->filter));
     return summary;
 }
 
@@ -85,7 +86,8 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
 
 BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
-        const Status selected = select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const Status selected =
+            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         if (!selected) {
             count_write(summary, selected);
             current_clock().sleep_for(30ms);
@@ -110,11 +112,13 @@ BlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterS
 BlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
                                LogList* log) {
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
-        const Status selected = select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const Status selected =
+            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         if (selected) {
             current_clock().sleep_for(50ms);
             const std::uint8_t index = index_for_width(row.mode, width_of(set, filter));
-            count_write(summary, send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
+            count_write(summary,
+                        send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
             count_write(summary, selected);
         }

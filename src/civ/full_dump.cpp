@@ -99,11 +99,13 @@ WorkerMessage dump(TransferJob& job) {
     const auto end = early_end(kLabel, tally, watch);
     if (end && end->failed) return failed_message(*end, std::move(job.port));
     // A dump that stopped early still hands back what it read; the rest keeps the App's values.
-    std::string text = end                 ? fmt::format("{} Valeurs non lues conservées.", end->text)
-                       : tally.failed == 0 ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
-                                           : fmt::format("Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
-                                         "conservées).",
-                                         tally.failed, tally.attempted);
+    std::string text = end ? fmt::format("{} Valeurs non lues conservées.", end->text)
+                       : tally.failed == 0
+                           ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
+                           : fmt::format(
+                                 "Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
+                                 "conservées).",
+                                 tally.failed, tally.attempted);
     return WorkerMessage{
         WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed}};
 }

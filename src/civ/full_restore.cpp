@@ -80,9 +80,10 @@ WorkerMessage restore(TransferJob& job) {
 
     const auto end = early_end(kLabel, tally, watch);
     if (end && end->failed) return failed_message(*end, std::move(job.port));
-    std::string text = end                 ? end->text
-                       : tally.failed == 0 ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
-                                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.",
+    std::string text = end ? end->text
+                       : tally.failed == 0
+                           ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
+                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.",
                                          tally.failed, tally.attempted);
     return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed}};
 }

@@ -104,7 +104,8 @@ Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t addr
     const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
     if (is_refused(*reply))
-        return fail(refusal_text(fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))), request, *reply));
+        return fail(
+            refusal_text(fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))), request, *reply));
     const auto at = find_bytes(*reply, command_of(row));
     if (!at)
         return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));

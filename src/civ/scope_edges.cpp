@@ -53,7 +53,8 @@ Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std
     if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
     if (reply[*at + 2] != band_byte(band) || reply[*at + 3] != edge_byte(edge))
-        return fail(fmt::format("Réponse CI-V 27 1E d'une autre bande ou d'un autre bord que Band {} Edge {}", band, edge));
+        return fail(
+            fmt::format("Réponse CI-V 27 1E d'une autre bande ou d'un autre bord que Band {} Edge {}", band, edge));
     return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()),
                     read_frequency(reply.subspan(*at + 9).first<5>())};
 }

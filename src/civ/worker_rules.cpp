@@ -50,8 +50,8 @@ std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& t
         if (watch.port_error())
             return EarlyEnd{fmt::format("{} : liaison série perdue ({}).", label, *watch.port_error()), true};
         if (watch.all_refused())
-            return EarlyEnd{fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()),
-                            true};
+            return EarlyEnd{
+                fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()), true};
         return EarlyEnd{fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), true};
     }
     if (watch.port_error())

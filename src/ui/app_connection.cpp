@@ -44,7 +44,8 @@ std::optional<std::uint8_t> identity_address(const CivFrame& reply) {
 
 // One clock frame; a transport error or a refusal is the journal's error text.
 std::optional<std::string> send_clock_frame(App& app, const CivFrame& frame) {
-    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), frame, kClockTimeLimit, ReplyKind::Acknowledgement);
+    const Result<CivFrame> reply =
+        send_and_wait_reply(app.port.get(), frame, kClockTimeLimit, ReplyKind::Acknowledgement);
     if (!reply) return reply.error();
     if (is_refused(*reply)) return refusal_text("NAK 0xFA", frame, *reply);
     return std::nullopt;

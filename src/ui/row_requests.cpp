@@ -31,8 +31,6 @@ void journal(const RowRequestTarget& target, LogKind kind, std::string text) {
     target.journal.push_back(make_log_entry(kind, std::move(text)));
 }
 
-bool select_and_report(std::uint16_t number, const RowRequestTarget& target);
-
 void read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
     MemoryChannel* channel = channel_numbered(memories, number);
     if (channel == nullptr) return;
@@ -46,6 +44,14 @@ void read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, co
             fmt::format("[CI-V 1A 00] Canal {:02} lu : {} ({} Hz)", number, channel->Name, channel->FrequencyHz));
 }
 
+// A refused or unanswered select is journalled; true when the radio accepted it.
+bool select_and_report(std::uint16_t number, const RowRequestTarget& target) {
+    const Status selected = select_memory_channel(target.port, target.civ_address, number);
+    if (!selected)
+        journal(target, LogKind::Err, fmt::format("Erreur sélection canal {} : {}", number, selected.error()));
+    return selected.ok();
+}
+
 void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
     const MemoryChannel* channel = channel_numbered(memories, number);
     if (channel == nullptr) return;
@@ -56,17 +62,11 @@ void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, c
         return;
     }
     journal(target, LogKind::Info,
-            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)", number));
+            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)",
+                        number));
     // The write has selected the channel already; the radio gets the select a second time, and
     // its answer is read like any other.
     (void)select_and_report(number, target);
-}
-
-// A refused or unanswered select is journalled; true when the radio accepted it.
-bool select_and_report(std::uint16_t number, const RowRequestTarget& target) {
-    const Status selected = select_memory_channel(target.port, target.civ_address, number);
-    if (!selected) journal(target, LogKind::Err, fmt::format("Erreur sélection canal {} : {}", number, selected.error()));
-    return selected.ok();
 }
 
 void select_channel(std::uint16_t number, const RowRequestTarget& target) {
