@@ -20,7 +20,8 @@ namespace varnolt {
 inline constexpr char kNotConnectedText[] = "Port série non connecté";
 inline constexpr char kTimeoutText[] = "Timeout CI-V";
 
-// Purges the input, writes the frame and flushes. A null port is "Port série non connecté".
+// Purges the input, writes the frame and flushes. A null port is "Port série non connecté". It reads
+// nothing: a frame the radio answers goes through send_and_wait_reply, so that its answer is read.
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame);
 
 // What the reply to a request must be:
@@ -32,7 +33,7 @@ enum class ReplyKind : std::uint8_t { Acknowledgement, Data };
 
 // True when a frame to the controller (FE FE E0 sender ... FD) answers the request (FE FE radio E0
 // ... FD) as `kind` says: it comes from the request's radio address and holds FB or FA alone
-// (Acknowledgement), FA alone or the request's own bytes and more (Data).
+// (Acknowledgement), FA alone or the request's own bytes followed by any data (Data).
 bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind);
 
 // Sends the frame and returns the first complete frame that fits the request within the time limit;
