@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "civ/full_dump.hpp"
+#include "pty_port.hpp"
 #include "support/fake_port.hpp"
 #include "support/pty_link.hpp"
 #include "support/radio_simulator.hpp"
@@ -43,16 +44,8 @@ double floor_seconds() {
 void BM_FullDumpThroughPty(benchmark::State& state) {
     const double floor = floor_seconds();
     testing::PtyLink link(instant_radio());
-    if (!link.error().empty()) {
-        state.SkipWithError(link.error().c_str());
-        return;
-    }
-    auto opened = open_serial_port(link.slave_path(), 115200);
-    if (!opened.ok()) {
-        state.SkipWithError(opened.error().c_str());
-        return;
-    }
-    SerialPortHandle port = std::move(*opened);
+    SerialPortHandle port = open_pty_port(state, link);
+    if (!port) return;
     double measured = 0.0;
     for (auto _ : state) {
         auto [sender, receiver] = make_channel<WorkerMessage>();

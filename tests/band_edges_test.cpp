@@ -47,6 +47,7 @@ TEST(BandEdgeReply, LimitsAndEnabledFlag) {
     };
     for (const Case& c : cases) {
         BandEdge edge;
+        edge.Slot = 5;
         edge.Description = "garde";
         ASSERT_TRUE(parse_band_edge_reply(c.reply, edge).ok());
         EXPECT_EQ(edge.LowerHz, c.lower);

@@ -68,20 +68,21 @@ TEST(StackRegisterFrames, AnIndexBeyondTheBcdByteIsHeldAt99NotWrappedOntoARealRe
 
 TEST(StackRegisterReply, DecodesEveryFieldAndToleratesShortReplies) {
     StackRegister r;
+    r.StackIndex = 2;
     ASSERT_TRUE(parse_stack_register_reply(stack_reply({0x00, 0x40, 0x07, 0x14, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10,
                                                         0x00, 0x00, 0x25, 0x41}),
-                                           r)
+                                           5, r)
                     .ok());
     StackRegister expected = ft8_register();
-    expected.StackIndex = r.StackIndex;  // the index is not read back
     EXPECT_EQ(r, expected);
 
     // The FD is byte 15 from the 1A: no tone-squelch bytes, the tone-squelch tone stays.
     StackRegister partial;
     partial.TSqlHz = 1318;
+    partial.StackIndex = 2;
     ASSERT_TRUE(parse_stack_register_reply(stack_reply({0x00, 0x00, 0x50, 0x03, 0x00, 0x06, 0x05, 0x22, 0x00,
                                                         0x25, 0x50}),
-                                           partial)
+                                           5, partial)
                     .ok());
     EXPECT_EQ(partial.FrequencyHz, 3'500'000u);
     EXPECT_EQ(partial.Mode, OperatingMode::USB);  // radio code 06
@@ -92,9 +93,9 @@ TEST(StackRegisterReply, DecodesEveryFieldAndToleratesShortReplies) {
     EXPECT_EQ(partial.TSqlHz, 1318);
 
     StackRegister untouched = ft8_register();
-    EXPECT_EQ(parse_stack_register_reply(stack_reply({0x00, 0x40}), untouched).error(),
+    EXPECT_EQ(parse_stack_register_reply(stack_reply({0x00, 0x40}), 5, untouched).error(),
               "Trame de réponse 1A 01 incomplète");
-    EXPECT_EQ(parse_stack_register_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, untouched).error(),
+    EXPECT_EQ(parse_stack_register_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 5, untouched).error(),
               "Signature CI-V 1A 01 non trouvée dans la réponse");
     EXPECT_EQ(untouched, ft8_register());
 }
@@ -157,7 +158,7 @@ TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {
     std::vector<BandStack> bands = make_default_band_stacks();
     const std::vector<BandStack> before = bands;
     EXPECT_EQ(write_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 0, 33, 6}));
-    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 33, 0, 6}));
+    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 0, 33, 6}));
     bench.radio.options = {};
     bench.radio.options.silent = true;
     EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{33, 33, 0, 6}));

@@ -97,7 +97,8 @@ TEST(DspFilterBlocks, WriteThenReadBackAndTheSelectionIsPutBack) {
     bench.radio.state.filters.filter = 2;
     const DspFilterSets sent = distinctive_sets();
     LogList log;
-    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent, &log), (BlockSummary{12, 0, 0, 3}));
+    // Twelve widths, with the selection noted first (04) and put back at the end (06).
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sent, &log), (BlockSummary{14, 0, 0, 3}));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].message, not_available_text("Largeurs des filtres DSP FM"));
     EXPECT_EQ(bench.radio.state.filters.mode, 0x07);
@@ -110,7 +111,7 @@ TEST(DspFilterBlocks, WriteThenReadBackAndTheSelectionIsPutBack) {
     for (const auto& body : bodies) EXPECT_NE(body, (Bytes{0x06, 0x05, 0x01})) << "FM widths are fixed";
 
     DspFilterSets back{};
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, back), (BlockSummary{12, 0, 0, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, back), (BlockSummary{14, 0, 0, 3}));
     for (const DspModeRow& row : kDspModeTable) {
         const auto i = static_cast<std::size_t>(row.mode);
         if (row.fixed_widths) {
@@ -139,26 +140,31 @@ TEST(DspFilterBlocks, Pauses) {
     EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 25);
 }
 
-TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelection) {
+TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelectionAndAnUnansweredSelectionNoQuery) {
     RadioBench bench(false);
     for (int i = 0; i < 13; ++i) bench.port.script_reply(Bytes{});
     DspFilterSets sets = distinctive_sets();
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 13, 0, 3}));
     EXPECT_EQ(sets, distinctive_sets());
-    EXPECT_EQ(bench.bodies().back(), (Bytes{0x1A, 0x03}));  // the last query, no selection after it
+    const auto bodies = bench.bodies();
+    ASSERT_EQ(bodies.size(), 13u);
+    EXPECT_EQ(bodies.front(), (Bytes{0x04}));
+    // A width is asked for only once the radio has taken its mode and filter; nothing is put back.
+    for (std::size_t i = 1; i < bodies.size(); ++i) EXPECT_EQ(bodies[i][0], 0x06) << i;
+    EXPECT_EQ(bodies.back(), (Bytes{0x06, 0x02, 0x03}));
 }
 
 TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
     RadioBench bench;
     bench.radio.options.nak_all = true;
     DspFilterSets sets = distinctive_sets();
-    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 0, 12, 3}));
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 0, 13, 3}));
+    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 0, 13, 3}));
     EXPECT_EQ(sets, distinctive_sets());
 
     RadioBench broken;
     broken.port.write_error = "câble débranché";
-    EXPECT_EQ(write_dsp_filters(&broken.port, 0x94, sets), (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(write_dsp_filters(&broken.port, 0x94, sets), (BlockSummary{13, 13, 0, 3}));
     EXPECT_TRUE(broken.port.written().empty());
     EXPECT_EQ(write_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
     EXPECT_EQ(read_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
@@ -174,7 +180,7 @@ TEST(DspFilterBlocks, AWidthAnsweredWithoutItsIndexByteKeepsItsValue) {
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the final select
     DspFilterSets sets = distinctive_sets();
     const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets);
-    EXPECT_EQ(summary, (BlockSummary{12, 12, 0, 3}));
+    EXPECT_EQ(static_cast<const BlockSummary&>(summary), (BlockSummary{14, 12, 0, 3}));  // with the 04 read and the put-back
     EXPECT_EQ(sets, distinctive_sets());
     EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
 }

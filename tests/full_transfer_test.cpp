@@ -257,10 +257,12 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     rig.radio.options.silent = true;
     run_full_dump_job(rig.job(factory_transfer_blocks()));
 
-    std::vector<std::string> expected_kinds(112, "P");
+    // Ten channels without a reply stop the dump: no other block starts.
+    std::vector<std::string> expected_kinds(10, "P");
     expected_kinds.push_back("X");
     EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
     expect_failed(rig.messages().back(), "Dump Intégral : aucune réponse de la radio (Timeout CI-V).", rig.port);
+    EXPECT_EQ(rig.radio.received().size(), 10u);
 }
 
 TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
@@ -405,17 +407,18 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     const struct {
         bool silent;
+        std::size_t progress;  // a silent radio stops the job after ten exchanges; a refusing one does not
         std::string text_start;
     } cases[] = {
-        {true, "Restore Intégral : aucune réponse de la radio (Timeout CI-V)."},
-        {false, "Restore Intégral : aucune réponse de la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
+        {true, 10, "Restore Intégral : aucune réponse de la radio (Timeout CI-V)."},
+        {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {
         TransferRig rig;
         rig.radio.options.silent = c.silent;
         rig.radio.options.nak_all = !c.silent;
         run_full_restore_job(rig.job(factory_transfer_blocks()));
-        std::vector<std::string> expected_kinds(112, "P");
+        std::vector<std::string> expected_kinds(c.progress, "P");
         expected_kinds.push_back("X");
         EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
         const auto* failed = as<WorkerMessage::Failed>(rig.messages().back());

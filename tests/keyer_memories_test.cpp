@@ -82,7 +82,8 @@ TEST(CwMemoryOperations, RefusalsAndFailures) {
     memory.Text = "garde";
     EXPECT_EQ(write_cw_memory(&bench.port, 0x94, memory).error().rfind("NAK 0xFA écriture CW M12 | TX: [FE FE 94 E0 1A 02 08 ", 0),
               0u);
-    EXPECT_EQ(read_cw_memory(&bench.port, 0x94, memory).error(), "Réponse CI-V pour mémoire CW M8 non trouvée");
+    EXPECT_EQ(read_cw_memory(&bench.port, 0x94, memory).error(),
+              "NAK 0xFA lecture CW M12 | TX: [FE FE 94 E0 1A 02 08 FD] | RX: [FE FE E0 94 FA FD]");
     EXPECT_EQ(memory.Text, "garde");
     EXPECT_EQ(read_cw_memory(nullptr, 0x94, memory).error(), "Port série non connecté");
 }

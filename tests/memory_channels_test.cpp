@@ -166,6 +166,7 @@ TEST(MemoryReplyDecoder, LenientByteRules) {
         receive.insert(receive.end(), c.tone.begin(), c.tone.end());
         receive.insert(receive.end(), {0x00, 0x08, 0x85});
         MemoryChannel channel;
+        channel.Channel = 5;
         ASSERT_TRUE(decode_memory_reply(read_reply(full_data(receive, {0x00, 0x40, 0x07, 0x14, 0x00}, "          ")),
                                         channel)
                         .ok());
@@ -180,6 +181,7 @@ TEST(MemoryReplyDecoder, LenientByteRules) {
 
 TEST(MemoryReplyDecoder, BlankChannel) {
     MemoryChannel channel = repeater();
+    channel.Channel = 5;
     channel.Mode = OperatingMode::CW;
     const MemoryChannel before = channel;
     ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05, 0xFF, 0xFD}, channel).ok());
@@ -203,6 +205,7 @@ TEST(MemoryReplyDecoder, ShortReplies) {
     eighteen.insert(eighteen.end(), receive.begin(), receive.end());
     eighteen.insert(eighteen.end(), {0x00, 0x00, 0x20});  // 18 data bytes, the FD is the 19th
     MemoryChannel channel = repeater();
+    channel.Channel = 5;
     channel.Duplex = DuplexMode::Minus;
     channel.OffsetHz = 5'000'000;
     channel.Name = "avant";
@@ -240,6 +243,7 @@ TEST(MemoryReplyDecoder, ShortReplies) {
         SCOPED_TRACE(f.name);
         for (const bool blank : {false, true}) {
             MemoryChannel record = repeater();
+            record.Channel = 5;
             record.Blank = blank;
             const MemoryChannel before = record;
             const auto decoded = decode_memory_reply(f.reply, record);
@@ -250,12 +254,12 @@ TEST(MemoryReplyDecoder, ShortReplies) {
     }
 }
 
-TEST(MemoryReplyDecoder, TheChannelEchoedIsNotCompared) {
+TEST(MemoryReplyDecoder, TheChannelEchoedMustBeTheOneAsked) {
     MemoryChannel channel;
-    channel.Channel = 9;
-    ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x42, 0xFF, 0xFD}, channel).ok());
+    channel.Channel = 100;
+    ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x01, 0x00, 0xFF, 0xFD}, channel).ok());
     EXPECT_TRUE(channel.Blank);
-    EXPECT_EQ(channel.Channel, 9);
+    EXPECT_EQ(channel.Channel, 100);
 }
 
 // --- the operations against the simulated radio ---------------------------------------------------

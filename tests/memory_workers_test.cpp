@@ -147,7 +147,7 @@ TEST(MemoryReadJob, ReadsEveryChannelInOrderWithItsProgressAndPause) {
     for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].at - written[i - 1].at, 35ms) << i;
 }
 
-TEST(MemoryReadJob, OnlyChannelFiveAnswers) {
+TEST(MemoryReadJob, OnlyChannelFiveAnswersAndTenSilencesAfterItStopTheJob) {
     Rig rig;
     RadioSimulator other_radio;
     other_radio.state.memory(5) = stored_channel(14'074'000, 0x01, "Cinq      ");
@@ -163,13 +163,38 @@ TEST(MemoryReadJob, OnlyChannelFiveAnswers) {
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
 
-    std::vector<std::string> expected_kinds(101, "P");
+    // Channels 6 to 15 are the ten exchanges in a row without a reply: the job stops there.
+    std::vector<std::string> expected_kinds(15, "P");
     expected_kinds.insert(expected_kinds.begin() + 4, "M4");
     expected_kinds.push_back("F");
     EXPECT_EQ(kinds_of(messages), expected_kinds);
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[4])->channel.Name, "Cinq");
-    expect_finished(messages.back(), "Lecture terminée : 1/101 canaux mis à jour.", 100u, rig.port);
-    EXPECT_EQ(rig.sleeps_of(30ms).size(), 101u);
+    expect_finished(messages.back(),
+                    "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après 5 échanges. 1/101 "
+                    "canaux mis à jour.",
+                    14u, rig.port);
+    EXPECT_EQ(rig.sleeps_of(30ms).size(), 15u);
+    EXPECT_EQ(rig.port->written().size(), 15u);
+}
+
+TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
+    Rig rig;
+    RadioSimulator other_radio;
+    other_radio.state.memory(1) = stored_channel(7'074'000, 0x01, "Un        ");
+    other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
+    auto job = rig.job({1, 2}, {}, false);
+    // Channel 1 answers 450 ms late, past its 400 ms: the answer lands in channel 2's exchange.
+    rig.port->script_reply({Arrival{450ms, other_radio.answer(read_request(1))}});
+    rig.port->script_reply({Arrival{5ms, other_radio.answer(read_request(2))}});
+    run_memory_read_job(std::move(job));
+    const auto messages = rig.messages();
+
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"P", "M1", "P", "F"}));
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[1])->channel.Name, "Deux");
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[1])->channel.Channel, 2);
+    expect_finished(messages.back(), "Lecture terminée : 1/2 canaux mis à jour.", 1u, rig.port);
+    // The late answer really was there to be taken: it arrived after channel 2 was asked.
+    EXPECT_LT(rig.port->written()[1].at - rig.port->written()[0].at, 450ms);
 }
 
 TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
@@ -178,12 +203,13 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     run_memory_read_job(rig.job(all_channel_numbers(), {}));
     const auto messages = rig.messages();
 
-    std::vector<std::string> expected_kinds(101, "P");
+    // Ten channels without a reply, not 101.
+    std::vector<std::string> expected_kinds(10, "P");
     expected_kinds.push_back("X");
     EXPECT_EQ(kinds_of(messages), expected_kinds);
     expect_failed(messages.back(), "Lecture des canaux : aucune réponse de la radio (Timeout CI-V).", rig.port);
-    EXPECT_EQ(rig.radio.received().size(), 101u);
-    EXPECT_EQ(rig.sleeps_of(30ms).size(), 101u);
+    EXPECT_EQ(rig.radio.received().size(), 10u);
+    EXPECT_EQ(rig.sleeps_of(30ms).size(), 10u);
 }
 
 MemoryChannel repeater() {
@@ -233,7 +259,8 @@ TEST(MemoryWriteJob, WritesAndSelectsEveryChannelInOrder) {
     EXPECT_EQ(rig.time.clock.sleeps(), pauses);
     const auto& written = rig.port->written();
     for (std::size_t i = 1; i < written.size(); ++i) {
-        EXPECT_EQ(written[i].at - written[i - 1].at, i % 2 == 1 ? 25ms : 30ms) << i;
+        // The select waits for the write's FB (5 ms) and the pause; the next write for the select's FB too.
+        EXPECT_EQ(written[i].at - written[i - 1].at, i % 2 == 1 ? 25ms : 35ms) << i;
     }
 }
 
@@ -243,7 +270,7 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
                                         make_default_memory_channel(3)};
     auto job = rig.job({}, channels, false);
     rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});
-    rig.port->script_reply(std::vector<Arrival>{});  // the select awaits nothing
+    rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the select's FB
     rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     rig.port->script_reply(std::vector<Arrival>{});
     run_memory_write_job(std::move(job));
@@ -269,7 +296,7 @@ TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
     EXPECT_EQ(kinds_of(messages), expected_kinds);
     const auto* failed = as<WorkerMessage::Failed>(messages.back());
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->text.rfind("Écriture des canaux : aucune réponse de la radio (NAK 0xFA | TX: [FE FE 94 E0 1A "
+    EXPECT_EQ(failed->text.rfind("Écriture des canaux : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A "
                                  "00 00 01 00 ",
                                  0),
               0u)

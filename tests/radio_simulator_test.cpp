@@ -1,6 +1,10 @@
+#include <array>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "civ/frame.hpp"
+#include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
 
 namespace varnolt::testing {
@@ -96,6 +100,40 @@ TEST(RadioSimulator, FaultOptions) {
     radio.options.silent = true;
     EXPECT_TRUE(radio.answer(frame({0x08})).empty());
     EXPECT_EQ(radio.received().size(), 4u);
+}
+
+TEST(RadioSimulator, RefusesTheCommandsItIsToldTo) {
+    RadioSimulator radio;
+    radio.options.refused = {{0x1A, 0x00, 0x00, 0x07}};
+    EXPECT_EQ(radio.answer(frame({0x1A, 0x00, 0x00, 0x07})), reply({0xFA}));
+    EXPECT_EQ(radio.answer(frame({0x1A, 0x00, 0x00, 0x07, 0xFF})), reply({0xFA}));
+    EXPECT_EQ(radio.answer(frame({0x1A, 0x00, 0x00, 0x08})), reply({0x1A, 0x00, 0x00, 0x08, 0xFF}));
+}
+
+TEST(RadioSimulator, ASlowRadioAnswersLateButInOrder) {
+    testing::FakeTime time;
+    RadioSimulator radio;
+    radio.options.latency = 100ms;
+    radio.options.echo = true;
+    testing::FakePort port(time.clock);
+    port.connect(radio);
+    const auto start = time.clock.now();
+    ASSERT_TRUE(port.write_all(frame({0x08, 0x00, 0x01})).ok());
+    time.clock.advance(10ms);
+    ASSERT_TRUE(port.write_all(frame({0x08, 0x00, 0x02})).ok());
+    // The answer to the first frame, then the second frame's echo and answer: never overtaken.
+    std::vector<std::pair<std::chrono::milliseconds, Bytes>> arrivals;
+    std::array<std::uint8_t, 64> chunk{};
+    while (time.clock.now() - start < 300ms) {
+        const auto count = port.read(chunk);
+        ASSERT_TRUE(count.ok());
+        if (*count > 0) arrivals.emplace_back(time.clock.now() - start, Bytes(chunk.begin(), chunk.begin() + *count));
+    }
+    ASSERT_EQ(arrivals.size(), 4u);
+    EXPECT_EQ(arrivals[0], std::make_pair(10ms, frame({0x08, 0x00, 0x01})));  // read after the second write
+    EXPECT_EQ(arrivals[1], std::make_pair(100ms, reply({0xFB})));
+    EXPECT_EQ(arrivals[2], std::make_pair(100ms, frame({0x08, 0x00, 0x02})));
+    EXPECT_EQ(arrivals[3], std::make_pair(110ms, reply({0xFB})));
 }
 
 TEST(RadioSimulatorMemory, ReadsWritesAndClears) {

@@ -146,7 +146,7 @@ TEST(RttyDecoderParams, RepliesAndTheirErrors) {
     EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(), "Trame de réponse RTTY incomplète");
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(),
-              "Signature CI-V non trouvée pour le paramètre RTTY 1A 05 00 36");
+              "NAK 0xFA paramètre RTTY 1A 05 00 36 | TX: [FE FE 94 E0 1A 05 00 36 FD] | RX: [FE FE E0 94 FA FD]");
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x36, 0x01, 0xFD});
     EXPECT_EQ(*read_rtty_decoder_param(&bench.port, 0x94, mark), 0x01);
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});

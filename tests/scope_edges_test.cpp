@@ -28,20 +28,20 @@ TEST(ScopeEdgeFrames, BandAndEdgeAreClamped) {
 TEST(ScopeEdgeReply, DecodesBothLimitsWithoutValidation) {
     const Bytes reply{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0x00, 0x00, 0x14,
                       0x00, 0x00, 0x00, 0x10, 0x14, 0x00, 0xFD};
-    const auto pair = parse_scope_edge_reply(reply);
+    const auto pair = parse_scope_edge_reply(reply, 6, 2);
     ASSERT_TRUE(pair.ok());
     EXPECT_EQ(pair->LowerHz, 14'000'000u);
     EXPECT_EQ(pair->UpperHz, 14'100'000u);
 
     const Bytes loose{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x0A, 0x00, 0x00, 0x00,
                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFD};
-    EXPECT_EQ(parse_scope_edge_reply(loose)->LowerHz, 10u);
+    EXPECT_EQ(parse_scope_edge_reply(loose, 6, 2)->LowerHz, 10u);
 }
 
 TEST(ScopeEdgeReply, Errors) {
-    EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}).error(),
+    EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 6, 2).error(),
               "Signature CI-V 27 1E introuvable dans la réponse Scope");
-    EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0xFD}).error(),
+    EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0xFD}, 6, 2).error(),
               "Trame de réponse Scope Edge trop courte");
 }
 
@@ -62,7 +62,7 @@ TEST(ScopeEdgeOperations, ReadStoresEdgesOneToThreeOfTheBandGiven) {
 
     bench.radio.options.nak_all = true;
     EXPECT_EQ(read_scope_edge(&bench.port, 0x94, bands, 5, 2).error(),
-              "Signature CI-V 27 1E introuvable dans la réponse Scope");
+              "NAK 0xFA Scope Band 5 Edge 2 | TX: [FE FE 94 E0 27 1E 05 02 FD] | RX: [FE FE E0 94 FA FD]");
 }
 
 TEST(ScopeEdgeOperations, WritesTheEdgeTakenFromTheList) {

@@ -17,6 +17,7 @@ const Bytes kAck{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
 
 struct ReplyCase {
     const char* name;
+    ReplyKind kind;
     std::vector<Arrival> arrivals;
     Result<Bytes> expected;
 };
@@ -27,44 +28,55 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-TEST(SendAndWaitReply, ExtractsTheFirstFrameAddressedToTheController) {
+constexpr auto kAnswer = ReplyKind::Acknowledgement;
+constexpr auto kData = ReplyKind::Data;
+
+TEST(SendAndWaitReply, TakesTheFirstFrameThatAnswersTheRequest) {
     const Bytes data_reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD};
+    const Bytes other_channel{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x02, 0xFF, 0xFD};
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
     const ReplyCase cases[] = {
-        {"plain reply", {{5ms, kAck}}, kAck},
-        {"echo then reply in one read", {{1ms, join({kRequest, data_reply})}}, data_reply},
-        {"echo and reply in separate reads", {{0ms, kRequest}, {8ms, data_reply}}, data_reply},
-        {"reply in pieces, the rest 10 ms later",
+        {"plain acknowledgement", kAnswer, {{5ms, kAck}}, kAck},
+        {"echo then reply in one read", kData, {{1ms, join({kRequest, data_reply})}}, data_reply},
+        {"echo and reply in separate reads", kData, {{0ms, kRequest}, {8ms, data_reply}}, data_reply},
+        {"reply in pieces, the rest 10 ms later", kData,
          {{2ms, {0xFE, 0xFE, 0xE0}}, {12ms, {0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD}}},
          data_reply},
-        {"reply one byte at a time",
+        {"reply one byte at a time", kAnswer,
          {{1ms, {0xFE}}, {2ms, {0xFE}}, {3ms, {0xE0}}, {4ms, {0x94}}, {5ms, {0xFB}}, {40ms, {0xFD}}},
          kAck},
-        {"noise before the preamble", {{1ms, {0x00, 0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}}}, kAck},
-        {"repeated preamble", {{1ms, {0xFE, 0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}}}, kAck},
-        {"two replies in one read: the first wins",
-         {{1ms, join({kAck, {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}})}},
+        {"noise before the preamble", kAnswer, {{1ms, {0x00, 0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}}}, kAck},
+        {"repeated preamble", kAnswer, {{1ms, {0xFE, 0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}}}, kAck},
+        {"two answers in one read: the first wins", kAnswer, {{1ms, join({kAck, refusal})}}, kAck},
+        {"a frame to another device is skipped", kAnswer, {{1ms, {0xFE, 0xFE, 0x70, 0x94, 0x03, 0xFD}}, {3ms, kAck}},
          kAck},
-        {"a frame to another device is skipped",
-         {{1ms, {0xFE, 0xFE, 0x70, 0x94, 0x03, 0xFD}}, {3ms, kAck}},
+        {"a frame to the controller from another sender is skipped", kAnswer,
+         {{1ms, {0xFE, 0xFE, 0xE0, 0x70, 0xFB, 0xFD}}, {3ms, kAck}},
          kAck},
-        {"a frame to the controller from another sender is the reply",
-         {{1ms, {0xFE, 0xFE, 0xE0, 0x70, 0x03, 0xFD}}, {3ms, kAck}},
-         Bytes{0xFE, 0xFE, 0xE0, 0x70, 0x03, 0xFD}},
-        {"FE FE E0 split by the segment's FD does not count",
+        {"FE FE E0 split by the segment's FD does not count", kAnswer,
          {{1ms, {0xFE, 0xFE, 0xFD, 0xE0, 0x94, 0xFB, 0xFD}}, {2ms, kAck}},
          kAck},
-        {"garbage only, then silence", {{1ms, {0x00, 0x11, 0xFD, 0x22}}}, fail("Timeout CI-V")},
-        {"reply that never ends", {{1ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFB}}}, fail("Timeout CI-V")},
-        {"silence", {}, fail("Timeout CI-V")},
-        {"reply just after the limit", {{230ms, kAck}}, fail("Timeout CI-V")},
-        {"reply just within the limit", {{199ms, kAck}}, kAck},
+        {"a late FB before the data is skipped", kData, {{1ms, kAck}, {10ms, data_reply}}, data_reply},
+        {"a late FB and the data in one read", kData, {{1ms, join({kAck, data_reply})}}, data_reply},
+        {"another channel's data is skipped", kData, {{1ms, other_channel}, {10ms, data_reply}}, data_reply},
+        {"another channel's data alone is no reply", kData, {{1ms, other_channel}}, fail("Timeout CI-V")},
+        {"FA answers a read", kData, {{4ms, refusal}}, refusal},
+        {"FA answers a write", kAnswer, {{4ms, refusal}}, refusal},
+        {"data does not answer a write", kAnswer, {{1ms, data_reply}, {6ms, kAck}}, kAck},
+        {"FB with data after it answers nothing", kAnswer, {{1ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0x01, 0xFD}}},
+         fail("Timeout CI-V")},
+        {"garbage only, then silence", kAnswer, {{1ms, {0x00, 0x11, 0xFD, 0x22}}}, fail("Timeout CI-V")},
+        {"reply that never ends", kAnswer, {{1ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFB}}}, fail("Timeout CI-V")},
+        {"silence", kAnswer, {}, fail("Timeout CI-V")},
+        {"reply just after the limit", kAnswer, {{230ms, kAck}}, fail("Timeout CI-V")},
+        {"reply just within the limit", kAnswer, {{199ms, kAck}}, kAck},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeTime time;
         FakePort port(time.clock);
         port.script_reply(c.arrivals);
-        const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+        const auto reply = send_and_wait_reply(&port, kRequest, 200ms, c.kind);
         ASSERT_EQ(reply.ok(), c.expected.ok()) << (reply.ok() ? hex_dump(*reply) : reply.error());
         if (reply.ok()) {
             EXPECT_EQ(*reply, *c.expected);
@@ -76,11 +88,32 @@ TEST(SendAndWaitReply, ExtractsTheFirstFrameAddressedToTheController) {
     }
 }
 
+TEST(ReplyFits, DataRepeatsEveryByteOfTheRequest) {
+    const Bytes band_edge_read{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x05, 0xFD};
+    const struct {
+        Bytes reply;
+        bool fits;
+    } cases[] = {
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1E, 0x03, 0x05, 0x00, 0x00, 0x81, 0x01, 0x00, 0x2D, 0x00, 0xFD}, true},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1E, 0x03, 0x05, 0xFD}, true},  // no data: the decoder says so
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1E, 0x03, 0x06, 0x00, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1E, 0x03, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1E, 0x04, 0x05, 0x00, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, true},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x98, 0x1E, 0x03, 0x05, 0x00, 0xFD}, false},  // another radio
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reply_fits(band_edge_read, c.reply, ReplyKind::Data), c.fits) << hex_dump(c.reply);
+    }
+}
+
 TEST(SendAndWaitReply, SilenceTimesOutAfterTheLimitPlusAtMostOneReadAndAPause) {
     FakeTime time;
     FakePort port(time.clock);
     const auto start = time.clock.now();
-    const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+    const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kData);
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "Timeout CI-V");
     const auto elapsed = time.clock.now() - start;
@@ -94,7 +127,7 @@ TEST(SendAndWaitReply, NoPauseAfterAReadThatBroughtBytes) {
     FakeTime time;
     FakePort port(time.clock);
     port.script_reply({{0ms, {0xFE, 0xFE}}, {0ms, {0xE0, 0x94}}, {0ms, {0xFB, 0xFD}}});
-    ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 200ms).ok());
+    ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
     EXPECT_TRUE(time.clock.sleeps().empty());
 }
 
@@ -103,7 +136,7 @@ TEST(SendAndWaitReply, WithTheRadioAtE0TheEchoIsTheReply) {
     FakePort port(time.clock);
     const Bytes request{0xFE, 0xFE, 0xE0, 0xE0, 0x1A, 0x00, 0x00, 0x01, 0xFD};
     port.script_reply({{0ms, request}, {5ms, {0xFE, 0xFE, 0xE0, 0xE0, 0xFB, 0xFD}}});
-    const auto reply = send_and_wait_reply(&port, request, 200ms);
+    const auto reply = send_and_wait_reply(&port, request, 200ms, kData);
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(*reply, request);
 }
@@ -113,22 +146,22 @@ TEST(SendAndWaitReply, BytesThatArrivedBeforeTheRequestArePurged) {
     FakePort port(time.clock);
     port.arrive(0ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});  // late reply to an earlier request
     port.script_reply({{5ms, kAck}});
-    const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+    const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
     ASSERT_TRUE(reply.ok());
     EXPECT_EQ(*reply, kAck);
     EXPECT_EQ(port.input_purges(), 1);
     EXPECT_EQ(port.full_purges(), 0);
 }
 
-TEST(SendAndWaitReply, ALateReplyArrivingAfterThePurgeIsTakenAsTheReply) {
+TEST(SendAndWaitReply, ALateReplyArrivingAfterThePurgeIsSkipped) {
     FakeTime time;
     FakePort port(time.clock);
     const Bytes stale{0xFE, 0xFE, 0xE0, 0x94, 0x14, 0x0A, 0x01, 0x28, 0xFD};
     port.arrive(3ms, stale);
     port.script_reply({{20ms, kAck}});
-    const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+    const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
     ASSERT_TRUE(reply.ok());
-    EXPECT_EQ(*reply, stale);
+    EXPECT_EQ(*reply, kAck);
 }
 
 TEST(Transport, ErrorsCarryTheSystemDescription) {
@@ -148,7 +181,7 @@ TEST(Transport, ErrorsCarryTheSystemDescription) {
         FakePort port(time.clock);
         c.arm(port);
         port.script_reply({{1ms, kAck}});
-        const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+        const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
         ASSERT_FALSE(reply.ok());
         EXPECT_EQ(reply.error(), c.text);
         EXPECT_EQ(port.written().size(), c.frames_written);
@@ -165,13 +198,13 @@ TEST(Transport, APurgeFailureIsIgnored) {
     FakePort port(time.clock);
     port.purge_error = "nope";
     port.script_reply({{1ms, kAck}});
-    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 200ms).ok());
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
 }
 
 TEST(Transport, WithoutAPortNothingIsSentAndNothingWaited) {
     FakeTime time;
     const auto start = time.clock.now();
-    const auto reply = send_and_wait_reply(nullptr, kRequest, 500ms);
+    const auto reply = send_and_wait_reply(nullptr, kRequest, 500ms, kData);
     ASSERT_FALSE(reply.ok());
     EXPECT_EQ(reply.error(), "Port série non connecté");
     const auto sent = send_frame(nullptr, kRequest);
@@ -190,9 +223,94 @@ TEST(Transport, SendFrameWritesWithoutReading) {
     EXPECT_EQ(port.input_purges(), 1);
     // The unread answer is discarded by the next exchange's purge.
     port.script_reply({{4ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}}});
-    const auto reply = send_and_wait_reply(&port, kRequest, 200ms);
+    const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
     ASSERT_TRUE(reply.ok());
     EXPECT_TRUE(is_refused(*reply));
+}
+
+TEST(LinkFault, TellsASilentRadioFromALostPort) {
+    const struct {
+        const char* error;
+        LinkFault fault;
+    } cases[] = {
+        {"Timeout CI-V", LinkFault::NoReply},
+        {"Port série non connecté", LinkFault::PortLost},
+        {"Erreur d'écriture : Broken pipe", LinkFault::PortLost},
+        {"Erreur de flush : I/O error", LinkFault::PortLost},
+        {"Erreur série : Device gone", LinkFault::PortLost},
+        {"NAK 0xFA | TX: [FE] | RX: [FA]", LinkFault::Other},
+        {"En-tête CI-V 1A 00 non trouvé", LinkFault::Other},
+        {"Timeout CI-V (2)", LinkFault::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(link_fault(c.error), c.fault) << c.error;
+}
+
+TEST(LinkWatch, TenExchangesInARowWithoutReplyStopTheLink) {
+    FakeTime time;
+    FakePort port(time.clock);
+    LinkWatch watch;
+    for (int i = 0; i < 9; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
+    port.script_reply({{5ms, kAck}});
+    ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());  // the count starts again
+    for (int i = 0; i < 9; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
+    EXPECT_FALSE(watch.stopped());
+    EXPECT_FALSE(link_stopped());
+    ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
+    EXPECT_TRUE(watch.stopped());
+    EXPECT_TRUE(link_stopped());
+    EXPECT_EQ(watch.exchanges(), 20u);
+    EXPECT_EQ(watch.answered_through(), 10u);
+    EXPECT_FALSE(watch.port_error());
+
+    // From now on nothing is written and nothing waited for.
+    const auto written = port.written().size();
+    const auto now = time.clock.now();
+    const auto stopped = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
+    EXPECT_EQ(stopped.error(), "Timeout CI-V");
+    EXPECT_EQ(port.written().size(), written);
+    EXPECT_EQ(time.clock.now(), now);
+}
+
+TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
+    for (const bool on_write : {true, false}) {
+        SCOPED_TRACE(on_write ? "write" : "read");
+        FakeTime time;
+        FakePort port(time.clock);
+        LinkWatch watch;
+        (on_write ? port.write_error : port.read_error) = "Input/output error";
+        const std::string text = on_write ? "Erreur d'écriture : Input/output error" : "Erreur série : Input/output error";
+        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kData).error(), text);
+        EXPECT_TRUE(watch.stopped());
+        EXPECT_EQ(watch.port_error(), text);
+        port.write_error.reset();
+        port.read_error.reset();
+        EXPECT_EQ(send_frame(&port, kRequest).error(), text);
+        EXPECT_EQ(port.written().size(), on_write ? 0u : 1u);
+    }
+}
+
+TEST(LinkWatch, KnowsWhenEveryExchangeWasRefusedAndEndsWithItsScope) {
+    FakeTime time;
+    FakePort port(time.clock);
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    {
+        LinkWatch watch;
+        port.script_reply({{3ms, refusal}});
+        port.script_reply({{3ms, refusal}});
+        (void)send_and_wait_reply(&port, kRequest, 200ms, kData);
+        (void)send_and_wait_reply(&port, kRequest, 200ms, kData);
+        EXPECT_TRUE(watch.all_refused());
+        EXPECT_EQ(watch.first_refusal(), "NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]");
+        port.script_reply({{3ms, kAck}});
+        (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
+        EXPECT_FALSE(watch.all_refused());
+        for (int i = 0; i < 10; ++i) (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
+        EXPECT_TRUE(link_stopped());
+    }
+    // The job that held the watch is over: the thread's exchanges go out again.
+    EXPECT_FALSE(link_stopped());
+    port.script_reply({{3ms, kAck}});
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
 }
 
 TEST(ClosePort, LowersDtrThenRtsReleasesAndEmptiesTheSlot) {

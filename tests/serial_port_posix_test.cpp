@@ -174,7 +174,7 @@ TEST(EndToEnd, RefusalAndSilence) {
 
     wire.link.with_simulator([](RadioSimulator& r) { r.options.silent = true; });
     const auto start = std::chrono::steady_clock::now();
-    const auto silent = send_and_wait_reply(wire.port.get(), memory_read_request(0x94, 9), 150ms);
+    const auto silent = send_and_wait_reply(wire.port.get(), memory_read_request(0x94, 9), 150ms, ReplyKind::Data);
     ASSERT_FALSE(silent.ok());
     EXPECT_EQ(silent.error(), "Timeout CI-V");
     // The transport measures whole milliseconds, so the limit may be met up to 1 ms early.

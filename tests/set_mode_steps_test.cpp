@@ -279,7 +279,8 @@ TEST(SetModeSteps, ARadioThatRefusesEverything) {
     log.clear();
     const AdvancedSettings before;
     AdvancedSettings settings = before;
-    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
+    // The accessors give their value or nothing, so only the steps' own frames count a refusal.
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 48, 4, 1}));
     EXPECT_EQ(settings, before);
 }
 

@@ -115,10 +115,13 @@ TEST(SetModeAccessors, ReadFailuresAndTheirLines) {
     EXPECT_EQ(read_level(&bench.port, 0x94, 0x0A, "RF Power", &log), std::nullopt);
     bench.port.script_reply(kNak);
     EXPECT_EQ(read_function(&bench.port, 0x94, 0x44, "Compressor", &log), std::nullopt);
+    // A refusal is called one.
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].message,
-              "[CI-V READ 0030] Quick Split -> Trame incomplète | TX: [FE FE 94 E0 1A 05 00 30 FD] | RX: [FE FE E0 94 FA FD]");
-    EXPECT_EQ(log[1].message.rfind("[CI-V READ 0021] Beep Level -> Trame incomplète | TX: [", 0), 0u);
+              "[CI-V READ 0030] Quick Split -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 30 FD] | RX: [FE FE E0 94 FA FD]");
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[1].message.rfind("[CI-V READ 0021] Beep Level -> 🔴 NAK 0xFA | TX: [", 0), 0u);
+
 
     log.clear();
     bench.port.script_reply(Bytes{});  // silence
@@ -171,8 +174,8 @@ TEST(SetModeAccessors, WriteFramesAndLines) {
     EXPECT_EQ(frame_of_last_write(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x16, 0x58, 0x02, 0xFD}));
     EXPECT_EQ(log.back().message.rfind("[CI-V WRITE 16 58] SSB TBW (0x02) -> 🟢 ACK 0xFB | TX: [", 0), 0u);
 
-    // A data frame without FA is an acceptance too.
-    bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x84, 0x01}));
+    // A data frame answers no write: it is skipped, and the FB after it is the answer.
+    bench.port.script_reply({{0ms, reply({0x1A, 0x05, 0x00, 0x84, 0x01})}, {5ms, kAck}});
     ASSERT_TRUE(write_set_mode_byte(&bench.port, 0x94, "Meter Peak Hold", 0x00, 0x84, 0x01, &log).ok());
     EXPECT_EQ(log.back().message.rfind("[CI-V WRITE 0084] Meter Peak Hold (0x01) -> 🟢 ACK 0xFB", 0), 0u);
 }

@@ -73,11 +73,12 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                {LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : Timeout CI-V"},
                                {LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : Timeout CI-V"},
                                kFmSkipped,
-                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (14 échec(s) sur 14 "
+                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (15 échec(s) sur 15 "
                                                "échanges ; les valeurs non reçues sont conservées)"},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
-    EXPECT_EQ(received_bodies().back(), (Bytes{0x1A, 0x03})) << "no selection is put back";
+    // No width is asked for after an unanswered selection, and no selection is put back.
+    EXPECT_EQ(received_bodies().back(), (Bytes{0x06, 0x02, 0x03}));
 }
 
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
@@ -85,7 +86,8 @@ TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
     click("📥 Lire DSP (1A 03)");
     const std::vector<Line> lines = new_lines();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1], (Line{LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : Réponse mode/filtre 04 non trouvée"}));
+    EXPECT_EQ(lines[1], (Line{LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | "
+                                             "RX: [FE FE E0 94 FA FD]"}));
     EXPECT_EQ(lines[2], (Line{LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : NAK 0xFA | TX: [FE FE 94 E0 "
                                             "1A 03 FD] | RX: [FE FE E0 94 FA FD]"}));
     EXPECT_EQ(lines[4].kind, LogKind::Warn);
@@ -118,7 +120,7 @@ TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {
     radio.options.nak_all = true;
     click("📤 Écrire DSP");
     EXPECT_EQ(new_lines().back(),
-              (Line{LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (12 échec(s) sur 12 échanges)"}));
+              (Line{LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (13 échec(s) sur 13 échanges)"}));
 }
 
 TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {

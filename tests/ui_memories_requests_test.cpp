@@ -64,7 +64,8 @@ TEST_F(RowRequests, AcceptedWriteSendsTheChannelThenSelectsItTwice) {
     EXPECT_EQ(written[1].bytes, kSelect12);
     EXPECT_EQ(written[2].bytes, kSelect12);
     EXPECT_GE(written[1].at - written[0].at, 20ms);
-    EXPECT_EQ(written[2].at, written[1].at);  // no pause before the second select
+    // No pause before the second select: it goes out as soon as the first one's FB is read.
+    EXPECT_EQ(written[2].at - written[1].at, radio.options.latency);
     EXPECT_EQ(lines(), std::vector<std::string>{
                            "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)"});
     EXPECT_EQ(journal[0].kind, LogKind::Info);
@@ -81,6 +82,23 @@ TEST_F(RowRequests, RefusedWriteJournalsTheRefusalAndSelectsNothing) {
     EXPECT_EQ(journal[0].message.rfind("[CI-V 1A 00] Erreur écriture canal 12 : NAK 0xFA | TX: [FE FE 94 E0 1A 00", 0),
               0u)
         << journal[0].message;
+}
+
+TEST_F(RowRequests, ARefusedSelectIsJournalledAsARefusal) {
+    radio.options.refused = {{0x08}};
+    memories[11].FrequencyHz = 29'620'000;
+    run(MemoryRowRequests{.write_channel = 12});
+    // The radio took the channel but not its selection: the select's own refusal is the error.
+    EXPECT_EQ(frames().size(), 2u);
+    EXPECT_EQ(radio.state.memory(12).receive.frequency_hz, 29'620'000u);
+    EXPECT_EQ(lines(), std::vector<std::string>{"[CI-V 1A 00] Erreur écriture canal 12 : NAK 0xFA | TX: [FE FE 94 E0 "
+                                                "08 00 12 FD] | RX: [FE FE E0 94 FA FD]"});
+
+    journal.clear();
+    run(MemoryRowRequests{.select_channel = 12});
+    EXPECT_EQ(lines(), std::vector<std::string>{
+                           "Erreur sélection canal 12 : NAK 0xFA | TX: [FE FE 94 E0 08 00 12 FD] | RX: [FE FE E0 94 FA FD]"});
+    EXPECT_EQ(journal[0].kind, LogKind::Err);
 }
 
 TEST_F(RowRequests, ReadOfP1FillsTheRecordClearsTheWarningAndNamesChannel100) {

@@ -339,7 +339,8 @@ TEST_F(MessagesTab, CwRowFailuresLeaveTheRecordAndSayWhy) {
               (std::vector<std::string>{
                   "ERR [CI-V 1A 02] Erreur écriture M5 : NAK 0xFA écriture CW M5 | TX: [FE FE 94 E0 1A 02 05 47 41 52 "
                   "44 45 FD] | RX: [FE FE E0 94 FA FD]",
-                  "ERR [CI-V 1A 02] Erreur lecture M5 : Réponse CI-V pour mémoire CW M5 non trouvée",
+                  "ERR [CI-V 1A 02] Erreur lecture M5 : NAK 0xFA lecture CW M5 | TX: [FE FE 94 E0 1A 02 05 FD] | "
+                  "RX: [FE FE E0 94 FA FD]",
                   "ERR [CI-V 1A 02] Erreur lecture M5 : Timeout CI-V"}));
 }
 

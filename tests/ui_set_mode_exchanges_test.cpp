@@ -351,7 +351,7 @@ TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite
     EXPECT_EQ(read[read.size() - 4],
               (Line{LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: ON (non lu) "
                                    "| TBW: MID (non lu) | RF: 100% (non lu) | Mic: 50% (non lu)"}));
-    EXPECT_EQ(read[1].text, "[CI-V READ 0002] SSB RX Bass -> Trame incomplète | TX: [FE FE 94 E0 1A 05 00 02 FD] | "
+    EXPECT_EQ(read[1].text, "[CI-V READ 0002] SSB RX Bass -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 02 FD] | "
                             "RX: [FE FE E0 94 FA FD]");
 }
 

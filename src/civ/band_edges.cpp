@@ -39,6 +39,8 @@ Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge
     const auto at = find_bytes(reply, {0x1E, 0x03});
     if (!at) return fail("Signature CI-V 1E 03 non trouvée dans la réponse");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Band Edge trop courte");
+    if (reply[*at + 2] != slot_byte(edge.Slot))
+        return fail(fmt::format("Réponse CI-V 1E 03 d'un autre slot que le {:02}", edge.Slot));
     edge.LowerHz = decode_bcd_frequency(reply.subspan(*at + 3).first<5>());
     edge.UpperHz = decode_bcd_frequency(reply.subspan(*at + 9).first<5>());
     edge.Enabled = edge.LowerHz != 0 && edge.LowerHz < edge.UpperHz;
@@ -47,7 +49,7 @@ Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge
 
 Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge) {
     const CivFrame request = build_band_edge_read(address, edge.Slot);
-    const auto reply = send_and_wait_reply(port, request, 200ms);
+    const auto reply = send_and_wait_reply(port, request, 200ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
     if (is_refused(*reply))
         return fail(refusal_text(fmt::format("NAK 0xFA lecture Slot {:02}", edge.Slot), request, *reply));

@@ -15,6 +15,7 @@ CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
 CivFrame build_band_edge_write(std::uint8_t address, const BandEdge& edge);
 
 // Stores both limits and the enabled flag; the description is not touched. FA is the caller's matter.
+// A reply that names another slot than the record's is refused.
 Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge);
 
 // A refusal is a failure for the read too; a failed read leaves the record as it was.

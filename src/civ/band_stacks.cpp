@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "civ/band_codes.hpp"
 #include "civ/encoding.hpp"
 #include "model/mode_codes.hpp"
@@ -16,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Counted from the 1A of the echo.
-constexpr std::size_t kFrequencyAt = 4, kModeAt = 9, kFilterAt = 10, kToneDataAt = 11, kToneAt = 13, kTSqlAt = 16;
+constexpr std::size_t kBandAt = 2, kRegisterAt = 3, kFrequencyAt = 4, kModeAt = 9, kFilterAt = 10, kToneDataAt = 11, kToneAt = 13, kTSqlAt = 16;
 
 }  // namespace
 
@@ -46,13 +48,17 @@ std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::ui
     return make_frame(address, body);
 }
 
-Status parse_stack_register_reply(std::span<const std::uint8_t> reply, StackRegister& stack_register) {
+Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint8_t band_code,
+                                  StackRegister& stack_register) {
     const auto at = find_bytes(reply, {0x1A, 0x01});
     if (!at) return fail("Signature CI-V 1A 01 non trouvée dans la réponse");
     // Positions count the closing FD like any other byte.
     const auto present = [&](std::size_t n) { return *at + n < reply.size(); };
     const auto byte = [&](std::size_t n) { return reply[*at + n]; };
     if (!present(kFilterAt)) return fail("Trame de réponse 1A 01 incomplète");
+    if (byte(kBandAt) != radio_band_byte(band_code) || byte(kRegisterAt) != stack_register.StackIndex)
+        return fail(fmt::format("Réponse CI-V 1A 01 d'un autre registre que bande {} registre {}", band_code,
+                                stack_register.StackIndex));
     stack_register.FrequencyHz = read_frequency(reply.subspan(*at + kFrequencyAt).first<5>());
     stack_register.Mode = mode_from_radio_code(byte(kModeAt));
     stack_register.Filter = decode_filter(byte(kFilterAt));
@@ -71,7 +77,7 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
     if (port == nullptr) return summary;
     for (BandStack& band : bands) {
         if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
-        for (std::uint8_t number = 1; number <= 3; ++number) {
+        for (std::uint8_t number = 1; number <= 3 && !link_stopped(); ++number) {
             const auto target = std::find_if(band.registers.begin(), band.registers.end(),
                                              [&](const StackRegister& r) { return r.StackIndex == number; });
             if (target == band.registers.end()) continue;
@@ -80,9 +86,12 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
                 ++summary.skipped;
                 continue;
             }
-            const auto reply = send_and_wait_reply(port, *request, 200ms);
+            const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
             ++summary.attempted;
-            if (!reply || !parse_stack_register_reply(*reply, *target).ok()) ++summary.failed;
+            if (reply && is_refused(*reply))
+                ++summary.refused;
+            else if (!reply || !parse_stack_register_reply(*reply, band.BandCode, *target).ok())
+                ++summary.failed;
             current_clock().sleep_for(25ms);
         }
     }
@@ -96,12 +105,13 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
     for (const BandStack& band : bands) {
         if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
         for (const StackRegister& stack_register : band.registers) {
+            if (link_stopped()) break;
             const auto frame = build_stack_register_frame(address, band.BandCode, stack_register);
             if (!frame) {
                 ++summary.skipped;
                 continue;
             }
-            const auto reply = send_and_wait_reply(port, *frame, 300ms);
+            const auto reply = send_and_wait_reply(port, *frame, 300ms, ReplyKind::Acknowledgement);
             ++summary.attempted;
             if (!reply)
                 ++summary.failed;

@@ -20,8 +20,10 @@ std::optional<CivFrame> build_stack_register_read(std::uint8_t address, std::uin
 std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
                                                    const StackRegister& stack_register);
 
-// A short reply that passes the length test updates only the fields it holds.
-Status parse_stack_register_reply(std::span<const std::uint8_t> reply, StackRegister& stack_register);
+// A short reply that passes the length test updates only the fields it holds. A reply that names
+// another band or register than the band code and the register's index is refused.
+Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint8_t band_code,
+                                  StackRegister& stack_register);
 
 // Every register of every band, 25 ms (read) or 30 ms (write) after each exchange. The registers of a
 // band the radio keeps none for are skipped and, given a list, warned of once for the band.

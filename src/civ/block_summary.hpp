@@ -18,6 +18,7 @@ struct BlockSummary {
 // Every refusal text of the program carries "NAK 0xFA"; no transport text does.
 inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") != std::string_view::npos; }
 
+// One exchange whose outcome is a Status: a write, or a read that fails with its error text.
 inline void count_write(BlockSummary& summary, const Status& outcome) {
     ++summary.attempted;
     if (outcome.ok()) return;

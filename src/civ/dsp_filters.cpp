@@ -5,6 +5,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -12,6 +13,8 @@ namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr auto kCommandLimit = 200ms;
 
 std::uint8_t normalised_filter(std::uint8_t filter) { return std::clamp<std::uint8_t>(filter, 1, 3); }
 
@@ -23,8 +26,9 @@ auto& width_of(Set& set, int filter) {
     return filter == 1 ? set.FIL1_Hz : filter == 2 ? set.FIL2_Hz : set.FIL3_Hz;
 }
 
+// The widths are exchanged only for the mode and filter the radio has accepted to select.
 Status select_mode_and_filter(SerialPort* port, std::uint8_t address, std::uint8_t mode, std::uint8_t filter) {
-    return send_frame(port, make_frame(address, {0x06, mode, filter}));
+    return send_write(port, make_frame(address, {0x06, mode, filter}), kCommandLimit, "NAK 0xFA 06");
 }
 
 // Walks the fifteen widths in exchange order; FM's are fixed on the radio and counted as skipped.
@@ -33,9 +37,10 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
     DspBlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
+    count_write(summary, noted ? Status{} : Status{fail(noted.error())});
     current_clock().sleep_for(50ms);
     for (const DspModeRow& row : kDspModeTable) {
-        for (int filter = 1; filter <= 3; ++filter) {
+        for (int filter = 1; filter <= 3 && !link_stopped(); ++filter) {
             if (row.fixed_widths) {
                 ++summary.skipped;
                 if (filter == 1) note_not_available(log, kFmWidthsSetting);
@@ -44,7 +49,11 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
             step(row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
         }
     }
-    if (noted && select_mode_and_filter(port, address, noted->mode, noted->filter).ok()) summary.restored = *noted;
+    if (noted && !link_stopped()) {
+        const Status restored = select_mode_and_filter(port, address, noted->mode, noted->filter);
+        if (restored.ok()) summary.restored = *noted;
+        count_write(summary, restored);
+    }
     return summary;
 }
 
@@ -71,20 +80,31 @@ Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> 
 }
 
 Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address) {
-    const auto reply = send_and_wait_reply(port, make_frame(address, {0x04}), 150ms);
+    const CivFrame request = make_frame(address, {0x04});
+    const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
+    if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA 04", request, *reply));
     return parse_mode_and_filter_reply(*reply);
 }
 
 DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
-        (void)select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const Status selected =
+            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        if (!selected) {
+            count_write(summary, selected);
+            current_clock().sleep_for(30ms);
+            return;
+        }
         current_clock().sleep_for(60ms);
-        const auto reply = send_and_wait_reply(port, make_frame(address, {0x1A, 0x03}), 150ms);
+        const CivFrame request = make_frame(address, {0x1A, 0x03});
+        const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
         ++summary.attempted;
         const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
+        if (reply && is_refused(*reply))
+            ++summary.refused;
         // The index byte must stand between 1A 03 and the closing FD.
-        if (at && *at + 3 < reply->size())
+        else if (at && *at + 3 < reply->size())
             width_of(set, filter) = width_from_index(row.mode, (*reply)[*at + 2]);
         else
             ++summary.failed;
@@ -96,17 +116,15 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
                                   LogList* log) {
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
-        ++summary.attempted;
-        if (select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter)).ok()) {
+        const Status selected =
+            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        if (selected) {
             current_clock().sleep_for(50ms);
             const std::uint8_t index = index_for_width(row.mode, width_of(set, filter));
-            const auto reply = send_and_wait_reply(port, make_frame(address, {0x1A, 0x03, index}), 200ms);
-            if (!reply)
-                ++summary.failed;
-            else if (is_refused(*reply))
-                ++summary.refused;
+            count_write(summary,
+                        send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
-            ++summary.failed;
+            count_write(summary, selected);
         }
         current_clock().sleep_for(50ms);
     };

@@ -34,7 +34,7 @@ constexpr std::uint8_t kScopeEdgesPerBand = 3;
 // the App's record.
 void read_channels(TransferJob& job, ExchangeTally& tally) {
     auto& channels = job.blocks.channels;
-    for (std::size_t i = 0; i < channels.size(); ++i) {
+    for (std::size_t i = 0; i < channels.size() && !link_stopped(); ++i) {
         MemoryChannel record = make_default_memory_channel(channels[i].Channel);
         if (tally.count(read_memory_channel(job.port.get(), job.civ_address, record))) {
             channels[i] = record;
@@ -47,6 +47,7 @@ void read_channels(TransferJob& job, ExchangeTally& tally) {
 
 WorkerMessage dump(TransferJob& job) {
     ExchangeTally tally;
+    const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
     TransferBlocks& blocks = job.blocks;
@@ -75,7 +76,7 @@ WorkerMessage dump(TransferJob& job) {
         {"7/12 Lecture Bandscope (27 1E)...", 0.8f,
          [&] {
              for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
-                 for (std::uint8_t edge = 1; edge <= kScopeEdgesPerBand; ++edge) {
+                 for (std::uint8_t edge = 1; edge <= kScopeEdgesPerBand && !link_stopped(); ++edge) {
                      tally.count(read_scope_edge(port, address, blocks.scope_bands, band, edge));
                      pause(kItemPause);
                  }
@@ -95,12 +96,16 @@ WorkerMessage dump(TransferJob& job) {
     }};
     run_blocks(job.sender, steps);
 
-    if (tally.none_answered()) return no_answer_message(kLabel, tally, std::move(job.port));
-    std::string text = tally.failed == 0
+    const auto end = early_end(kLabel, tally, watch);
+    if (end && end->failed) return failed_message(*end, std::move(job.port));
+    // A dump that stopped early still hands back what it read; the rest keeps the App's values.
+    std::string text = end ? fmt::format("{} Valeurs non lues conservées.", end->text)
+                       : tally.failed == 0
                            ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
-                           : fmt::format("Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
-                                         "conservées).",
-                                         tally.failed, tally.attempted);
+                           : fmt::format(
+                                 "Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
+                                 "conservées).",
+                                 tally.failed, tally.attempted);
     return WorkerMessage{
         WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed}};
 }

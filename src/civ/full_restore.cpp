@@ -28,11 +28,12 @@ constexpr auto kItemPause = 30ms;
 
 WorkerMessage restore(TransferJob& job) {
     ExchangeTally tally;
+    const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
     const TransferBlocks& blocks = job.blocks;
 
-    for (std::size_t i = 0; i < blocks.channels.size(); ++i) {
+    for (std::size_t i = 0; i < blocks.channels.size() && !watch.stopped(); ++i) {
         tally.count(write_memory_channel(port, address, blocks.channels[i]));
         send_channel_progress(job.sender, blocks.channels[i].Channel, i, blocks.channels.size());
         pause(kItemPause);
@@ -77,8 +78,10 @@ WorkerMessage restore(TransferJob& job) {
     }};
     run_blocks(job.sender, steps);
 
-    if (tally.none_answered()) return no_answer_message(kLabel, tally, std::move(job.port));
-    std::string text = tally.failed == 0
+    const auto end = early_end(kLabel, tally, watch);
+    if (end && end->failed) return failed_message(*end, std::move(job.port));
+    std::string text = end ? end->text
+                       : tally.failed == 0
                            ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
                            : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.",
                                          tally.failed, tally.attempted);

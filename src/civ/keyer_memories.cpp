@@ -82,8 +82,11 @@ Result<std::string> parse_cw_memory_reply(std::span<const std::uint8_t> reply, s
 }
 
 Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory) {
-    const auto reply = send_and_wait_reply(port, build_cw_memory_read(address, memory.Slot), 200ms);
+    const CivFrame request = build_cw_memory_read(address, memory.Slot);
+    const auto reply = send_and_wait_reply(port, request, 200ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
+    if (is_refused(*reply))
+        return fail(refusal_text(fmt::format("NAK 0xFA lecture CW M{}", memory.Slot), request, *reply));
     auto text = parse_cw_memory_reply(*reply, memory.Slot);
     if (!text) return fail(text.error());
     memory.Text = std::move(*text);

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "civ/encoding.hpp"
 #include "model/mode_codes.hpp"
 #include "serial_port/client.hpp"
@@ -13,6 +15,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::uint8_t kBlankMark = 0xFF;
+// The select that follows a write waits as long as the write.
+constexpr auto kMemoryWriteLimit = 500ms;
 // Data bytes are counted from the one that follows 1A 00 and the two channel bytes.
 constexpr std::size_t kDataOffset = 4;
 
@@ -73,6 +77,9 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
     const auto present = [&](std::size_t n) { return first + n < reply.size(); };
     const auto data = [&](std::size_t n) { return reply[first + n]; };
     if (!present(0)) return fail("Trame trop courte");
+    const auto asked = encode_channel_number(channel.Channel);
+    if (reply[*command + 2] != asked[0] || reply[*command + 3] != asked[1])
+        return fail(fmt::format("Réponse CI-V 1A 00 d'un autre canal que le {:02}", channel.Channel));
 
     MemoryChannel decoded = channel;
     if (data(0) == kBlankMark) {
@@ -119,23 +126,27 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
 
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel) {
     const CivFrame request = memory_read_request(radio_address, channel.Channel);
-    const auto reply = send_and_wait_reply(port, request, 400ms);
+    const auto reply = send_and_wait_reply(port, request, 400ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
+    if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", request, *reply));
     return decode_memory_reply(*reply, channel);
 }
 
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel) {
     const CivFrame frame = memory_write_frame(radio_address, channel);
-    const auto reply = send_and_wait_reply(port, frame, 500ms);
+    const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());
     if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", frame, *reply));
     current_clock().sleep_for(20ms);
-    (void)select_memory_channel(port, radio_address, channel.Channel);
-    return {};
+    return select_memory_channel(port, radio_address, channel.Channel);
 }
 
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel) {
-    return send_frame(port, memory_select_frame(radio_address, channel));
+    const CivFrame frame = memory_select_frame(radio_address, channel);
+    const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
+    if (!reply) return fail(reply.error());
+    if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", frame, *reply));
+    return {};
 }
 
 }  // namespace varnolt

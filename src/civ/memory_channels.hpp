@@ -13,16 +13,18 @@ namespace varnolt {
 
 // Reads the channel named by the record's number into it; on any failure the record is left as it was.
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel);
-// Writes the record (or blanks the channel when it is blank or has no frequency), then selects it.
+// Writes the record (or blanks the channel when it is blank or has no frequency), then selects it;
+// a refused or unanswered select fails the operation as well.
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel);
-// Sends 08 and the channel number; no reply is awaited.
+// Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]".
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel);
 
 CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
 // The 48-byte write, or the 10-byte blanking write.
 CivFrame memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
 CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel);
-// Decodes a reply to a read into the record; the record changes only when the result is Ok.
+// Decodes a reply to a read into the record; the record changes only when the result is Ok. A reply
+// that names another channel than the record's is refused.
 Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& channel);
 
 }  // namespace varnolt

@@ -19,7 +19,8 @@ constexpr auto kChannelPause = 30ms;
 WorkerMessage read_every_channel(MemoryJob& job) {
     const std::size_t total = job.channel_numbers.size();
     ExchangeTally tally;
-    for (std::size_t i = 0; i < total; ++i) {
+    const LinkWatch watch;
+    for (std::size_t i = 0; i < total && !watch.stopped(); ++i) {
         const std::uint16_t number = job.channel_numbers[i];
         MemoryChannel record = make_default_memory_channel(number);
         if (tally.count(read_memory_channel(job.port.get(), job.civ_address, record))) {
@@ -30,7 +31,12 @@ WorkerMessage read_every_channel(MemoryJob& job) {
                       fraction);
         pause(kChannelPause);
     }
-    if (tally.none_answered()) return no_answer_message("Lecture des canaux", tally, std::move(job.port));
+    if (auto end = early_end("Lecture des canaux", tally, watch)) {
+        if (end->failed) return failed_message(std::move(*end), std::move(job.port));
+        return WorkerMessage{WorkerMessage::Finished{
+            fmt::format("{} {}/{} canaux mis à jour.", end->text, tally.succeeded(), total), std::move(job.port),
+            tally.failed}};
+    }
     return WorkerMessage{WorkerMessage::Finished{
         fmt::format("Lecture terminée : {}/{} canaux mis à jour.", tally.succeeded(), total), std::move(job.port),
         tally.failed}};
@@ -39,7 +45,8 @@ WorkerMessage read_every_channel(MemoryJob& job) {
 WorkerMessage write_every_channel(MemoryJob& job) {
     const std::size_t total = job.channels.size();
     ExchangeTally tally;
-    for (std::size_t i = 0; i < total; ++i) {
+    const LinkWatch watch;
+    for (std::size_t i = 0; i < total && !watch.stopped(); ++i) {
         const MemoryChannel& channel = job.channels[i];
         tally.count(write_memory_channel(job.port.get(), job.civ_address, channel));
         const float fraction = fraction_of(i + 1, total);
@@ -48,7 +55,12 @@ WorkerMessage write_every_channel(MemoryJob& job) {
                       fraction);
         pause(kChannelPause);
     }
-    if (tally.none_answered()) return no_answer_message("Écriture des canaux", tally, std::move(job.port));
+    if (auto end = early_end("Écriture des canaux", tally, watch)) {
+        if (end->failed) return failed_message(std::move(*end), std::move(job.port));
+        return WorkerMessage{WorkerMessage::Finished{
+            fmt::format("{} {}/{} canaux acceptés.", end->text, tally.succeeded(), total), std::move(job.port),
+            tally.failed}};
+    }
     std::string text =
         tally.failed == 0
             ? fmt::format("Écriture terminée : {} canaux transmis.", total)

@@ -100,8 +100,12 @@ std::optional<std::uint8_t> rtty_byte_to_send(RttyItem id, const RttyDecoderSett
 
 Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row) {
     if (row.command_size == 0) return fail(not_available_text(row.name));
-    const auto reply = send_and_wait_reply(port, request_frame(address, row), 150ms);
+    const CivFrame request = request_frame(address, row);
+    const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
+    if (is_refused(*reply))
+        return fail(
+            refusal_text(fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))), request, *reply));
     const auto at = find_bytes(*reply, command_of(row));
     if (!at)
         return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));
@@ -126,13 +130,16 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
     const auto read_into = [&](RttyItem id) -> std::optional<std::uint8_t> {
         pacer.before_exchange();
         const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
+        if (!value) {
+            count_write(summary, Status{fail(value.error())});
+            return std::nullopt;
+        }
         ++summary.attempted;
-        if (!value) ++summary.failed;
-        if (!value) return std::nullopt;
         apply_rtty_byte(id, *value, settings);
         return *value;
     };
     for (const RttyDecoderRow& row : kRttyDecoderTable) {
+        if (link_stopped()) break;
         if (row.id == RttyItem::TimeStampBase) continue;  // read right after the switch, when it is on
         if (row.command_size == 0) {
             ++summary.skipped;
@@ -151,6 +158,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
     if (port == nullptr) return summary;
     Pacer pacer;
     for (const RttyDecoderRow& row : kRttyDecoderTable) {
+        if (link_stopped()) break;
         if (row.id == RttyItem::TimeStampBase && settings.TimeStampMode == TimeStampMode::Off) continue;
         const auto byte = rtty_byte_to_send(row.id, settings);
         if (row.command_size == 0 || !byte) {

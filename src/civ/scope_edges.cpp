@@ -48,19 +48,25 @@ CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::ui
     return make_frame(address, body);
 }
 
-Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply) {
+Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std::uint8_t band, std::uint8_t edge) {
     const auto at = find_bytes(reply, {0x27, 0x1E});
     if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
     if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
+    if (reply[*at + 2] != band_byte(band) || reply[*at + 3] != edge_byte(edge))
+        return fail(
+            fmt::format("Réponse CI-V 27 1E d'une autre bande ou d'un autre bord que Band {} Edge {}", band, edge));
     return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()),
                     read_frequency(reply.subspan(*at + 9).first<5>())};
 }
 
 Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,
                        std::uint8_t edge) {
-    const auto reply = send_and_wait_reply(port, build_scope_edge_read(address, band, edge), 150ms);
+    const CivFrame request = build_scope_edge_read(address, band, edge);
+    const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
-    const auto pair = parse_scope_edge_reply(*reply);
+    if (is_refused(*reply))
+        return fail(refusal_text(fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge), request, *reply));
+    const auto pair = parse_scope_edge_reply(*reply, band, edge);
     if (!pair) return fail(pair.error());
     ScopeBand* target = find_band(bands, band);
     const auto position = edge_position(edge);
@@ -81,7 +87,7 @@ BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span
     BlockSummary summary;
     if (port == nullptr) return summary;
     for (const ScopeBand& band : bands) {
-        for (std::uint8_t edge = 1; edge <= 3; ++edge) {
+        for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
             count_write(summary, write_scope_edge(port, address, bands, band.BandNumber, edge));
             current_clock().sleep_for(30ms);
         }

@@ -14,7 +14,8 @@ namespace varnolt {
 
 CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
 CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair);
-Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply);
+// A reply that names another band or edge than the one asked is refused.
+Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std::uint8_t band, std::uint8_t edge);
 
 // Stores edge 1-3 (0 counts as 1) into the first band with that number; edge 4, or a number no band
 // carries, exchanges all the same and stores nothing.

@@ -59,7 +59,7 @@ StepOutcome write_outcome(const Status& status) {
 // The exchanges the step table gives a line of their own: "{head} -> 🟢 ACK" or "🔴 NAK"; a link
 // error adds no line.
 StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Acknowledgement);
     if (!reply) return StepOutcome::Failed;
     const bool refused = is_refused(*reply);
     append_line(log, refused ? LogKind::Err : LogKind::Info,
@@ -70,8 +70,9 @@ StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::stri
 StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                  AdvancedSettings& settings, LogList* log) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, step.hi, step.lo});
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data);
     if (!reply) return StepOutcome::Failed;
+    if (is_refused(*reply)) return StepOutcome::Refused;
     const auto at = find_bytes(*reply, std::span(request).subspan(4, 4));
     // Three BCD bytes and the direction byte must all stand before the closing FD.
     if (!at || reply->size() < *at + 4 + 4 + 1) return StepOutcome::Failed;
@@ -92,7 +93,8 @@ StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const S
 
 StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
                        LogList* log) {
-    const auto reply = send_and_wait_reply(port, make_frame(address, {0x0F}), kSetModeTimeLimit);
+    const auto reply = send_and_wait_reply(port, make_frame(address, {0x0F}), kSetModeTimeLimit, ReplyKind::Data);
+    if (reply && is_refused(*reply)) return StepOutcome::Refused;
     if (!reply || reply->size() < 7 || (*reply)[4] != 0x0F) return StepOutcome::Failed;
     const bool on = (*reply)[5] != 0;
     store(settings, step, on ? 1 : 0);
@@ -102,7 +104,9 @@ StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep
 
 StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
                         LogList* log) {
-    const auto reply = send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit);
+    const auto reply =
+        send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit, ReplyKind::Data);
+    if (reply && is_refused(*reply)) return StepOutcome::Refused;
     // The value byte must stand before the closing FD.
     if (!reply || reply->size() < 8 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
     const std::int64_t value = step_value_from_byte(step.conversion, (*reply)[6]);
@@ -365,7 +369,7 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
             // The preamplifier's outcome is counted but never journalled.
             const auto reply = send_and_wait_reply(
                 port, make_frame(address, {0x16, step.lo, step_byte_from_value(step.conversion, value)}),
-                kSetModeTimeLimit);
+                kSetModeTimeLimit, ReplyKind::Acknowledgement);
             if (!reply) return StepOutcome::Failed;
             return is_refused(*reply) ? StepOutcome::Refused : StepOutcome::Done;
         }
@@ -383,6 +387,7 @@ BlockSummary walk_steps(Settings& settings, RunStep run_step, std::vector<StepOu
     BlockSummary summary;
     bool exchanged_before = false;
     for (const SetModeStep& step : kSetModeSteps) {
+        if (link_stopped()) break;
         const bool exchanges = step.exchange != StepExchange::NotAvailable;
         if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
         const StepOutcome outcome = run_step(step, settings);

@@ -19,7 +19,7 @@ struct ReadAnswer {
 };
 
 ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_size, std::size_t count) {
-    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit), std::nullopt};
+    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data), std::nullopt};
     if (!answer.reply) return answer;
     const CivFrame& reply = *answer.reply;
     const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
@@ -33,7 +33,7 @@ ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_si
 // One write exchange and its line "{head} -> 🟢 ACK 0xFB | TX: [..] | RX: [..]" (or NAK, which is
 // then also the error). A link error adds no line.
 Status write_exchange(SerialPort* port, const CivFrame& request, const std::string& head, LogList* log) {
-    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit);
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());
     const bool refused = is_refused(*reply);
     std::string line = fmt::format("{} -> {}{}", head, refused ? "🔴 NAK 0xFA" : "🟢 ACK 0xFB",
@@ -107,6 +107,10 @@ std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t ad
         return std::nullopt;
     }
     const std::string exchange = exchange_text(request, *answer.reply);
+    if (is_refused(*answer.reply)) {
+        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
+        return std::nullopt;
+    }
     if (!answer.data) {
         append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
@@ -129,9 +133,13 @@ std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t
     const ReadAnswer answer = ask(port, request, 4, 2);
     if (!answer.reply) return std::nullopt;
     const std::string exchange = exchange_text(request, *answer.reply);
+    const std::string tag = fmt::format("[CI-V READ 00{:02X}] {} ->", item, name);
+    if (is_refused(*answer.reply)) {
+        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
+        return std::nullopt;
+    }
     if (!answer.data) {
-        append_line(log, LogKind::Info,
-                    fmt::format("[CI-V READ 00{:02X}] {} -> Trame incomplète{}", item, name, exchange));
+        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
     }
     const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];

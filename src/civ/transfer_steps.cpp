@@ -12,6 +12,7 @@ void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::siz
 
 void run_blocks(WorkerSender& sender, std::span<const TransferBlock> blocks) {
     for (const TransferBlock& block : blocks) {
+        if (link_stopped()) return;
         send_progress(sender, std::string(block.text), block.fraction);
         block.work();
         if (block.closing_pause) pause(kBlockPause);

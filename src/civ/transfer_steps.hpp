@@ -27,12 +27,14 @@ struct TransferBlock {
     bool closing_pause;  // 30 ms once the work is done
 };
 
+// The blocks in order; none starts once the job's link has stopped.
 void run_blocks(WorkerSender& sender, std::span<const TransferBlock> blocks);
 
-// Each item exchanged in turn, with the pause after each.
+// Each item exchanged in turn, with the pause after each, until the job's link stops.
 template <class Items, class Exchange>
 void for_each_item(Items& items, std::chrono::milliseconds pause_after, Exchange exchange) {
     for (auto& item : items) {
+        if (link_stopped()) return;
         exchange(item);
         pause(pause_after);
     }

@@ -45,9 +45,27 @@ void ExchangeTally::add(const BlockSummary& summary) {
     failed += block_failures;
 }
 
-WorkerMessage no_answer_message(std::string_view label, const ExchangeTally& tally, SerialPortHandle port) {
-    return WorkerMessage{WorkerMessage::Failed{
-        fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), std::move(port)}};
+std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch) {
+    if (tally.none_answered()) {
+        if (watch.port_error())
+            return EarlyEnd{fmt::format("{} : liaison série perdue ({}).", label, *watch.port_error()), true};
+        if (watch.all_refused())
+            return EarlyEnd{
+                fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()), true};
+        return EarlyEnd{fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), true};
+    }
+    if (watch.port_error())
+        return EarlyEnd{fmt::format("{} : transfert arrêté après {} échanges, liaison série perdue ({}).", label,
+                                    watch.exchanges(), *watch.port_error())};
+    if (watch.stopped())
+        return EarlyEnd{
+            fmt::format("{} : transfert arrêté, la radio a cessé de répondre après {} échanges.", label,
+                        watch.answered_through())};
+    return std::nullopt;
+}
+
+WorkerMessage failed_message(EarlyEnd end, SerialPortHandle port) {
+    return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(port)}};
 }
 
 void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,

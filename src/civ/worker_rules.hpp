@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "civ/block_summary.hpp"
 #include "civ/worker_messages.hpp"
+#include "serial_port/client.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
 
@@ -42,8 +44,19 @@ struct ExchangeTally {
     bool none_answered() const { return attempted > 0 && failed == attempted; }
 };
 
-// "{label} : aucune réponse de la radio ({first error})."
-WorkerMessage no_answer_message(std::string_view label, const ExchangeTally& tally, SerialPortHandle port);
+// How a job ends when it did not run its course: stopped by its link watch, or with not one
+// exchange answered. `failed` (nothing was answered) ends it with Failed; otherwise it is a partial
+// transfer whose text replaces the job's own closing text.
+struct EarlyEnd {
+    std::string text;
+    bool failed = false;
+};
+// Nothing answered: "{label} : liaison série perdue ({error}).", "{label} : la radio a refusé toutes
+// les demandes ({first refusal})." or "{label} : aucune réponse de la radio ({first error}).".
+// Stopped after some answers: "{label} : transfert arrêté après {n} échanges, liaison série perdue
+// ({error})." or "{label} : transfert arrêté, la radio a cessé de répondre après {n} échanges.".
+std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch);
+WorkerMessage failed_message(EarlyEnd end, SerialPortHandle port);
 
 // Runs the job's steps, which return the final message, and sends it. Whatever the steps throw
 // ends the job with Failed instead, the port still handed back; nothing escapes.

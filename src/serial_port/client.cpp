@@ -13,10 +13,20 @@ namespace {
 constexpr std::size_t kReadChunk = 64;
 constexpr std::size_t kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kEmptyReadPause{2};
+// FE FE, receiver, sender: the command starts after them.
+constexpr std::size_t kBodyStart = 4;
 
-}  // namespace
+thread_local LinkWatch* current_watch = nullptr;
 
-Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
+constexpr std::array<std::string_view, 3> kPortErrorHeads{"Erreur d'écriture : ", "Erreur de flush : ",
+                                                          "Erreur série : "};
+
+std::span<const std::uint8_t> body_of(std::span<const std::uint8_t> frame) {
+    if (frame.size() <= kBodyStart) return {};
+    return frame.subspan(kBodyStart, frame.size() - kBodyStart - 1);
+}
+
+Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
     if (port == nullptr) return fail(kNotConnectedText);
     (void)port->purge_input();
     if (const auto written = port->write_all(frame); !written) {
@@ -28,27 +38,8 @@ Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
     return {};
 }
 
-std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
-    static constexpr std::array<std::uint8_t, 3> kToController{kCivPreamble, kCivPreamble, kControllerAddress};
-    auto start = buffer.begin();
-    for (;;) {
-        const auto end_mark = std::find(start, buffer.end(), kCivEnd);
-        if (end_mark == buffer.end()) break;
-        const auto header = std::search(start, end_mark, kToController.begin(), kToController.end());
-        if (header != end_mark) {
-            CivFrame reply(header, end_mark + 1);
-            buffer.clear();
-            return reply;
-        }
-        start = end_mark + 1;
-    }
-    buffer.erase(buffer.begin(), start);
-    return std::nullopt;
-}
-
-Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
-                                     std::chrono::milliseconds time_limit, ReplyKind /*kind*/) {
-    if (const auto sent = send_frame(port, frame); !sent) return fail(sent.error());
+Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
+                                std::chrono::milliseconds time_limit, ReplyKind kind) {
     Clock& time = current_clock();
     const auto start = time.now();
     std::vector<std::uint8_t> buffer;
@@ -64,8 +55,56 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
             continue;
         }
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
-        if (auto reply = extract_reply(buffer)) return std::move(*reply);
+        while (auto frame = extract_reply(buffer)) {
+            if (reply_fits(request, *frame, kind)) return std::move(*frame);
+        }
     }
+}
+
+}  // namespace
+
+Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
+    if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
+    Status sent = write_frame(port, frame);
+    if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
+    return sent;
+}
+
+bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind) {
+    if (request.size() <= kBodyStart || reply.size() <= kBodyStart + 1) return false;
+    if (reply[0] != kCivPreamble || reply[1] != kCivPreamble || reply[2] != kControllerAddress) return false;
+    if (reply[3] != request[2]) return false;
+    const auto answer = body_of(reply);
+    const bool refused = answer.size() == 1 && answer[0] == kCivRefused;
+    if (kind == ReplyKind::Acknowledgement) return refused || (answer.size() == 1 && answer[0] == kCivOk);
+    const auto asked = body_of(request);
+    return refused || (answer.size() >= asked.size() && std::equal(asked.begin(), asked.end(), answer.begin()));
+}
+
+std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
+    static constexpr std::array<std::uint8_t, 3> kToController{kCivPreamble, kCivPreamble, kControllerAddress};
+    auto start = buffer.begin();
+    for (;;) {
+        const auto end_mark = std::find(start, buffer.end(), kCivEnd);
+        if (end_mark == buffer.end()) break;
+        const auto header = std::search(start, end_mark, kToController.begin(), kToController.end());
+        if (header != end_mark) {
+            CivFrame reply(header, end_mark + 1);
+            buffer.erase(buffer.begin(), end_mark + 1);
+            return reply;
+        }
+        start = end_mark + 1;
+    }
+    buffer.erase(buffer.begin(), start);
+    return std::nullopt;
+}
+
+Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
+                                     std::chrono::milliseconds time_limit, ReplyKind kind) {
+    if (const auto sent = send_frame(port, frame); !sent) return fail(sent.error());
+    Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
+    if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
+    return reply;
 }
 
 void close_port(SerialPortHandle& slot) {
@@ -75,5 +114,48 @@ void close_port(SerialPortHandle& slot) {
     (void)port->set_dtr(false);
     (void)port->set_rts(false);
 }
+
+LinkFault link_fault(std::string_view error) {
+    if (error == kTimeoutText) return LinkFault::NoReply;
+    if (error == kNotConnectedText) return LinkFault::PortLost;
+    const bool port_error = std::any_of(kPortErrorHeads.begin(), kPortErrorHeads.end(),
+                                        [&](std::string_view head) { return error.substr(0, head.size()) == head; });
+    return port_error ? LinkFault::PortLost : LinkFault::Other;
+}
+
+LinkWatch::LinkWatch() : previous_(current_watch) { current_watch = this; }
+
+LinkWatch::~LinkWatch() { current_watch = previous_; }
+
+void LinkWatch::note_failure(const std::string& error) {
+    if (stopped()) return;
+    switch (link_fault(error)) {
+        case LinkFault::PortLost:
+            port_error_ = error;
+            stop_text_ = error;
+            break;
+        case LinkFault::NoReply:
+            if (++silent_run_ >= kSilentLimit) stop_text_ = error;
+            break;
+        case LinkFault::Other:
+            break;
+    }
+}
+
+void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply) {
+    if (stopped()) return;
+    ++sent_;
+    if (!reply) {
+        note_failure(reply.error());
+        return;
+    }
+    silent_run_ = 0;
+    const auto answer = body_of(*reply);
+    if (answer.size() == 1 && answer[0] == kCivRefused) {
+        if (refused_++ == 0) first_refusal_ = refusal_text("NAK 0xFA", request, *reply);
+    }
+}
+
+bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
 
 }  // namespace varnolt

@@ -1,11 +1,14 @@
 #pragma once
-// The CI-V transport: send one frame, or send one and wait for the reply frame addressed to the
-// controller; close the port. It keeps no state between calls and never retries.
+// The CI-V transport: send one frame, or send one and wait for the reply frame that answers it;
+// close the port. Each exchange has its own reply buffer and nothing is ever retried.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "civ/frame.hpp"
@@ -17,7 +20,8 @@ namespace varnolt {
 inline constexpr char kNotConnectedText[] = "Port série non connecté";
 inline constexpr char kTimeoutText[] = "Timeout CI-V";
 
-// Purges the input, writes the frame and flushes. A null port is "Port série non connecté".
+// Purges the input, writes the frame and flushes. A null port is "Port série non connecté". It reads
+// nothing: a frame the radio answers goes through send_and_wait_reply, so that its answer is read.
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame);
 
 // What the reply to a request must be:
@@ -25,21 +29,72 @@ Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame);
 // - Data: a read, answered FA or by a frame that repeats the request's bytes after the two
 //   addresses (command, sub-command and any channel, register, band, edge or item number),
 //   followed by the data.
-// - Any: the first frame to the controller, whatever it holds (being retired).
-enum class ReplyKind : std::uint8_t { Acknowledgement, Data, Any };
+enum class ReplyKind : std::uint8_t { Acknowledgement, Data };
 
-// Sends the frame and returns the first complete frame that begins FE FE E0, fits the request
-// as `kind` says and arrives within the time limit (the echo of the request, noise and replies
-// meant for earlier requests are skipped), or "Timeout CI-V".
+// True when a frame to the controller (FE FE E0 sender ... FD) answers the request (FE FE radio E0
+// ... FD) as `kind` says: it comes from the request's radio address and holds FB or FA alone
+// (Acknowledgement), FA alone or the request's own bytes followed by any data (Data).
+bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind);
+
+// Sends the frame and returns the first complete frame that fits the request within the time limit;
+// everything else (the echo of the request, noise, a late answer to an earlier request, an
+// unsolicited frame) is skipped and the wait goes on. Otherwise "Timeout CI-V".
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
-                                     std::chrono::milliseconds time_limit, ReplyKind kind = ReplyKind::Any);
+                                     std::chrono::milliseconds time_limit, ReplyKind kind);
 
 // Takes the port out of the slot, lowers DTR then RTS (failures ignored) and releases it.
 void close_port(SerialPortHandle& slot);
 
-// Takes the first reply frame out of the received bytes: the bytes from the first FE FE E0 of a
-// segment to that segment's FD. Segments ending in FD without FE FE E0 are dropped; an unfinished
-// segment stays in the buffer for the next read.
+// Takes the first frame to the controller out of the received bytes: the bytes from the first
+// FE FE E0 of a segment to that segment's FD. Segments ending in FD without FE FE E0 are dropped;
+// what follows the frame, finished or not, stays in the buffer for the next call.
 std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer);
+
+// Why an operation failed, told from the transport's texts, which every operation passes on
+// unchanged: NoReply is "Timeout CI-V" (nothing fitting came within the limit); PortLost is a
+// missing port or an error of the port itself ("Erreur d'écriture : …", "Erreur de flush : …",
+// "Erreur série : …"); anything else (a refusal, a reply without its data) is Other.
+enum class LinkFault : std::uint8_t { Other, NoReply, PortLost };
+LinkFault link_fault(std::string_view error);
+
+// Watches the exchanges made on the calling thread while it lives; a worker holds one for its job.
+// Ten exchanges in a row with no reply, or one port failure, stop the link: from then on every
+// exchange on this thread fails at once with the text that stopped it, and touches no port.
+class LinkWatch {
+public:
+    static constexpr std::size_t kSilentLimit = 10;
+
+    LinkWatch();
+    ~LinkWatch();
+    LinkWatch(const LinkWatch&) = delete;
+    LinkWatch& operator=(const LinkWatch&) = delete;
+
+    bool stopped() const { return stop_text_.has_value(); }
+    // The port's own error ("Erreur série : …") when a port failure stopped the link.
+    const std::optional<std::string>& port_error() const { return port_error_; }
+    std::size_t exchanges() const { return sent_; }
+    // Exchanges sent up to the last one answered: where a radio that fell silent stopped.
+    std::size_t answered_through() const { return sent_ - silent_run_; }
+    // Every exchange sent was answered FA; the first one's "NAK 0xFA | TX: [..] | RX: [..]".
+    bool all_refused() const { return sent_ > 0 && refused_ == sent_; }
+    const std::string& first_refusal() const { return first_refusal_; }
+
+    // Called by the transport.
+    const std::optional<std::string>& stop_text() const { return stop_text_; }
+    void note_failure(const std::string& error);
+    void note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply);
+
+private:
+    LinkWatch* previous_;
+    std::size_t sent_ = 0;
+    std::size_t silent_run_ = 0;
+    std::size_t refused_ = 0;
+    std::string first_refusal_;
+    std::optional<std::string> stop_text_;
+    std::optional<std::string> port_error_;
+};
+
+// True once the calling thread's watch has stopped the link; always false without a watch.
+bool link_stopped();
 
 }  // namespace varnolt

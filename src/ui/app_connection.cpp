@@ -44,7 +44,8 @@ std::optional<std::uint8_t> identity_address(const CivFrame& reply) {
 
 // One clock frame; a transport error or a refusal is the journal's error text.
 std::optional<std::string> send_clock_frame(App& app, const CivFrame& frame) {
-    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), frame, kClockTimeLimit);
+    const Result<CivFrame> reply =
+        send_and_wait_reply(app.port.get(), frame, kClockTimeLimit, ReplyKind::Acknowledgement);
     if (!reply) return reply.error();
     if (is_refused(*reply)) return refusal_text("NAK 0xFA", frame, *reply);
     return std::nullopt;
@@ -126,7 +127,7 @@ void query_firmware_version(App& app) {
     Clock& clock = current_clock();
     const std::chrono::milliseconds start = clock.now();
     const CivFrame probe = make_frame(app.civ_address, {0x19, 0x00});
-    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit);
+    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit, ReplyKind::Data);
     const std::optional<std::uint8_t> address = reply ? identity_address(*reply) : std::nullopt;
     if (!address) {
         app.link_warning = fmt::format(

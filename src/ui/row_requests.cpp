@@ -44,6 +44,14 @@ void read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, co
             fmt::format("[CI-V 1A 00] Canal {:02} lu : {} ({} Hz)", number, channel->Name, channel->FrequencyHz));
 }
 
+// A refused or unanswered select is journalled; true when the radio accepted it.
+bool select_and_report(std::uint16_t number, const RowRequestTarget& target) {
+    const Status selected = select_memory_channel(target.port, target.civ_address, number);
+    if (!selected)
+        journal(target, LogKind::Err, fmt::format("Erreur sélection canal {} : {}", number, selected.error()));
+    return selected.ok();
+}
+
 void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
     const MemoryChannel* channel = channel_numbered(memories, number);
     if (channel == nullptr) return;
@@ -53,19 +61,17 @@ void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, c
                 fmt::format("[CI-V 1A 00] Erreur écriture canal {:02} : {}", number, written.error()));
         return;
     }
-    // The write has selected the channel already; selecting it once more is what the radio gets.
-    (void)select_memory_channel(target.port, target.civ_address, number);
     journal(target, LogKind::Info,
-            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)", number));
+            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)",
+                        number));
+    // The write has selected the channel already; the radio gets the select a second time, and
+    // its answer is read like any other.
+    (void)select_and_report(number, target);
 }
 
 void select_channel(std::uint16_t number, const RowRequestTarget& target) {
     if (target.port == nullptr) return;
-    const Status sent = select_memory_channel(target.port, target.civ_address, number);
-    if (!sent) {
-        journal(target, LogKind::Err, fmt::format("Erreur sélection canal {} : {}", number, sent.error()));
-        return;
-    }
+    if (!select_and_report(number, target)) return;
     journal(target, LogKind::Info, fmt::format("Canal {} sélectionné sur le poste.", number));
 }
 

@@ -29,9 +29,10 @@ void move_lines(App& app, LogList& lines) {
 }
 
 // Some steps got no answer: said once, so that a partial run never passes for a complete one.
-void journal_unanswered(App& app, const BlockSummary& summary, LogKind kind) {
-    if (summary.failed == 0) return;
-    app.journal_line(kind, fmt::format("{}/{} éléments sans réponse", summary.failed, summary.attempted));
+// A refused write has an error line of its own; a refused read left its value unread.
+void journal_unanswered(App& app, std::size_t unanswered, std::size_t attempted, LogKind kind) {
+    if (unanswered == 0) return;
+    app.journal_line(kind, fmt::format("{}/{} éléments sans réponse", unanswered, attempted));
 }
 
 // Whether the run read the step that carries `field`.
@@ -68,7 +69,7 @@ void read_set_mode_block(App& app) {
         std::vector<StepOutcome> outcomes;
         const BlockSummary summary = read_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines, &outcomes);
         move_lines(app, lines);
-        journal_unanswered(app, summary, LogKind::Warn);
+        journal_unanswered(app, summary.failed + summary.refused, summary.attempted, LogKind::Warn);
         app.journal_line(LogKind::Info, set_mode_read_summary(app.advanced, outcomes));
         app.journal_line(LogKind::Info, std::string(kReadEnd));
     }
@@ -84,7 +85,7 @@ void write_set_mode_block(App& app) {
         LogList lines;
         const BlockSummary summary = write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines);
         move_lines(app, lines);
-        journal_unanswered(app, summary, LogKind::Err);
+        journal_unanswered(app, summary.failed, summary.attempted, LogKind::Err);
         app.journal_line(LogKind::Info, std::string(kWriteEnd));
     }
     push_key_assignments(app);

@@ -33,6 +33,7 @@ void band_edge(Bytes reply) {
     edge.LowerHz = 5;
     const BandEdge before = edge;
     if (!parse_band_edge_reply(reply, edge).ok()) return require(edge == before);
+    require(reply[*find_bytes(reply, {0x1E, 0x03}) + 2] == 0x04);  // the slot asked, never another
     require(edge.Enabled == (edge.LowerHz != 0 && edge.LowerHz < edge.UpperHz));
     require(edge.Slot == 4 && edge.Description == "garde");
     require(edge.LowerHz < 10'000'000'000ull && edge.UpperHz < 10'000'000'000ull);
@@ -43,7 +44,9 @@ void stack_register(Bytes reply) {
     r.StackIndex = 2;
     r.RepeaterToneHz = 1000;
     const StackRegister before = r;
-    if (!parse_stack_register_reply(reply, r).ok()) return require(r == before);
+    if (!parse_stack_register_reply(reply, 5, r).ok()) return require(r == before);
+    const std::size_t at = *find_bytes(reply, {0x1A, 0x01});
+    require(reply[at + 2] == 0x05 && reply[at + 3] == 0x02);
     require(r.StackIndex == 2 && static_cast<int>(r.Mode) <= 7 && r.Filter >= 1 && r.Filter <= 3);
     require(static_cast<int>(r.ToneMode) <= 2);
     for (const auto tone : {r.RepeaterToneHz, r.TSqlHz})
@@ -113,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 8) {
         case 0: band_edge(reply); break;
         case 1: stack_register(reply); break;
-        case 2: (void)parse_scope_edge_reply(reply); break;
+        case 2:
+            if (parse_scope_edge_reply(reply, 6, 2).ok()) {
+                const std::size_t at = *find_bytes(reply, {0x27, 0x1E});
+                require(reply[at + 2] == 0x06 && reply[at + 3] == 0x02);
+            }
+            break;
         case 3: keyer(reply); break;
         case 4: mode_and_filter(reply); break;
         case 5: set_mode_step(data[1], reply); break;

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (channel.Channel != 17 || !channel.Skip) std::abort();
+    // Only channel 17's own reply is decoded.
+    const auto at = varnolt::find_bytes(std::span<const std::uint8_t>(data, size), {0x1A, 0x00});
+    if (!at || data[*at + 2] != 0x00 || data[*at + 3] != 0x17) std::abort();
     if (channel.Name.size() > varnolt::kNameLength) std::abort();
     for (const char c : channel.Name) {
         if (c < 0x20 || c > 0x7E) std::abort();

@@ -40,7 +40,11 @@ Status FakePort::write_all(std::span<const std::uint8_t> bytes) {
     const auto now = clock_.now();
     written_.push_back(WrittenFrame{{bytes.begin(), bytes.end()}, now});
     if (simulator_ != nullptr) {
-        for (auto& piece : simulator_->receive(bytes)) schedule(now + piece.delay, std::move(piece.bytes));
+        // The radio sends one thing at a time: what it answers late still comes after what it owes.
+        for (auto& piece : simulator_->receive(bytes)) {
+            radio_free_at_ = std::max(now + piece.delay, radio_free_at_);
+            schedule(radio_free_at_, std::move(piece.bytes));
+        }
     } else if (!script_.empty()) {
         for (auto& piece : script_.front()) schedule(now + piece.delay, std::move(piece.bytes));
         script_.pop_front();

@@ -75,6 +75,7 @@ private:
     RadioSimulator* simulator_ = nullptr;
     std::deque<std::vector<Arrival>> script_;
     std::deque<Pending> pending_;  // in order of arrival
+    std::chrono::milliseconds radio_free_at_{0};  // when the simulator's last transmission arrives
     std::vector<WrittenFrame> written_;
     int input_purges_ = 0;
     int full_purges_ = 0;

@@ -75,7 +75,11 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
 
     std::vector<std::uint8_t> reply = options.garbage;
     const std::size_t garbage_size = reply.size();
-    const auto reply_body = options.nak_all ? sim_ng() : respond(body);
+    const bool refused =
+        options.nak_all || std::any_of(options.refused.begin(), options.refused.end(), [&](const auto& p) {
+            return p.size() <= body.size() && std::equal(p.begin(), p.end(), body.begin());
+        });
+    const auto reply_body = refused ? sim_ng() : respond(body);
     reply.insert(reply.end(), {kPreamble, kPreamble, from, state.address});
     reply.insert(reply.end(), reply_body.begin(), reply_body.end());
     reply.push_back(kEnd);

@@ -110,8 +110,11 @@ struct RadioState {
 
 struct SimOptions {
     bool echo = false;                           // "CI-V USB Echo Back": each frame is sent back first
-    std::chrono::milliseconds latency{5};        // from the request to the first byte of the reply
+    // The reply delay: from the request to the first byte of the reply. A slow radio (4800 bauds,
+    // echo on) answers tens of milliseconds late, one frame after the other, never out of order.
+    std::chrono::milliseconds latency{5};
     bool nak_all = false;                        // every command is answered FA
+    std::vector<std::vector<std::uint8_t>> refused;  // commands whose body begins so are answered FA
     bool silent = false;                         // nothing at all comes back (radio off)
     std::vector<std::uint8_t> garbage;           // noise sent just before each reply
     std::size_t piece_size = 0;                  // not 0: the reply leaves in pieces of this size

@@ -1,0 +1,204 @@
+// A radio that falls silent, or a port that fails, in the middle of a job: the job stops there,
+// hands back what it read and says why.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "civ/full_dump.hpp"
+#include "civ/full_restore.hpp"
+#include "civ/memory_workers.hpp"
+#include "model/factory.hpp"
+#include "support/fake_port.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "support/worker_inbox.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::as;
+using testing::FakePort;
+using testing::FakeTime;
+using testing::RadioSimulator;
+
+enum class Fault { RadioFallsSilent, WriteFails, ReadFails };
+
+// The simulated radio behind a fake port that goes wrong once a number of frames have been written.
+class FaultyLink {
+public:
+    FaultyLink(Fault fault, std::size_t good_writes) : fault_(fault), good_writes_(good_writes) {
+        testing::fill_radio(radio.state);
+        auto fake = std::make_unique<Port>(*this);
+        port_view = fake.get();
+        port = std::move(fake);
+    }
+
+    FakeTime time;
+    RadioSimulator radio;
+    SerialPortHandle port;
+    SerialPort* port_view = nullptr;
+    std::size_t frames_written = 0;
+
+private:
+    class Port final : public SerialPort {
+    public:
+        explicit Port(FaultyLink& link) : link_(link), fake_(link.time.clock) { fake_.connect(link.radio); }
+        Status purge_input() override { return fake_.purge_input(); }
+        Status purge_all() override { return fake_.purge_all(); }
+        Status write_all(std::span<const std::uint8_t> bytes) override {
+            if (link_.frames_written == link_.good_writes_) {
+                if (link_.fault_ == Fault::RadioFallsSilent) link_.radio.options.silent = true;
+                if (link_.fault_ == Fault::WriteFails) fake_.write_error = "Input/output error";
+                if (link_.fault_ == Fault::ReadFails) fake_.read_error = "No such device";
+            }
+            const Status written = fake_.write_all(bytes);
+            if (written) ++link_.frames_written;
+            return written;
+        }
+        Status flush() override { return fake_.flush(); }
+        Result<std::size_t> read(std::span<std::uint8_t> into) override { return fake_.read(into); }
+        Status set_dtr(bool on) override { return fake_.set_dtr(on); }
+        Status set_rts(bool on) override { return fake_.set_rts(on); }
+
+    private:
+        FaultyLink& link_;
+        FakePort fake_;
+    };
+
+    Fault fault_;
+    std::size_t good_writes_;
+};
+
+struct Ending {
+    std::string kind;
+    std::string text;
+    std::size_t failures = 0;
+    std::size_t items = 0;
+    std::size_t progress = 0;
+    const SerialPort* port = nullptr;
+    std::optional<TransferBlocks> blocks;
+};
+
+Ending ending_of(WorkerReceiver& receiver) {
+    Ending ending;
+    for (WorkerMessage& message : testing::take_all(receiver)) {
+        ending.kind = testing::kind_of(message);
+        if (as<WorkerMessage::MemoryItem>(message)) ++ending.items;
+        if (as<WorkerMessage::Progress>(message)) ++ending.progress;
+        if (auto* done = as<WorkerMessage::DumpComplete>(message)) {
+            ending = Ending{"D", done->text, done->failures, ending.items, ending.progress, done->port.get(), done->blocks};
+        }
+        if (auto* finished = as<WorkerMessage::Finished>(message)) {
+            ending.text = finished->text;
+            ending.failures = finished->failures;
+            ending.port = finished->port.get();
+        }
+        if (auto* failed = as<WorkerMessage::Failed>(message)) {
+            ending.text = failed->text;
+            ending.port = failed->port.get();
+        }
+    }
+    return ending;
+}
+
+std::vector<std::uint16_t> every_channel_number() {
+    std::vector<std::uint16_t> numbers;
+    for (std::uint16_t n = 1; n <= 101; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
+    const struct {
+        Fault fault;
+        std::size_t good_writes;
+        const char* kind;
+        std::string text;
+        std::size_t items;
+        std::size_t frames_after;  // frames written, the failed one included when it left
+    } cases[] = {
+        {Fault::WriteFails, 5, "F",
+         "Lecture des canaux : transfert arrêté après 5 échanges, liaison série perdue (Erreur d'écriture : "
+         "Input/output error). 5/101 canaux mis à jour.",
+         5, 5},
+        {Fault::ReadFails, 5, "F",
+         "Lecture des canaux : transfert arrêté après 6 échanges, liaison série perdue (Erreur série : No such "
+         "device). 5/101 canaux mis à jour.",
+         5, 6},
+        {Fault::WriteFails, 0, "X",
+         "Lecture des canaux : liaison série perdue (Erreur d'écriture : Input/output error).", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FaultyLink link(c.fault, c.good_writes);
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        run_memory_read_job(MemoryJob{std::move(sender), every_channel_number(), {}, std::move(link.port), 0x94});
+        const Ending ending = ending_of(receiver);
+        EXPECT_EQ(ending.kind, c.kind);
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.items, c.items);
+        EXPECT_EQ(ending.progress, c.good_writes + 1);  // the channel that failed still shows its progress
+        EXPECT_EQ(ending.port, link.port_view);
+        EXPECT_EQ(link.frames_written, c.frames_after);
+    }
+}
+
+TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
+    FaultyLink link(Fault::RadioFallsSilent, 50);
+    const TransferBlocks start = testing::factory_transfer_blocks();
+    auto [sender, receiver] = make_channel<WorkerMessage>();
+    run_full_dump_job(TransferJob{std::move(sender), start, std::move(link.port), 0x94});
+    const Ending ending = ending_of(receiver);
+
+    EXPECT_EQ(ending.kind, "D");
+    EXPECT_EQ(ending.text,
+              "Dump Intégral : transfert arrêté, la radio a cessé de répondre après 50 échanges. Valeurs non lues "
+              "conservées.");
+    EXPECT_EQ(ending.failures, 10u);
+    EXPECT_EQ(ending.items, 50u);
+    EXPECT_EQ(ending.progress, 60u);  // channels 1 to 60; no other block starts
+    EXPECT_EQ(link.frames_written, 60u);
+    ASSERT_TRUE(ending.blocks);
+    EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
+    EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
+    EXPECT_EQ(ending.blocks->channels[99], start.channels[99]);  // never asked: P1 keeps the App's record
+    EXPECT_EQ(ending.blocks->band_edges, start.band_edges);
+    EXPECT_EQ(ending.port, link.port_view);
+}
+
+TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
+    // 101 channels, each a write and a select, then the band stacks: the port fails in block 2.
+    FaultyLink link(Fault::ReadFails, 205);
+    auto [sender, receiver] = make_channel<WorkerMessage>();
+    run_full_restore_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(link.port), 0x94});
+    const Ending ending = ending_of(receiver);
+
+    EXPECT_EQ(ending.kind, "F");
+    EXPECT_EQ(ending.text,
+              "Restore Intégral : transfert arrêté après 206 échanges, liaison série perdue (Erreur série : No such "
+              "device).");
+    EXPECT_EQ(ending.failures, 1u);
+    EXPECT_EQ(ending.progress, 102u);  // the channels and block 2's own
+    EXPECT_EQ(link.frames_written, 206u);
+    EXPECT_EQ(ending.port, link.port_view);
+}
+
+TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
+    FaultyLink link(Fault::RadioFallsSilent, 10);  // five channels written and selected
+    auto [sender, receiver] = make_channel<WorkerMessage>();
+    run_memory_write_job(MemoryJob{std::move(sender), {}, make_default_memory_channels(), std::move(link.port), 0x94});
+    const Ending ending = ending_of(receiver);
+
+    EXPECT_EQ(ending.kind, "F");
+    EXPECT_EQ(ending.text,
+              "Écriture des canaux : transfert arrêté, la radio a cessé de répondre après 10 échanges. 5/101 canaux "
+              "acceptés.");
+    EXPECT_EQ(ending.failures, 10u);
+    EXPECT_EQ(link.frames_written, 20u);
+}
+
+}  // namespace
+}  // namespace varnolt
