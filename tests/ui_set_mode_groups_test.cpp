@@ -90,7 +90,7 @@ protected:
     }
 
     FakeTime time;
-    UiDriver driver{{}, ImVec2(1400, 900)};
+    UiDriver driver{{}, ImVec2(1024, 680)};  // the smallest window the program allows
     App app = construct_app(driver.creation_context());
 };
 
@@ -129,6 +129,40 @@ TEST_F(SetModeBody, EachCategoryShowsItsGroupsInOrder) {
                     EXPECT_FALSE(driver.find(title)) << title;
                 }
         }
+    }
+}
+
+// Every grid is striped, 20 between columns and 6 between rows (8 for the keys and the recorder);
+// the bandwidth and front-end groups are single rows, in no grid.
+TEST_F(SetModeBody, GridsAreStripedWithTheirSpacingAndTwoGroupsAreRows) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view widget_id;  // a widget of the group
+        float row_spacing;           // 0: a row, not a grid
+    };
+    const Case cases[] = {
+        {C::Audio, "##ssb_tx_bass", 6},        {C::Audio, "##ssb_rx_bass", 6},      {C::Audio, "##tbw", 0},
+        {C::Connectors, "##usb_af_out", 6},    {C::Connectors, "##acc_mod", 6},     {C::TxVox, "##rf_power", 6},
+        {C::TxVox, "##vox_delay", 6},          {C::Receive, "##nb_width", 6},       {C::Receive, "##preamp", 0},
+        {C::Receive, "##attenuator", 0},       {C::RepeaterSplit, "##offset_28m", 6}, {C::RepeaterSplit, "##split_lock", 6},
+        {C::RepeaterSplit, "##dial_auto_ts", 6}, {C::Display, "##screen_saver", 6}, {C::KeysMic, "##mic_speed", 8},
+        {C::KeysMic, "##multi_dial", 8},       {C::SdRecorder, "##rec_trigger", 8}, {C::SdRecorder, "##extra_path_rec", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.widget_id));
+        show(c.category);
+        const auto item = widget(c.widget_id);
+        ASSERT_TRUE(item);
+        ImGui::SetCurrentContext(driver.context());
+        const ImGuiTable* grid = ImGui::TableFindByID(item->id_seed);
+        if (c.row_spacing == 0) {
+            EXPECT_EQ(grid, nullptr);
+            continue;
+        }
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->Flags & ImGuiTableFlags_RowBg);
+        EXPECT_FLOAT_EQ(grid->CellSpacingX1 + grid->CellSpacingX2, 20.0f);
+        EXPECT_FLOAT_EQ(grid->CellPaddingY * 2, c.row_spacing);
     }
 }
 
@@ -332,16 +366,33 @@ TEST_F(SetModeBody, AnOffsetKeepsItsRemainderUntilTheNumberIsEdited) {
 }
 
 TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
-    show(C::TxVox);
-    const auto delay = widget("##vox_delay");
-    ASSERT_TRUE(delay);
-    ASSERT_TRUE(driver.click(*delay));
-    EXPECT_EQ(app.advanced.VOX_Delay_ms % 50, 0) << app.advanced.VOX_Delay_ms;
-    EXPECT_NE(app.advanced.VOX_Delay_ms, 500);
-    const auto break_in = widget("##break_in_delay");
-    ASSERT_TRUE(break_in);
-    ASSERT_TRUE(driver.click(*break_in));
-    EXPECT_EQ(app.advanced.CW_Break_In_Delay_ms % 20, 0) << app.advanced.CW_Break_In_Delay_ms;
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<int(const AdvancedSettings&)> value;
+        int lowest, step;
+    };
+    const Case cases[] = {
+        {C::Audio, "##cw_pitch", [](const AdvancedSettings& s) { return int{s.CW_Pitch_Hz}; }, 300, 5},
+        {C::TxVox, "##vox_delay", [](const AdvancedSettings& s) { return int{s.VOX_Delay_ms}; }, 0, 50},
+        {C::TxVox, "##break_in_delay", [](const AdvancedSettings& s) { return int{s.CW_Break_In_Delay_ms}; }, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        std::vector<int> landed;
+        // Points along the slider that fall between steps as often as on them.
+        for (const float x : {0.13f, 0.37f, 0.61f, 0.83f}) {
+            const auto slider = widget(c.id);
+            ASSERT_TRUE(slider);
+            ASSERT_TRUE(driver.click_at(*slider, ImVec2(x, 0.5f)));
+            const int value = c.value(app.advanced);
+            EXPECT_EQ((value - c.lowest) % c.step, 0) << value << " at " << x;
+            landed.push_back(value);
+        }
+        EXPECT_TRUE(std::is_sorted(landed.begin(), landed.end()));
+        EXPECT_LT(landed.front(), landed.back());
+    }
 }
 
 TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
