@@ -500,6 +500,55 @@ TEST_F(SetModeBody, EverySwitchShowsTheCaptionOfItsState) {
     }
 }
 
+// Every slider and kilohertz field keeps a typed value within its range: far below gives the
+// lowest value, far above the highest.
+TEST_F(SetModeBody, EverySliderStaysWithinItsRange) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<std::int64_t(const AdvancedSettings&)> field;
+        std::int64_t lowest, highest;  // as stored
+    };
+#define FIELD(name) [](const AdvancedSettings& s) -> std::int64_t { return s.name; }
+    const Case cases[] = {
+        {C::Audio, "##ssb_tx_bass", FIELD(SSB_TX_Bass), -5, 5},   {C::Audio, "##ssb_tx_treble", FIELD(SSB_TX_Treble), -5, 5},
+        {C::Audio, "##am_tx_bass", FIELD(AM_TX_Bass), -5, 5},     {C::Audio, "##am_tx_treble", FIELD(AM_TX_Treble), -5, 5},
+        {C::Audio, "##fm_tx_bass", FIELD(FM_TX_Bass), -5, 5},     {C::Audio, "##fm_tx_treble", FIELD(FM_TX_Treble), -5, 5},
+        {C::Audio, "##ssb_rx_bass", FIELD(SSB_RX_Bass), -5, 5},   {C::Audio, "##ssb_rx_treble", FIELD(SSB_RX_Treble), -5, 5},
+        {C::Audio, "##am_rx_bass", FIELD(AM_RX_Bass), -5, 5},     {C::Audio, "##am_rx_treble", FIELD(AM_RX_Treble), -5, 5},
+        {C::Audio, "##fm_rx_bass", FIELD(FM_RX_Bass), -5, 5},     {C::Audio, "##fm_rx_treble", FIELD(FM_RX_Treble), -5, 5},
+        {C::Audio, "##rtty_rx_bass", FIELD(RTTY_RX_Bass), -5, 5}, {C::Audio, "##rtty_rx_treble", FIELD(RTTY_RX_Treble), -5, 5},
+        {C::Audio, "##cw_pitch", FIELD(CW_Pitch_Hz), 300, 900},   {C::Audio, "##beep_level", FIELD(Beep_Level), 0, 100},
+        {C::Connectors, "##usb_af_out", FIELD(USB_AF_Out_Level), 0, 100},
+        {C::Connectors, "##usb_mod", FIELD(USB_MOD_Level), 0, 100},
+        {C::Connectors, "##acc_af_out", FIELD(ACC_AF_Out_Level), 0, 100},
+        {C::Connectors, "##acc_mod", FIELD(ACC_MOD_Level), 0, 100},
+        {C::TxVox, "##rf_power", FIELD(RF_Power), 0, 100},        {C::TxVox, "##mic_gain", FIELD(Mic_Gain), 0, 100},
+        {C::TxVox, "##compressor_level", FIELD(Compressor_Level), 0, 10},
+        {C::TxVox, "##drive_gain", FIELD(Drive_Gain), 0, 100},    {C::TxVox, "##monitor_level", FIELD(Monitor_Level), 0, 100},
+        {C::TxVox, "##vox_gain", FIELD(VOX_Gain), 0, 100},        {C::TxVox, "##vox_delay", FIELD(VOX_Delay_ms), 0, 2000},
+        {C::TxVox, "##anti_vox", FIELD(Anti_VOX), 0, 100},
+        {C::TxVox, "##break_in_delay", FIELD(CW_Break_In_Delay_ms), 0, 1000},
+        {C::Receive, "##nr_level", FIELD(NR_Level), 0, 15},       {C::Receive, "##nb_level", FIELD(NB_Level), 0, 100},
+        {C::Receive, "##nb_depth", FIELD(NB_Depth), 1, 10},       {C::Receive, "##nb_width", FIELD(NB_Width), 1, 100},
+        {C::RepeaterSplit, "##offset_28m", FIELD(FM_Repeater_Offset_28M_Hz), 0, 9'999'000},
+        {C::RepeaterSplit, "##offset_50m", FIELD(FM_Repeater_Offset_50M_Hz), 0, 9'999'000},
+        {C::Display, "##lcd_backlight", FIELD(LCD_Backlight), 0, 100},
+    };
+#undef FIELD
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        for (const auto& [typed, stored] : {std::pair{"-99999", c.lowest}, std::pair{"99999999", c.highest}}) {
+            auto item = widget(c.id);
+            ASSERT_TRUE(item && driver.scroll_into_view(*item));
+            item = widget(c.id);
+            ASSERT_TRUE(item && type_into(*item, typed));
+            EXPECT_EQ(c.field(app.advanced), stored) << typed;
+        }
+    }
+}
+
 TEST_F(SetModeBody, AnOffsetKeepsItsRemainderUntilTheNumberIsEdited) {
     app.advanced.FM_Repeater_Offset_50M_Hz = 500'500;
     show(C::RepeaterSplit);
