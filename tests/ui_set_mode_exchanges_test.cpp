@@ -328,10 +328,18 @@ TEST_F(SetModeExchanges, WholeBlockWriteSendsEveryStepAndJournalsEveryAnswer) {
         if (const auto line = write_line(step, false)) expected.push_back(*line);
     expected.insert(expected.end(), {kWriteEnd, kKeys, kRecorder});
 
-    EXPECT_EQ(click(kWriteButton), expected);
-    EXPECT_EQ(frames_received(), requests_of_write());
-    EXPECT_EQ(radio.state.settings.items[2], Bytes{0x05});
-    EXPECT_EQ(radio.state.settings.levels[0x0A], 255u);
+    // A slow radio with echo on gives the same result as a quick one.
+    for (const auto& [latency, echo] : {std::pair{5ms, false}, std::pair{30ms, true}, std::pair{100ms, false}}) {
+        SCOPED_TRACE(latency.count());
+        radio.options.latency = latency;
+        radio.options.echo = echo;
+        radio.state.settings.items.erase(2);
+        radio.state.settings.levels.erase(0x0A);
+        EXPECT_EQ(click(kWriteButton), expected);
+        EXPECT_EQ(frames_received(), requests_of_write());
+        EXPECT_EQ(radio.state.settings.items[2], Bytes{0x05});
+        EXPECT_EQ(radio.state.settings.levels[0x0A], 255u);
+    }
 }
 
 TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite) {

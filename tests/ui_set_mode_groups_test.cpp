@@ -90,7 +90,7 @@ protected:
     }
 
     FakeTime time;
-    UiDriver driver{{}, ImVec2(1400, 900)};
+    UiDriver driver{{}, ImVec2(1024, 680)};  // the smallest window the program allows
     App app = construct_app(driver.creation_context());
 };
 
@@ -129,6 +129,40 @@ TEST_F(SetModeBody, EachCategoryShowsItsGroupsInOrder) {
                     EXPECT_FALSE(driver.find(title)) << title;
                 }
         }
+    }
+}
+
+// Every grid is striped, 20 between columns and 6 between rows (8 for the keys and the recorder);
+// the bandwidth and front-end groups are single rows, in no grid.
+TEST_F(SetModeBody, GridsAreStripedWithTheirSpacingAndTwoGroupsAreRows) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view widget_id;  // a widget of the group
+        float row_spacing;           // 0: a row, not a grid
+    };
+    const Case cases[] = {
+        {C::Audio, "##ssb_tx_bass", 6},        {C::Audio, "##ssb_rx_bass", 6},      {C::Audio, "##tbw", 0},
+        {C::Connectors, "##usb_af_out", 6},    {C::Connectors, "##acc_mod", 6},     {C::TxVox, "##rf_power", 6},
+        {C::TxVox, "##vox_delay", 6},          {C::Receive, "##nb_width", 6},       {C::Receive, "##preamp", 0},
+        {C::Receive, "##attenuator", 0},       {C::RepeaterSplit, "##offset_28m", 6}, {C::RepeaterSplit, "##split_lock", 6},
+        {C::RepeaterSplit, "##dial_auto_ts", 6}, {C::Display, "##screen_saver", 6}, {C::KeysMic, "##mic_speed", 8},
+        {C::KeysMic, "##multi_dial", 8},       {C::SdRecorder, "##rec_trigger", 8}, {C::SdRecorder, "##extra_path_rec", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.widget_id));
+        show(c.category);
+        const auto item = widget(c.widget_id);
+        ASSERT_TRUE(item);
+        ImGui::SetCurrentContext(driver.context());
+        const ImGuiTable* grid = ImGui::TableFindByID(item->id_seed);
+        if (c.row_spacing == 0) {
+            EXPECT_EQ(grid, nullptr);
+            continue;
+        }
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->Flags & ImGuiTableFlags_RowBg);
+        EXPECT_FLOAT_EQ(grid->CellSpacingX1 + grid->CellSpacingX2, 20.0f);
+        EXPECT_FLOAT_EQ(grid->CellPaddingY * 2, c.row_spacing);
     }
 }
 
@@ -321,6 +355,200 @@ TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsSentAndNeverChangedBy
     }
 }
 
+// Every choice combo: the closed caption of each value of its list, and its list in order.
+TEST_F(SetModeBody, EveryChoiceShowsItsCaptionClosedAndItsEntriesOpen) {
+    using Set = std::function<void(App&, unsigned)>;
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        Set set;
+        std::vector<std::string_view> closed;   // for the values listed in `values`, in order
+        std::vector<unsigned> values;
+        std::vector<std::string_view> entries;  // the open list, top to bottom
+    };
+#define SET(block, field, type) [](App& app, unsigned v) { app.block.field = static_cast<type>(v); }
+    const std::vector<std::string_view> key_actions{
+        "Fréquence VFO (UP/DOWN)", "Canaux Mémoires (CH+/CH-)", "Émettre Voice T1", "Émettre Voice T2",
+        "Émettre Voice T3", "Émettre Voice T4", "Émettre CW M1", "Émettre CW M2", "Émettre CW M3", "Émettre CW M4",
+        "Accord AutoTune CW", "Quick Split (Écart instantané)", "Tonalité 1750 Hz (Relais)", "Désactivé (Aucune action)"};
+    const std::vector<unsigned> fourteen{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const std::vector<Case> cases{
+        {C::Audio, "##tbw", SET(advanced, TBW_Selected, std::uint8_t),
+         {"WIDE (Large : 100 - 2900 Hz)", "MID (Moyen : 300 - 2700 Hz)", "NAR (Étroit : 500 - 2500 Hz)"}, {0, 1, 2},
+         {"WIDE (100 - 2900 Hz)", "MID (300 - 2700 Hz)", "NAR (500 - 2500 Hz)"}},
+        {C::Connectors, "##usb_keying_rtty", SET(advanced, USB_Keying_RTTY, std::uint8_t), {"OFF", "DTR", "RTS"},
+         {0, 1, 2}, {"OFF", "DTR", "RTS"}},
+        {C::Connectors, "##civ_baud_rate", SET(advanced, CIV_Baud_Rate, std::uint32_t),
+         {"4800 bps", "9600 bps", "19200 bps", "38400 bps", "57600 bps", "115200 bps"},
+         {4800, 9600, 19200, 38400, 57600, 115200},
+         {"4800 bps", "9600 bps", "19200 bps", "38400 bps", "57600 bps", "115200 bps"}},
+        {C::TxVox, "##break_in", SET(advanced, CW_Break_In, std::uint8_t),
+         {"OFF", "SEMI Break-In", "FULL Break-In (QSK Réel)"}, {0, 1, 2},
+         {"OFF", "SEMI Break-In", "FULL Break-In (QSK Réel)"}},
+        {C::Receive, "##preamp", SET(advanced, Preamp, std::uint8_t),
+         {"OFF (Direct)", "P.AMP 1 (Gain moyen HF)", "P.AMP 2 (Gain élevé 50/70 MHz)"}, {0, 1, 2},
+         {"OFF (Direct)", "P.AMP 1 (Gain moyen HF)", "P.AMP 2 (Gain élevé 50/70 MHz)"}},
+        {C::Receive, "##attenuator", SET(advanced, Attenuator_dB, std::uint8_t),
+         {"OFF (0 dB)", "6 dB", "12 dB", "18 dB", "OFF", "OFF"}, {0, 6, 12, 18, 3, 24},
+         {"OFF (0 dB)", "6 dB", "12 dB", "18 dB"}},
+        {C::RepeaterSplit, "##auto_repeater", SET(advanced, Auto_Repeater, std::uint8_t),
+         {"Désactivé (OFF)", "ON-1 (DUP- automatique)", "ON-2 (DUP- et DUP+ automatiques)"}, {0, 1, 2},
+         {"Désactivé (OFF)", "ON-1 (DUP- automatique)", "ON-2 (DUP- / DUP+ automatiques)"}},
+        {C::RepeaterSplit, "##dial_auto_ts", SET(advanced, Dial_Auto_TS, std::uint8_t),
+         {"Désactivé (OFF)", "Sensibilité Faible (LOW)", "Sensibilité Forte (HIGH)"}, {0, 1, 2},
+         {"Désactivé (OFF)", "Sensibilité Faible (LOW)", "Sensibilité Forte (HIGH)"}},
+        {C::Display, "##screen_saver", SET(advanced, Screen_Saver_min, std::uint8_t),
+         {"Désactivé (OFF)", "15 minutes", "30 minutes", "60 minutes", "OFF"}, {0, 15, 30, 60, 5},
+         {"Désactivé (OFF)", "15 minutes", "30 minutes", "60 minutes"}},
+        {C::KeysMic, "##mic_down_key", SET(key_assignments, MicDownKey, KeyFunction), key_actions, fourteen,
+         key_actions},
+        {C::KeysMic, "##mic_speed", SET(key_assignments, MicSpeed, MicSpeed),
+         {"Lent (SLOW)", "Moyen (MID)", "Rapide (FAST)"}, {0, 1, 2}, {"Lent (SLOW)", "Moyen (MID)", "Rapide (FAST)"}},
+        {C::KeysMic, "##vox_button", SET(key_assignments, VoxBehavior, VoxBehavior),
+         {"Bascule Marche/Arrêt (Toggle ON/OFF)", "Ouvrir Menu Réglages VOX/BK-IN"}, {0, 1},
+         {"Bascule ON/OFF directe", "Ouvrir Menu Réglages"}},
+        {C::KeysMic, "##multi_dial", SET(key_assignments, MultiDialRole, MultiDialRole),
+         {"Standard (Menu contextuel)", "Puissance RF Power directe", "Gain Micro direct", "Tonalité CW Pitch",
+          "Niveau Compresseur COMP", "Niveau Monitor", "Gain Drive RF"},
+         {0, 1, 2, 3, 4, 5, 6},
+         {"Standard (Menu contextuel)", "Puissance RF Power", "Gain Micro", "Tonalité CW Pitch",
+          "Niveau Compresseur COMP", "Niveau Monitor", "Gain Drive RF"}},
+        {C::SdRecorder, "##rec_mode", SET(sd_recorder, RecMode, RecMode),
+         {"Émission & Réception (TX & RX)", "Réception uniquement (RX Only)", "Émission uniquement (TX Only)"},
+         {0, 1, 2},
+         {"Émission & Réception (TX & RX)", "Réception uniquement (RX Only)", "Émission uniquement (TX Only)"}},
+        {C::SdRecorder, "##rec_trigger", SET(sd_recorder, RxCondition, RxCondition),
+         {"En continu (Always)", "Sur ouverture Squelch (Squelch Auto)"}, {0, 1},
+         {"En continu (Always)", "Sur ouverture Squelch (Squelch Auto)"}},
+    };
+#undef SET
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        ASSERT_EQ(c.values.size(), c.closed.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            c.set(app, c.values[i]);
+            driver.run_frame();
+            const auto combo = widget(c.id);
+            ASSERT_TRUE(combo);
+            EXPECT_EQ(combo->visible_label(), c.closed[i]) << c.values[i];
+        }
+        const auto combo = widget(c.id);
+        ASSERT_TRUE(combo && driver.scroll_into_view(*combo));
+        ASSERT_TRUE(driver.click(*widget(c.id)));
+        driver.run_frame();
+        std::vector<std::string> entries;
+        for (const UiItem& item : driver.items())
+            if (item.window.find("##Combo") != std::string::npos) entries.push_back(item.visible_label());
+        EXPECT_EQ(entries, std::vector<std::string>(c.entries.begin(), c.entries.end()));
+        ASSERT_TRUE(driver.click(*widget(c.id)));  // closes the list
+    }
+}
+
+// Every switch shows one caption when set and another when clear.
+TEST_F(SetModeBody, EverySwitchShowsTheCaptionOfItsState) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<void(App&, bool)> set;
+        std::string_view on, off;
+    };
+#define SWITCH(block, field) [](App& app, bool on) { app.block.field = on; }
+    const Case cases[] = {
+        {C::Connectors, "##civ_unlink", SWITCH(advanced, CIV_USB_Port_Unlink),
+         "DÉCOUPLÉ (Unlink from REMOTE - 115200 bps)", "LIÉ (Link to REMOTE)"},
+        {C::Connectors, "##civ_echo", SWITCH(advanced, CIV_USB_Echo_Back), "ACTIVÉ", "DÉSACTIVÉ"},
+        {C::Connectors, "##civ_transceive", SWITCH(advanced, CIV_Transceive), "ACTIVÉ (Émet trames spontanées)",
+         "DÉSACTIVÉ"},
+        {C::TxVox, "##compressor_on", SWITCH(advanced, Compressor_On), "EN SERVICE", "ARRÊT"},
+        {C::TxVox, "##monitor_on", SWITCH(advanced, Monitor_On), "ON", "OFF"},
+        {C::TxVox, "##vox_on", SWITCH(advanced, VOX_On), "ACTIVÉ", "DÉSACTIVÉ"},
+        {C::Receive, "##nr_on", SWITCH(advanced, NR_On), "EN SERVICE", "ARRÊT"},
+        {C::Receive, "##nb_on", SWITCH(advanced, NB_On), "EN SERVICE", "ARRÊT"},
+        {C::RepeaterSplit, "##split_mode", SWITCH(advanced, Split_Mode), "EN SERVICE (Split VFO Actif)", "ARRÊT"},
+        {C::RepeaterSplit, "##quick_split", SWITCH(advanced, Quick_Split), "ACTIVÉ (Appui long [SPLIT] égalise VFO)",
+         "DÉSACTIVÉ"},
+        {C::RepeaterSplit, "##split_lock", SWITCH(advanced, Split_Lock), "VERROUILLÉ (Molette VFO A bloquée en TX)",
+         "LIBRE"},
+        {C::RepeaterSplit, "##tuner_auto_start", SWITCH(advanced, Tuner_Auto_Start),
+         "ACTIVÉ (Accord automatique si SWR > 3:1)", "DÉSACTIVÉ"},
+        {C::RepeaterSplit, "##ptt_tune", SWITCH(advanced, PTT_Tune), "ACTIVÉ (Accord au 1er appui PTT)", "DÉSACTIVÉ"},
+        {C::Display, "##peak_hold", SWITCH(advanced, Meter_Peak_Hold), "ACTIVÉ (0.5s hold)", "DÉSACTIVÉ"},
+        {C::KeysMic, "##autotune_key", SWITCH(key_assignments, AutoTuneEnabled), "ACTIVÉE (Accord CW instantané)",
+         "DÉSACTIVÉE"},
+        {C::KeysMic, "##tuner_bypass", SWITCH(key_assignments, TunerLongPushBypass),
+         "ACTIVÉ (Pression longue = Bypass)", "DÉSACTIVÉ"},
+        {C::SdRecorder, "##ptt_auto_rec", SWITCH(sd_recorder, PttAutoRec), "ACTIVÉ (REC immédiat sur TX)", "ARRÊT"},
+        {C::SdRecorder, "##file_split", SWITCH(sd_recorder, FileSplit), "ACTIVÉ (Fichiers séparés)", "DÉSACTIVÉ"},
+        {C::SdRecorder, "##prev_rec", SWITCH(sd_recorder, PrevRecBuffer), "ACTIVÉ (15 secondes d'antériorité)",
+         "ARRÊT"},
+        {C::SdRecorder, "##auto_monitor", SWITCH(sd_recorder, PlayerAutoMonitor), "ACTIVÉ", "ARRÊT"},
+        {C::SdRecorder, "##extra_path_rec", SWITCH(sd_recorder, ExtraPathRec), "ACTIVÉ", "ARRÊT"},
+    };
+#undef SWITCH
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        for (const bool on : {true, false}) {
+            c.set(app, on);
+            driver.run_frame();
+            const auto box = widget(c.id);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->visible_label(), on ? c.on : c.off);
+            EXPECT_EQ(box->checked(), on);
+        }
+    }
+}
+
+// Every slider and kilohertz field keeps a typed value within its range: far below gives the
+// lowest value, far above the highest.
+TEST_F(SetModeBody, EverySliderStaysWithinItsRange) {
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<std::int64_t(const AdvancedSettings&)> field;
+        std::int64_t lowest, highest;  // as stored
+    };
+#define FIELD(name) [](const AdvancedSettings& s) -> std::int64_t { return s.name; }
+    const Case cases[] = {
+        {C::Audio, "##ssb_tx_bass", FIELD(SSB_TX_Bass), -5, 5},   {C::Audio, "##ssb_tx_treble", FIELD(SSB_TX_Treble), -5, 5},
+        {C::Audio, "##am_tx_bass", FIELD(AM_TX_Bass), -5, 5},     {C::Audio, "##am_tx_treble", FIELD(AM_TX_Treble), -5, 5},
+        {C::Audio, "##fm_tx_bass", FIELD(FM_TX_Bass), -5, 5},     {C::Audio, "##fm_tx_treble", FIELD(FM_TX_Treble), -5, 5},
+        {C::Audio, "##ssb_rx_bass", FIELD(SSB_RX_Bass), -5, 5},   {C::Audio, "##ssb_rx_treble", FIELD(SSB_RX_Treble), -5, 5},
+        {C::Audio, "##am_rx_bass", FIELD(AM_RX_Bass), -5, 5},     {C::Audio, "##am_rx_treble", FIELD(AM_RX_Treble), -5, 5},
+        {C::Audio, "##fm_rx_bass", FIELD(FM_RX_Bass), -5, 5},     {C::Audio, "##fm_rx_treble", FIELD(FM_RX_Treble), -5, 5},
+        {C::Audio, "##rtty_rx_bass", FIELD(RTTY_RX_Bass), -5, 5}, {C::Audio, "##rtty_rx_treble", FIELD(RTTY_RX_Treble), -5, 5},
+        {C::Audio, "##cw_pitch", FIELD(CW_Pitch_Hz), 300, 900},   {C::Audio, "##beep_level", FIELD(Beep_Level), 0, 100},
+        {C::Connectors, "##usb_af_out", FIELD(USB_AF_Out_Level), 0, 100},
+        {C::Connectors, "##usb_mod", FIELD(USB_MOD_Level), 0, 100},
+        {C::Connectors, "##acc_af_out", FIELD(ACC_AF_Out_Level), 0, 100},
+        {C::Connectors, "##acc_mod", FIELD(ACC_MOD_Level), 0, 100},
+        {C::TxVox, "##rf_power", FIELD(RF_Power), 0, 100},        {C::TxVox, "##mic_gain", FIELD(Mic_Gain), 0, 100},
+        {C::TxVox, "##compressor_level", FIELD(Compressor_Level), 0, 10},
+        {C::TxVox, "##drive_gain", FIELD(Drive_Gain), 0, 100},    {C::TxVox, "##monitor_level", FIELD(Monitor_Level), 0, 100},
+        {C::TxVox, "##vox_gain", FIELD(VOX_Gain), 0, 100},        {C::TxVox, "##vox_delay", FIELD(VOX_Delay_ms), 0, 2000},
+        {C::TxVox, "##anti_vox", FIELD(Anti_VOX), 0, 100},
+        {C::TxVox, "##break_in_delay", FIELD(CW_Break_In_Delay_ms), 0, 1000},
+        {C::Receive, "##nr_level", FIELD(NR_Level), 0, 15},       {C::Receive, "##nb_level", FIELD(NB_Level), 0, 100},
+        {C::Receive, "##nb_depth", FIELD(NB_Depth), 1, 10},       {C::Receive, "##nb_width", FIELD(NB_Width), 1, 100},
+        {C::RepeaterSplit, "##offset_28m", FIELD(FM_Repeater_Offset_28M_Hz), 0, 9'999'000},
+        {C::RepeaterSplit, "##offset_50m", FIELD(FM_Repeater_Offset_50M_Hz), 0, 9'999'000},
+        {C::Display, "##lcd_backlight", FIELD(LCD_Backlight), 0, 100},
+    };
+#undef FIELD
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        for (const auto& [typed, stored] : {std::pair{"-99999", c.lowest}, std::pair{"99999999", c.highest}}) {
+            auto item = widget(c.id);
+            ASSERT_TRUE(item && driver.scroll_into_view(*item));
+            item = widget(c.id);
+            ASSERT_TRUE(item && type_into(*item, typed));
+            EXPECT_EQ(c.field(app.advanced), stored) << typed;
+        }
+    }
+}
+
 TEST_F(SetModeBody, AnOffsetKeepsItsRemainderUntilTheNumberIsEdited) {
     app.advanced.FM_Repeater_Offset_50M_Hz = 500'500;
     show(C::RepeaterSplit);
@@ -332,16 +560,33 @@ TEST_F(SetModeBody, AnOffsetKeepsItsRemainderUntilTheNumberIsEdited) {
 }
 
 TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
-    show(C::TxVox);
-    const auto delay = widget("##vox_delay");
-    ASSERT_TRUE(delay);
-    ASSERT_TRUE(driver.click(*delay));
-    EXPECT_EQ(app.advanced.VOX_Delay_ms % 50, 0) << app.advanced.VOX_Delay_ms;
-    EXPECT_NE(app.advanced.VOX_Delay_ms, 500);
-    const auto break_in = widget("##break_in_delay");
-    ASSERT_TRUE(break_in);
-    ASSERT_TRUE(driver.click(*break_in));
-    EXPECT_EQ(app.advanced.CW_Break_In_Delay_ms % 20, 0) << app.advanced.CW_Break_In_Delay_ms;
+    struct Case {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<int(const AdvancedSettings&)> value;
+        int lowest, step;
+    };
+    const Case cases[] = {
+        {C::Audio, "##cw_pitch", [](const AdvancedSettings& s) { return int{s.CW_Pitch_Hz}; }, 300, 5},
+        {C::TxVox, "##vox_delay", [](const AdvancedSettings& s) { return int{s.VOX_Delay_ms}; }, 0, 50},
+        {C::TxVox, "##break_in_delay", [](const AdvancedSettings& s) { return int{s.CW_Break_In_Delay_ms}; }, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        show(c.category);
+        std::vector<int> landed;
+        // Points along the slider that fall between steps as often as on them.
+        for (const float x : {0.13f, 0.37f, 0.61f, 0.83f}) {
+            const auto slider = widget(c.id);
+            ASSERT_TRUE(slider);
+            ASSERT_TRUE(driver.click_at(*slider, ImVec2(x, 0.5f)));
+            const int value = c.value(app.advanced);
+            EXPECT_EQ((value - c.lowest) % c.step, 0) << value << " at " << x;
+            landed.push_back(value);
+        }
+        EXPECT_TRUE(std::is_sorted(landed.begin(), landed.end()));
+        EXPECT_LT(landed.front(), landed.back());
+    }
 }
 
 TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {

@@ -8,6 +8,7 @@
 #include "ui/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_page.hpp"
+#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {
@@ -50,10 +51,7 @@ void show_block_buttons(App& app) {
     next_toolbar_item(button_width(kReadButton), true);
     if (hint_button(kReadButton, ready, kReadHint)) read_set_mode_block(app);
     next_toolbar_item(button_width(kWriteButton), false);
-    ImGui::PushStyleColor(ImGuiCol_Button, imgui_colour(palette::orange));
-    const bool write = hint_button(kWriteButton, ready, kWriteHint);
-    ImGui::PopStyleColor();
-    if (write) write_set_mode_block(app);
+    if (write_hint_button(kWriteButton, ready, kWriteHint)) write_set_mode_block(app);
 }
 
 void show_reset(App& app) {

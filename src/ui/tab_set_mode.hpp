@@ -59,7 +59,4 @@ inline constexpr std::string_view kSdRecorderSetting = "Paramètres enregistreur
 // order) marks "(non lu)" the values that this run did not read.
 std::string set_mode_read_summary(const AdvancedSettings& settings, std::span<const StepOutcome> outcomes);
 
-// The group titles of a category, in the order they are drawn.
-std::span<const std::string_view> set_mode_group_titles(std::uint8_t category);
-
 }  // namespace varnolt

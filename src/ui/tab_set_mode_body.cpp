@@ -98,37 +98,7 @@ void show_group(const SettingGroup& group, App& app) {
     }
 }
 
-template <std::size_t N>
-constexpr std::array<std::string_view, N> titles_of(const std::array<SettingGroup, N>& groups) {
-    std::array<std::string_view, N> titles{};
-    for (std::size_t i = 0; i < N; ++i) titles[i] = groups[i].title;
-    return titles;
-}
-
-constexpr auto kAudioTitles = titles_of(kAudio);
-constexpr auto kConnectorsTitles = titles_of(kConnectors);
-constexpr auto kTxVoxTitles = titles_of(kTxVox);
-constexpr auto kReceiveTitles = titles_of(kReceive);
-constexpr auto kRepeaterSplitTitles = titles_of(kRepeaterSplit);
-constexpr auto kDisplayTitles = titles_of(kDisplay);
-constexpr auto kKeysMicTitles = titles_of(kKeysMic);
-constexpr auto kSdRecorderTitles = titles_of(kSdRecorder);
-
 }  // namespace
-
-std::span<const std::string_view> set_mode_group_titles(std::uint8_t category) {
-    switch (category) {
-        case SetModeCategories::Audio: return kAudioTitles;
-        case SetModeCategories::Connectors: return kConnectorsTitles;
-        case SetModeCategories::TxVox: return kTxVoxTitles;
-        case SetModeCategories::Receive: return kReceiveTitles;
-        case SetModeCategories::RepeaterSplit: return kRepeaterSplitTitles;
-        case SetModeCategories::Display: return kDisplayTitles;
-        case SetModeCategories::KeysMic: return kKeysMicTitles;
-        case SetModeCategories::SdRecorder: return kSdRecorderTitles;
-        default: return {};
-    }
-}
 
 void show_setmode_body(App& app) {
     const std::uint8_t category = app.setmode_category;

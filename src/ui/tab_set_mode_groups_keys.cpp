@@ -69,8 +69,6 @@ void mic_key_row(std::string_view label, const char* id, KeyFunction& key, std::
     combo_row(label, id, kWideCombo, format_key_function_label(key), mic_key_action_choices(), key, note);
 }
 
-void write_button_colours() { ImGui::PushStyleColor(ImGuiCol_Button, imgui_colour(palette::orange)); }
-
 }  // namespace
 
 void show_mic_keys_group(KeyAssignments& keys) {
@@ -101,10 +99,7 @@ void show_front_keys_grid(KeyAssignments& keys) {
 void show_keys_buttons(bool radio_ready, App& app) {
     if (hint_button(kReadKeysButton, radio_ready, kKeysHint)) pull_key_assignments(app);
     ImGui::SameLine();
-    write_button_colours();
-    const bool write = hint_button(kWriteKeysButton, radio_ready, kKeysHint);
-    ImGui::PopStyleColor();
-    if (write) push_key_assignments(app);
+    if (write_hint_button(kWriteKeysButton, radio_ready, kKeysHint)) push_key_assignments(app);
 }
 
 void show_recorder_capture_group(SdRecorderSettings& recorder) {
@@ -138,10 +133,9 @@ void show_recorder_buttons(bool radio_ready, App& app) {
         app.journal.push_back(not_available_entry(kSdRecorderSetting));
     }
     ImGui::SameLine();
-    write_button_colours();
-    const bool write = hint_button(kWriteRecorderButton, radio_ready, kRecorderHint);
-    ImGui::PopStyleColor();
-    if (write) app.journal.push_back(not_available_entry(kSdRecorderSetting));
+    if (write_hint_button(kWriteRecorderButton, radio_ready, kRecorderHint)) {
+        app.journal.push_back(not_available_entry(kSdRecorderSetting));
+    }
 }
 
 }  // namespace varnolt

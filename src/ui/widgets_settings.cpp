@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "ui/frequency_field.hpp"
+#include "ui/tab_memories.hpp"
 
 namespace varnolt {
 namespace {
@@ -145,6 +146,13 @@ bool khz_field(const char* id, std::uint32_t& hz) {
     if (!changed) return false;
     hz = static_cast<std::uint32_t>(std::clamp(khz, lowest, highest) * 1000);
     return true;
+}
+
+bool write_hint_button(const char* label, bool enabled, std::string_view hint) {
+    ImGui::PushStyleColor(ImGuiCol_Button, imgui_colour(palette::orange));
+    const bool clicked = hint_button(label, enabled, hint);
+    ImGui::PopStyleColor();
+    return clicked;
 }
 
 bool state_checkbox(const char* id, bool& on, std::string_view caption_on, std::string_view caption_off) {

@@ -125,6 +125,11 @@ inline std::uint32_t code_as_sent(std::uint32_t value, std::uint32_t highest) {
     return value < highest ? value : highest;
 }
 
+// ---- Buttons ------------------------------------------------------------------------------
+
+// A button that writes to the radio: filled in orange, with its hover hint.
+bool write_hint_button(const char* label, bool enabled, std::string_view hint);
+
 // ---- Rows of three cells: label, widget, note -----------------------------------------------
 
 template <class T>

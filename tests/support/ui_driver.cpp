@@ -136,7 +136,12 @@ std::optional<UiItem> UiDriver::find_by_path(std::string_view window, std::strin
     return find_by_id(id);
 }
 
-bool UiDriver::click(const UiItem& item) {
+bool UiDriver::click(const UiItem& item) { return click_at(item, ImVec2(0.5f, 0.5f)); }
+
+bool UiDriver::click_at(const UiItem& item, ImVec2 fraction) {
+    const auto aim = [fraction](const ImRect& rect) {
+        return ImVec2(rect.Min.x + rect.GetWidth() * fraction.x, rect.Min.y + rect.GetHeight() * fraction.y);
+    };
     const auto on_screen = [](const UiItem& current) { return current.visible(); };
     // Items move (a pop-up is placed on its second frame): aim again after every frame.
     auto current = find_by_id(item.id);
@@ -146,11 +151,11 @@ bool UiDriver::click(const UiItem& item) {
         current = find_by_id(item.id);
     }
     if (!current || !on_screen(*current)) return false;
-    mouse_ = centre(current->rect);
+    mouse_ = aim(current->rect);
     run_frame();
     current = find_by_id(item.id);
     if (!current || !on_screen(*current)) return false;
-    mouse_ = centre(current->rect);
+    mouse_ = aim(current->rect);
     mouse_down_ = true;
     run_frame();
     mouse_down_ = false;

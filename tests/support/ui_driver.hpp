@@ -74,6 +74,9 @@ public:
     // frame or not visible (nothing is clicked then).
     bool click(const UiItem& item);
     bool click(std::string_view label);
+    // The same at a point of the item given as a fraction of its width and height (a slider's
+    // grab lands there); the centre is (0.5, 0.5).
+    bool click_at(const UiItem& item, ImVec2 fraction);
     // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter.
     bool type_text(const UiItem& item, std::string_view text);
     bool type_text(std::string_view label, std::string_view text);
