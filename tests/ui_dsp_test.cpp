@@ -81,6 +81,30 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
     EXPECT_EQ(received_bodies().back(), (Bytes{0x06, 0x02, 0x03}));
 }
 
+TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
+    // The radio answers the first mode read and the filter query, then falls silent: the block's
+    // own mode read fails, so it has no selection to put back.
+    auto scripted = std::make_unique<testing::FakePort>(time.clock);
+    scripted->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x01, 0x02, 0xFD});
+    scripted->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x03, 0x24, 0xFD});
+    const testing::FakePort& port = *scripted;
+    app.port = std::move(scripted);
+
+    click("📥 Lire DSP (1A 03)");
+
+    EXPECT_EQ(new_lines(), (std::vector<Line>{
+                               {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
+                               {LogKind::Info, "[CI-V 04] VFO en cours : Mode 0x01, Filtre actif FIL2"},
+                               {LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
+                                               "[FE FE E0 94 1A 03 24 FD]"},
+                               kFmSkipped,
+                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (12 échec(s) sur 14 "
+                                               "échanges ; les valeurs non reçues sont conservées)"},
+                           }));
+    const Bytes last = port.written().back().bytes;
+    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 1), (Bytes{0x1A, 0x03})) << "no selection is put back";
+}
+
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
     radio.options.nak_all = true;
     click("📥 Lire DSP (1A 03)");

@@ -57,6 +57,14 @@ void show_pbt2_slider(std::int16_t& pbt2_hz) {
     show_pbt_slider("##pbt2", pbt2_hz);
 }
 
+// The send buttons write to the radio: their text is orange, as every write button's.
+bool send_button(const char* label, bool radio_ready) {
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
+    const bool clicked = hint_button(label, radio_ready, {});
+    ImGui::PopStyleColor();
+    return clicked;
+}
+
 // The chain's verdict: its own line when every frame went through, else the frame that did not.
 void journal_chain(App& app, const ChainOutcome& outcome, std::string_view synchronised) {
     if (!outcome) {
@@ -72,7 +80,7 @@ void show_pbt_buttons(App& app, bool radio_ready) {
         app.pbt2_hz = 0;
     }
     ImGui::SameLine();
-    if (!hint_button("📤 Appliquer PBT CI-V", radio_ready, {}) || !app.port) return;
+    if (!send_button("📤 Appliquer PBT CI-V", radio_ready) || !app.port) return;
     journal_chain(app, send_twin_pbt(app.port.get(), app.civ_address, app.pbt1_hz, app.pbt2_hz),
                   "Twin PBT synchronisé.");
 }
@@ -100,7 +108,7 @@ void show_notch_position_slider(std::uint8_t& notch_position) {
 }
 
 void show_notch_button(App& app, bool radio_ready) {
-    if (!hint_button("📤 Appliquer Notch CI-V", radio_ready, {}) || !app.port) return;
+    if (!send_button("📤 Appliquer Notch CI-V", radio_ready) || !app.port) return;
     journal_chain(app, send_notch(app.port.get(), app.civ_address, app.auto_notch, app.manual_notch,
                                   app.notch_position),
                   "Notch synchronisé.");
