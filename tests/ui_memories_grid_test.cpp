@@ -36,7 +36,7 @@ protected:
         ImGui::SetNextWindowSize(kScreen);
         ImGui::Begin("Grille");
         requests = {};
-        show_memory_rows(visible, memories, radio_ready, requests, 0, visible.size());
+        show_memory_rows(visible, memories, radio_ready, requests);
         ImGui::End();
     }
 
@@ -86,22 +86,42 @@ TEST_F(MemoryGrid, AnEmptyListLeavesTheHeaderAlone) {
     EXPECT_TRUE(driver.find_all("🗑").empty());
 }
 
-TEST_F(MemoryGrid, OnlyTheRowsInTheRangeAreBuilt) {
+TEST_F(MemoryGrid, OnlyTheRowsInViewAreBuiltAndTheyAreVisible) {
     std::vector<std::size_t> all(101);
     std::iota(all.begin(), all.end(), std::size_t{0});
-    visible = all;
-    driver.set_draw([this](GuiContext&) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(kScreen);
-        ImGui::Begin("Grille");
-        show_memory_rows(visible, memories, radio_ready, requests, 40, 45);
-        ImGui::End();
-    });
-    driver.run_frames(2);
-    EXPECT_EQ(driver.find_all("DATA").size(), 5u);
-    EXPECT_TRUE(driver.find("41"));
-    EXPECT_TRUE(driver.find("45"));
-    EXPECT_FALSE(driver.find("46"));
+    show(all);
+    const std::string window = driver.find_all("##mem_name").front().window;
+    ASSERT_TRUE(driver.set_scroll_y(window, 40.0f * memory_row_height()));
+    const auto header = driver.find("Canal");
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->visible());
+    EXPECT_LT(driver.find_all("DATA").size(), 40u);
+    EXPECT_FALSE(driver.find("40"));
+    for (const char* label : {"41", "45", "50"}) {
+        const auto row = driver.find(label);
+        ASSERT_TRUE(row) << label;
+        EXPECT_TRUE(row->visible()) << label;
+        EXPECT_GE(row->rect.Min.y, header->rect.Max.y) << label;
+    }
+    EXPECT_FALSE(driver.find("P1"));
+}
+
+TEST(MemoryRowsInView, FromTheScrollOffsetAndTheViewHeight) {
+    struct Case {
+        std::size_t rows;
+        float scroll, view;
+        std::size_t first, end;
+    };
+    const std::vector<Case> cases{
+        {101, 0, 320, 0, 10},      {101, 10, 320, 0, 11},   {101, 320, 320, 10, 20},
+        {101, 3000, 640, 93, 101}, {101, 5000, 320, 101, 101}, {0, 0, 320, 0, 0},
+        {101, -5, 320, 0, 10},     {3, 0, 320, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const RowRange range = memory_rows_in_view(c.rows, c.scroll, c.view, 32.0f);
+        EXPECT_EQ(range.first, c.first) << c.scroll;
+        EXPECT_EQ(range.end, c.end) << c.scroll;
+    }
 }
 
 TEST_F(MemoryGrid, NameIsCutToTenCharacters) {

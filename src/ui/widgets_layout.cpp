@@ -59,10 +59,12 @@ void end_framed_group() {
 bool begin_grid(const char* id, int columns, const GridStyle& style) {
     ImGuiTableFlags flags = ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
     if (style.striped) flags |= ImGuiTableFlags_RowBg;
+    if (style.scrolls_under_header) flags |= ImGuiTableFlags_ScrollY;
     // Cell padding is taken on both sides of a cell: half the spacing each.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(style.spacing_x / 2.0f, style.spacing_y / 2.0f));
     const bool open = ImGui::BeginTable(id, columns, flags);
     ImGui::PopStyleVar();
+    if (open && style.scrolls_under_header) ImGui::TableSetupScrollFreeze(0, 1);
     if (open && style.min_column_width > 0.0f) {
         // The column layout takes its minimum width from the frame padding; laying the columns
         // out now, as the first row would, gives it ours.
