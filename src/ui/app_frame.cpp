@@ -31,7 +31,17 @@ void end_job(App& app, SerialPortHandle port, float progress) {
 
 LogKind closing_kind(std::size_t failures) { return failures == 0 ? LogKind::Info : LogKind::Warn; }
 
+// The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
+// wipe the one the user set.
+void replace_keeping_skip(MemoryChannel& record, MemoryChannel&& read) {
+    const bool skip = record.Skip;
+    record = std::move(read);
+    record.Skip = skip;
+}
+
 void apply_dump(App& app, TransferBlocks& blocks) {
+    const std::size_t kept = std::min(app.memories.size(), blocks.channels.size());
+    for (std::size_t i = 0; i < kept; ++i) blocks.channels[i].Skip = app.memories[i].Skip;
     app.memories = std::move(blocks.channels);
     app.band_stacks = std::move(blocks.band_stacks);
     app.band_edges = std::move(blocks.band_edges);
@@ -58,10 +68,7 @@ bool apply_message(App& app, WorkerMessage& message) {
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::MemoryItem>) {
                 if (content.index < app.memories.size()) {
-                    // The scan-skip flag never travels over the wire: a read must not wipe it.
-                    const bool skip = app.memories[content.index].Skip;
-                    app.memories[content.index] = std::move(content.channel);
-                    app.memories[content.index].Skip = skip;
+                    replace_keeping_skip(app.memories[content.index], std::move(content.channel));
                 }
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
