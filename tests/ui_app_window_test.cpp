@@ -277,8 +277,18 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     }
     driver.run_frames(2);
     EXPECT_TRUE(shows("Transfert CI-V en cours : Bloc 5/12")) << driver.describe_items();
-    EXPECT_TRUE(shows("DÉCONNECTÉ"));
-    EXPECT_TRUE(shows("⚡ Connecter"));
+    // The port is lent to the job: neither disconnected nor to be connected again meanwhile.
+    EXPECT_TRUE(driver.is_visible("⏳ TRANSFERT")) << driver.describe_items();
+    EXPECT_FALSE(shows("DÉCONNECTÉ"));
+    for (const char* control : {"##port_choice", "🔄", "🔍 Auto", "##baud_rate_choice", "##civ_address", "⚡ Connecter"}) {
+        EXPECT_EQ(driver.is_enabled(control), false) << control;
+    }
+    ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));
+    const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
+    EXPECT_EQ(connects.size(), 2u);
+    for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
+    driver.click("📡 CI-V Transceiver");
+    EXPECT_FALSE(app.port);
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📥 Dump Intégral (IC-7300 -> PC)"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📤 Restore Intégral (PC -> IC-7300)"), false);
@@ -292,6 +302,9 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     driver.run_frames(2);
     EXPECT_EQ(last_line().message, "TRANSFERT TERMINÉ");
     EXPECT_TRUE(shows("CI-V CONNECTÉ"));
+    EXPECT_FALSE(shows("⏳ TRANSFERT"));
+    EXPECT_EQ(driver.is_enabled("🔌 Déconnecter"), true);
+    EXPECT_EQ(driver.is_enabled("##port_choice"), true);
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), true);
 }
 

@@ -235,7 +235,7 @@ void show_protocol_body(bool& show_protocol);
 
 void show_connection_bar(App& app);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
-void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version);
+void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);
 void show_bottom_bar(const App& app);
 void show_status_bar(const App& app);
 void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal);

@@ -59,6 +59,8 @@ void show_port_choices(const std::vector<std::string>& available_ports, std::str
 }
 
 void show_connection_bar(App& app) {
+    // While a job holds the port, the link is the job's: nothing here may reopen or change it.
+    ImGui::BeginDisabled(app.busy);
     ImGui::AlignTextToFramePadding();
     styled_label("Port COM:", kStrongLabel);
     ImGui::SameLine();
@@ -94,6 +96,7 @@ void show_connection_bar(App& app) {
     } else {
         if (strong_button(app, "⚡ Connecter", palette::green)) connect_port(app);
     }
+    ImGui::EndDisabled();
     vertical_separator();
 
     ImGui::BeginDisabled(!radio_ready(app));
@@ -112,9 +115,9 @@ void show_connection_bar(App& app) {
     }
 }
 
-void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version) {
-    const std::string_view badge = port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
-    const Rgba fill = port ? palette::green : palette::red;
+void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version) {
+    const std::string_view badge = busy ? "⏳ TRANSFERT" : port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
+    const Rgba fill = busy ? palette::orange : port ? palette::green : palette::red;
     const TextStyle firmware_style{FontFace::bold, body_text_size, palette::light_blue};
     const std::string firmware = firmware_version ? fmt::format("FW: {}", *firmware_version) : std::string();
 
