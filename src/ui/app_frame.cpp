@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <type_traits>
@@ -116,8 +117,16 @@ bool take_worker_messages(App& app) {
     return app.busy;
 }
 
+void close_popups_on_escape() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    // A text being edited takes Escape for itself (it puts back the value held before).
+    if (g.OpenPopupStack.Size == 0 || g.ActiveId != 0 || !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false)) return;
+    ImGui::ClosePopupToLevel(0, true);
+}
+
 void run_frame(App& app, GuiContext& context) {
     if (app.worker_rx && take_worker_messages(app)) context.request_repaint();
+    close_popups_on_escape();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float width = viewport->WorkSize.x;
@@ -142,18 +151,7 @@ void run_frame(App& app, GuiContext& context) {
     show_central_panel(app);
     ImGui::End();
 
-    if (app.show_about) {
-        ImGui::Begin("ℹ️ À Propos - Varnolt v10.0.0", nullptr,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
-        show_about_body(app.show_about);
-        ImGui::End();
-    }
-    if (app.show_protocol) {
-        ImGui::SetNextWindowSize(ImVec2(500, 360), ImGuiCond_FirstUseEver);
-        ImGui::Begin("📖 Spécifications du Protocole CI-V", nullptr, ImGuiWindowFlags_NoCollapse);
-        show_protocol_body(app.show_protocol);
-        ImGui::End();
-    }
+    show_information_windows(app);
 }
 
 }  // namespace varnolt

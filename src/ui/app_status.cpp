@@ -16,6 +16,7 @@ namespace {
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr std::uint64_t kSlowLatencyMs = 60;
+constexpr float kProgressWidth = 170.0f;
 
 void vertical_separator() {
     ImGui::SameLine();
@@ -108,10 +109,23 @@ void show_connection_bar(App& app) {
     ImGui::EndDisabled();
 
     if (app.busy) {
-        vertical_separator();
-        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(170, 0));
+        // Where the row has no room left for it (a narrow window), the job's progress takes a
+        // line of its own rather than running off the window's edge.
+        const TextStyle status_style{FontFace::bold, 12.0f, palette::light_blue};
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        const float needed = 2.0f * spacing + separator_width() + kProgressWidth + spacing +
+                             styled_text_size(app.task_status, status_style).x;
         ImGui::SameLine();
-        styled_label(app.task_status, TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+        if (ImGui::GetContentRegionAvail().x >= needed) {
+            ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+            ImGui::SameLine();
+        } else {
+            ImGui::NewLine();
+        }
+        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        styled_label(app.task_status, status_style);
     }
 }
 
