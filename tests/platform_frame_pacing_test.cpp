@@ -73,6 +73,17 @@ TEST(FramePacing, AFrameThatKeepsChangingAfterInputIsDrawnAtMostThirtyTimes) {
     EXPECT_EQ(loop.frames, most_frames_after_input);
 }
 
+TEST(FramePacing, WhileAJobMovesOnScreenInputIsDrawnForAFewFramesOnly) {
+    FramePacing pacing;
+    pacing.input_seen();
+    int frames = 0;
+    while (pacing.frames_after_input > 0 && frames < 100) {
+        pacing.drew(false, true);
+        ++frames;
+    }
+    EXPECT_EQ(frames, frames_after_input_during_job);
+}
+
 TEST(FramePacing, ContinuousInputIsDrawnAtMostSixtyTimesASecond) {
     Loop loop;
     loop.run(2.0, false, 0.002);  // a mouse that moves at 500 events a second
@@ -85,15 +96,17 @@ TEST(FramePacing, AJobAloneIsDrawnAtMostFifteenTimesASecond) {
     loop.pacing.frames_after_input = 0;
     loop.job_asks = true;
     loop.run(2.0, false, 0.0, 0.0, true);
-    EXPECT_GE(loop.frames, 29);
+    EXPECT_GE(loop.frames, 20);
     EXPECT_LE(loop.frames, 31);
+    EXPECT_NEAR(loop.frames, 2.0 / job_frame_seconds + 1.0, 1.0);
 
     Loop messages;  // a worker that sends 40 messages a second while the job asks for frames
     messages.pacing.frames_after_input = 0;
     messages.job_asks = true;
     messages.run(2.0, false, 0.0, 0.025, true);
-    EXPECT_GE(messages.frames, 29);
+    EXPECT_GE(messages.frames, 20);
     EXPECT_LE(messages.frames, 31);
+    EXPECT_NEAR(messages.frames, 2.0 / job_frame_seconds + 1.0, 1.0);
 }
 
 TEST(FramePacing, AWorkerMessageWhileIdleIsDrawnAndInputDuringAJobAtInputRate) {

@@ -29,12 +29,13 @@ bool FramePacing::frame_due(bool job_asks, double seconds_since_last_frame) cons
     return true;  // an idle wait ended by its time-out: the cursor blinks, the ini is saved
 }
 
-void FramePacing::drew(bool settled) {
+void FramePacing::drew(bool settled, bool job_moves) {
     message_waiting = false;
     if (frames_after_input == 0) return;
     ++frames_since_input;
     --frames_after_input;
     if (settled && frames_since_input >= fewest_frames_after_input) frames_after_input = 0;
+    if (job_moves && frames_since_input >= frames_after_input_during_job) frames_after_input = 0;
 }
 
 }  // namespace varnolt

@@ -8,12 +8,17 @@
 namespace varnolt {
 
 inline constexpr double shortest_frame_seconds = 1.0 / 60.0;
-inline constexpr double job_frame_seconds = 1.0 / 15.0;
+// A job's progress needs no more than 15 frames a second; 12 keep a software renderer (about 20 ms
+// of processor time a frame) under a third of a core during a long transfer.
+inline constexpr double job_frame_seconds = 1.0 / 12.0;
 // Frames drawn after input whatever they show: the one that takes the input and the one that
 // tells whether it changed anything.
 inline constexpr int fewest_frames_after_input = 2;
-// An animation that never settles (a spinner) stops being drawn at input rate after this many.
+// An animation that never settles stops being drawn at input rate after this many.
 inline constexpr int most_frames_after_input = 30;
+// While a job's progress moves on screen the frames never look alike: after input, the toolkit
+// has settled once it has drawn this many and measures no window.
+inline constexpr int frames_after_input_during_job = 4;
 
 struct FrameWait {
     double seconds = 0.0;
@@ -38,8 +43,8 @@ struct FramePacing {
     }
     void message_arrived() { message_waiting = true; }
     // After a frame: `settled` when it showed what the one before showed and the toolkit is not
-    // measuring or fitting a window.
-    void drew(bool settled);
+    // measuring a window; `job_moves` when a job asks for frames and no window is being measured.
+    void drew(bool settled, bool job_moves = false);
 };
 
 }  // namespace varnolt

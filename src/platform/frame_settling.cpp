@@ -32,7 +32,9 @@ void collect(const ImDrawData& frame, std::vector<char>& out) {
     }
 }
 
-bool some_window_in_the_making(const ImGuiContext& context) {
+}  // namespace
+
+bool FrameSettling::measuring_a_window(const ImGuiContext& context) {
     for (const ImGuiWindow* window : context.Windows) {
         if (!window->Active && !window->WasActive) continue;
         // (A window still fitting its size shows it in its frames; panels fitted anew each frame
@@ -45,14 +47,12 @@ bool some_window_in_the_making(const ImGuiContext& context) {
     return false;
 }
 
-}  // namespace
-
 bool FrameSettling::settled(const ImGuiContext& context, const ImDrawData& frame) {
     collect(frame, current_);
     const bool same = current_.size() == last_.size() &&
                       (current_.empty() || std::memcmp(current_.data(), last_.data(), current_.size()) == 0);
     last_.swap(current_);
-    return same && !some_window_in_the_making(context);
+    return same && !measuring_a_window(context);
 }
 
 }  // namespace varnolt

@@ -13,6 +13,8 @@ class FrameSettling {
 public:
     // Call once after each frame's render with that frame's draw data; remembers it for the next.
     bool settled(const ImGuiContext& context, const ImDrawData& frame);
+    // A window is hidden while the toolkit measures it before showing it.
+    static bool measuring_a_window(const ImGuiContext& context);
 
 private:
     std::vector<char> last_;

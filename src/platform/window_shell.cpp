@@ -294,8 +294,10 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
         if (!pacing.frame_due(job_asks, glfwGetTime() - last_frame)) continue;
         last_frame = glfwGetTime();
         draw_frame(window, *app, context);
-        pacing.drew(settling.settled(*ImGui::GetCurrentContext(), *ImGui::GetDrawData()));
+        const ImGuiContext& toolkit = *ImGui::GetCurrentContext();
+        const bool settled = settling.settled(toolkit, *ImGui::GetDrawData());
         job_asks = context.take_repaint();
+        pacing.drew(settled, job_asks && !FrameSettling::measuring_a_window(toolkit));
     }
     end_process(window, state, std::move(app));
 }
