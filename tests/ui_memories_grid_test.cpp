@@ -69,19 +69,19 @@ protected:
 TEST_F(MemoryGrid, HeaderThenOneRowPerVisiblePosition) {
     for (const char* header : {"Canal", "Nom (10 car.)", "Fréquence RX", "Mode", "Filtre", "Data", "Duplex / Split",
                                "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"}) {
-        EXPECT_TRUE(driver.find(header)) << header;
+        EXPECT_TRUE(driver.is_visible(header)) << header;
     }
-    EXPECT_TRUE(driver.find("05"));
-    EXPECT_TRUE(driver.find("P1"));
+    EXPECT_TRUE(driver.is_visible("05"));
+    EXPECT_TRUE(driver.is_visible("P1"));
     EXPECT_FALSE(driver.find("P2"));
-    EXPECT_TRUE(driver.find("##mem_mode_4"));
-    EXPECT_TRUE(driver.find("##mem_dup_99"));
+    EXPECT_TRUE(driver.is_visible("##mem_mode_4"));
+    EXPECT_TRUE(driver.is_visible("##mem_dup_99"));
     EXPECT_EQ(driver.find_all("DATA").size(), 2u);
 }
 
 TEST_F(MemoryGrid, AnEmptyListLeavesTheHeaderAlone) {
     show({});
-    EXPECT_TRUE(driver.find("Actions CI-V"));
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
     EXPECT_TRUE(driver.find_all("DATA").empty());
     EXPECT_TRUE(driver.find_all("🗑").empty());
 }
@@ -181,7 +181,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     memories[4].OffsetHz = 100'000;
     show({4});
     EXPECT_FALSE(driver.find("##mem_offset"));  // simplex: a dash
-    EXPECT_TRUE(driver.find("-"));
+    EXPECT_TRUE(driver.is_visible("-"));
 
     const std::vector<std::pair<std::string, std::string>> cases{
         {"-DUP (Relais -)", "Fréquence TX calculée : 29.520.000 Hz"},
@@ -194,7 +194,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
         ASSERT_TRUE(offset) << driver.describe_items();
         ASSERT_TRUE(driver.click(*offset));
         driver.run_frames(2);
-        EXPECT_TRUE(driver.find(hint)) << entry << "\n" << driver.describe_items();
+        EXPECT_TRUE(driver.is_visible(hint)) << entry << "\n" << driver.describe_items();
         EXPECT_EQ(memories[4].OffsetHz, 100'000u);
     }
 
@@ -204,7 +204,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     memories[4].OffsetHz = 50'000'000;
     memories[4].Duplex = DuplexMode::Minus;
     driver.run_frames(3);
-    EXPECT_TRUE(driver.find("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
 }
 
 TEST_F(MemoryGrid, TypedOffsetsAreBroughtIntoTheRange) {
@@ -242,7 +242,7 @@ TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsOffWithItsOffsetField) {
     ASSERT_TRUE(driver.find("##mem_offset"));
     ASSERT_TRUE(driver.click("##mem_offset"));
     driver.run_frames(2);
-    EXPECT_TRUE(driver.find("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
 }
 
 TEST_F(MemoryGrid, ToneColumnEditsTheToneTheModeUses) {
@@ -302,7 +302,7 @@ TEST_F(MemoryGrid, WithoutRadioOnlyTheClearButtonWorks) {
     EXPECT_FALSE(requests.read_channel || requests.write_channel || requests.select_channel);
     ASSERT_TRUE(driver.click(driver.find_all("📤")[0]));
     driver.run_frame();
-    EXPECT_TRUE(driver.find("Écrire ce canal vers l'IC-7300 et le sélectionner en direct"));  // hint when disabled
+    EXPECT_TRUE(driver.is_visible("Écrire ce canal vers l'IC-7300 et le sélectionner en direct"));  // hint when disabled
     ASSERT_TRUE(driver.find_all("🗑")[0].enabled());
     ASSERT_TRUE(driver.click(driver.find_all("🗑")[0]));
     EXPECT_EQ(requests.clear_row, std::size_t{4});

@@ -86,20 +86,20 @@ TEST_F(MemoriesTab, SearchFiltersTheRowsAndTheCrossEmptiesIt) {
     EXPECT_FALSE(driver.find("✖"));
     search("p1");
     EXPECT_EQ(rows_shown(), 1u);
-    EXPECT_TRUE(driver.find("P1"));
-    EXPECT_TRUE(driver.find("✖"));
+    EXPECT_TRUE(driver.is_visible("P1"));
+    EXPECT_TRUE(driver.is_visible("✖"));
 
     search("USB");
     EXPECT_GT(rows_shown(), 10u);  // every channel is USB; the rows in view are drawn
     search("zzz");
     EXPECT_EQ(rows_shown(), 0u);
-    EXPECT_TRUE(driver.find("Actions CI-V"));
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
 
     ASSERT_TRUE(driver.click("✖"));
     driver.run_frame();
     EXPECT_TRUE(app.memory_search.empty());
     EXPECT_FALSE(driver.find("✖"));
-    EXPECT_TRUE(driver.find("01"));
+    EXPECT_TRUE(driver.is_visible("01"));
 }
 
 TEST_F(MemoriesTab, OnlyTheRowsInViewAreBuiltAndScrollingShowsTheOthers) {
@@ -240,7 +240,7 @@ TEST_F(MemoriesTab, ReadAllRunsOnTheWorkerWithProgressAndFillsTheRecords) {
     EXPECT_TRUE(app.busy);
     EXPECT_FALSE(app.port);
     EXPECT_EQ(app.journal.back().message, "Démarrage de la lecture complète des mémoires...");
-    EXPECT_TRUE(driver.find("Lecture des 101 canaux mémoires...")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Lecture des 101 canaux mémoires...")) << driver.describe_items();
     // The grid takes its snapshot after the toolbar: its radio buttons are off in this frame already.
     EXPECT_FALSE(driver.find_all("📥").front().enabled());
     EXPECT_EQ(driver.is_enabled("🧹 Réinitialiser"), true);
