@@ -341,6 +341,9 @@ TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
     EXPECT_LE(top_bar_text.rect.Max.x, 1024.0f);
     EXPECT_TRUE(driver.is_visible("📤 Restore Total"));
     EXPECT_TRUE(driver.find("Canaux Mémoires IC-7300 (1A 00)")->visible());
+    // The grid keeps every column in view, its last one included.
+    EXPECT_TRUE(driver.find_all("🗑").front().visible()) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
     app.busy = false;
     use_ui_fonts(nullptr);
 }
