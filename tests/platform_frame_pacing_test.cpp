@@ -92,21 +92,15 @@ TEST(FramePacing, ContinuousInputIsDrawnAtMostSixtyTimesASecond) {
 }
 
 TEST(FramePacing, AJobAloneIsDrawnAtMostFifteenTimesASecond) {
-    Loop loop;
-    loop.pacing.frames_after_input = 0;
-    loop.job_asks = true;
-    loop.run(2.0, false, 0.0, 0.0, true);
-    EXPECT_GE(loop.frames, 20);
-    EXPECT_LE(loop.frames, 31);
-    EXPECT_NEAR(loop.frames, 2.0 / job_frame_seconds + 1.0, 1.0);
-
-    Loop messages;  // a worker that sends 40 messages a second while the job asks for frames
-    messages.pacing.frames_after_input = 0;
-    messages.job_asks = true;
-    messages.run(2.0, false, 0.0, 0.025, true);
-    EXPECT_GE(messages.frames, 20);
-    EXPECT_LE(messages.frames, 31);
-    EXPECT_NEAR(messages.frames, 2.0 / job_frame_seconds + 1.0, 1.0);
+    // The job asking for frames alone, then with a worker that sends 40 messages a second.
+    for (const double message_every : {0.0, 0.025}) {
+        Loop loop;
+        loop.pacing.frames_after_input = 0;
+        loop.job_asks = true;
+        loop.run(2.0, false, 0.0, message_every, true);
+        EXPECT_LE(loop.frames, 31) << message_every;
+        EXPECT_NEAR(loop.frames, 2.0 / job_frame_seconds + 1.0, 1.0) << message_every;
+    }
 }
 
 TEST(FramePacing, AWorkerMessageWhileIdleIsDrawnAndInputDuringAJobAtInputRate) {
