@@ -41,6 +41,21 @@ void ReadFromMemory(benchmark::State& state) {
 }
 BENCHMARK(ReadFromMemory);
 
+// 10 000 rows each opening a quoted text that no later line closes: every row's text ends with
+// its own line, and the read stays linear in the file's size.
+void ReadStrayQuotes(benchmark::State& state) {
+    std::string text = "[CW_MEMORIES]\n";
+    for (int row = 0; row < 10'000; ++row) text += std::to_string(row % 8 + 1) + ",\"Nom\",\"texte sans fin\n";
+    CsvConfig config = bench_config();
+    for (auto _ : state) {
+        std::istringstream in(text);
+        benchmark::DoNotOptimize(varnolt::read_csv(in, config.targets()).ok());
+    }
+    if (config.cw_memories[0].Text != "texte sans fin") state.SkipWithError("the rows were not read as expected");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ReadStrayQuotes)->Unit(benchmark::kMillisecond);
+
 const std::filesystem::path& bench_file() {
     static const std::filesystem::path path = std::filesystem::temp_directory_path() / "varnolt_bench_csv.csv";
     return path;

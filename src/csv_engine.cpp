@@ -374,26 +374,13 @@ public:
     explicit LineReader(std::istream& in) : in_(in) {}
 
     // The next line; a data row whose quoted text holds line breaks is joined over them.
-    // False at the end of the input or on an error (then `error()` is not empty).
+    // False at the end of the input or on an error (then `error()` is not empty). A line that
+    // cannot be read ends the lines only once every line before it has been handed out.
     bool next(std::string& line) {
         if (!physical_line(line)) return false;
         if (is_data_row(trim_white_space(line))) {
             QuoteScan scan;
-            const std::size_t first_length = line.size();
-            std::vector<std::string> joined;
-            while (!row_is_complete(line, scan)) {
-                if (!physical_line(continuation_)) {
-                    if (!error_.empty()) return false;
-                    // A quote that never closes: the text ends with its own line, and the lines
-                    // after it are read again as they stand, so that no later row is lost.
-                    line.resize(first_length);
-                    replay_.insert(replay_.begin(), joined.begin(), joined.end());
-                    break;
-                }
-                joined.push_back(continuation_);
-                line.push_back('\n');
-                line += continuation_;
-            }
+            if (!row_is_complete(line, scan)) join_quoted_text(line, scan);
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
@@ -402,6 +389,28 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // Appends the lines that follow until the open quoted text closes. A quote that never closes:
+    // the text ends with its own line, and the lines after it are read again as they stand, so
+    // that no later row is lost.
+    void join_quoted_text(std::string& line, QuoteScan& scan) {
+        // Once a text has stayed open to the end, every later line has been scanned inside a
+        // text without closing it: no later open text can close either. Looking ahead again
+        // would read the rest of the file once per such row.
+        if (texts_never_close_) return;
+        const std::size_t first_length = line.size();
+        std::vector<std::string> held;
+        std::string continuation;
+        while (physical_line(continuation)) {
+            line.push_back('\n');
+            line += continuation;
+            held.push_back(std::move(continuation));
+            if (row_is_complete(line, scan)) return;
+        }
+        texts_never_close_ = true;
+        line.resize(first_length);
+        replay_.insert(replay_.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+    }
+
     // One line up to its LF (removed), checked for UTF-8.
     bool physical_line(std::string& line) {
         if (!replay_.empty()) {
@@ -409,6 +418,7 @@ private:
             replay_.pop_front();
             return true;
         }
+        if (!error_.empty()) return false;
         errno = 0;
         std::getline(in_, line);
         if (in_.bad()) {
@@ -425,7 +435,7 @@ private:
 
     std::istream& in_;
     std::deque<std::string> replay_;  // lines read ahead for a quote that never closed
-    std::string continuation_;
+    bool texts_never_close_ = false;
     std::string error_;
 };
 

@@ -374,6 +374,23 @@ std::vector<ReadCase> read_cases() {
              c.voice_memories[2] = {3, "Titre"};
          },
          ""},
+        {"several quotes that never close: each text ends with its line",
+         "[CW_MEMORIES]\n1,\"A\",\"open\n2,B,C\n3,\"D\",\"E\n[VOICE_MEMORIES]\n3,Titre\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "open"};
+             c.cw_memories[1] = {2, "B", "C"};
+             c.cw_memories[2] = {3, "D", "E"};
+             c.voice_memories[2] = {3, "Titre"};
+         },
+         ""},
+        {"a line that is not UTF-8 after an open quote: the lines read ahead before it stay applied",
+         "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "open text"};
+             c.cw_memories[1] = {2, "B", "C"};
+             c.voice_memories[2] = {3, "Titre"};
+         },
+         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
         {"a line that is not UTF-8 stops the reading; earlier lines stay applied",
          mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
                "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",

@@ -173,6 +173,24 @@ TEST_F(RunningJob, DumpCompleteReplacesTheBlocksItCarriesOnly) {
     EXPECT_EQ(last_line().message, "Dump terminé.");
 }
 
+TEST_F(RunningJob, DumpCompleteKeepsEachChannelsSkipFlag) {
+    // The dump's records start from factory values; the flag never travels over the wire.
+    TransferBlocks blocks = transfer_blocks_of(app);
+    for (MemoryChannel& channel : blocks.channels) channel.Skip = false;
+    blocks.channels[3].Name = "LU";
+    blocks.channels[99].Skip = true;  // only the App's own flag counts
+    app.memories[3].Skip = true;
+    app.memories[100].Skip = true;  // set by the user while the dump ran
+
+    worker->send(WorkerMessage{WorkerMessage::DumpComplete{blocks, "Dump terminé.", new_port(), 0}});
+    take_worker_messages(app);
+
+    EXPECT_EQ(app.memories[3].Name, "LU");
+    for (std::size_t i = 0; i < app.memories.size(); ++i) {
+        EXPECT_EQ(app.memories[i].Skip, i == 3 || i == 100) << i;
+    }
+}
+
 TEST_F(RunningJob, MemoryItemKeepsTheSkipFlagAndIgnoresAPositionOutsideTheList) {
     app.memories[6].Skip = true;
     MemoryChannel read = app.memories[6];

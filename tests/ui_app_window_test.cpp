@@ -252,6 +252,102 @@ TEST_F(Window, AboutAndProtocolWindowsOpenTogetherAndCloseWithTheirButton) {
     EXPECT_FALSE(app.show_protocol);
 }
 
+ImRect window_rect(const UiDriver& driver, const char* name) {
+    ImGui::SetCurrentContext(driver.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    return window != nullptr && window->Active ? window->Rect() : ImRect();
+}
+
+TEST_F(Window, TheAboutWindowOpensAtItsContentSizeAndTheProtocolWindowBesideIt) {
+    constexpr const char* about = "ℹ️ À Propos - Varnolt v10.0.0";
+    constexpr const char* protocol = "📖 Spécifications du Protocole CI-V";
+    ASSERT_TRUE(menu_entry("❓ Aide & À Propos", "ℹ️ Informations & Spécifications IC-7300"));
+    driver.run_frame();  // measured hidden on its first frame, shown on the next
+    const ImRect opened = window_rect(driver, about);
+    ImGui::SetCurrentContext(driver.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName(about);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->ScrollbarY);
+    EXPECT_FALSE(window->ScrollbarX);
+    EXPECT_LT(opened.GetHeight(), 400.0f);
+    // As wide as its widest line at once, not wrapped into a narrow column.
+    const char* widest = "• Manipulateurs CW (M1..M8), RTTY (RT1..RT8), Décodeur RTTY (1A 05 / 16 4F) et Voice Keyer (T1..T8)";
+    EXPECT_GE(opened.GetWidth(), ImGui::CalcTextSize(widest).x);
+    EXPECT_TRUE(driver.is_visible("Fermer")) << driver.describe_items();
+    driver.run_frames(10);
+    const ImRect settled = window_rect(driver, about);
+    EXPECT_EQ(settled.GetWidth(), opened.GetWidth());
+    EXPECT_EQ(settled.GetHeight(), opened.GetHeight());
+
+    ASSERT_TRUE(menu_entry("❓ Aide & À Propos", "📖 Protocole CI-V & Adressage"));
+    driver.run_frame();
+    const ImRect beside = window_rect(driver, protocol);
+    ASSERT_GT(beside.GetWidth(), 0.0f);
+    EXPECT_FALSE(beside.Overlaps(window_rect(driver, about)));
+    const ImRect display(ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+    EXPECT_TRUE(display.Contains(beside));
+}
+
+TEST_F(Window, EscapeClosesAMenuOrAComboAndTheNextClickActs) {
+    for (const char* opener : {"📁 Fichier", "##baud_rate_choice"}) {
+        SCOPED_TRACE(opener);
+        app.current_tab = Tab::Memories;
+        ASSERT_TRUE(driver.click(opener));
+        ImGui::SetCurrentContext(driver.context());
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[ImGuiKey_Escape] = true;
+        driver.run_frame();
+        io.KeysDown[ImGuiKey_Escape] = false;
+        driver.run_frame();
+        ASSERT_TRUE(driver.click("📚 Piles de Bandes (1A 01)"));
+        EXPECT_EQ(app.current_tab, Tab::BandStacking);
+    }
+}
+
+TEST(PlaceBeside, RightElseLeftElseBelowElseAbove) {
+    const ImRect area(0, 0, 1000, 800);
+    struct Case {
+        ImRect other;
+        ImVec2 size;
+        ImVec2 expected;
+    };
+    const std::vector<Case> cases{
+        {ImRect(100, 50, 400, 300), ImVec2(300, 200), ImVec2(412, 50)},    // right
+        {ImRect(500, 50, 900, 300), ImVec2(300, 200), ImVec2(188, 50)},    // left
+        {ImRect(100, 50, 900, 300), ImVec2(500, 300), ImVec2(100, 312)},   // below
+        {ImRect(100, 450, 900, 700), ImVec2(500, 300), ImVec2(100, 138)},  // above
+        {ImRect(0, 0, 1000, 800), ImVec2(500, 300), ImVec2(500, 0)},       // nowhere: at the right
+    };
+    for (const Case& c : cases) {
+        const ImVec2 at = place_beside(c.other, c.size, area, 12.0f);
+        EXPECT_EQ(at.x, c.expected.x);
+        EXPECT_EQ(at.y, c.expected.y);
+    }
+}
+
+TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
+    UiDriver driver{{}, ImVec2(1024, 680)};
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+    app.busy = true;  // as while a worker holds the port
+    app.progress = 0.95f;
+    app.task_status = "10/12 Lecture Set Mode Avancé (1A 05)...";
+    driver.run_frames(3);
+    const auto status = driver.find_all(app.task_status);
+    ASSERT_FALSE(status.empty()) << driver.describe_items();
+    const UiItem& top_bar_text = status.front();  // the status line repeats it below
+    EXPECT_TRUE(top_bar_text.visible());
+    EXPECT_LE(top_bar_text.rect.Max.x, 1024.0f);
+    EXPECT_TRUE(driver.is_visible("📤 Restore Total"));
+    EXPECT_TRUE(driver.find("Canaux Mémoires IC-7300 (1A 00)")->visible());
+    // The grid keeps every column in view, its last one included.
+    EXPECT_TRUE(driver.find_all("🗑").front().visible()) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
+    app.busy = false;
+    use_ui_fonts(nullptr);
+}
+
 // A job whose worker the test plays: it reports progress and ends when told.
 TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     testing::FakeTime time;
@@ -277,8 +373,18 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     }
     driver.run_frames(2);
     EXPECT_TRUE(shows("Transfert CI-V en cours : Bloc 5/12")) << driver.describe_items();
-    EXPECT_TRUE(shows("DÉCONNECTÉ"));
-    EXPECT_TRUE(shows("⚡ Connecter"));
+    // The port is lent to the job: neither disconnected nor to be connected again meanwhile.
+    EXPECT_TRUE(driver.is_visible("⏳ TRANSFERT")) << driver.describe_items();
+    EXPECT_FALSE(shows("DÉCONNECTÉ"));
+    for (const char* control : {"##port_choice", "🔄", "🔍 Auto", "##baud_rate_choice", "##civ_address", "⚡ Connecter"}) {
+        EXPECT_EQ(driver.is_enabled(control), false) << control;
+    }
+    ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));
+    const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
+    EXPECT_EQ(connects.size(), 2u);
+    for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
+    driver.click("📡 CI-V Transceiver");
+    EXPECT_FALSE(app.port);
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📥 Dump Intégral (IC-7300 -> PC)"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📤 Restore Intégral (PC -> IC-7300)"), false);
@@ -292,6 +398,9 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     driver.run_frames(2);
     EXPECT_EQ(last_line().message, "TRANSFERT TERMINÉ");
     EXPECT_TRUE(shows("CI-V CONNECTÉ"));
+    EXPECT_FALSE(shows("⏳ TRANSFERT"));
+    EXPECT_EQ(driver.is_enabled("🔌 Déconnecter"), true);
+    EXPECT_EQ(driver.is_enabled("##port_choice"), true);
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), true);
 }
 

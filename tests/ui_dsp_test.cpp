@@ -98,11 +98,13 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
                                {LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
                                                "[FE FE E0 94 1A 03 24 FD]"},
                                kFmSkipped,
-                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (12 échec(s) sur 14 "
+                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (13 échec(s) sur 15 "
                                                "échanges ; les valeurs non reçues sont conservées)"},
                            }));
+    // No width is asked for after an unanswered selection, and no selection is put back: the
+    // last frame is the selection of AM's third filter.
     const Bytes last = port.written().back().bytes;
-    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 1), (Bytes{0x1A, 0x03})) << "no selection is put back";
+    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 1), (Bytes{0x06, 0x02, 0x03}));
 }
 
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {

@@ -36,7 +36,7 @@ protected:
         ImGui::SetNextWindowSize(kScreen);
         ImGui::Begin("Grille");
         requests = {};
-        show_memory_rows(visible, memories, radio_ready, requests, 0, visible.size());
+        show_memory_rows(visible, memories, radio_ready, requests);
         ImGui::End();
     }
 
@@ -69,39 +69,59 @@ protected:
 TEST_F(MemoryGrid, HeaderThenOneRowPerVisiblePosition) {
     for (const char* header : {"Canal", "Nom (10 car.)", "Fréquence RX", "Mode", "Filtre", "Data", "Duplex / Split",
                                "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"}) {
-        EXPECT_TRUE(driver.find(header)) << header;
+        EXPECT_TRUE(driver.is_visible(header)) << header;
     }
-    EXPECT_TRUE(driver.find("05"));
-    EXPECT_TRUE(driver.find("P1"));
+    EXPECT_TRUE(driver.is_visible("05"));
+    EXPECT_TRUE(driver.is_visible("P1"));
     EXPECT_FALSE(driver.find("P2"));
-    EXPECT_TRUE(driver.find("##mem_mode_4"));
-    EXPECT_TRUE(driver.find("##mem_dup_99"));
+    EXPECT_TRUE(driver.is_visible("##mem_mode_4"));
+    EXPECT_TRUE(driver.is_visible("##mem_dup_99"));
     EXPECT_EQ(driver.find_all("DATA").size(), 2u);
 }
 
 TEST_F(MemoryGrid, AnEmptyListLeavesTheHeaderAlone) {
     show({});
-    EXPECT_TRUE(driver.find("Actions CI-V"));
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
     EXPECT_TRUE(driver.find_all("DATA").empty());
     EXPECT_TRUE(driver.find_all("🗑").empty());
 }
 
-TEST_F(MemoryGrid, OnlyTheRowsInTheRangeAreBuilt) {
+TEST_F(MemoryGrid, OnlyTheRowsInViewAreBuiltAndTheyAreVisible) {
     std::vector<std::size_t> all(101);
     std::iota(all.begin(), all.end(), std::size_t{0});
-    visible = all;
-    driver.set_draw([this](GuiContext&) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(kScreen);
-        ImGui::Begin("Grille");
-        show_memory_rows(visible, memories, radio_ready, requests, 40, 45);
-        ImGui::End();
-    });
-    driver.run_frames(2);
-    EXPECT_EQ(driver.find_all("DATA").size(), 5u);
-    EXPECT_TRUE(driver.find("41"));
-    EXPECT_TRUE(driver.find("45"));
-    EXPECT_FALSE(driver.find("46"));
+    show(all);
+    const std::string window = driver.find_all("##mem_name").front().window;
+    ASSERT_TRUE(driver.set_scroll_y(window, 40.0f * memory_row_height()));
+    const auto header = driver.find("Canal");
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->visible());
+    EXPECT_LT(driver.find_all("DATA").size(), 40u);
+    EXPECT_FALSE(driver.find("40"));
+    for (const char* label : {"41", "45", "50"}) {
+        const auto row = driver.find(label);
+        ASSERT_TRUE(row) << label;
+        EXPECT_TRUE(row->visible()) << label;
+        EXPECT_GE(row->rect.Min.y, header->rect.Max.y) << label;
+    }
+    EXPECT_FALSE(driver.find("P1"));
+}
+
+TEST(MemoryRowsInView, FromTheScrollOffsetAndTheViewHeight) {
+    struct Case {
+        std::size_t rows;
+        float scroll, view;
+        std::size_t first, end;
+    };
+    const std::vector<Case> cases{
+        {101, 0, 320, 0, 10},      {101, 10, 320, 0, 11},   {101, 320, 320, 10, 20},
+        {101, 3000, 640, 93, 101}, {101, 5000, 320, 101, 101}, {0, 0, 320, 0, 0},
+        {101, -5, 320, 0, 10},     {3, 0, 320, 0, 3},
+    };
+    for (const Case& c : cases) {
+        const RowRange range = memory_rows_in_view(c.rows, c.scroll, c.view, 32.0f);
+        EXPECT_EQ(range.first, c.first) << c.scroll;
+        EXPECT_EQ(range.end, c.end) << c.scroll;
+    }
 }
 
 TEST_F(MemoryGrid, NameIsCutToTenCharacters) {
@@ -161,7 +181,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     memories[4].OffsetHz = 100'000;
     show({4});
     EXPECT_FALSE(driver.find("##mem_offset"));  // simplex: a dash
-    EXPECT_TRUE(driver.find("-"));
+    EXPECT_TRUE(driver.is_visible("-"));
 
     const std::vector<std::pair<std::string, std::string>> cases{
         {"-DUP (Relais -)", "Fréquence TX calculée : 29.520.000 Hz"},
@@ -174,7 +194,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
         ASSERT_TRUE(offset) << driver.describe_items();
         ASSERT_TRUE(driver.click(*offset));
         driver.run_frames(2);
-        EXPECT_TRUE(driver.find(hint)) << entry << "\n" << driver.describe_items();
+        EXPECT_TRUE(driver.is_visible(hint)) << entry << "\n" << driver.describe_items();
         EXPECT_EQ(memories[4].OffsetHz, 100'000u);
     }
 
@@ -184,7 +204,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     memories[4].OffsetHz = 50'000'000;
     memories[4].Duplex = DuplexMode::Minus;
     driver.run_frames(3);
-    EXPECT_TRUE(driver.find("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
 }
 
 TEST_F(MemoryGrid, TypedOffsetsAreBroughtIntoTheRange) {
@@ -222,7 +242,7 @@ TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsOffWithItsOffsetField) {
     ASSERT_TRUE(driver.find("##mem_offset"));
     ASSERT_TRUE(driver.click("##mem_offset"));
     driver.run_frames(2);
-    EXPECT_TRUE(driver.find("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
 }
 
 TEST_F(MemoryGrid, ToneColumnEditsTheToneTheModeUses) {
@@ -282,7 +302,7 @@ TEST_F(MemoryGrid, WithoutRadioOnlyTheClearButtonWorks) {
     EXPECT_FALSE(requests.read_channel || requests.write_channel || requests.select_channel);
     ASSERT_TRUE(driver.click(driver.find_all("📤")[0]));
     driver.run_frame();
-    EXPECT_TRUE(driver.find("Écrire ce canal vers l'IC-7300 et le sélectionner en direct"));  // hint when disabled
+    EXPECT_TRUE(driver.is_visible("Écrire ce canal vers l'IC-7300 et le sélectionner en direct"));  // hint when disabled
     ASSERT_TRUE(driver.find_all("🗑")[0].enabled());
     ASSERT_TRUE(driver.click(driver.find_all("🗑")[0]));
     EXPECT_EQ(requests.clear_row, std::size_t{4});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "civ/memory_channels.hpp"
+#include "model/labels.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -84,34 +86,98 @@ TEST_F(MemoriesTab, SearchFiltersTheRowsAndTheCrossEmptiesIt) {
     EXPECT_FALSE(driver.find("✖"));
     search("p1");
     EXPECT_EQ(rows_shown(), 1u);
-    EXPECT_TRUE(driver.find("P1"));
-    EXPECT_TRUE(driver.find("✖"));
+    EXPECT_TRUE(driver.is_visible("P1"));
+    EXPECT_TRUE(driver.is_visible("✖"));
 
     search("USB");
     EXPECT_GT(rows_shown(), 10u);  // every channel is USB; the rows in view are drawn
     search("zzz");
     EXPECT_EQ(rows_shown(), 0u);
-    EXPECT_TRUE(driver.find("Actions CI-V"));
+    EXPECT_TRUE(driver.is_visible("Actions CI-V"));
 
     ASSERT_TRUE(driver.click("✖"));
     driver.run_frame();
     EXPECT_TRUE(app.memory_search.empty());
     EXPECT_FALSE(driver.find("✖"));
-    EXPECT_TRUE(driver.find("01"));
+    EXPECT_TRUE(driver.is_visible("01"));
 }
 
 TEST_F(MemoriesTab, OnlyTheRowsInViewAreBuiltAndScrollingShowsTheOthers) {
     EXPECT_LT(rows_shown(), 101u);
-    EXPECT_FALSE(driver.find("P2"));
+    EXPECT_FALSE(driver.is_visible("P2"));
     ASSERT_TRUE(driver.click(driver.find_all("DATA").front()));  // the pointer over the grid
     EXPECT_TRUE(app.memories[0].DataMode);
     ImGui::SetCurrentContext(driver.context());
-    for (int i = 0; i < 60 && !driver.find("P2"); ++i) {
+    for (int i = 0; i < 60 && !driver.is_visible("P2"); ++i) {
         ImGui::GetIO().MouseWheel = -5.0f;
         driver.run_frame();
     }
-    EXPECT_TRUE(driver.find("P2"));
-    EXPECT_FALSE(driver.find("01"));
+    EXPECT_TRUE(driver.is_visible("P2"));
+    EXPECT_FALSE(driver.is_visible("01"));
+    EXPECT_LT(rows_shown(), 40u);
+}
+
+// The name of the window that scrolls the grid's rows.
+std::string grid_window(const UiDriver& driver) {
+    const auto names = driver.find_all("##mem_name");
+    return names.empty() ? std::string() : names.front().window;
+}
+
+// Every channel label that the grid shows in its window at the moment.
+std::vector<std::string> channels_in_view(const UiDriver& driver, const std::vector<MemoryChannel>& memories) {
+    std::vector<std::string> shown;
+    for (const MemoryChannel& channel : memories) {
+        const std::string label = format_channel_label(channel.Channel);
+        if (driver.is_visible(label)) shown.push_back(label);
+    }
+    return shown;
+}
+
+TEST_F(MemoriesTab, ScrolledToTheTopTheMiddleAndTheBottomTheRowsThereAreVisibleUnderTheHeader) {
+    const std::string window = grid_window(driver);
+    ASSERT_FALSE(window.empty()) << driver.describe_items();
+    const auto highest = driver.max_scroll_y(window);
+    ASSERT_TRUE(highest);
+    ASSERT_GT(*highest, 0.0f);
+
+    struct Stop {
+        float scroll;
+        std::vector<std::string> expected;
+    };
+    for (const Stop& stop : {Stop{0.0f, {"01", "02", "10"}}, Stop{*highest / 2.0f, {"48", "50", "52"}},
+                             Stop{*highest, {"95", "99", "P1", "P2"}}}) {
+        SCOPED_TRACE(stop.scroll);
+        ASSERT_TRUE(driver.set_scroll_y(window, stop.scroll));
+        const auto header = driver.find("Canal");
+        ASSERT_TRUE(header) << driver.describe_items();
+        EXPECT_TRUE(header->visible());
+        for (const std::string& channel : stop.expected) EXPECT_TRUE(driver.is_visible(channel)) << channel;
+        const std::vector<std::string> shown = channels_in_view(driver, app.memories);
+        EXPECT_GT(shown.size(), 12u) << "a screenful of rows";
+        // The header stays above the rows, and every row in view can be reached.
+        for (const std::string& label : shown) {
+            EXPECT_GT(driver.find(label)->rect.Min.y, header->rect.Max.y - 1.0f) << label;
+        }
+        const auto names = driver.find_all("##mem_name");
+        const auto reachable = std::count_if(names.begin(), names.end(), [](const UiItem& item) { return item.visible(); });
+        EXPECT_GE(static_cast<std::size_t>(reachable), shown.size() - 1);
+    }
+}
+
+TEST_F(MemoriesTab, AChannelFarDownIsEditedAfterScrollingToIt) {
+    ASSERT_TRUE(driver.click("01"));  // the pointer over the grid, for the wheel
+    ImGui::SetCurrentContext(driver.context());
+    for (int i = 0; i < 60 && !driver.is_visible("P2"); ++i) {
+        ImGui::GetIO().MouseWheel = -5.0f;
+        driver.run_frame();
+    }
+    ASSERT_TRUE(driver.is_visible("P2")) << driver.describe_items();
+    const auto names = driver.find_all("##mem_name");
+    ASSERT_FALSE(names.empty());
+    ASSERT_TRUE(names.back().visible());
+    ASSERT_TRUE(driver.type_text(names.back(), "Balise"));
+    driver.run_frame();
+    EXPECT_EQ(app.memories[100].Name, "Balise");
 }
 
 TEST_F(MemoriesTab, EditingARowChangesItsRecord) {
@@ -174,7 +240,7 @@ TEST_F(MemoriesTab, ReadAllRunsOnTheWorkerWithProgressAndFillsTheRecords) {
     EXPECT_TRUE(app.busy);
     EXPECT_FALSE(app.port);
     EXPECT_EQ(app.journal.back().message, "Démarrage de la lecture complète des mémoires...");
-    EXPECT_TRUE(driver.find("Lecture des 101 canaux mémoires...")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Lecture des 101 canaux mémoires...")) << driver.describe_items();
     // The grid takes its snapshot after the toolbar: its radio buttons are off in this frame already.
     EXPECT_FALSE(driver.find_all("📥").front().enabled());
     EXPECT_EQ(driver.is_enabled("🧹 Réinitialiser"), true);

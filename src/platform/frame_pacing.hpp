@@ -1,29 +1,50 @@
 #pragma once
-// When the shell draws: after input, for a few frames so that the toolkit settles (hover, pop-ups
-// placed on their second frame); continuously while the application asks for it, at most at the
-// display's usual 60 frames a second; otherwise not at all, so that an idle program uses no
+// When the shell draws. After input, frame after frame until the toolkit has settled (an
+// auto-resizing window at its size, a pop-up closed), at most 60 frames a second whatever the
+// display's vertical sync does. While only a job asks (its repaint requests, its worker's
+// messages), at most 15 frames a second. Otherwise not at all, so that an idle program uses no
 // processor time.
 
 namespace varnolt {
 
-inline constexpr int frames_after_input = 3;
 inline constexpr double shortest_frame_seconds = 1.0 / 60.0;
+// A job's progress needs no more than 15 frames a second; 12 keep a software renderer (about 20 ms
+// of processor time a frame) under a third of a core during a long transfer.
+inline constexpr double job_frame_seconds = 1.0 / 12.0;
+// Frames drawn after input whatever they show: the one that takes the input and the one that
+// tells whether it changed anything.
+inline constexpr int fewest_frames_after_input = 2;
+// An animation that never settles stops being drawn at input rate after this many.
+inline constexpr int most_frames_after_input = 30;
+// While a job's progress moves on screen the frames never look alike: after input, the toolkit
+// has settled once it has drawn this many and measures no window.
+inline constexpr int frames_after_input_during_job = 4;
 
 struct FrameWait {
-    double seconds = 0.0;  // how long the loop may wait for events; 0: do not wait
-    bool idle = false;     // nothing asked for a frame: whatever ends the wait is worth drawing for
+    double seconds = 0.0;
+    // Sleep through events (a frame is due at the end anyway), rather than wait for them.
+    bool sleep_through_events = false;
 };
 
 struct FramePacing {
-    int frames_left = frames_after_input;  // frames still to draw without waiting for input
+    int frames_after_input = most_frames_after_input;  // frames still to draw at input rate
+    int frames_since_input = 0;
+    bool message_waiting = false;  // a worker's message arrived since the last frame
 
-    FrameWait next_wait(bool repaint_requested, bool text_cursor_shown, double autosave_seconds,
+    // How the loop waits before its next frame: `job_asks` when the last frame asked for another.
+    FrameWait next_wait(bool job_asks, bool text_cursor_shown, double autosave_seconds,
                         double seconds_since_last_frame) const;
+    // Whether a frame is due now that the wait has ended.
+    bool frame_due(bool job_asks, double seconds_since_last_frame) const;
 
-    void input_seen() { frames_left = frames_after_input; }
-    void drew() {
-        if (frames_left > 0) --frames_left;
+    void input_seen() {
+        frames_after_input = most_frames_after_input;
+        frames_since_input = 0;
     }
+    void message_arrived() { message_waiting = true; }
+    // After a frame: `settled` when it showed what the one before showed and the toolkit is not
+    // measuring a window; `job_moves` when a job asks for frames and no window is being measured.
+    void drew(bool settled, bool job_moves = false);
 };
 
 }  // namespace varnolt

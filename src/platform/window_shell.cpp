@@ -3,6 +3,7 @@
 #include "platform/app_data.hpp"
 #include "platform/fonts.hpp"
 #include "platform/frame_pacing.hpp"
+#include "platform/frame_settling.hpp"
 #include "platform/logger.hpp"
 #include "platform/path_text.hpp"
 #include "platform/window_geometry.hpp"
@@ -28,6 +29,7 @@
 #include <spdlog/spdlog.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +38,15 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace varnolt {
 namespace {
 
 std::atomic<bool> loop_running{false};
+// Set by a worker's wake call: a message waits in the application's channel.
+std::atomic<bool> message_posted{false};
 // GLFW reports errors on the thread where they happen: a worker's wake call may be one.
 std::mutex glfw_error_mutex;
 std::string last_glfw_error;
@@ -190,7 +195,9 @@ void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) 
 }  // namespace
 
 void wake_gui_loop() {
-    if (loop_running.load()) glfwPostEmptyEvent();
+    if (!loop_running.load()) return;
+    message_posted = true;
+    glfwPostEmptyEvent();
 }
 
 int run_gui(const WindowOptions& options, const AppFactory& create_app) {
@@ -262,26 +269,35 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     loop_running = true;
     ShellContext context(window, fonts);
     FramePacing pacing;
-    bool repaint = false;
+    FrameSettling settling;
+    bool job_asks = false;
     double last_frame = glfwGetTime();
     while (!glfwWindowShouldClose(window)) {
         const FrameWait wait =
-            pacing.next_wait(repaint, io.WantTextInput, autosave_seconds, glfwGetTime() - last_frame);
-        if (wait.seconds > 0.0) {
+            pacing.next_wait(job_asks, io.WantTextInput, autosave_seconds, glfwGetTime() - last_frame);
+        if (wait.sleep_through_events) {
+            // A frame is due at the end whatever happens meanwhile: events wait in their queue.
+            if (wait.seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait.seconds));
+            glfwPollEvents();
+        } else if (wait.seconds > 0.0) {
             glfwWaitEventsTimeout(wait.seconds);
         } else {
             glfwPollEvents();
         }
-        if (wait.idle || std::exchange(state.input_seen, false)) pacing.input_seen();
+        if (std::exchange(state.input_seen, false)) pacing.input_seen();
+        if (message_posted.exchange(false)) pacing.message_arrived();
         if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
             // Nothing to show; a job's messages wait in their channel until the window returns.
             glfwWaitEventsTimeout(0.25);
             continue;
         }
+        if (!pacing.frame_due(job_asks, glfwGetTime() - last_frame)) continue;
         last_frame = glfwGetTime();
         draw_frame(window, *app, context);
-        pacing.drew();
-        repaint = context.take_repaint();
+        const ImGuiContext& toolkit = *ImGui::GetCurrentContext();
+        const bool settled = settling.settled(toolkit, *ImGui::GetDrawData());
+        job_asks = context.take_repaint();
+        pacing.drew(settled, job_asks && !FrameSettling::measuring_a_window(toolkit));
     }
     end_process(window, state, std::move(app));
 }

@@ -22,6 +22,8 @@
 #include "ui/mod.hpp"
 #include "util/result.hpp"
 
+struct ImRect;
+
 namespace varnolt {
 
 struct BlockSummary;
@@ -234,10 +236,18 @@ void show_operations_menu(App& app);
 void show_help_menu(bool& show_about, bool& show_protocol);
 void show_about_body(bool& show_about);
 void show_protocol_body(bool& show_protocol);
+// The About and protocol windows while their flags are set; one that appears while the other is
+// shown opens beside it.
+void show_information_windows(App& app);
+// Where a window of `size` goes beside `other` inside `area`: right, else left, else below, else
+// above, `gap` apart.
+ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float gap);
+// Escape closes the open menus and combo lists, unless a text is being edited.
+void close_popups_on_escape();
 
 void show_connection_bar(App& app);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
-void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version);
+void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);
 void show_bottom_bar(const App& app);
 void show_status_bar(const App& app);
 void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal);

@@ -1,4 +1,5 @@
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <type_traits>
@@ -31,7 +32,17 @@ void end_job(App& app, SerialPortHandle port, float progress) {
 
 LogKind closing_kind(std::size_t failures) { return failures == 0 ? LogKind::Info : LogKind::Warn; }
 
+// The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
+// wipe the one the user set.
+void replace_keeping_skip(MemoryChannel& record, MemoryChannel&& read) {
+    const bool skip = record.Skip;
+    record = std::move(read);
+    record.Skip = skip;
+}
+
 void apply_dump(App& app, TransferBlocks& blocks) {
+    const std::size_t kept = std::min(app.memories.size(), blocks.channels.size());
+    for (std::size_t i = 0; i < kept; ++i) blocks.channels[i].Skip = app.memories[i].Skip;
     app.memories = std::move(blocks.channels);
     app.band_stacks = std::move(blocks.band_stacks);
     app.band_edges = std::move(blocks.band_edges);
@@ -58,10 +69,7 @@ bool apply_message(App& app, WorkerMessage& message) {
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::MemoryItem>) {
                 if (content.index < app.memories.size()) {
-                    // The scan-skip flag never travels over the wire: a read must not wipe it.
-                    const bool skip = app.memories[content.index].Skip;
-                    app.memories[content.index] = std::move(content.channel);
-                    app.memories[content.index].Skip = skip;
+                    replace_keeping_skip(app.memories[content.index], std::move(content.channel));
                 }
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
@@ -109,8 +117,16 @@ bool take_worker_messages(App& app) {
     return app.busy;
 }
 
+void close_popups_on_escape() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    // A text being edited takes Escape for itself (it puts back the value held before).
+    if (g.OpenPopupStack.Size == 0 || g.ActiveId != 0 || !ImGui::IsKeyPressedMap(ImGuiKey_Escape, false)) return;
+    ImGui::ClosePopupToLevel(0, true);
+}
+
 void run_frame(App& app, GuiContext& context) {
     if (app.worker_rx && take_worker_messages(app)) context.request_repaint();
+    close_popups_on_escape();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float width = viewport->WorkSize.x;
@@ -135,18 +151,7 @@ void run_frame(App& app, GuiContext& context) {
     show_central_panel(app);
     ImGui::End();
 
-    if (app.show_about) {
-        ImGui::Begin("ℹ️ À Propos - Varnolt v10.0.0", nullptr,
-                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
-        show_about_body(app.show_about);
-        ImGui::End();
-    }
-    if (app.show_protocol) {
-        ImGui::SetNextWindowSize(ImVec2(500, 360), ImGuiCond_FirstUseEver);
-        ImGui::Begin("📖 Spécifications du Protocole CI-V", nullptr, ImGuiWindowFlags_NoCollapse);
-        show_protocol_body(app.show_protocol);
-        ImGui::End();
-    }
+    show_information_windows(app);
 }
 
 }  // namespace varnolt

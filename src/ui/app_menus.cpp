@@ -95,14 +95,16 @@ void show_file_menu(App& app, GuiContext& context) {
 }
 
 void show_transceiver_menu(App& app) {
+    // As on the connection bar: while a job holds the port, the link is the job's.
+    const bool free = !app.busy;
     if (app.port) {
-        if (ImGui::MenuItem("🔌 Déconnecter le port COM")) disconnect_port(app);
+        if (ImGui::MenuItem("🔌 Déconnecter le port COM", nullptr, false, free)) disconnect_port(app);
     } else {
-        if (ImGui::MenuItem("⚡ Connecter")) connect_port(app);
+        if (ImGui::MenuItem("⚡ Connecter", nullptr, false, free)) connect_port(app);
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("🔍 Détection auto CP210x / IC-7300")) detect_radio_port(app);
-    if (ImGui::MenuItem("🔄 Rafraîchir les ports disponibles")) refresh_port_list(app);
+    if (ImGui::MenuItem("🔍 Détection auto CP210x / IC-7300", nullptr, false, free)) detect_radio_port(app);
+    if (ImGui::MenuItem("🔄 Rafraîchir les ports disponibles", nullptr, false, free)) refresh_port_list(app);
     ImGui::Separator();
     if (ImGui::MenuItem("🕒 Synchroniser l'horloge RTC avec le PC")) sync_radio_clock(app);
     if (ImGui::MenuItem("🔍 Interroger la version du Firmware")) query_firmware_version(app);
@@ -126,7 +128,7 @@ void show_menu_bar(App& app, GuiContext& context) {
     menu("📡 CI-V Transceiver", [&] { show_transceiver_menu(app); });
     menu("⚡ Opérations Globales", [&] { show_operations_menu(app); });
     menu("❓ Aide & À Propos", [&] { show_help_menu(app.show_about, app.show_protocol); });
-    show_link_badge(app.port, app.firmware_version);
+    show_link_badge(app.port, app.busy, app.firmware_version);
 }
 
 void show_top_bar(App& app, GuiContext& context) {

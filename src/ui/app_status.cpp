@@ -16,6 +16,7 @@ namespace {
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr std::uint64_t kSlowLatencyMs = 60;
+constexpr float kProgressWidth = 170.0f;
 
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -53,6 +54,8 @@ void show_port_choices(const std::vector<std::string>& available_ports, std::str
 }
 
 void show_connection_bar(App& app) {
+    // While a job holds the port, the link is the job's: nothing here may reopen or change it.
+    ImGui::BeginDisabled(app.busy);
     ImGui::AlignTextToFramePadding();
     styled_label("Port COM:", kStrongLabel);
     ImGui::SameLine();
@@ -88,6 +91,7 @@ void show_connection_bar(App& app) {
     } else {
         if (strong_button(app, "⚡ Connecter", palette::green)) connect_port(app);
     }
+    ImGui::EndDisabled();
     vertical_separator();
 
     ImGui::BeginDisabled(!radio_ready(app));
@@ -99,16 +103,29 @@ void show_connection_bar(App& app) {
     ImGui::EndDisabled();
 
     if (app.busy) {
-        vertical_separator();
-        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(170, 0));
+        // Where the row has no room left for it (a narrow window), the job's progress takes a
+        // line of its own rather than running off the window's edge.
+        const TextStyle status_style{FontFace::bold, 12.0f, palette::light_blue};
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        const float needed = 2.0f * spacing + separator_width() + kProgressWidth + spacing +
+                             styled_text_size(app.task_status, status_style).x;
         ImGui::SameLine();
-        styled_label(app.task_status, TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+        if (ImGui::GetContentRegionAvail().x >= needed) {
+            ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+            ImGui::SameLine();
+        } else {
+            ImGui::NewLine();
+        }
+        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
+        ImGui::SameLine();
+        ImGui::AlignTextToFramePadding();
+        styled_label(app.task_status, status_style);
     }
 }
 
-void show_link_badge(const SerialPortHandle& port, const std::optional<std::string>& firmware_version) {
-    const std::string_view badge = port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
-    const Rgba fill = port ? palette::green : palette::red;
+void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version) {
+    const std::string_view badge = busy ? "⏳ TRANSFERT" : port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
+    const Rgba fill = busy ? palette::orange : port ? palette::green : palette::red;
     const TextStyle firmware_style{FontFace::bold, body_text_size, palette::light_blue};
     const std::string firmware = firmware_version ? fmt::format("FW: {}", *firmware_version) : std::string();
 

@@ -1,5 +1,8 @@
 #include <imgui.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -13,6 +16,10 @@ namespace varnolt {
 namespace {
 
 constexpr TextStyle kHeadingStyle{FontFace::bold, 18.0f, palette::near_white};
+constexpr const char* kAboutTitle = "ℹ️ À Propos - Varnolt v10.0.0";
+constexpr const char* kProtocolTitle = "📖 Spécifications du Protocole CI-V";
+const ImVec2 kProtocolSize(500, 360);
+constexpr float kWindowGap = 12.0f;
 
 void wrapped_label(std::string_view text) {
     ImGui::PushTextWrapPos(0.0f);
@@ -20,11 +27,54 @@ void wrapped_label(std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
+// The window's size as last drawn, or `fallback` before it has been drawn.
+ImVec2 window_size(const char* title, ImVec2 fallback) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(title);
+    return window != nullptr && window->SizeFull.x > 0.0f ? window->SizeFull : fallback;
+}
+
+// A window that appears while the other one is shown opens beside it rather than on top of it.
+void open_beside(const char* other_title, ImVec2 size) {
+    const ImGuiWindow* other = ImGui::FindWindowByName(other_title);
+    if (other == nullptr || !other->WasActive) return;
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    const ImRect area(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
+                      viewport->WorkPos.y + viewport->WorkSize.y);
+    ImGui::SetNextWindowPos(place_beside(other->Rect(), size, area, kWindowGap), ImGuiCond_Appearing);
+}
+
 void close_button(bool& shown) {
     if (ImGui::Button("Fermer")) shown = false;
 }
 
 }  // namespace
+
+ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float gap) {
+    const float top = std::clamp(other.Min.y, area.Min.y, std::max(area.Min.y, area.Max.y - size.y));
+    const float left_edge = std::clamp(other.Min.x, area.Min.x, std::max(area.Min.x, area.Max.x - size.x));
+    if (other.Max.x + gap + size.x <= area.Max.x) return {other.Max.x + gap, top};
+    if (other.Min.x - gap - size.x >= area.Min.x) return {other.Min.x - gap - size.x, top};
+    if (other.Max.y + gap + size.y <= area.Max.y) return {left_edge, other.Max.y + gap};
+    if (other.Min.y - gap - size.y >= area.Min.y) return {left_edge, other.Min.y - gap - size.y};
+    // No room on any side: as far right as the area allows.
+    return {std::max(area.Min.x, area.Max.x - size.x), top};
+}
+
+void show_information_windows(App& app) {
+    if (app.show_about) {
+        open_beside(kProtocolTitle, window_size(kAboutTitle, ImVec2(0, 0)));
+        ImGui::Begin(kAboutTitle, nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
+        show_about_body(app.show_about);
+        ImGui::End();
+    }
+    if (app.show_protocol) {
+        ImGui::SetNextWindowSize(kProtocolSize, ImGuiCond_FirstUseEver);
+        open_beside(kAboutTitle, window_size(kProtocolTitle, kProtocolSize));
+        ImGui::Begin(kProtocolTitle, nullptr, ImGuiWindowFlags_NoCollapse);
+        show_protocol_body(app.show_protocol);
+        ImGui::End();
+    }
+}
 
 void show_about_body(bool& show_about) {
     constexpr std::array<std::string_view, 8> lines{
@@ -41,7 +91,16 @@ void show_about_body(bool& show_about) {
     styled_label(fmt::format("Version : {} ({})", program_version, build_target()),
                  TextStyle{FontFace::bold, body_text_size, palette::near_white});
     add_space(6);
-    for (const std::string_view line : lines) wrapped_label(line);
+    // The window takes the size of its contents, so the lines cannot wrap at its width: they wrap
+    // at the widest line's, or earlier where the main window is narrower.
+    float widest = 0.0f;
+    for (const std::string_view line : lines) {
+        widest = std::max(widest, ImGui::CalcTextSize(line.data(), line.data() + line.size()).x);
+    }
+    const float room = ImGui::GetMainViewport()->WorkSize.x - 4.0f * ImGui::GetStyle().WindowPadding.x;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, std::min(widest, room)));
+    for (const std::string_view line : lines) ImGui::TextUnformatted(line.data(), line.data() + line.size());
+    ImGui::PopTextWrapPos();
     add_space(8);
     close_button(show_about);
 }

@@ -58,10 +58,7 @@ void show_memories_tab(App& app) {
     const std::vector<std::size_t> visible = matching_memory_positions(app.memories, app.memory_search);
     const bool ready = radio_ready(app);
     MemoryRowRequests requests;
-    tab_scroll_area([&] {
-        const RowRange rows = memory_rows_in_view(visible.size());
-        show_memory_rows(visible, app.memories, ready, requests, rows.first, rows.end);
-    });
+    show_memory_rows(visible, app.memories, ready, requests);
     run_memory_row_requests(app, requests);
 }
 

@@ -115,6 +115,8 @@ struct GridStyle {
     float spacing_y = 4.0f;
     float min_column_width = 0.0f;
     bool striped = false;
+    // Fills the remaining height and scrolls its rows under its first one, which stays in view.
+    bool scrolls_under_header = false;
 };
 bool begin_grid(const char* id, int columns, const GridStyle& style);
 void end_grid();

@@ -36,19 +36,19 @@ std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel
 // The height of every grid row, header included: 28 plus the item spacing.
 float memory_row_height();
 
-// Rows [first, end) of the grid that the current scroll position shows, for a grid of row_count
-// records drawn from the top of the current window.
+// Rows [first, end) of a list of row_count rows, each row_height high, that a view of
+// view_height shows when its top lies scroll_y below the top of the first row.
 struct RowRange {
     std::size_t first = 0;
     std::size_t end = 0;
 };
-RowRange memory_rows_in_view(std::size_t row_count);
+RowRange memory_rows_in_view(std::size_t row_count, float scroll_y, float view_height, float row_height);
 
-// The header row and the rows visible[first] .. visible[end - 1], with the space of the rows out
-// of view kept above and below them. Edits go to the records at once; the row buttons only fill
-// the requests.
+// The grid, filling the remaining space: the header row stays at the top while the rows scroll
+// under it, and only the rows visible[i] in view are drawn, with the space of the others kept
+// above and below them. Edits go to the records at once; the row buttons only fill the requests.
 void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryChannel>& memories, bool radio_ready,
-                      MemoryRowRequests& requests, std::size_t first, std::size_t end);
+                      MemoryRowRequests& requests);
 
 // Read, write and select (only while radio_ready) and clear (always) of one row.
 void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_t position,

@@ -168,13 +168,12 @@ std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel
 
 float memory_row_height() { return kRowHeight + ImGui::GetStyle().ItemSpacing.y; }
 
-RowRange memory_rows_in_view(std::size_t row_count) {
-    const float height = memory_row_height();
-    // The header takes the first row's place.
-    const float top = ImGui::GetScrollY() - ImGui::GetCursorStartPos().y;
-    const float shown = ImGui::GetWindowHeight();
-    const auto rows_above = static_cast<std::size_t>(std::max(0.0f, std::floor(top / height) - 1.0f));
-    const auto rows_to_bottom = static_cast<std::size_t>(std::max(0.0f, std::ceil((top + shown) / height)));
+RowRange memory_rows_in_view(std::size_t row_count, float scroll_y, float view_height, float row_height) {
+    if (!(row_height > 0.0f)) return {};
+    const float top = std::max(0.0f, scroll_y);
+    const float bottom = top + std::max(0.0f, view_height);
+    const auto rows_above = static_cast<std::size_t>(std::floor(top / row_height));
+    const auto rows_to_bottom = static_cast<std::size_t>(std::ceil(bottom / row_height));
     RowRange range;
     range.first = std::min(rows_above, row_count);
     range.end = std::clamp(rows_to_bottom, range.first, row_count);
@@ -182,17 +181,19 @@ RowRange memory_rows_in_view(std::size_t row_count) {
 }
 
 void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryChannel>& memories, bool radio_ready,
-                      MemoryRowRequests& requests, std::size_t first, std::size_t end) {
-    end = std::min(end, visible.size());
-    first = std::min(first, end);
-    if (!begin_grid("memory_grid", kColumns, GridStyle{8.0f, 4.0f, 50.0f, true})) return;
+                      MemoryRowRequests& requests) {
+    if (!begin_grid("memory_grid", kColumns, GridStyle{8.0f, 4.0f, 50.0f, true, true})) return;
     show_header_row();
-    keep_space_above(first);
-    for (std::size_t row = first; row < end; ++row) {
+    // The grid scrolls in its own window; the header row above the others stays in view.
+    const float height = memory_row_height();
+    const RowRange rows =
+        memory_rows_in_view(visible.size(), ImGui::GetScrollY(), ImGui::GetWindowHeight() - height, height);
+    keep_space_above(rows.first);
+    for (std::size_t row = rows.first; row < rows.end; ++row) {
         const std::size_t position = visible[row];
         if (position < memories.size()) show_memory_row(memories[position], position, radio_ready, requests);
     }
-    keep_space_below(visible.size() - end);
+    keep_space_below(visible.size() - rows.end);
     end_grid();
 }
 

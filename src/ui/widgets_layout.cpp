@@ -63,10 +63,12 @@ void end_framed_group() {
 bool begin_grid(const char* id, int columns, const GridStyle& style) {
     ImGuiTableFlags flags = ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX;
     if (style.striped) flags |= ImGuiTableFlags_RowBg;
+    if (style.scrolls_under_header) flags |= ImGuiTableFlags_ScrollY;
     // Cell padding is taken on both sides of a cell: half the spacing each.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(style.spacing_x / 2.0f, style.spacing_y / 2.0f));
     const bool open = ImGui::BeginTable(id, columns, flags);
     ImGui::PopStyleVar();
+    if (open && style.scrolls_under_header) ImGui::TableSetupScrollFreeze(0, 1);
     // The striped rows reach half a spacing past the last cell; beyond the group frame's margin
     // they would spill out of the frame.
     const float spill = style.spacing_x / 2.0f - group_frame_margin;

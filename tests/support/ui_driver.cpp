@@ -279,9 +279,16 @@ void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
         ImRect region(ImVec2(0, 0), display_size_);
         for (ImGuiWindow* window = ctx.CurrentWindow; window != nullptr;
              window = (window->Flags & ImGuiWindowFlags_ChildWindow) != 0 ? window->ParentWindow : nullptr) {
-            // A menu bar lies above the window's inner region and scrolls with nothing.
-            const bool in_menu_bar = window == ctx.CurrentWindow && window->DC.NavLayerCurrent == ImGuiNavLayer_Menu;
+            // A menu bar lies above the window's inner region and scrolls with nothing. (A table's
+            // frozen rows share the menu layer, in a window without a menu bar.)
+            const bool in_menu_bar = window == ctx.CurrentWindow && window->DC.NavLayerCurrent == ImGuiNavLayer_Menu &&
+                                     (window->Flags & ImGuiWindowFlags_MenuBar) != 0;
             region.ClipWithFull(in_menu_bar ? window->MenuBarRect() : window->InnerClipRect);
+        }
+        // A table hides the rows that scroll under its frozen ones: its cells' clip rectangle
+        // starts below them (and has no lower end).
+        if (ctx.CurrentTable != nullptr && ctx.CurrentWindow == ctx.CurrentTable->InnerWindow) {
+            region.Min.y = std::max(region.Min.y, ctx.CurrentWindow->ClipRect.Min.y);
         }
         item.visible_region = region;
     }

@@ -26,7 +26,8 @@ struct UiItem {
     std::string label;  // as handed to the toolkit, any "##id" part included
     ImRect rect;
     // The part of the screen where the item's window shows anything: the window's inner clip
-    // rectangle cut by those of the windows that hold it (scroll areas) and by the display.
+    // rectangle cut by those of the windows that hold it (scroll areas) and by the display, and
+    // in a table below the rows it keeps in view while the others scroll (a frozen header).
     ImRect visible_region;
     ImGuiItemStatusFlags status = 0;
     ImGuiItemFlags item_flags = 0;
