@@ -17,12 +17,6 @@ constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_w
 constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr std::uint64_t kSlowLatencyMs = 60;
 
-void vertical_separator() {
-    ImGui::SameLine();
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine();
-}
-
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
 }

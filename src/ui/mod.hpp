@@ -113,6 +113,31 @@ void end_grid();
 // A turning arc of the text colour; size 0 gives the height of a framed widget.
 void show_spinner(float size = 0.0f);
 
+// ---- Buttons, hints and text fields -----------------------------------------------------
+
+// The hover hint of the item drawn last, as a tooltip.
+void show_hint(std::string_view text);
+// A button, disabled unless `enabled`, whose hint shows also while disabled; true when clicked.
+bool hint_button(const char* label, bool enabled, std::string_view hint);
+// The same as the toolkit's small button, without vertical inner margin.
+bool small_hint_button(const char* label, bool enabled, std::string_view hint);
+
+// A vertical rule between the item drawn last and the next one, all three on one line.
+void vertical_separator();
+
+// A one-line text field over a std::string, `width` wide, with an optional placeholder.
+bool text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
+
+// ---- Frequency text field ----------------------------------------------------------------
+
+// A one-line field `width` wide over a frequency in hertz. Out of focus it shows the display
+// form ("14.074.000 Hz"); while focused it keeps the text as typed. When the focus leaves it
+// on screen (Enter, Tab, a click elsewhere) the text is read with parse_frequency_mhz: a
+// frequency is stored, anything else is dropped without a word. Text left in a field that
+// stops being drawn before it loses the focus (another tab chosen) is dropped too. True when
+// it stored a new value.
+bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
+
 // ---- Text entries of drags and sliders ---------------------------------------------------
 
 // The stored value when an item's text entry opened, kept in the toolkit's widget memory so

@@ -57,12 +57,4 @@ void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_
 // Keeps the first `count` characters (not bytes) of a UTF-8 text.
 void keep_first_characters(std::string& text, std::size_t count);
 
-// The hover hint of the item drawn last, as a tooltip.
-void show_hint(std::string_view text);
-// A button, disabled unless `enabled`, whose hint shows also while disabled; true when clicked.
-bool hint_button(const char* label, bool enabled, std::string_view hint);
-
-// A one-line text field over a std::string, `width` wide, with an optional placeholder.
-bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
-
 }  // namespace varnolt

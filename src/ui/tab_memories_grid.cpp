@@ -86,7 +86,7 @@ void show_channel_cell(std::uint16_t channel) {
 
 void show_name_cell(std::string& name) {
     // Only a typed name is cut: a longer one from a file stays as it is until the user edits it.
-    if (memory_text_field("##mem_name", name, 95.0f)) keep_first_characters(name, kNameCharacters);
+    if (text_field("##mem_name", name, 95.0f)) keep_first_characters(name, kNameCharacters);
 }
 
 void show_frequency_cell(MemoryChannel& channel) {
@@ -165,15 +165,6 @@ void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_re
     ImGui::PopID();
 }
 
-int grow_text(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::vector<std::size_t> matching_memory_positions(std::span<const MemoryChannel> memories,
@@ -243,26 +234,6 @@ void keep_first_characters(std::string& text, std::size_t count) {
         }
         ++characters;
     }
-}
-
-bool hint_button(const char* label, bool enabled, std::string_view hint) {
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = ImGui::Button(label);
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hint(hint);
-    return clicked;
-}
-
-void show_hint(std::string_view text) {
-    ImGui::BeginTooltip();
-    styled_label(text, TextStyle{});
-    ImGui::EndTooltip();
-}
-
-bool memory_text_field(const char* id, std::string& text, float width, const char* placeholder) {
-    ImGui::SetNextItemWidth(width);
-    return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
-                                    ImGuiInputTextFlags_CallbackResize, grow_text, &text);
 }
 
 }  // namespace varnolt

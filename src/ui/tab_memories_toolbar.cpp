@@ -36,17 +36,11 @@ constexpr MemoryJobTexts kWriteAll{"Connexion série requise pour écrire les m�
                                    "Écriture des 101 canaux mémoires...",
                                    "Démarrage de l'écriture des mémoires..."};
 
-void vertical_separator() {
-    ImGui::SameLine();
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine();
-}
-
 void show_search(std::string& memory_search) {
     ImGui::AlignTextToFramePadding();
     styled_label("🔍 Filtrer :", kStrongLabel);
     ImGui::SameLine();
-    memory_text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
+    text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
     if (memory_search.empty()) return;
     ImGui::SameLine();
     if (hint_button("✖", true, "Effacer le filtre")) memory_search.clear();
