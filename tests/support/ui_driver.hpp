@@ -74,9 +74,10 @@ public:
     // frame or not visible (nothing is clicked then).
     bool click(const UiItem& item);
     bool click(std::string_view label);
-    // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter.
-    bool type_text(const UiItem& item, std::string_view text);
-    bool type_text(std::string_view label, std::string_view text);
+    // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter
+    // (unless told not to: the field keeps the focus then).
+    bool type_text(const UiItem& item, std::string_view text, bool press_enter = true);
+    bool type_text(std::string_view label, std::string_view text, bool press_enter = true);
     // Whether the item is enabled; none when it is not found.
     std::optional<bool> is_enabled(std::string_view label) const;
     // Whether the one item with that label is visible in its window; false when it is not found.
