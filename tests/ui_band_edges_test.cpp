@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "model/factory.hpp"
-#include "support/faulty_radio_port.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "support/radio_tab_fixture.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_band_edges.hpp"
@@ -19,9 +17,7 @@ namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeTime;
-using testing::FaultyRadioPort;
-using testing::RadioSimulator;
+using testing::RadioTabTest;
 using testing::SimEdge;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -29,35 +25,9 @@ constexpr std::string_view kReadAll = "📥 Lire 30 Band Edges (1E 03)";
 constexpr std::string_view kWriteAll = "📤 Écrire 30 Band Edges";
 constexpr std::string_view kClearAll = "🧹 Vider / Désactiver tout";
 
-class BandEdgesTab : public ::testing::Test {
+class BandEdgesTab : public RadioTabTest {
 protected:
-    BandEdgesTab() {
-        use_ui_fonts(app.fonts);
-        auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
-        port = owned.get();
-        app.port = std::move(owned);
-        app.current_tab = Tab::BandEdges;
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        driver.run_frames(3);
-    }
-    ~BandEdgesTab() override { use_ui_fonts(nullptr); }
-
-    void press(std::string_view label) {
-        const auto item = driver.find(label);
-        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
-        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(*item)) << label;
-    }
-    const LogEntry& last() const { return app.journal.back(); }
-    std::vector<LogEntry> lines_since(std::size_t count) const {
-        return {app.journal.begin() + static_cast<std::ptrdiff_t>(count), app.journal.end()};
-    }
-
-    FakeTime time;
-    RadioSimulator radio;
-    FaultyRadioPort* port = nullptr;
-    UiDriver driver;
-    App app = construct_app(driver.creation_context());
+    BandEdgesTab() : RadioTabTest(Tab::BandEdges) {}
 };
 
 TEST_F(BandEdgesTab, EveryRowIsReachableAndTheRadioButtonsFollowTheLink) {

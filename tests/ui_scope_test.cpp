@@ -10,9 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
-#include "support/faulty_radio_port.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "support/radio_tab_fixture.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/tab_scope.hpp"
 
@@ -20,9 +18,7 @@ namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeTime;
-using testing::FaultyRadioPort;
-using testing::RadioSimulator;
+using testing::RadioTabTest;
 using testing::SimEdge;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -30,25 +26,10 @@ constexpr std::string_view kReadAll = "📥 Lire les 39 Scope Edges (27 1E)";
 constexpr std::string_view kWriteAll = "📤 Écrire les 39 Scope Edges";
 constexpr std::string_view kReset = "🔄 Rétablir les limites Scope usine";
 
-class ScopeTab : public ::testing::Test {
+class ScopeTab : public RadioTabTest {
 protected:
-    ScopeTab() {
-        use_ui_fonts(app.fonts);
-        auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
-        port = owned.get();
-        app.port = std::move(owned);
-        app.current_tab = Tab::Bandscope;
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        driver.run_frames(3);
-    }
-    ~ScopeTab() override { use_ui_fonts(nullptr); }
+    ScopeTab() : RadioTabTest(Tab::Bandscope) {}
 
-    void press(std::string_view label) {
-        const auto item = driver.find(label);
-        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
-        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(*item)) << label;
-    }
     std::string section_title(std::size_t position) const {
         const ScopeBand& band = app.scope_bands[position];
         return fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText);
@@ -58,13 +39,6 @@ protected:
         driver.run_frame();
     }
     EdgePair& stored(std::size_t position, std::size_t t) { return app.scope_bands[position].edges[t]; }
-    const LogEntry& last() const { return app.journal.back(); }
-
-    FakeTime time;
-    RadioSimulator radio;
-    FaultyRadioPort* port = nullptr;
-    UiDriver driver;
-    App app = construct_app(driver.creation_context());
 };
 
 TEST_F(ScopeTab, TheFirstFourSectionsAreOpenAtFirstAndTheLastIsReachable) {

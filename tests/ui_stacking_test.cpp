@@ -10,18 +10,14 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
-#include "support/faulty_radio_port.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "support/radio_tab_fixture.hpp"
 #include "ui/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeTime;
-using testing::FaultyRadioPort;
-using testing::RadioSimulator;
+using testing::RadioTabTest;
 using testing::SimMemoryHalf;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -30,26 +26,10 @@ constexpr std::string_view kWriteAll = "📤 Écrire les 39 Registres";
 constexpr std::string_view kReset = "🔄 Réinitialiser aux valeurs usine";
 constexpr std::size_t kRadioRegisters = 33;  // 11 bands of the radio, 70 MHz and 5 MHz have none
 
-class StackingTab : public ::testing::Test {
+class StackingTab : public RadioTabTest {
 protected:
-    StackingTab() {
-        use_ui_fonts(app.fonts);
-        auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
-        port = owned.get();
-        app.port = std::move(owned);
-        app.current_tab = Tab::BandStacking;
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        driver.run_frames(3);
-    }
-    ~StackingTab() override { use_ui_fonts(nullptr); }
+    StackingTab() : RadioTabTest(Tab::BandStacking) {}
 
-    // Scrolls the item into view and clicks it, as a user would.
-    void press(std::string_view label) {
-        const auto item = driver.find(label);
-        ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
-        ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(*item)) << label;
-    }
     std::string section_title(std::size_t position) const {
         const BandStack& band = app.band_stacks[position];
         return fmt::format("Bande {:02} : {}", band.BandCode, band.Name);
@@ -58,18 +38,7 @@ protected:
         press(section_title(position));
         driver.run_frame();
     }
-
     StackRegister& stored(std::size_t position, std::size_t k) { return app.band_stacks[position].registers[k]; }
-    const LogEntry& last() const { return app.journal.back(); }
-    std::vector<LogEntry> lines_since(std::size_t count) const {
-        return {app.journal.begin() + static_cast<std::ptrdiff_t>(count), app.journal.end()};
-    }
-
-    FakeTime time;
-    RadioSimulator radio;
-    FaultyRadioPort* port = nullptr;
-    UiDriver driver;
-    App app = construct_app(driver.creation_context());
 };
 
 TEST_F(StackingTab, TheFirstFourSectionsAreOpenAtFirstAndTheLastIsReachable) {

@@ -110,6 +110,16 @@ struct GridStyle {
 bool begin_grid(const char* id, int columns, const GridStyle& style);
 void end_grid();
 
+// A grid in a group frame, as the body of a section; `rows` draws its rows.
+template <class Rows>
+void framed_grid(const std::string& id, int columns, const GridStyle& style, Rows&& rows) {
+    framed_group([&] {
+        if (!begin_grid(id.c_str(), columns, style)) return;
+        rows();
+        end_grid();
+    });
+}
+
 // A turning arc of the text colour; size 0 gives the height of a framed widget.
 void show_spinner(float size = 0.0f);
 
@@ -121,6 +131,30 @@ void show_hint(std::string_view text);
 bool hint_button(const char* label, bool enabled, std::string_view hint);
 // The same as the toolkit's small button, without vertical inner margin.
 bool small_hint_button(const char* label, bool enabled, std::string_view hint);
+
+// Two buttons side by side that read and write a whole block with the radio, the write in
+// orange; both enabled only while `enabled`.
+struct ButtonText {
+    std::string_view label;
+    std::string_view hint;
+};
+struct ReadWriteClick {
+    bool read = false;
+    bool write = false;
+};
+ReadWriteClick read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
+// The same as small buttons 3 points apart, for the action cell of a grid row; no colour.
+ReadWriteClick row_read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
+
+// A combo box `width` wide whose entries `choices` draws while it is open.
+template <class Choices>
+void combo_box(const std::string& id, float width, const std::string& caption, Choices&& choices) {
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
+        choices();
+        ImGui::EndCombo();
+    }
+}
 
 // A vertical rule between the item drawn last and the next one, all three on one line.
 void vertical_separator();

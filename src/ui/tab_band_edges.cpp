@@ -61,17 +61,12 @@ void show_templates(App& app) {
 }
 
 void show_batches(App& app) {
-    const bool ready = radio_ready(app);
-    if (hint_button("📥 Lire 30 Band Edges (1E 03)", ready,
-                    "Interroge l'IC-7300 pour les 30 limites de bandes configurées")) {
-        read_all_band_edges(app);
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write_all =
-        hint_button("📤 Écrire 30 Band Edges", ready, "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write_all) write_all_band_edges(app);
+    const ReadWriteClick click =
+        read_write_buttons({"📥 Lire 30 Band Edges (1E 03)", "Interroge l'IC-7300 pour les 30 limites de bandes configurées"},
+                           {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300"},
+                           radio_ready(app));
+    if (click.read) read_all_band_edges(app);
+    if (click.write) write_all_band_edges(app);
 }
 
 }  // namespace

@@ -69,14 +69,12 @@ void show_band_edge_row_actions(bool radio_ready, std::uint8_t slot, BandEdgeRow
                                 std::size_t position) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
     const std::string read = fmt::format("📥##edge_read_{}", position);
-    if (small_hint_button(read.c_str(), radio_ready, fmt::format("Lire la limite #{} depuis l'IC-7300", slot))) {
-        requests.read_slot = slot;
-    }
-    ImGui::SameLine();
+    const std::string read_hint = fmt::format("Lire la limite #{} depuis l'IC-7300", slot);
     const std::string write = fmt::format("📤##edge_write_{}", position);
-    if (small_hint_button(write.c_str(), radio_ready, fmt::format("Écrire la limite #{} vers l'IC-7300", slot))) {
-        requests.write_slot = slot;
-    }
+    const std::string write_hint = fmt::format("Écrire la limite #{} vers l'IC-7300", slot);
+    const ReadWriteClick click = row_read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready);
+    if (click.read) requests.read_slot = slot;
+    if (click.write) requests.write_slot = slot;
     ImGui::SameLine();
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(kBrickRed));
     const std::string reset = fmt::format("🗑##edge_reset_{}", position);

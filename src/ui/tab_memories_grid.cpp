@@ -32,16 +32,6 @@ constexpr std::array<std::string_view, kColumns> kHeaders{
     "Canal", "Nom (10 car.)", "Fréquence RX", "Mode",  "Filtre", "Data",
     "Duplex / Split", "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"};
 
-// A combo box `width` wide whose entries `choices` draws while it is open.
-template <class Choices>
-void combo(const std::string& id, float width, const std::string& caption, Choices&& choices) {
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
-        choices();
-        ImGui::EndCombo();
-    }
-}
-
 std::uint64_t transmit_frequency(std::uint64_t receive_hz, DuplexMode duplex, std::uint64_t offset_hz) {
     switch (duplex) {
         case DuplexMode::Minus: return offset_hz > receive_hz ? 0 : receive_hz - offset_hz;
@@ -124,7 +114,7 @@ void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
         return;
     }
     const std::uint16_t shown = ctcss_target(channel.ToneMode, channel.ToneHz, channel.TSqlHz);
-    combo(fmt::format("##mem_ctcss_{}", position), 80.0f, ctcss_caption(shown),
+    combo_box(fmt::format("##mem_ctcss_{}", position), 80.0f, ctcss_caption(shown),
           [&] { ctcss_tone_choices(channel.ToneMode, channel.ToneHz, channel.TSqlHz); });
 }
 
@@ -140,20 +130,20 @@ void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_re
     ImGui::TableNextColumn();
     show_frequency_cell(channel);
     ImGui::TableNextColumn();
-    combo(fmt::format("##mem_mode_{}", position), 70.0f, std::string(format_mode_label(channel.Mode)),
+    combo_box(fmt::format("##mem_mode_{}", position), 70.0f, std::string(format_mode_label(channel.Mode)),
           [&] { operating_mode_choices(channel.Mode); });
     ImGui::TableNextColumn();
-    combo(fmt::format("##mem_fil_{}", position), 55.0f, filter_caption(channel.Filter),
+    combo_box(fmt::format("##mem_fil_{}", position), 55.0f, filter_caption(channel.Filter),
           [&] { filter_choices(channel.Filter); });
     ImGui::TableNextColumn();
     ImGui::Checkbox("DATA", &channel.DataMode);
     ImGui::TableNextColumn();
-    combo(fmt::format("##mem_dup_{}", position), 105.0f, duplex_caption(channel.Duplex),
+    combo_box(fmt::format("##mem_dup_{}", position), 105.0f, duplex_caption(channel.Duplex),
           [&] { duplex_choices(channel.Duplex, channel.OffsetHz); });
     ImGui::TableNextColumn();
     show_offset_cell(channel, transmit_hz);
     ImGui::TableNextColumn();
-    combo(fmt::format("##mem_tone_{}", position), 65.0f, tone_mode_caption(channel.ToneMode),
+    combo_box(fmt::format("##mem_tone_{}", position), 65.0f, tone_mode_caption(channel.ToneMode),
           [&] { tone_mode_choices(channel.ToneMode); });
     ImGui::TableNextColumn();
     show_ctcss_cell(channel, position);

@@ -58,17 +58,12 @@ void reset_scope_bands(App& app) {
 }
 
 void show_scope_toolbar(App& app) {
-    const bool ready = radio_ready(app);
-    if (hint_button("📥 Lire les 39 Scope Edges (27 1E)", ready,
-                    "Interroge l'IC-7300 pour récupérer les limites de scope des 13 bandes")) {
-        read_all_scope_edges(app);
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write_all = hint_button("📤 Écrire les 39 Scope Edges", ready,
-                                      "Transmet les 39 limites configurées au Bandscope de l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write_all) write_all_scope_edges(app);
+    const ReadWriteClick click = read_write_buttons(
+        {"📥 Lire les 39 Scope Edges (27 1E)", "Interroge l'IC-7300 pour récupérer les limites de scope des 13 bandes"},
+        {"📤 Écrire les 39 Scope Edges", "Transmet les 39 limites configurées au Bandscope de l'IC-7300"},
+        radio_ready(app));
+    if (click.read) read_all_scope_edges(app);
+    if (click.write) write_all_scope_edges(app);
     vertical_separator();
     if (hint_button("🔄 Rétablir les limites Scope usine", true,
                     "Réinitialise les 13 bandes avec les fréquences par défaut du manuel Icom")) {

@@ -8,6 +8,7 @@
 #include "civ/scope_edges.hpp"
 #include "ui/app.hpp"
 #include "ui/edge_ranges.hpp"
+#include "ui/tab_page.hpp"
 #include "ui/tab_scope.hpp"
 
 namespace varnolt {
@@ -36,8 +37,7 @@ void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t b
     ImGui::PushID(fmt::format("scope_row_{}_{}", position, t).c_str());
 
     ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    show_badge(fmt::format("Edge {}", t + 1), palette::dark_rule, palette::light_blue);
+    show_row_badge(fmt::format("Edge {}", t + 1));
     ImGui::TableNextColumn();
     frequency_text_field(fmt::format("##scope_lower_{}_{}", position, t).c_str(), edge.LowerHz, 120.0f);
     ImGui::TableNextColumn();
@@ -63,12 +63,8 @@ void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t b
 }  // namespace
 
 void show_scope_band_grid(std::size_t position, App& app, std::uint8_t band_number) {
-    framed_group([&] {
-        const std::string id = fmt::format("scope_band_grid_{}", position);
-        if (!begin_grid(id.c_str(), kColumns, GridStyle{12.0f, 6.0f, 70.0f, true})) return;
-        show_scope_band_rows(app, position, band_number);
-        end_grid();
-    });
+    framed_grid(fmt::format("scope_band_grid_{}", position), kColumns, GridStyle{12.0f, 6.0f, 70.0f, true},
+                [&] { show_scope_band_rows(app, position, band_number); });
 }
 
 void show_scope_band_rows(App& app, std::size_t position, std::uint8_t band_number) {
@@ -81,17 +77,13 @@ void show_scope_band_rows(App& app, std::size_t position, std::uint8_t band_numb
 
 void show_scope_row_actions(bool radio_ready, std::uint8_t band_number, std::size_t edge_position, App& app) {
     const auto edge = static_cast<std::uint8_t>(edge_position + 1);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
     const std::string read = fmt::format("📥##scope_read_{}_{}", band_number, edge);
-    if (small_hint_button(read.c_str(), radio_ready, fmt::format("Lire Bande #{} Edge {}", band_number, edge))) {
-        read_one_scope_edge(app, band_number, edge);
-    }
-    ImGui::SameLine();
+    const std::string read_hint = fmt::format("Lire Bande #{} Edge {}", band_number, edge);
     const std::string write = fmt::format("📤##scope_write_{}_{}", band_number, edge);
-    if (small_hint_button(write.c_str(), radio_ready, fmt::format("Écrire Bande #{} Edge {}", band_number, edge))) {
-        write_one_scope_edge(app, band_number, edge);
-    }
-    ImGui::PopStyleVar();
+    const std::string write_hint = fmt::format("Écrire Bande #{} Edge {}", band_number, edge);
+    const ReadWriteClick click = row_read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready);
+    if (click.read) read_one_scope_edge(app, band_number, edge);
+    if (click.write) write_one_scope_edge(app, band_number, edge);
 }
 
 void read_one_scope_edge(App& app, std::uint8_t band_number, std::uint8_t edge) {

@@ -52,17 +52,12 @@ void reset_band_stacks(App& app) {
 }
 
 void show_stacking_toolbar(App& app) {
-    const bool ready = radio_ready(app);
-    if (hint_button("📥 Lire les 39 Registres (1A 01)", ready,
-                    "Interroge l'IC-7300 pour récupérer les 3 piles de chacune des 13 bandes")) {
-        read_all_band_stacks(app);
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write_all = hint_button("📤 Écrire les 39 Registres", ready,
-                                      "Transmet les 39 registres configurés vers la mémoire de l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write_all) write_all_band_stacks(app);
+    const ReadWriteClick click = read_write_buttons(
+        {"📥 Lire les 39 Registres (1A 01)", "Interroge l'IC-7300 pour récupérer les 3 piles de chacune des 13 bandes"},
+        {"📤 Écrire les 39 Registres", "Transmet les 39 registres configurés vers la mémoire de l'IC-7300"},
+        radio_ready(app));
+    if (click.read) read_all_band_stacks(app);
+    if (click.write) write_all_band_stacks(app);
     vertical_separator();
     if (hint_button("🔄 Réinitialiser aux valeurs usine", true,
                     "Restaure les fréquences et modes par défaut du manuel constructeur Icom")) {

@@ -15,6 +15,7 @@
 #include "serial_port/client.hpp"
 #include "ui/app.hpp"
 #include "ui/memory_choices.hpp"
+#include "ui/tab_page.hpp"
 #include "ui/tab_stacking.hpp"
 
 namespace varnolt {
@@ -29,15 +30,6 @@ constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_
 constexpr float kLowestToneHz = 67.0f;
 constexpr float kHighestToneHz = 254.1f;
 constexpr auto kRegisterTimeLimit = 150ms;
-
-template <class Choices>
-void combo(const std::string& id, float width, const std::string& caption, Choices&& choices) {
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
-        choices();
-        ImGui::EndCombo();
-    }
-}
 
 void show_header_row() {
     ImGui::TableNextRow();
@@ -67,20 +59,19 @@ void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8
     ImGui::PushID(fmt::format("stack_row_{}_{}", position, k).c_str());
 
     ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    show_badge(fmt::format("Stack {}", stack_register.StackIndex), palette::dark_rule, palette::light_blue);
+    show_row_badge(fmt::format("Stack {}", stack_register.StackIndex));
     ImGui::TableNextColumn();
     frequency_text_field(fmt::format("##stack_freq_{}_{}", position, k).c_str(), stack_register.FrequencyHz, 115.0f);
     ImGui::TableNextColumn();
-    combo(fmt::format("##stack_mode_{}_{}", position, k), 75.0f, std::string(format_mode_label(stack_register.Mode)),
+    combo_box(fmt::format("##stack_mode_{}_{}", position, k), 75.0f, std::string(format_mode_label(stack_register.Mode)),
           [&] { operating_mode_choices(stack_register.Mode); });
     ImGui::TableNextColumn();
     ImGui::Checkbox(fmt::format("##stack_data_{}_{}", position, k).c_str(), &stack_register.DataMode);
     ImGui::TableNextColumn();
-    combo(fmt::format("##stack_fil_{}_{}", position, k), 55.0f, filter_caption(stack_register.Filter),
+    combo_box(fmt::format("##stack_fil_{}_{}", position, k), 55.0f, filter_caption(stack_register.Filter),
           [&] { filter_choices(stack_register.Filter); });
     ImGui::TableNextColumn();
-    combo(fmt::format("##stack_tone_{}_{}", position, k), 65.0f, tone_mode_caption(stack_register.ToneMode),
+    combo_box(fmt::format("##stack_tone_{}_{}", position, k), 65.0f, tone_mode_caption(stack_register.ToneMode),
           [&] { tone_mode_choices(stack_register.ToneMode); });
     ImGui::TableNextColumn();
     show_repeater_tone(fmt::format("##stack_tone_hz_{}_{}", position, k), stack_register.RepeaterToneHz);
@@ -102,12 +93,8 @@ StackRegister* stack_target(std::vector<BandStack>& bands, std::uint8_t band_cod
 }  // namespace
 
 void show_stacking_band_grid(std::size_t position, App& app, std::uint8_t band_code) {
-    framed_group([&] {
-        const std::string id = fmt::format("grid_stacking_band_{}", position);
-        if (!begin_grid(id.c_str(), kColumns, GridStyle{10.0f, 6.0f, 60.0f, true})) return;
-        show_stacking_band_rows(app, position, band_code);
-        end_grid();
-    });
+    framed_grid(fmt::format("grid_stacking_band_{}", position), kColumns, GridStyle{10.0f, 6.0f, 60.0f, true},
+                [&] { show_stacking_band_rows(app, position, band_code); });
 }
 
 void show_stacking_band_rows(App& app, std::size_t position, std::uint8_t band_code) {
@@ -119,18 +106,13 @@ void show_stacking_band_rows(App& app, std::size_t position, std::uint8_t band_c
 }
 
 void show_stacking_row_actions(bool radio_ready, std::uint8_t band_code, std::uint8_t stack_index, App& app) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
     const std::string read = fmt::format("📥##stack_read_{}_{}", band_code, stack_index);
-    if (small_hint_button(read.c_str(), radio_ready, fmt::format("Lire Bande #{} Stack {}", band_code, stack_index))) {
-        read_stack_register(app, band_code, stack_index);
-    }
-    ImGui::SameLine();
+    const std::string read_hint = fmt::format("Lire Bande #{} Stack {}", band_code, stack_index);
     const std::string write = fmt::format("📤##stack_write_{}_{}", band_code, stack_index);
-    if (small_hint_button(write.c_str(), radio_ready,
-                          fmt::format("Écrire Bande #{} Stack {}", band_code, stack_index))) {
-        write_stack_register(app, band_code, stack_index);
-    }
-    ImGui::PopStyleVar();
+    const std::string write_hint = fmt::format("Écrire Bande #{} Stack {}", band_code, stack_index);
+    const ReadWriteClick click = row_read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready);
+    if (click.read) read_stack_register(app, band_code, stack_index);
+    if (click.write) write_stack_register(app, band_code, stack_index);
 }
 
 void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
