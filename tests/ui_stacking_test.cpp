@@ -279,6 +279,48 @@ TEST_F(StackingTab, TypedFrequenciesAreStoredAndToneDrawingStoresNothing) {
     EXPECT_TRUE(driver.is_visible("##stack_tone_hz_0_1"));
 }
 
+TEST_F(StackingTab, EditingARowChangesItsRegister) {
+    const auto choose = [this](const std::string& combo, const std::string& entry) {
+        press(combo);
+        driver.run_frame();
+        ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
+    };
+    choose("##stack_mode_2_0", "RTTY-R");
+    choose("##stack_fil_2_0", "FIL3");
+    choose("##stack_tone_2_0", "TSQL");
+    press("##stack_data_2_0");
+    const StackRegister& edited = stored(2, 0);
+    EXPECT_EQ(edited.Mode, OperatingMode::RTTY_R);
+    EXPECT_EQ(edited.Filter, 3);
+    EXPECT_EQ(edited.ToneMode, ToneMode::TSql);
+    EXPECT_TRUE(edited.DataMode);
+
+    // Ctrl+click opens the tone's text entry: a typed tone is held within 67.0-254.1 Hz.
+    const auto type_tone = [this](const std::string& label, std::string_view text, bool confirm) {
+        const auto field = driver.find(label);
+        ASSERT_TRUE(field);
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;
+        ASSERT_TRUE(driver.type_text(*field, text, confirm));
+        ImGui::GetIO().KeyCtrl = false;
+        driver.run_frame();
+    };
+    type_tone("##stack_tone_hz_2_0", "100", true);
+    EXPECT_EQ(stored(2, 0).RepeaterToneHz, 1000);
+    type_tone("##stack_tone_hz_2_0", "300", true);
+    EXPECT_EQ(stored(2, 0).RepeaterToneHz, 2541);
+
+    // Escape after typing puts back a stored tone that lay outside the range.
+    stored(2, 1).RepeaterToneHz = 0;
+    type_tone("##stack_tone_hz_2_1", "100", false);
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+    driver.run_frame();
+    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+    driver.run_frames(2);
+    EXPECT_EQ(stored(2, 1).RepeaterToneHz, 0);
+    EXPECT_TRUE(radio.received().empty());
+}
+
 TEST_F(StackingTab, ChangingTabWhileTypingDropsTheText) {
     ASSERT_TRUE(driver.type_text("##stack_freq_0_0", "3.6", false));
     ASSERT_TRUE(driver.click("📡 Band Edges (1E 03)"));
