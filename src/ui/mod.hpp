@@ -121,6 +121,16 @@ struct GridStyle {
 bool begin_grid(const char* id, int columns, const GridStyle& style);
 void end_grid();
 
+// A grid in a group frame, as the body of a section; `rows` draws its rows.
+template <class Rows>
+void framed_grid(const std::string& id, int columns, const GridStyle& style, Rows&& rows) {
+    framed_group([&] {
+        if (!begin_grid(id.c_str(), columns, style)) return;
+        rows();
+        end_grid();
+    });
+}
+
 // A turning arc of the text colour; size 0 gives the height of a framed widget.
 void show_spinner(float size = 0.0f);
 
@@ -139,6 +149,32 @@ bool text_field(const char* id, std::string& text, float width, const char* plac
 bool multiline_text_field(const char* id, std::string& text, float width, int lines);
 // Keeps the first `count` characters (not bytes) of a UTF-8 text.
 void keep_first_characters(std::string& text, std::size_t count);
+// The same as the toolkit's small button, without vertical inner margin.
+bool small_hint_button(const char* label, bool enabled, std::string_view hint);
+
+// Two buttons side by side that read and write a whole block with the radio, the write in
+// orange; both enabled only while `enabled`.
+struct ButtonText {
+    std::string_view label;
+    std::string_view hint;
+};
+struct ReadWriteClick {
+    bool read = false;
+    bool write = false;
+};
+ReadWriteClick read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
+// The same as small buttons 3 points apart, for the action cell of a grid row; no colour.
+ReadWriteClick row_read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
+
+// ---- Frequency text field ----------------------------------------------------------------
+
+// A one-line field `width` wide over a frequency in hertz. Out of focus it shows the display
+// form ("14.074.000 Hz"); while focused it keeps the text as typed. When the focus leaves it
+// on screen (Enter, Tab, a click elsewhere) the text is read with parse_frequency_mhz: a
+// frequency is stored, anything else is dropped without a word. Text left in a field that
+// stops being drawn before it loses the focus (another tab chosen) is dropped too. True when
+// it stored a new value.
+bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
 
 // ---- Text entries of drags and sliders ---------------------------------------------------
 

@@ -1,9 +1,162 @@
 #include "ui/tab_band_edges.hpp"
 
+#include <array>
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "civ/band_edges.hpp"
+#include "model/factory.hpp"
 #include "ui/app.hpp"
+#include "ui/batch_lines.hpp"
+#include "ui/tab_page.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
+namespace {
 
-void show_band_edges_tab(App&) {}
+using namespace std::chrono_literals;
+
+constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
+
+struct RegionTemplate {
+    IaruRegion region;
+    std::string_view button;
+    std::string_view hint;
+    std::string_view applied;
+    std::string_view applied_to_edges;
+};
+
+constexpr std::array<RegionTemplate, 3> kRegionTemplates{{
+    {IaruRegion::One, "🇫🇷 IARU Région 1 (Europe/France + 4m)",
+     "Charge les 30 bandes radioamateur harmonisées IARU R1 (136 kHz -> 70.5 MHz)",
+     "Gabarit IARU Région 1 (Europe/Afrique + CB/Pirates) appliqué.",
+     "Gabarit IARU Région 1 appliqué aux 30 limites de bandes."},
+    {IaruRegion::Two, "🌎 IARU Région 2 (USA/FCC)",
+     "Charge les bandes radioamateurs USA / Région 2 (incluant 60m 5.330..5.405 MHz)",
+     "Gabarit IARU Région 2 (Amériques + CB/Pirates) appliqué.",
+     "Gabarit IARU Région 2 appliqué aux 30 limites de bandes."},
+    {IaruRegion::Three, "🌏 IARU Région 3 (Asie/Pacifique)", "Charge les bandes radioamateurs Région 3",
+     "Gabarit IARU Région 3 (Asie/Pacifique + CB/Pirates) appliqué.",
+     "Gabarit IARU Région 3 appliqué aux 30 limites de bandes."},
+}};
+
+constexpr auto kReadPause = 25ms;
+constexpr auto kWritePause = 30ms;
+
+const RegionTemplate& region_template(IaruRegion region) {
+    for (const RegionTemplate& entry : kRegionTemplates)
+        if (entry.region == region) return entry;
+    return kRegionTemplates.front();
+}
+
+void show_templates(App& app) {
+    ImGui::AlignTextToFramePadding();
+    styled_label("🌍 Gabarits rapides :", kStrongLabel);
+    for (const RegionTemplate& entry : kRegionTemplates) {
+        ImGui::SameLine();
+        const std::string label(entry.button);
+        if (hint_button(label.c_str(), true, entry.hint)) apply_band_edge_template(app, entry.region);
+    }
+}
+
+void show_batches(App& app) {
+    const ReadWriteClick click =
+        read_write_buttons({"📥 Lire 30 Band Edges (1E 03)", "Interroge l'IC-7300 pour les 30 limites de bandes configurées"},
+                           {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300"},
+                           radio_ready(app));
+    if (click.read) read_all_band_edges(app);
+    if (click.write) write_all_band_edges(app);
+}
+
+}  // namespace
+
+void apply_band_edge_template(App& app, IaruRegion region) {
+    const RegionTemplate& entry = region_template(region);
+    app.band_edges = make_default_band_edges();
+    app.journal_line(LogKind::Info, std::string(entry.applied));
+    app.journal_line(LogKind::Info, std::string(entry.applied_to_edges));
+}
+
+void read_all_band_edges(App& app) {
+    if (!app.port) {
+        app.journal_line(LogKind::Err, "Connexion série requise pour lire les Band Edges.");
+        return;
+    }
+    app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---");
+    BlockSummary summary;
+    for (BandEdge& record : app.band_edges) {
+        BandEdge copy = record;
+        const Status read = read_band_edge(app.port.get(), app.civ_address, copy);
+        record = copy;
+        ++summary.attempted;
+        if (!read) {
+            ++summary.failed;
+            app.journal_line(LogKind::Warn, fmt::format("[CI-V 1E 03] Slot {:02} : {}", record.Slot, read.error()));
+        } else {
+            app.journal_line(LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} : {} ({} -> {} Hz) [Actif: {}]",
+                                                        record.Slot, record.Description, record.LowerHz,
+                                                        record.UpperHz, record.Enabled ? "ON" : "OFF"));
+        }
+        current_clock().sleep_for(kReadPause);
+    }
+    const std::string done = fmt::format("[CI-V 1E 03] Lecture terminée : {}/30 limites synchronisées.",
+                                         summary.attempted - summary.failed);
+    app.journal.push_back(batch_closing_entry(summary, done, "[CI-V 1E 03] Lecture"));
+}
+
+void write_all_band_edges(App& app) {
+    if (!app.port) {
+        app.journal_line(LogKind::Err, "Connexion série requise pour écrire les Band Edges.");
+        return;
+    }
+    app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage écriture des 30 User Band Edges vers l'IC-7300 ---");
+    const std::vector<BandEdge> edges = app.band_edges;
+    BlockSummary summary;
+    for (const BandEdge& edge : edges) {
+        const Status written = write_band_edge(app.port.get(), app.civ_address, edge);
+        count_write(summary, written);
+        if (written) {
+            app.journal_line(LogKind::Info,
+                             fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | {} -> {} Hz", edge.Slot,
+                                         edge.Description, edge.LowerHz, edge.UpperHz));
+        } else {
+            app.journal_line(LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🔴 {}", edge.Slot,
+                                                       edge.Description, written.error()));
+        }
+        current_clock().sleep_for(kWritePause);
+    }
+    app.journal.push_back(batch_closing_entry(
+        summary, "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.",
+        "[CI-V 1E 03] Écriture"));
+}
+
+void clear_band_edges(App& app) {
+    for (std::size_t k = 0; k < app.band_edges.size(); ++k) app.band_edges[k] = free_band_edge(k);
+    app.journal_line(LogKind::Info, "Toutes les limites de bandes ont été réinitialisées.");
+}
+
+void show_band_edges_toolbar(App& app) {
+    show_templates(app);
+    vertical_separator();
+    show_batches(app);
+    vertical_separator();
+    if (hint_button("🧹 Vider / Désactiver tout", true, "Désactive toutes les limites et les remet à 0 Hz")) {
+        clear_band_edges(app);
+    }
+}
+
+void show_band_edges_tab(App& app) {
+    show_band_edges_toolbar(app);
+    add_space(6);
+    BandEdgeRowRequests requests;
+    const bool ready = radio_ready(app);
+    tab_scroll_area([&] {
+        if (!begin_grid("band_edges_grid", 8, GridStyle{12.0f, 5.0f, 60.0f, true})) return;
+        show_band_edge_rows(ready, app.band_edges, requests);
+        end_grid();
+    });
+    run_band_edge_row_requests(app, requests);
+}
 
 }  // namespace varnolt

@@ -47,17 +47,12 @@ void show_search(std::string& memory_search) {
 }
 
 void show_job_buttons(App& app) {
-    const bool ready = radio_ready(app);
-    if (hint_button("📥 Tout Lire Mémoires (1A 00)", ready,
-                         "Lance la lecture complète des 101 canaux depuis l'IC-7300")) {
-        start_memory_read_all(app);
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write_all = hint_button("📤 Tout Écrire Mémoires", ready,
-                                            "Transmet les 101 canaux configurés vers la mémoire de l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write_all) start_memory_write_all(app);
+    const ReadWriteClick click =
+        read_write_buttons({"📥 Tout Lire Mémoires (1A 00)", "Lance la lecture complète des 101 canaux depuis l'IC-7300"},
+                           {"📤 Tout Écrire Mémoires", "Transmet les 101 canaux configurés vers la mémoire de l'IC-7300"},
+                           radio_ready(app));
+    if (click.read) start_memory_read_all(app);
+    if (click.write) start_memory_write_all(app);
 }
 
 void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal) {

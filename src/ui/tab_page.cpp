@@ -22,6 +22,12 @@ bool collapsing_section(const App& app, const std::string& title, std::size_t po
     return open;
 }
 
+void show_row_badge(std::string_view text) {
+    const float above = (ImGui::GetFrameHeight() - badge_size(text).y) * 0.5f;
+    if (above > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + above);
+    show_badge(text, palette::dark_rule, palette::light_blue);
+}
+
 void hint_group(std::string_view hint) {
     framed_group([hint] { styled_label(hint, kHintStyle); });
 }

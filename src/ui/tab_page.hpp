@@ -23,6 +23,10 @@ void tab_scroll_area(Contents&& contents) {
 // while it is open.
 bool collapsing_section(const App& app, const std::string& title, std::size_t position);
 
+// The badge at the head of a grid row (light blue on a dark plate), centred on the height of
+// the row's fields.
+void show_row_badge(std::string_view text);
+
 // A group frame holding one grey hint line at size 11.
 void hint_group(std::string_view hint);
 

@@ -1,18 +1,87 @@
 #include "ui/tab_scope.hpp"
 
+#include <chrono>
+
 #include <fmt/format.h>
 
+#include "civ/scope_edges.hpp"
+#include "model/factory.hpp"
 #include "ui/app.hpp"
+#include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kReadAllHead = "[CI-V 27 1E] Lecture des limites du Bandscope";
+constexpr std::string_view kReadAllDone = "[CI-V 27 1E] Lecture des limites du Bandscope terminée.";
+constexpr std::string_view kWriteAllHead = "[CI-V 27 1E] Écriture des limites du Bandscope";
+constexpr std::string_view kWriteAllDone = "[CI-V 27 1E] Écriture des limites du Bandscope terminée.";
+constexpr std::uint8_t kScopeBandCount = 13;
+constexpr auto kReadPause = 25ms;
+
+}  // namespace
+
+void read_all_scope_edges(App& app) {
+    if (!app.port) {
+        app.journal.push_back(batch_without_port_entry(kReadAllHead));
+        return;
+    }
+    BlockSummary summary;
+    // The radio's band numbers, counted: each answer goes to the record that carries the number.
+    for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
+        for (std::uint8_t edge = 1; edge <= 3; ++edge) {
+            ++summary.attempted;
+            if (!read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band, edge)) ++summary.failed;
+            current_clock().sleep_for(kReadPause);
+        }
+    }
+    app.journal.push_back(batch_closing_entry(summary, kReadAllDone, kReadAllHead));
+}
+
+void write_all_scope_edges(App& app) {
+    if (!app.port) {
+        app.journal.push_back(batch_without_port_entry(kWriteAllHead));
+        return;
+    }
+    const BlockSummary summary = write_scope_edges(app.port.get(), app.civ_address, app.scope_bands);
+    app.journal.push_back(batch_closing_entry(summary, kWriteAllDone, kWriteAllHead));
+}
+
+void reset_scope_bands(App& app) {
+    app.scope_bands = make_default_scope_bands();
+    app.journal_line(LogKind::Info, "Limites Bandscope réinitialisées aux valeurs usine.");
+    app.journal_line(LogKind::Info, "Limites fixes du Bandscope réinitialisées aux valeurs par défaut constructeur.");
+}
+
+void show_scope_toolbar(App& app) {
+    const ReadWriteClick click = read_write_buttons(
+        {"📥 Lire les 39 Scope Edges (27 1E)", "Interroge l'IC-7300 pour récupérer les limites de scope des 13 bandes"},
+        {"📤 Écrire les 39 Scope Edges", "Transmet les 39 limites configurées au Bandscope de l'IC-7300"},
+        radio_ready(app));
+    if (click.read) read_all_scope_edges(app);
+    if (click.write) write_all_scope_edges(app);
+    vertical_separator();
+    if (hint_button("🔄 Rétablir les limites Scope usine", true,
+                    "Réinitialise les 13 bandes avec les fréquences par défaut du manuel Icom")) {
+        reset_scope_bands(app);
+    }
+}
 
 void show_bandscope_tab(App& app) {
+    show_scope_toolbar(app);
+    add_space(6);
     tab_scroll_area([&app] {
         for (std::size_t j = 0; j < app.scope_bands.size(); ++j) {
             const ScopeBand& band = app.scope_bands[j];
-            collapsing_section(app, fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText),
-                               j);
+            const std::uint8_t band_number = band.BandNumber;
+            if (collapsing_section(app, fmt::format("Bande {:02} : {} ({})", band_number, band.Name, band.RangeText),
+                                   j)) {
+                show_scope_band_grid(j, app, band_number);
+            }
             add_space(4);
         }
     });

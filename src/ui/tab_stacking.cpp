@@ -2,16 +2,79 @@
 
 #include <fmt/format.h>
 
+#include "civ/band_stacks.hpp"
+#include "model/factory.hpp"
 #include "ui/app.hpp"
+#include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
 
 namespace varnolt {
+namespace {
+
+constexpr std::string_view kReadAllHead = "[CI-V 1A 01] Lecture des 39 registres d'empilement";
+constexpr std::string_view kReadAllDone = "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée.";
+constexpr std::string_view kWriteAllHead = "[CI-V 1A 01] Écriture des 39 registres d'empilement";
+constexpr std::string_view kWriteAllDone = "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée.";
+constexpr std::string_view kResetDone = "Band Stacking Registers réinitialisés aux valeurs d'origine.";
+
+// The warnings of the bands without registers, then the closing line.
+void journal_batch(App& app, LogList& warnings, const BlockSummary& summary, std::string_view done,
+                   std::string_view head) {
+    for (LogEntry& warning : warnings) app.journal.push_back(std::move(warning));
+    app.journal.push_back(batch_closing_entry(summary, done, head));
+}
+
+}  // namespace
+
+void read_all_band_stacks(App& app) {
+    if (!app.port) {
+        app.journal.push_back(batch_without_port_entry(kReadAllHead));
+        return;
+    }
+    LogList warnings;
+    const BlockSummary summary = read_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &warnings);
+    journal_batch(app, warnings, summary, kReadAllDone, kReadAllHead);
+}
+
+void write_all_band_stacks(App& app) {
+    if (!app.port) {
+        app.journal.push_back(batch_without_port_entry(kWriteAllHead));
+        return;
+    }
+    LogList warnings;
+    const BlockSummary summary = write_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &warnings);
+    journal_batch(app, warnings, summary, kWriteAllDone, kWriteAllHead);
+}
+
+void reset_band_stacks(App& app) {
+    app.band_stacks = make_default_band_stacks();
+    app.journal_line(LogKind::Info, std::string(kResetDone));
+}
+
+void show_stacking_toolbar(App& app) {
+    const ReadWriteClick click = read_write_buttons(
+        {"📥 Lire les 39 Registres (1A 01)", "Interroge l'IC-7300 pour récupérer les 3 piles de chacune des 13 bandes"},
+        {"📤 Écrire les 39 Registres", "Transmet les 39 registres configurés vers la mémoire de l'IC-7300"},
+        radio_ready(app));
+    if (click.read) read_all_band_stacks(app);
+    if (click.write) write_all_band_stacks(app);
+    vertical_separator();
+    if (hint_button("🔄 Réinitialiser aux valeurs usine", true,
+                    "Restaure les fréquences et modes par défaut du manuel constructeur Icom")) {
+        reset_band_stacks(app);
+    }
+}
 
 void show_band_stacking_tab(App& app) {
+    show_stacking_toolbar(app);
+    add_space(6);
     tab_scroll_area([&app] {
         for (std::size_t i = 0; i < app.band_stacks.size(); ++i) {
             const BandStack& band = app.band_stacks[i];
-            collapsing_section(app, fmt::format("Bande {:02} : {}", band.BandCode, band.Name), i);
+            const std::uint8_t band_code = band.BandCode;
+            if (collapsing_section(app, fmt::format("Bande {:02} : {}", band_code, band.Name), i)) {
+                show_stacking_band_grid(i, app, band_code);
+            }
             add_space(4);
         }
     });

@@ -180,7 +180,7 @@ bool UiDriver::press_key(ImGuiKey key, bool with_ctrl) {
     return true;
 }
 
-bool UiDriver::type_text(const UiItem& item, std::string_view text) {
+bool UiDriver::type_text(const UiItem& item, std::string_view text, bool press_enter) {
     if (!click(item)) return false;
     ImGui::SetCurrentContext(context_);
     if (ImGui::GetActiveID() != item.id) return false;
@@ -188,13 +188,13 @@ bool UiDriver::type_text(const UiItem& item, std::string_view text) {
     press_key(ImGuiKey_Backspace, false);
     pending_text_ = std::string(text);
     run_frame();
-    press_key(ImGuiKey_Enter, false);
+    if (press_enter) press_key(ImGuiKey_Enter, false);
     return true;
 }
 
-bool UiDriver::type_text(std::string_view label, std::string_view text) {
+bool UiDriver::type_text(std::string_view label, std::string_view text, bool press_enter) {
     const auto item = find(label);
-    return item && type_text(*item, text);
+    return item && type_text(*item, text, press_enter);
 }
 
 std::optional<bool> UiDriver::is_enabled(std::string_view label) const {

@@ -78,9 +78,10 @@ public:
     // The same at a point of the item given as a fraction of its width and height (a slider's
     // grab lands there); the centre is (0.5, 0.5).
     bool click_at(const UiItem& item, ImVec2 fraction);
-    // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter.
-    bool type_text(const UiItem& item, std::string_view text);
-    bool type_text(std::string_view label, std::string_view text);
+    // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter
+    // (unless told not to: the field keeps the focus then).
+    bool type_text(const UiItem& item, std::string_view text, bool press_enter = true);
+    bool type_text(std::string_view label, std::string_view text, bool press_enter = true);
     // Whether the item is enabled; none when it is not found.
     std::optional<bool> is_enabled(std::string_view label) const;
     // Whether the one item with that label is visible in its window; false when it is not found.

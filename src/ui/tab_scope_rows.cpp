@@ -1,0 +1,109 @@
+#include <imgui.h>
+
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/scope_edges.hpp"
+#include "ui/app.hpp"
+#include "ui/edge_ranges.hpp"
+#include "ui/tab_page.hpp"
+#include "ui/tab_scope.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr int kColumns = 6;
+constexpr std::array<std::string_view, kColumns> kHeaders{"Preset", "Fréquence Début (Lower)",
+                                                          "Fréquence Fin (Upper)", "Largeur (Span)", "Cohérence",
+                                                          "Actions"};
+constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr TextStyle kNoSpanStyle{FontFace::regular, body_text_size, palette::grey};
+constexpr TextStyle kSpanStyle{FontFace::regular, 12.0f, palette::yellow};
+constexpr float kCoherenceSize = 11.0f;
+
+void show_header_row() {
+    ImGui::TableNextRow();
+    for (const std::string_view header : kHeaders) {
+        ImGui::TableNextColumn();
+        styled_label(header, kHeaderStyle);
+    }
+}
+
+void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t band_number, bool ready) {
+    EdgePair& edge = app.scope_bands[position].edges[t];
+    ImGui::TableNextRow();
+    ImGui::PushID(fmt::format("scope_row_{}_{}", position, t).c_str());
+
+    ImGui::TableNextColumn();
+    show_row_badge(fmt::format("Edge {}", t + 1));
+    ImGui::TableNextColumn();
+    frequency_text_field(fmt::format("##scope_lower_{}_{}", position, t).c_str(), edge.LowerHz, 120.0f);
+    ImGui::TableNextColumn();
+    frequency_text_field(fmt::format("##scope_upper_{}_{}", position, t).c_str(), edge.UpperHz, 120.0f);
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    const auto span = scope_span_text(edge);
+    if (span) {
+        styled_label(*span, kSpanStyle);
+    } else {
+        styled_label("-", kNoSpanStyle);
+    }
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    const ColouredText coherence = range_coherence(edge.LowerHz, edge.UpperHz);
+    styled_label(coherence.text, TextStyle{FontFace::regular, kCoherenceSize, coherence.colour});
+    ImGui::TableNextColumn();
+    show_scope_row_actions(ready, band_number, t, app);
+
+    ImGui::PopID();
+}
+
+}  // namespace
+
+void show_scope_band_grid(std::size_t position, App& app, std::uint8_t band_number) {
+    framed_grid(fmt::format("scope_band_grid_{}", position), kColumns, GridStyle{12.0f, 6.0f, 70.0f, true},
+                [&] { show_scope_band_rows(app, position, band_number); });
+}
+
+void show_scope_band_rows(App& app, std::size_t position, std::uint8_t band_number) {
+    const bool ready = radio_ready(app);
+    show_header_row();
+    for (std::size_t t = 0; t < 3 && position < app.scope_bands.size(); ++t) {
+        show_edge_row(app, position, t, band_number, ready);
+    }
+}
+
+void show_scope_row_actions(bool radio_ready, std::uint8_t band_number, std::size_t edge_position, App& app) {
+    const auto edge = static_cast<std::uint8_t>(edge_position + 1);
+    const std::string read = fmt::format("📥##scope_read_{}_{}", band_number, edge);
+    const std::string read_hint = fmt::format("Lire Bande #{} Edge {}", band_number, edge);
+    const std::string write = fmt::format("📤##scope_write_{}_{}", band_number, edge);
+    const std::string write_hint = fmt::format("Écrire Bande #{} Edge {}", band_number, edge);
+    const ReadWriteClick click = row_read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready);
+    if (click.read) read_one_scope_edge(app, band_number, edge);
+    if (click.write) write_one_scope_edge(app, band_number, edge);
+}
+
+void read_one_scope_edge(App& app, std::uint8_t band_number, std::uint8_t edge) {
+    const Status read = read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band_number, edge);
+    if (!read) {
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}", band_number,
+                                                   edge, read.error()));
+        return;
+    }
+    app.journal_line(LogKind::Info, fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} lu.", band_number, edge));
+}
+
+void write_one_scope_edge(App& app, std::uint8_t band_number, std::uint8_t edge) {
+    const Status written = write_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band_number, edge);
+    if (!written) {
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}", band_number,
+                                                   edge, written.error()));
+        return;
+    }
+    app.journal_line(LogKind::Info, fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} écrit.", band_number, edge));
+}
+
+}  // namespace varnolt

@@ -1,0 +1,163 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "civ/band_codes.hpp"
+#include "civ/band_stacks.hpp"
+#include "model/labels.hpp"
+#include "serial_port/client.hpp"
+#include "ui/app.hpp"
+#include "ui/memory_choices.hpp"
+#include "ui/tab_page.hpp"
+#include "ui/tab_stacking.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kColumns = 8;
+constexpr std::array<std::string_view, kColumns> kHeaders{
+    "Pile", "Fréquence", "Mode", "DATA", "Filtre", "Tonalité", "Répéteur (Hz)", "Actions CI-V"};
+constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr float kLowestToneHz = 67.0f;
+constexpr float kHighestToneHz = 254.1f;
+constexpr auto kRegisterTimeLimit = 150ms;
+
+void show_header_row() {
+    ImGui::TableNextRow();
+    for (const std::string_view header : kHeaders) {
+        ImGui::TableNextColumn();
+        styled_label(header, kHeaderStyle);
+    }
+}
+
+// Shown within 67.0-254.1 Hz; a stored tone outside stays as it is until the user moves the value.
+void show_repeater_tone(const std::string& id, std::uint16_t& tone_tenths) {
+    const ImGuiID item = ImGui::GetID(id.c_str());
+    const bool was_typing = ImGui::TempInputIsActive(item);
+    float hz = std::clamp(static_cast<float>(tone_tenths) / 10.0f, kLowestToneHz, kHighestToneHz);
+    ImGui::SetNextItemWidth(90.0f);
+    if (ImGui::DragFloat(id.c_str(), &hz, 0.1f, kLowestToneHz, kHighestToneHz, "%.1f Hz",
+                         ImGuiSliderFlags_AlwaysClamp)) {
+        tone_tenths = static_cast<std::uint16_t>(std::clamp(std::lround(hz * 10.0f), 0L, 65535L));
+    }
+    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, tone_tenths);
+    if (was_typing && text_entry_cancelled(item)) tone_tenths = static_cast<std::uint16_t>(value_before_edit(item));
+}
+
+void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8_t band_code, bool ready) {
+    StackRegister& stack_register = app.band_stacks[position].registers[k];
+    ImGui::TableNextRow();
+    ImGui::PushID(fmt::format("stack_row_{}_{}", position, k).c_str());
+
+    ImGui::TableNextColumn();
+    show_row_badge(fmt::format("Stack {}", stack_register.StackIndex));
+    ImGui::TableNextColumn();
+    frequency_text_field(fmt::format("##stack_freq_{}_{}", position, k).c_str(), stack_register.FrequencyHz, 115.0f);
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##stack_mode_{}_{}", position, k), 75.0f, std::string(format_mode_label(stack_register.Mode)),
+          [&] { operating_mode_choices(stack_register.Mode); });
+    ImGui::TableNextColumn();
+    ImGui::Checkbox(fmt::format("##stack_data_{}_{}", position, k).c_str(), &stack_register.DataMode);
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##stack_fil_{}_{}", position, k), 55.0f, filter_caption(stack_register.Filter),
+          [&] { filter_choices(stack_register.Filter); });
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##stack_tone_{}_{}", position, k), 65.0f, tone_mode_caption(stack_register.ToneMode),
+          [&] { tone_mode_choices(stack_register.ToneMode); });
+    ImGui::TableNextColumn();
+    show_repeater_tone(fmt::format("##stack_tone_hz_{}_{}", position, k), stack_register.RepeaterToneHz);
+    ImGui::TableNextColumn();
+    // The index is taken now: the actions may replace the register.
+    show_stacking_row_actions(ready, band_code, stack_register.StackIndex, app);
+
+    ImGui::PopID();
+}
+
+// The band's register at position stack_index (1-3) of the first band with that code.
+StackRegister* stack_target(std::vector<BandStack>& bands, std::uint8_t band_code, std::uint8_t stack_index) {
+    if (stack_index < 1 || stack_index > 3) return nullptr;
+    const auto band =
+        std::find_if(bands.begin(), bands.end(), [&](const BandStack& b) { return b.BandCode == band_code; });
+    return band == bands.end() ? nullptr : &band->registers[stack_index - 1u];
+}
+
+}  // namespace
+
+void show_stacking_band_grid(std::size_t position, App& app, std::uint8_t band_code) {
+    framed_grid(fmt::format("grid_stacking_band_{}", position), kColumns, GridStyle{10.0f, 6.0f, 60.0f, true},
+                [&] { show_stacking_band_rows(app, position, band_code); });
+}
+
+void show_stacking_band_rows(App& app, std::size_t position, std::uint8_t band_code) {
+    const bool ready = radio_ready(app);
+    show_header_row();
+    for (std::size_t k = 0; k < 3 && position < app.band_stacks.size(); ++k) {
+        show_register_row(app, position, k, band_code, ready);
+    }
+}
+
+void show_stacking_row_actions(bool radio_ready, std::uint8_t band_code, std::uint8_t stack_index, App& app) {
+    const std::string read = fmt::format("📥##stack_read_{}_{}", band_code, stack_index);
+    const std::string read_hint = fmt::format("Lire Bande #{} Stack {}", band_code, stack_index);
+    const std::string write = fmt::format("📤##stack_write_{}_{}", band_code, stack_index);
+    const std::string write_hint = fmt::format("Écrire Bande #{} Stack {}", band_code, stack_index);
+    const ReadWriteClick click = row_read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready);
+    if (click.read) read_stack_register(app, band_code, stack_index);
+    if (click.write) write_stack_register(app, band_code, stack_index);
+}
+
+void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
+    StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
+    if (target == nullptr) return;
+    StackRegister copy = *target;
+    const auto request = build_stack_register_read(app.civ_address, band_code, copy.StackIndex);
+    if (!request) {
+        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
+        return;
+    }
+    const auto reply = send_and_wait_reply(app.port.get(), *request, kRegisterTimeLimit, ReplyKind::Data);
+    const Status read = reply ? parse_stack_register_reply(*reply, band_code, copy) : Status(fail(reply.error()));
+    *target = copy;
+    if (!read) {
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur lecture Bande {} Pile {} : {}", band_code,
+                                                   stack_index, read.error()));
+        return;
+    }
+    app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 01] Bande {} Pile {} lu : {} Hz", band_code, stack_index,
+                                                copy.FrequencyHz));
+}
+
+void write_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
+    const StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
+    if (target == nullptr) return;
+    const auto frame = build_stack_register_frame(app.civ_address, band_code, *target);
+    if (!frame) {
+        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
+        return;
+    }
+    const auto reply = send_and_wait_reply(app.port.get(), *frame, kRegisterTimeLimit, ReplyKind::Acknowledgement);
+    std::string error;
+    if (!reply) {
+        error = reply.error();
+    } else if (is_refused(*reply)) {
+        error = refusal_text("NAK 0xFA", *frame, *reply);
+    }
+    if (!error.empty()) {
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}", band_code,
+                                                   stack_index, error));
+        return;
+    }
+    app.journal_line(LogKind::Info,
+                     fmt::format("[CI-V 1A 01] Bande {} Pile {} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", band_code, stack_index));
+}
+
+}  // namespace varnolt

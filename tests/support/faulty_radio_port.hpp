@@ -1,0 +1,47 @@
+#pragma once
+// A FakePort answered by the simulated radio, except for chosen frames: the radio refuses them
+// (FA) or does not answer them at all. Frames are counted from 0 in the order they are written.
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <span>
+
+#include "fake_port.hpp"
+#include "radio_simulator.hpp"
+
+namespace varnolt::testing {
+
+class FaultyRadioPort final : public SerialPort {
+public:
+    FaultyRadioPort(FakeClock& clock, RadioSimulator& radio) : inner_(clock), radio_(radio) { inner_.connect(radio); }
+
+    std::set<std::size_t> refused;
+    std::set<std::size_t> unanswered;
+
+    const FakePort& inner() const { return inner_; }
+
+    Status write_all(std::span<const std::uint8_t> bytes) override {
+        // The radio answers as soon as the frame is written: the fault lasts for that frame only.
+        const SimOptions usual = radio_.options;
+        if (refused.count(writes_) > 0) radio_.options.nak_all = true;
+        if (unanswered.count(writes_) > 0) radio_.options.silent = true;
+        ++writes_;
+        const Status written = inner_.write_all(bytes);
+        radio_.options = usual;
+        return written;
+    }
+    Status purge_input() override { return inner_.purge_input(); }
+    Status purge_all() override { return inner_.purge_all(); }
+    Status flush() override { return inner_.flush(); }
+    Result<std::size_t> read(std::span<std::uint8_t> into) override { return inner_.read(into); }
+    Status set_dtr(bool on) override { return inner_.set_dtr(on); }
+    Status set_rts(bool on) override { return inner_.set_rts(on); }
+
+private:
+    FakePort inner_;
+    RadioSimulator& radio_;
+    std::size_t writes_ = 0;
+};
+
+}  // namespace varnolt::testing

@@ -1,0 +1,225 @@
+// The bandscope tab driven as a user would, in the whole window, against the radio simulator.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "model/factory.hpp"
+#include "support/radio_tab_fixture.hpp"
+#include "ui/edge_ranges.hpp"
+#include "ui/tab_scope.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioTabTest;
+using testing::SimEdge;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kReadAll = "📥 Lire les 39 Scope Edges (27 1E)";
+constexpr std::string_view kWriteAll = "📤 Écrire les 39 Scope Edges";
+constexpr std::string_view kReset = "🔄 Rétablir les limites Scope usine";
+
+class ScopeTab : public RadioTabTest {
+protected:
+    ScopeTab() : RadioTabTest(Tab::Bandscope) {}
+
+    std::string section_title(std::size_t position) const {
+        const ScopeBand& band = app.scope_bands[position];
+        return fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText);
+    }
+    void open_section(std::size_t position) {
+        press(section_title(position));
+        driver.run_frame();
+    }
+    EdgePair& stored(std::size_t position, std::size_t t) { return app.scope_bands[position].edges[t]; }
+};
+
+TEST_F(ScopeTab, TheFirstFourSectionsAreOpenAtFirstAndTheLastIsReachable) {
+    EXPECT_EQ(section_title(0), "Bande 01 : Bande 01 (VLF/LF/MF) (0.03 - 1.60 MHz)");
+    for (std::size_t j = 0; j < 13; ++j) EXPECT_TRUE(driver.find(section_title(j))) << j;
+    EXPECT_TRUE(driver.is_visible("##scope_lower_0_0"));
+    EXPECT_TRUE(driver.find("##scope_upper_3_2"));
+    EXPECT_FALSE(driver.find("##scope_lower_4_0"));
+
+    open_section(12);
+    const auto last_row = driver.find("📤##scope_write_13_3");
+    ASSERT_TRUE(last_row);
+    EXPECT_TRUE(driver.scroll_into_view(*last_row));
+}
+
+TEST_F(ScopeTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {
+    for (const std::string_view label : {kReadAll, kWriteAll, kReset}) {
+        EXPECT_TRUE(driver.is_visible(label)) << label;
+        EXPECT_EQ(driver.is_enabled(label), true) << label;
+    }
+    app.port.reset();
+    driver.run_frame();
+    EXPECT_EQ(driver.is_enabled(kReadAll), false);
+    EXPECT_EQ(driver.is_enabled(kWriteAll), false);
+    EXPECT_EQ(driver.is_enabled("📥##scope_read_1_1"), false);
+    EXPECT_EQ(driver.is_enabled("📤##scope_write_1_1"), false);
+    EXPECT_EQ(driver.is_enabled(kReset), true);
+}
+
+TEST_F(ScopeTab, RowReadOfBand11Edge2) {
+    radio.state.scope_edges[10][1] = SimEdge{28'000'000, 28'500'000};
+    open_section(10);
+    press("📥##scope_read_11_2");
+    EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x11, 0x02, 0xFD}));
+    EXPECT_EQ(stored(10, 1), (EdgePair{28'000'000, 28'500'000}));
+    EXPECT_EQ(last().kind, LogKind::Info);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 11 Edge 2 lu.");
+}
+
+TEST_F(ScopeTab, RowReadThatFailsIsAnErrorAndChangesNothing) {
+    struct Case {
+        bool refuse;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{false, "Timeout CI-V"}, Case{true, "NAK 0xFA Scope Band 4 Edge 1 | TX: [FE FE 94 E0 27 1E 04 01 FD] | RX: [FE FE E0 94 FA FD]"}}) {
+        radio.options.silent = !c.refuse;
+        radio.options.nak_all = c.refuse;
+        const EdgePair before = stored(3, 0);
+        press("📥##scope_read_4_1");
+        EXPECT_EQ(stored(3, 0), before);
+        EXPECT_EQ(last().kind, LogKind::Err);
+        EXPECT_EQ(last().message, "[CI-V 27 1E] Erreur Scope Bande 4 Edge 1 : " + c.text);
+    }
+}
+
+TEST_F(ScopeTab, RowWriteSendsTheEdgeOrSaysItWasRefused) {
+    stored(1, 2) = EdgePair{1'830'000, 1'850'000};
+    press("📤##scope_write_2_3");
+    EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x02, 0x03, 0x00, 0x00, 0x83, 0x01,
+                                             0x00, 0x00, 0x00, 0x85, 0x01, 0x00, 0xFD}));
+    EXPECT_EQ(radio.state.scope_edges[1][2], (SimEdge{1'830'000, 1'850'000}));
+    EXPECT_EQ(last().kind, LogKind::Info);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 2 Edge 3 écrit.");
+
+    radio.options.nak_all = true;
+    press("📤##scope_write_2_3");
+    EXPECT_EQ(last().kind, LogKind::Err);
+    EXPECT_EQ(last().message.rfind("[CI-V 27 1E] Erreur Scope Bande 2 Edge 3 : NAK 0xFA Scope Band 2 Edge 3 | TX: [", 0),
+              0u)
+        << last().message;
+}
+
+TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
+    for (std::size_t b = 0; b < 13; ++b)
+        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{1'000'000 * (b + 1), 1'000'000 * (b + 1) + 1000 * (e + 1)};
+    press(kReadAll);
+    const auto& frames = radio.received();
+    ASSERT_EQ(frames.size(), 39u);
+    const std::vector<std::uint8_t> bands{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                          0x08, 0x09, 0x10, 0x11, 0x12, 0x13};
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        EXPECT_EQ(frames[n], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, bands[n / 3],
+                                    static_cast<std::uint8_t>(n % 3 + 1), 0xFD}))
+            << n;
+    }
+    EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(39, 25ms));
+    EXPECT_EQ(stored(12, 2), (EdgePair{13'000'000, 13'003'000}));
+    EXPECT_EQ(last().kind, LogKind::Info);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée.");
+
+    port->unanswered = {39 + 7};
+    press(kReadAll);
+    EXPECT_EQ(last().kind, LogKind::Warn);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 38/39 échanges réussis.");
+
+    port->unanswered.clear();
+    radio.options.silent = true;
+    press(kReadAll);
+    EXPECT_EQ(last().kind, LogKind::Err);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 0/39 échanges réussis.");
+}
+
+TEST_F(ScopeTab, ReadAllStoresEachAnswerIntoTheBandThatCarriesItsNumber) {
+    std::swap(app.scope_bands[0], app.scope_bands[1]);
+    radio.state.scope_edges[0][0] = SimEdge{100'000, 200'000};
+    press(kReadAll);
+    EXPECT_EQ(app.scope_bands[1].BandNumber, 1);
+    EXPECT_EQ(app.scope_bands[1].edges[0], (EdgePair{100'000, 200'000}));
+}
+
+TEST_F(ScopeTab, WriteAllSendsEveryEdgeAndCountsRefusals) {
+    stored(5, 1) = EdgePair{14'000'000, 14'350'000};
+    press(kWriteAll);
+    EXPECT_EQ(radio.received().size(), 39u);
+    EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(39, 30ms));
+    EXPECT_EQ(radio.state.scope_edges[5][1], (SimEdge{14'000'000, 14'350'000}));
+    EXPECT_EQ(last().kind, LogKind::Info);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée.");
+
+    port->refused = {39 + 0, 39 + 38};
+    press(kWriteAll);
+    EXPECT_EQ(last().kind, LogKind::Warn);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis.");
+}
+
+TEST_F(ScopeTab, WithoutAPortTheBatchesSaySo) {
+    app.port.reset();
+    read_all_scope_edges(app);
+    EXPECT_EQ(last().kind, LogKind::Err);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope : Port série non connecté");
+    write_all_scope_edges(app);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope : Port série non connecté");
+    read_one_scope_edge(app, 1, 1);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Erreur Scope Bande 1 Edge 1 : Port série non connecté");
+}
+
+TEST_F(ScopeTab, FactoryResetNeedsNoPortAndWritesTwoLines) {
+    app.port.reset();
+    stored(2, 2) = EdgePair{1, 2};
+    driver.run_frame();
+    const std::size_t before = app.journal.size();
+    press(kReset);
+    EXPECT_EQ(app.scope_bands, make_default_scope_bands());
+    ASSERT_EQ(app.journal.size(), before + 2);
+    EXPECT_EQ(app.journal[before].message, "Limites Bandscope réinitialisées aux valeurs usine.");
+    EXPECT_EQ(app.journal[before + 1].message,
+              "Limites fixes du Bandscope réinitialisées aux valeurs par défaut constructeur.");
+    EXPECT_EQ(app.journal[before + 1].kind, LogKind::Info);
+}
+
+TEST_F(ScopeTab, TypedLimitsAreStored) {
+    ASSERT_TRUE(driver.type_text("##scope_lower_0_0", "0.4"));
+    EXPECT_EQ(stored(0, 0).LowerHz, 400'000u);
+    ASSERT_TRUE(driver.type_text("##scope_upper_0_0", "zz"));
+    EXPECT_EQ(stored(0, 0).UpperHz, make_default_scope_bands()[0].edges[0].UpperHz);
+}
+
+TEST_F(ScopeTab, SpanAndCoherenceOfAnEdge) {
+    struct Case {
+        std::uint64_t lower;
+        std::uint64_t upper;
+        std::optional<std::string> span;
+        std::string coherence;
+    };
+    const std::vector<Case> cases{
+        {7'000'000, 7'200'000, "200.0 kHz", "✓ Valide"},
+        {30'000'000, 45'000'000, "15.000 MHz", "✓ Valide"},
+        {14'000'000, 15'000'000, "1.000 MHz", "✓ Valide"},
+        {7'000'000, 7'000'000, "0.0 kHz", "❌ Inversé"},
+        {7'200'000, 7'000'000, std::nullopt, "❌ Inversé"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(scope_span_text(EdgePair{c.lower, c.upper}), c.span) << c.lower << " " << c.upper;
+        EXPECT_EQ(range_coherence(c.lower, c.upper).text, c.coherence) << c.lower << " " << c.upper;
+    }
+    stored(0, 1) = EdgePair{7'200'000, 7'000'000};
+    driver.run_frame();
+    EXPECT_EQ(driver.find_all("❌ Inversé").size(), 1u);
+    EXPECT_EQ(driver.find_all("-").size(), 1u);
+}
+
+}  // namespace
+}  // namespace varnolt
