@@ -396,6 +396,27 @@ TEST_F(DiagnosticsTab, ClearEmptiesTheJournalAndTheCountFollows) {
     EXPECT_TRUE(app.journal.empty());
     EXPECT_TRUE(shows("0 entrées"));
     EXPECT_TRUE(shows("Aucun événement enregistré."));
+    EXPECT_EQ(driver.is_enabled("🧹 Vider"), true);  // also with nothing to clear
+}
+
+TEST_F(DiagnosticsTab, ProbeAndJournalToolbarStandAtTheRightEndOfTheirRows) {
+    const std::string count = journal_count();
+    const auto title = driver.find("📡 Moniteur Bus CI-V & Journal");
+    const auto counted = driver.find(count);
+    const auto follow = driver.find("Auto-scroll");
+    const auto clear = driver.find("🧹 Vider");
+    ASSERT_TRUE(title && counted && follow && clear) << driver.describe_items();
+    EXPECT_LT(title->rect.Max.x, counted->rect.Min.x);
+    EXPECT_LT(counted->rect.Max.x, follow->rect.Min.x);
+    EXPECT_LT(follow->rect.Max.x, clear->rect.Min.x);
+    // The probe button ends its row at the right of the device column, 45 % of the body.
+    const auto probe = driver.find(kProbe);
+    const auto transceiver = driver.find("📻 Émetteur-Récepteur IC-7300");
+    ASSERT_TRUE(probe && transceiver);
+    constexpr float kMargin = 6.0f;  // inside the group frames
+    const float body_left = transceiver->rect.Min.x - kMargin;
+    const float body_right = clear->rect.Max.x + kMargin;
+    EXPECT_NEAR(probe->rect.Max.x, body_left + 0.45f * (body_right - body_left) - kMargin, 3.0f);
 }
 
 TEST_F(DiagnosticsTab, ALongJournalLaysOutOnlyTheRowsInViewAndFollowsTheNewest) {
