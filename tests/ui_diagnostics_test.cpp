@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <imgui_internal.h>
 
 #include "model/log_entry.hpp"
 #include "platform/file_dialogs.hpp"
@@ -313,6 +314,23 @@ TEST_F(DiagnosticsTab, TheCallSignIsStoredInCapitals) {
         EXPECT_EQ(app.metadata.Callsign, stored) << typed;
     }
     EXPECT_EQ(app.metadata.LastSaved, stamp);
+}
+
+TEST_F(DiagnosticsTab, TheCallSignFieldShowsCapitalsWhileBeingTyped) {
+    app.metadata.Callsign = "F4";
+    driver.run_frame();
+    const auto field = driver.find("##meta_callsign");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver.click(*field));  // the cursor goes after the text
+    ImGui::SetCurrentContext(driver.context());
+    ImGui::GetIO().AddInputCharactersUTF8("xß/p");
+    driver.run_frame();
+    EXPECT_EQ(app.metadata.Callsign, "F4XSS/P");
+    ImGui::SetCurrentContext(driver.context());
+    const ImGuiInputTextState* editing = ImGui::GetInputTextState(field->id);
+    ASSERT_TRUE(editing) << "the field is no longer being edited";
+    EXPECT_STREQ(editing->TextA.Data, "F4XSS/P");
+    EXPECT_EQ(editing->GetCursorPos(), 7);  // after the last character typed
 }
 
 TEST_F(DiagnosticsTab, MetadataEditsReachTheExportedFile) {
