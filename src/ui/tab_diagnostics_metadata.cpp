@@ -28,14 +28,9 @@ void begin_row(std::string_view label) {
 }
 
 // Upper-cases the field's text as it is typed, so the field shows what is stored; the cursor
-// stays after the same characters. Also lets the toolkit grow the string.
+// stays after the same characters.
 int upper_case_while_typing(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-        return 0;
-    }
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) return grow_text(data);
     const std::string_view typed(data->Buf, static_cast<std::size_t>(data->BufTextLen));
     const std::string upper = to_upper_full(typed);
     if (upper == typed) return 0;
