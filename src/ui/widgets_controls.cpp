@@ -7,10 +7,6 @@
 #include "ui/mod.hpp"
 
 namespace varnolt {
-namespace {
-
-
-}  // namespace
 
 void show_hint(std::string_view text) {
     ImGui::BeginTooltip();
