@@ -18,6 +18,7 @@ std::vector<LogEntry> sample_journal() {
         {"09:41:31.000", "", LogKind::Info},
         {"09:41:32.000", "RX-only", LogKind::Rx},
         {"09:41:33.000", "Erreur synchro RTC : Timeout CI-V", LogKind::Err},
+        {"09:41:34.000", "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{", LogKind::Info},  // the letters' neighbours stay
     };
 }
 
@@ -36,7 +37,7 @@ TEST(JournalFilter, SelectsByMessageIgnoringCaseInJournalOrder) {
         std::vector<std::size_t> shown;
     };
     const std::vector<Case> cases = {
-        {"", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"", {0, 1, 2, 3, 4, 5, 6, 7, 8}},
         {"timeout", {1, 7}},
         {"TIMEOUT", {1, 7}},
         {"erreur", {3, 7}},   // not the ERR entry 1, whose message holds no "erreur"
@@ -53,6 +54,9 @@ TEST(JournalFilter, SelectsByMessageIgnoringCaseInJournalOrder) {
         {"com3 à", {0}},
         {"🟢", {2}},
         {"zzz", {}},
+        {"abcdefghijklmnopqrstuvwxyz@[`{", {8}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{", {8}},
+        {"z@[", {8}},
     };
     for (const Case& c : cases) EXPECT_EQ(positions(journal, c.filter), c.shown) << '"' << c.filter << '"';
 }

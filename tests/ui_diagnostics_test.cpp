@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <imgui_internal.h>
 
 #include "model/log_entry.hpp"
 #include "platform/file_dialogs.hpp"
@@ -226,9 +227,8 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
          LogKind::Warn, "Heure radio : ----/--/-- 09:30:--", "----/--/-- 09:30:--", 2},
         {"time refused", {date, refusal}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
          "2025/03/07 --:--:--", 2},
-        {"no answer to the date", {{}}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--", "----/--/-- --:--:--", 1},
-        {"no answer to the time", {date, {}}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
-         "2025/03/07 --:--:--", 2},
+        {"no answer to the date", {{}}, LogKind::Err, "Lecture RTC échouée : Timeout CI-V", "avant", 1},
+        {"no answer to the time", {date, {}}, LogKind::Err, "Lecture RTC échouée : Timeout CI-V", "avant", 2},
     };
     connect_scripted();
     for (const Case& c : cases) {
@@ -261,7 +261,7 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
     EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
 }
 
-TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlaceholders) {
+TEST_F(DiagnosticsTab, ARefusingRadioWarnsWithThePlaceholdersASilentOneIsAnError) {
     connect();
     radio.options.nak_all = true;
     ASSERT_TRUE(driver.click(kReadClock));
@@ -275,9 +275,9 @@ TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlacehol
     app.radio_clock_text = "2025/03/07 14:05:--";
     ASSERT_TRUE(driver.click(kReadClock));
     EXPECT_EQ(radio.received().size(), 3u);  // no time request after an unanswered date
-    EXPECT_EQ(last_line().kind, LogKind::Warn);
-    EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- --:--:--");
-    EXPECT_TRUE(shows("Heure radio lue : ----/--/-- --:--:--"));
+    EXPECT_EQ(last_line().kind, LogKind::Err);
+    EXPECT_EQ(last_line().message, "Lecture RTC échouée : Timeout CI-V");
+    EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
 }
 
 TEST_F(DiagnosticsTab, SettingTheClockSendsThePcTimeAndShowsIt) {
@@ -314,6 +314,23 @@ TEST_F(DiagnosticsTab, TheCallSignIsStoredInCapitals) {
         EXPECT_EQ(app.metadata.Callsign, stored) << typed;
     }
     EXPECT_EQ(app.metadata.LastSaved, stamp);
+}
+
+TEST_F(DiagnosticsTab, TheCallSignFieldShowsCapitalsWhileBeingTyped) {
+    app.metadata.Callsign = "F4";
+    driver.run_frame();
+    const auto field = driver.find("##meta_callsign");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver.click(*field));  // the cursor goes after the text
+    ImGui::SetCurrentContext(driver.context());
+    ImGui::GetIO().AddInputCharactersUTF8("xß/p");
+    driver.run_frame();
+    EXPECT_EQ(app.metadata.Callsign, "F4XSS/P");
+    ImGui::SetCurrentContext(driver.context());
+    const ImGuiInputTextState* editing = ImGui::GetInputTextState(field->id);
+    ASSERT_TRUE(editing) << "the field is no longer being edited";
+    EXPECT_STREQ(editing->TextA.Data, "F4XSS/P");
+    EXPECT_EQ(editing->GetCursorPos(), 7);  // after the last character typed
 }
 
 TEST_F(DiagnosticsTab, MetadataEditsReachTheExportedFile) {
@@ -397,6 +414,27 @@ TEST_F(DiagnosticsTab, ClearEmptiesTheJournalAndTheCountFollows) {
     EXPECT_TRUE(app.journal.empty());
     EXPECT_TRUE(shows("0 entrées"));
     EXPECT_TRUE(shows("Aucun événement enregistré."));
+    EXPECT_EQ(driver.is_enabled("🧹 Vider"), true);  // also with nothing to clear
+}
+
+TEST_F(DiagnosticsTab, ProbeAndJournalToolbarStandAtTheRightEndOfTheirRows) {
+    const std::string count = journal_count();
+    const auto title = driver.find("📡 Moniteur Bus CI-V & Journal");
+    const auto counted = driver.find(count);
+    const auto follow = driver.find("Auto-scroll");
+    const auto clear = driver.find("🧹 Vider");
+    ASSERT_TRUE(title && counted && follow && clear) << driver.describe_items();
+    EXPECT_LT(title->rect.Max.x, counted->rect.Min.x);
+    EXPECT_LT(counted->rect.Max.x, follow->rect.Min.x);
+    EXPECT_LT(follow->rect.Max.x, clear->rect.Min.x);
+    // The probe button ends its row at the right of the device column, 45 % of the body.
+    const auto probe = driver.find(kProbe);
+    const auto transceiver = driver.find("📻 Émetteur-Récepteur IC-7300");
+    ASSERT_TRUE(probe && transceiver);
+    constexpr float kMargin = 6.0f;  // inside the group frames
+    const float body_left = transceiver->rect.Min.x - kMargin;
+    const float body_right = clear->rect.Max.x + kMargin;
+    EXPECT_NEAR(probe->rect.Max.x, body_left + 0.45f * (body_right - body_left) - kMargin, 3.0f);
 }
 
 TEST_F(DiagnosticsTab, ALongJournalLaysOutOnlyTheRowsInViewAndFollowsTheNewest) {

@@ -43,6 +43,8 @@ TEST(ToUpperFull, MapsEveryCharacterToItsFullUpperCase) {
         {"dl1-ß", "DL1-SS"},             // one character becomes two
         {"ﬁ", "FI"},                     // ligature
         {"ǰ", "J\xCC\x8C"},              // J and a combining caron
+        {"\xCE\x90", "\xCE\x99\xCC\x88\xCC\x81"},  // U+0390 becomes three characters
+        {"ﬃ", "FFI"},
         {"éàç", "ÉÀÇ"},
         {"", ""},
         {"Q0ZZZ", "Q0ZZZ"},

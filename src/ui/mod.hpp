@@ -147,6 +147,9 @@ bool text_field(const char* id, std::string& text, float width, const char* plac
 // A text field of several lines over a std::string, `width` wide and at least `lines` lines
 // high, growing with its contents; Enter inserts a line break. True when the user changed it.
 bool multiline_text_field(const char* id, std::string& text, float width, int lines);
+// The toolkit edits a character buffer; on its resize request this grows the std::string held as
+// the field's user data. A field with a callback of its own hands it the resize requests.
+int grow_text(ImGuiInputTextCallbackData* data);
 // Keeps the first `count` characters (not bytes) of a UTF-8 text.
 void keep_first_characters(std::string& text, std::size_t count);
 // The same as the toolkit's small button, without vertical inner margin.

@@ -1,6 +1,7 @@
 #include <imgui.h>
 
 #include <string>
+#include <string_view>
 
 #include "ui/mod.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
@@ -26,11 +27,30 @@ void begin_row(std::string_view label) {
     ImGui::TableNextColumn();
 }
 
+// Upper-cases the field's text as it is typed, so the field shows what is stored; the cursor
+// stays after the same characters.
+int upper_case_while_typing(ImGuiInputTextCallbackData* data) {
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) return grow_text(data);
+    const std::string_view typed(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    const std::string upper = to_upper_full(typed);
+    if (upper == typed) return 0;
+    const auto cursor = to_upper_full(typed.substr(0, static_cast<std::size_t>(data->CursorPos))).size();
+    data->DeleteChars(0, data->BufTextLen);
+    data->InsertChars(0, upper.data(), upper.data() + upper.size());
+    data->CursorPos = data->SelectionStart = data->SelectionEnd = static_cast<int>(cursor);
+    return 0;
+}
+
 // Each field edits a copy taken this frame; the stored text changes only when the user typed.
 void show_callsign_row(std::string& callsign) {
     begin_row("Indicatif Radio (Callsign) :");
     std::string edited = callsign;
-    if (text_field("##meta_callsign", edited, kCallsignWidth)) callsign = to_upper_full(edited);
+    ImGui::SetNextItemWidth(kCallsignWidth);
+    if (ImGui::InputText("##meta_callsign", edited.data(), edited.capacity() + 1,
+                         ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit,
+                         upper_case_while_typing, &edited)) {
+        callsign = to_upper_full(edited);
+    }
 }
 
 void show_profile_row(std::string& profile_name) {

@@ -7,18 +7,6 @@
 #include "ui/mod.hpp"
 
 namespace varnolt {
-namespace {
-
-int grow_text(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-        auto* text = static_cast<std::string*>(data->UserData);
-        text->resize(static_cast<std::size_t>(data->BufTextLen));
-        data->Buf = text->data();
-    }
-    return 0;
-}
-
-}  // namespace
 
 void show_hint(std::string_view text) {
     ImGui::BeginTooltip();

@@ -6,9 +6,7 @@
 #include "ui/mod.hpp"
 
 namespace varnolt {
-namespace {
 
-// The toolkit edits a character buffer; this lets it grow the string it belongs to.
 int grow_text(ImGuiInputTextCallbackData* data) {
     if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
         auto* text = static_cast<std::string*>(data->UserData);
@@ -17,8 +15,6 @@ int grow_text(ImGuiInputTextCallbackData* data) {
     }
     return 0;
 }
-
-}  // namespace
 
 bool multiline_text_field(const char* id, std::string& text, float width, int lines) {
     const auto text_lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
