@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "civ/radio_clock.hpp"
@@ -135,35 +134,30 @@ TEST_F(ClockExchange, RefusalsGiveThePlaceholders) {
     EXPECT_EQ(frames().size(), 2u);
 }
 
-TEST_F(ClockExchange, ALinkErrorOnEitherRequestIsTheError) {
-    const Bytes date{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD};
-    struct Case {
-        const char* what;
-        std::vector<Bytes> replies;  // an empty reply is silence
-        std::optional<std::string> read_error;
-        const char* error;
-        std::size_t frames;  // no time request after a failed date
-    };
-    const std::vector<Case> cases = {
-        {"silent on the date", {{}}, std::nullopt, "Timeout CI-V", 1},
-        {"silent on the time", {date, {}}, std::nullopt, "Timeout CI-V", 2},
-        {"serial error on the date", {}, "câble débranché", "Erreur série : câble débranché", 1},
-    };
-    for (const Case& c : cases) {
-        FakePort scripted{time.clock};
-        for (const Bytes& reply : c.replies) {
-            if (reply.empty()) {
-                scripted.script_reply(std::vector<Arrival>{});
-            } else {
-                scripted.script_reply(reply);
-            }
-        }
-        if (c.read_error) scripted.read_error = *c.read_error;
-        const Result<RadioClockReading> reading = read_clock_from_radio(&scripted, 0x94);
-        ASSERT_FALSE(reading) << c.what;
-        EXPECT_EQ(reading.error(), c.error) << c.what;
-        EXPECT_EQ(scripted.written().size(), c.frames) << c.what;
-    }
+TEST_F(ClockExchange, SilenceOnTheDateLeavesBothPartsAndAsksNoTime) {
+    port.script_reply(std::vector<Arrival>{});
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_EQ(reading->text(), "----/--/-- --:--:--");
+    EXPECT_EQ(frames().size(), 1u);
+}
+
+TEST_F(ClockExchange, SilenceOnTheTimeKeepsTheDate) {
+    port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD});
+    port.script_reply(std::vector<Arrival>{});
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_FALSE(reading->complete());
+    EXPECT_EQ(reading->text(), "2025/03/07 --:--:--");
+    EXPECT_EQ(frames().size(), 2u);
+}
+
+TEST_F(ClockExchange, ALinkErrorIsTheError) {
+    port.read_error = "câble débranché";
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_FALSE(reading);
+    EXPECT_EQ(reading.error(), "Erreur série : câble débranché");
+    EXPECT_EQ(frames().size(), 1u);
 }
 
 TEST_F(ClockExchange, WithoutAPortNothingIsSent) {

@@ -227,8 +227,9 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
          LogKind::Warn, "Heure radio : ----/--/-- 09:30:--", "----/--/-- 09:30:--", 2},
         {"time refused", {date, refusal}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
          "2025/03/07 --:--:--", 2},
-        {"no answer to the date", {{}}, LogKind::Err, "Lecture RTC échouée : Timeout CI-V", "avant", 1},
-        {"no answer to the time", {date, {}}, LogKind::Err, "Lecture RTC échouée : Timeout CI-V", "avant", 2},
+        {"no answer to the date", {{}}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--", "----/--/-- --:--:--", 1},
+        {"no answer to the time", {date, {}}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
+         "2025/03/07 --:--:--", 2},
     };
     connect_scripted();
     for (const Case& c : cases) {
@@ -261,7 +262,7 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
     EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
 }
 
-TEST_F(DiagnosticsTab, ARefusingRadioWarnsWithThePlaceholdersASilentOneIsAnError) {
+TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlaceholders) {
     connect();
     radio.options.nak_all = true;
     ASSERT_TRUE(driver.click(kReadClock));
@@ -275,9 +276,9 @@ TEST_F(DiagnosticsTab, ARefusingRadioWarnsWithThePlaceholdersASilentOneIsAnError
     app.radio_clock_text = "2025/03/07 14:05:--";
     ASSERT_TRUE(driver.click(kReadClock));
     EXPECT_EQ(radio.received().size(), 3u);  // no time request after an unanswered date
-    EXPECT_EQ(last_line().kind, LogKind::Err);
-    EXPECT_EQ(last_line().message, "Lecture RTC échouée : Timeout CI-V");
-    EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
+    EXPECT_EQ(last_line().kind, LogKind::Warn);
+    EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- --:--:--");
+    EXPECT_TRUE(shows("Heure radio lue : ----/--/-- --:--:--"));
 }
 
 TEST_F(DiagnosticsTab, SettingTheClockSendsThePcTimeAndShowsIt) {

@@ -76,11 +76,18 @@ std::string RadioClockReading::text() const {
 Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t radio_address) {
     RadioClockReading reading;
     const Result<CivFrame> date_reply = ask_radio(port, radio_date_request(radio_address));
-    if (!date_reply) return Error{date_reply.error()};
+    if (!date_reply) {
+        // A radio that does not answer the date will not answer the time either.
+        if (date_reply.error() == kTimeoutText) return reading;
+        return Error{date_reply.error()};
+    }
     reading.date = decode_radio_date(*date_reply);
     current_clock().sleep_for(kPauseBetweenRequests);
     const Result<CivFrame> time_reply = ask_radio(port, radio_time_request(radio_address));
-    if (!time_reply) return Error{time_reply.error()};
+    if (!time_reply) {
+        if (time_reply.error() == kTimeoutText) return reading;
+        return Error{time_reply.error()};
+    }
     reading.time = decode_radio_time(*time_reply);
     return reading;
 }

@@ -45,8 +45,8 @@ std::string format_radio_date(const std::optional<RadioDate>& date);
 // "14:05:42", "14:05:--" without seconds, or "--:--:--" without a time.
 std::string format_radio_time(const std::optional<RadioTime>& time);
 
-// What one reading brought: each part is absent when its request was refused or got a reply
-// not of the expected form.
+// What one reading brought: each part is absent when its request was refused, went unanswered
+// or got a reply not of the expected form.
 struct RadioClockReading {
     std::optional<RadioDate> date;
     std::optional<RadioTime> time;
@@ -55,9 +55,9 @@ struct RadioClockReading {
     std::string text() const;
 };
 
-// Sends the date request, waits 30 ms, sends the time request (150 ms limit each). A link error
-// on either exchange, "Timeout CI-V" included, is the error; after the date's no time request is
-// sent.
+// Sends the date request, waits 30 ms, sends the time request (150 ms limit each). A request
+// left unanswered leaves its part absent, and after the date no time request is sent; any other
+// link error on either exchange is the error.
 Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t radio_address);
 
 }  // namespace varnolt

@@ -45,7 +45,7 @@ void read_radio_clock(App& app) {
         return;
     }
     std::string text = reading->text();
-    // A refused or unreadable part leaves its placeholder: not a success, but said.
+    // A refused, unanswered or unreadable part leaves its placeholder: not a success, but said.
     app.journal_line(reading->complete() ? LogKind::Info : LogKind::Warn, fmt::format("Heure radio : {}", text));
     app.radio_clock_text = std::move(text);
 }
