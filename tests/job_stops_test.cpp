@@ -146,6 +146,29 @@ TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
     }
 }
 
+// Refusals are answers: a radio that refused every request and then fell silent stopped answering;
+// only one silent from the start gave no answer.
+TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
+    const struct {
+        std::size_t good_writes;
+        std::string text;
+    } cases[] = {
+        {2, "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après 2 échanges."},
+        {0, "Lecture des canaux : aucune réponse de la radio (Timeout CI-V)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FaultyLink link(Fault::RadioFallsSilent, c.good_writes);
+        link.radio.options.nak_all = true;
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        run_memory_read_job(MemoryJob{std::move(sender), every_channel_number(), {}, std::move(link.port), 0x94});
+        const Ending ending = ending_of(receiver);
+        EXPECT_EQ(ending.kind, "X");
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(link.frames_written, c.good_writes + 10);
+    }
+}
+
 TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     FaultyLink link(Fault::RadioFallsSilent, 50);
     const TransferBlocks start = testing::factory_transfer_blocks();

@@ -183,9 +183,10 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     other_radio.state.memory(1) = stored_channel(7'074'000, 0x01, "Un        ");
     other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
     auto job = rig.job({1, 2}, {}, false);
-    // Channel 1 answers 450 ms late, past its 400 ms: the answer lands in channel 2's exchange.
-    rig.port->script_reply({Arrival{450ms, other_radio.answer(read_request(1))}});
-    rig.port->script_reply({Arrival{5ms, other_radio.answer(read_request(2))}});
+    // Channel 1 answers 850 ms late, past its 400 ms and the 400 ms the radio is then given before
+    // the next frame: the answer lands in channel 2's exchange.
+    rig.port->script_reply({Arrival{850ms, other_radio.answer(read_request(1))}});
+    rig.port->script_reply({Arrival{60ms, other_radio.answer(read_request(2))}});
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
 
@@ -194,7 +195,7 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[1])->channel.Channel, 2);
     expect_finished(messages.back(), "Lecture terminée : 1/2 canaux mis à jour.", 1u, rig.port);
     // The late answer really was there to be taken: it arrived after channel 2 was asked.
-    EXPECT_LT(rig.port->written()[1].at - rig.port->written()[0].at, 450ms);
+    EXPECT_LT(rig.port->written()[1].at - rig.port->written()[0].at, 850ms);
 }
 
 TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {

@@ -164,6 +164,44 @@ TEST(SendAndWaitReply, ALateReplyArrivingAfterThePurgeIsSkipped) {
     EXPECT_EQ(*reply, kAck);
 }
 
+
+// An FB or FA cannot say which request it answers: after a timeout the radio is given the time
+// limit again before the next frame goes out, so a late answer is purged instead of being taken.
+TEST(SendAndWaitReply, ALateAcknowledgementIsNotTakenByTheNextRequest) {
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    for (const auto lateness : {5ms, 60ms, 120ms}) {
+        SCOPED_TRACE(lateness.count());
+        FakeTime time;
+        FakePort port(time.clock);
+        port.script_reply({{150ms + 17ms + lateness, kAck}});
+        port.script_reply({{10ms, refusal}});
+        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
+        const auto timed_out = time.clock.now();
+        const auto second = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
+        ASSERT_TRUE(second.ok()) << second.error();
+        EXPECT_EQ(*second, refusal);
+        ASSERT_EQ(port.written().size(), 2u);
+        EXPECT_EQ(port.written()[1].at, timed_out + 150ms);
+    }
+}
+
+TEST(SendAndWaitReply, NoWaitBeforeAFrameOnceTheLateWindowHasPassedOrOnAnotherPort) {
+    FakeTime time;
+    FakePort port(time.clock);
+    FakePort other(time.clock);
+    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+    other.script_reply({{5ms, kAck}});
+    const auto before_other = time.clock.now();
+    EXPECT_TRUE(send_and_wait_reply(&other, kRequest, 150ms, kAnswer).ok());
+    EXPECT_EQ(other.written()[0].at, before_other);
+
+    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+    time.clock.advance(200ms);
+    port.script_reply({{5ms, kAck}});
+    const auto later = time.clock.now();
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+    EXPECT_EQ(port.written().back().at, later);
+}
 TEST(Transport, ErrorsCarryTheSystemDescription) {
     const struct {
         const char* name;

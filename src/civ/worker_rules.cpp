@@ -45,6 +45,15 @@ void ExchangeTally::add(const BlockSummary& summary) {
     failed += block_failures;
 }
 
+namespace {
+
+std::string stopped_answering(std::string_view label, const LinkWatch& watch) {
+    return fmt::format("{} : transfert arrêté, la radio a cessé de répondre après {} échanges.", label,
+                       watch.answered_through());
+}
+
+}  // namespace
+
 std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch) {
     if (tally.none_answered()) {
         if (watch.port_error())
@@ -52,15 +61,14 @@ std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& t
         if (watch.all_refused())
             return EarlyEnd{
                 fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()), true};
+        // A radio that refused what it was asked and then fell silent did answer: it stopped.
+        if (watch.stopped() && watch.answered_through() > 0) return EarlyEnd{stopped_answering(label, watch), true};
         return EarlyEnd{fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), true};
     }
     if (watch.port_error())
         return EarlyEnd{fmt::format("{} : transfert arrêté après {} échanges, liaison série perdue ({}).", label,
                                     watch.exchanges(), *watch.port_error())};
-    if (watch.stopped())
-        return EarlyEnd{
-            fmt::format("{} : transfert arrêté, la radio a cessé de répondre après {} échanges.", label,
-                        watch.answered_through())};
+    if (watch.stopped()) return EarlyEnd{stopped_answering(label, watch)};
     return std::nullopt;
 }
 

@@ -52,7 +52,8 @@ struct EarlyEnd {
     bool failed = false;
 };
 // Nothing answered: "{label} : liaison série perdue ({error}).", "{label} : la radio a refusé toutes
-// les demandes ({first refusal})." or "{label} : aucune réponse de la radio ({first error}).".
+// les demandes ({first refusal}).", the stopped text below when refusals came before the silence,
+// or "{label} : aucune réponse de la radio ({first error}).".
 // Stopped after some answers: "{label} : transfert arrêté après {n} échanges, liaison série perdue
 // ({error})." or "{label} : transfert arrêté, la radio a cessé de répondre après {n} échanges.".
 std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,29 @@ constexpr std::chrono::milliseconds kEmptyReadPause{2};
 constexpr std::size_t kBodyStart = 4;
 
 thread_local LinkWatch* current_watch = nullptr;
+
+// After a timeout the radio may still be answering. An FB or FA cannot tell which request it
+// answers, so nothing more is sent on that port until the radio has had the same time again to
+// finish; the purge before the next frame then drops the late answer.
+struct LateAnswerWindow {
+    const SerialPort* port = nullptr;
+    std::chrono::milliseconds until{0};
+    std::chrono::milliseconds length{0};
+};
+thread_local LateAnswerWindow late_answer_window;
+
+void open_late_answer_window(const SerialPort* port, std::chrono::milliseconds time_limit) {
+    late_answer_window = {port, current_clock().now() + time_limit, time_limit};
+}
+
+void let_late_answer_arrive(const SerialPort* port) {
+    const LateAnswerWindow window = std::exchange(late_answer_window, LateAnswerWindow{});
+    if (window.port == nullptr || window.port != port) return;
+    Clock& time = current_clock();
+    const auto now = time.now();
+    // A window further away than its length belongs to another clock: nothing to wait for.
+    if (now < window.until && window.until - now <= window.length) time.sleep_for(window.until - now);
+}
 
 constexpr std::array<std::string_view, 3> kPortErrorHeads{"Erreur d'écriture : ", "Erreur de flush : ",
                                                           "Erreur série : "};
@@ -65,6 +89,7 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
 
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
     if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
+    let_late_answer_arrive(port);
     Status sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
     return sent;
@@ -103,6 +128,7 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
     if (const auto sent = send_frame(port, frame); !sent) return fail(sent.error());
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
+    if (!reply && reply.error() == kTimeoutText) open_late_answer_window(port, time_limit);
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
     return reply;
 }
