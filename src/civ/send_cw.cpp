@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
-#include "civ/command_exchange.hpp"
+#include "civ/write_exchange.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {
@@ -54,7 +54,7 @@ Status send_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& me
     const std::vector<CivFrame> frames = build_send_cw_frames(address, memory.Text);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (i > 0) current_clock().sleep_for(20ms);
-        const Status sent = send_command(port, frames[i], 200ms, fmt::format("NAK 0xFA émission CW M{}", memory.Slot));
+        const Status sent = send_write(port, frames[i], 200ms, fmt::format("NAK 0xFA émission CW M{}", memory.Slot));
         if (!sent.ok()) return sent;
     }
     return {};

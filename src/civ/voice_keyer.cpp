@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "civ/command_exchange.hpp"
+#include "civ/write_exchange.hpp"
 
 namespace varnolt {
 namespace {
@@ -23,11 +23,11 @@ CivFrame build_voice_track_frame(std::uint8_t address, std::uint8_t slot) {
 CivFrame build_voice_stop_frame(std::uint8_t address) { return voice_frame(address, 0x00); }
 
 Status send_voice_track(SerialPort* port, std::uint8_t address, std::uint8_t slot) {
-    return send_command(port, build_voice_track_frame(address, slot), 200ms, fmt::format("NAK 0xFA Voice T{}", slot));
+    return send_write(port, build_voice_track_frame(address, slot), 200ms, fmt::format("NAK 0xFA Voice T{}", slot));
 }
 
 Status stop_voice_keyer(SerialPort* port, std::uint8_t address) {
-    return send_command(port, build_voice_stop_frame(address), 200ms, "NAK 0xFA arrêt Voice Keyer");
+    return send_write(port, build_voice_stop_frame(address), 200ms, "NAK 0xFA arrêt Voice Keyer");
 }
 
 }  // namespace varnolt
