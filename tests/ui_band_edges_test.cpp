@@ -103,6 +103,21 @@ TEST_F(BandEdgesTab, ReadAllTakesEverySlotAndDerivesTheEnabledFlag) {
     EXPECT_EQ(lines[31].message, "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.");
 }
 
+TEST_F(BandEdgesTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
+    for (std::size_t s = 0; s < 30; ++s) radio.state.band_edges[s] = SimEdge{1'000'000 * (s + 1), 1'000'000 * (s + 1) + 5000};
+    click(kReadAll);
+    const std::vector<BandEdge> quick = app.band_edges;
+
+    app.band_edges = make_default_band_edges();
+    radio.options.echo = true;
+    radio.options.latency = 100ms;
+    click(kReadAll);
+    EXPECT_EQ(app.band_edges, quick);
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.");
+    click(kWriteAll);
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.");
+}
+
 TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
     port->refused = {4};
     port->unanswered = {9};

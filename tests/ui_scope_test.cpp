@@ -142,6 +142,24 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
     EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 0/39 échanges réussis.");
 }
 
+TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
+    for (std::size_t b = 0; b < 13; ++b)
+        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{2'000'000 * (b + 1), 2'000'000 * (b + 1) + 500 * (e + 1)};
+    click(kReadAll);
+    const std::vector<ScopeBand> quick = app.scope_bands;
+
+    app.scope_bands = make_default_scope_bands();
+    radio.options.echo = true;
+    radio.options.latency = 100ms;
+    click(kReadAll);
+    EXPECT_EQ(app.scope_bands, quick);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée.");
+    click("📤##scope_write_1_2");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 1 Edge 2 écrit.");
+    click(kWriteAll);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée.");
+}
+
 TEST_F(ScopeTab, ReadAllStoresEachAnswerIntoTheBandThatCarriesItsNumber) {
     std::swap(app.scope_bands[0], app.scope_bands[1]);
     radio.state.scope_edges[0][0] = SimEdge{100'000, 200'000};
