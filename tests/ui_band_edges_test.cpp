@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/factory.hpp"
-#include "support/radio_tab_fixture.hpp"
+#include "support/tab_on_radio.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_band_edges.hpp"
@@ -17,7 +17,7 @@ namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RadioTabTest;
+using testing::TabOnRadio;
 using testing::SimEdge;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -25,9 +25,9 @@ constexpr std::string_view kReadAll = "📥 Lire 30 Band Edges (1E 03)";
 constexpr std::string_view kWriteAll = "📤 Écrire 30 Band Edges";
 constexpr std::string_view kClearAll = "🧹 Vider / Désactiver tout";
 
-class BandEdgesTab : public RadioTabTest {
+class BandEdgesTab : public TabOnRadio {
 protected:
-    BandEdgesTab() : RadioTabTest(Tab::BandEdges) {}
+    BandEdgesTab() : TabOnRadio(Tab::BandEdges) {}
 };
 
 TEST_F(BandEdgesTab, EveryRowIsReachableAndTheRadioButtonsFollowTheLink) {
@@ -66,7 +66,7 @@ TEST_F(BandEdgesTab, EveryRegionLoadsTheSameEdgesWithItsOwnLines) {
         app.band_edges[3].LowerHz = 1;
         app.band_edges[8].Description = "changée";
         const std::size_t before = app.journal.size();
-        press(c.button);
+        click(c.button);
         EXPECT_EQ(app.band_edges, make_default_band_edges()) << c.button;
         const auto lines = lines_since(before);
         ASSERT_EQ(lines.size(), 2u);
@@ -82,7 +82,7 @@ TEST_F(BandEdgesTab, ReadAllTakesEverySlotAndDerivesTheEnabledFlag) {
     radio.state.band_edges[2] = SimEdge{7'200'000, 7'000'000};
     radio.state.band_edges[3] = SimEdge{0, 50'000'000};
     const std::size_t before = app.journal.size();
-    press(kReadAll);
+    click(kReadAll);
 
     const auto& frames = radio.received();
     ASSERT_EQ(frames.size(), 30u);
@@ -103,11 +103,26 @@ TEST_F(BandEdgesTab, ReadAllTakesEverySlotAndDerivesTheEnabledFlag) {
     EXPECT_EQ(lines[31].message, "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.");
 }
 
+TEST_F(BandEdgesTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
+    for (std::size_t s = 0; s < 30; ++s) radio.state.band_edges[s] = SimEdge{1'000'000 * (s + 1), 1'000'000 * (s + 1) + 5000};
+    click(kReadAll);
+    const std::vector<BandEdge> quick = app.band_edges;
+
+    app.band_edges = make_default_band_edges();
+    radio.options.echo = true;
+    radio.options.latency = 100ms;
+    click(kReadAll);
+    EXPECT_EQ(app.band_edges, quick);
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.");
+    click(kWriteAll);
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.");
+}
+
 TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
     port->refused = {4};
     port->unanswered = {9};
     const BandEdge fifth = app.band_edges[4];
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(app.band_edges[4], fifth);
     const auto warnings = [&] {
         std::vector<std::string> texts;
@@ -125,7 +140,7 @@ TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
     radio.options.silent = true;
     port->refused.clear();
     port->unanswered.clear();
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message, "[CI-V 1E 03] Lecture terminée : 0/30 échanges réussis.");
 }
@@ -133,7 +148,7 @@ TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
 TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
     app.band_edges[6].Enabled = false;  // written all the same
     const std::size_t before = app.journal.size();
-    press(kWriteAll);
+    click(kWriteAll);
     EXPECT_EQ(radio.received().size(), 30u);
     EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(30, 30ms));
     EXPECT_EQ(radio.state.band_edges[0], (SimEdge{135'700, 137'800}));
@@ -146,7 +161,7 @@ TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
               "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.");
 
     port->refused = {30 + 3, 30 + 17};
-    press(kWriteAll);
+    click(kWriteAll);
     std::vector<std::string> errors;
     for (const LogEntry& entry : app.journal)
         if (entry.kind == LogKind::Err) errors.push_back(entry.message);
@@ -172,7 +187,7 @@ TEST_F(BandEdgesTab, WithoutAPortTheBatchesRefuse) {
 TEST_F(BandEdgesTab, ClearAllFreesEverySlotWithOneLine) {
     app.band_edges[6].Slot = 9;
     const std::size_t before = app.journal.size();
-    press(kClearAll);
+    click(kClearAll);
     EXPECT_EQ(app.band_edges[6].Slot, 7);
     EXPECT_EQ(app.band_edges[6].Description, "Slot 07 (Libre)");
     for (const BandEdge& edge : app.band_edges) {
@@ -187,7 +202,7 @@ TEST_F(BandEdgesTab, ClearAllFreesEverySlotWithOneLine) {
 
 TEST_F(BandEdgesTab, RowButtonsReadWriteAndResetTheirEdge) {
     radio.state.band_edges[4] = SimEdge{3'500'000, 3'800'000};
-    press("📥##edge_read_4");
+    click("📥##edge_read_4");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x05, 0xFD}));
     EXPECT_EQ(app.band_edges[4].LowerHz, 3'500'000u);
     EXPECT_EQ(last().message,
@@ -195,7 +210,7 @@ TEST_F(BandEdgesTab, RowButtonsReadWriteAndResetTheirEdge) {
 
     app.band_edges[29].LowerHz = 50'000'000;
     app.band_edges[29].UpperHz = 52'000'000;
-    press("📤##edge_write_29");
+    click("📤##edge_write_29");
     EXPECT_EQ(radio.state.band_edges[29], (SimEdge{50'000'000, 52'000'000}));
     EXPECT_EQ(last().kind, LogKind::Info);
     EXPECT_EQ(last().message, "[CI-V 1E 03] Slot 30 écrit -> 🟢 ACK 0xFB (ACCEPTÉ) | " + app.band_edges[29].Description +
@@ -203,7 +218,7 @@ TEST_F(BandEdgesTab, RowButtonsReadWriteAndResetTheirEdge) {
 
     const std::size_t frames = radio.received().size();
     const std::size_t lines = app.journal.size();
-    press("🗑##edge_reset_4");
+    click("🗑##edge_reset_4");
     EXPECT_EQ(app.band_edges[4], free_band_edge(4));
     EXPECT_EQ(app.band_edges[4].Description, "Slot 05 (Libre)");
     EXPECT_EQ(radio.received().size(), frames);
@@ -213,14 +228,14 @@ TEST_F(BandEdgesTab, RowButtonsReadWriteAndResetTheirEdge) {
 TEST_F(BandEdgesTab, RowFailuresSayWhyAndKeepTheEdge) {
     radio.options.silent = true;
     const BandEdge before = app.band_edges[2];
-    press("📥##edge_read_2");
+    click("📥##edge_read_2");
     EXPECT_EQ(app.band_edges[2], before);
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message, "[CI-V 1E 03] Échec lecture Slot 03 : Timeout CI-V");
 
     radio.options.silent = false;
     radio.options.nak_all = true;
-    press("📤##edge_write_2");
+    click("📤##edge_write_2");
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message.rfind("[CI-V 1E 03] Slot 03 -> 🔴 NAK 0xFA écriture Slot 03 | TX: [", 0), 0u)
         << last().message;
@@ -230,7 +245,7 @@ TEST_F(BandEdgesTab, TwoRowsWithOneSlotBothActOnTheFirst) {
     app.band_edges[3].Slot = 3;
     radio.state.band_edges[2] = SimEdge{10'100'000, 10'150'000};
     const BandEdge fourth = app.band_edges[3];
-    press("📥##edge_read_3");
+    click("📥##edge_read_3");
     EXPECT_EQ(app.band_edges[2].LowerHz, 10'100'000u);
     EXPECT_EQ(app.band_edges[3], fourth);
 }
@@ -243,7 +258,7 @@ TEST_F(BandEdgesTab, EditingARowChangesItsRecordOnly) {
     EXPECT_EQ(app.band_edges[5].UpperHz, make_default_band_edges()[5].UpperHz);
     ASSERT_TRUE(driver.type_text("##edge_desc_5", "Bande privée à rallonge très longue"));
     EXPECT_EQ(app.band_edges[5].Description, "Bande privée à rallonge très longue");
-    press("##edge_on_5");
+    click("##edge_on_5");
     EXPECT_FALSE(app.band_edges[5].Enabled);
     EXPECT_TRUE(radio.received().empty());
 }

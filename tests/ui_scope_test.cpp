@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
-#include "support/radio_tab_fixture.hpp"
+#include "support/tab_on_radio.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/tab_scope.hpp"
 
@@ -18,7 +18,7 @@ namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RadioTabTest;
+using testing::TabOnRadio;
 using testing::SimEdge;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -26,16 +26,16 @@ constexpr std::string_view kReadAll = "📥 Lire les 39 Scope Edges (27 1E)";
 constexpr std::string_view kWriteAll = "📤 Écrire les 39 Scope Edges";
 constexpr std::string_view kReset = "🔄 Rétablir les limites Scope usine";
 
-class ScopeTab : public RadioTabTest {
+class ScopeTab : public TabOnRadio {
 protected:
-    ScopeTab() : RadioTabTest(Tab::Bandscope) {}
+    ScopeTab() : TabOnRadio(Tab::Bandscope) {}
 
     std::string section_title(std::size_t position) const {
         const ScopeBand& band = app.scope_bands[position];
         return fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText);
     }
     void open_section(std::size_t position) {
-        press(section_title(position));
+        click(section_title(position));
         driver.run_frame();
     }
     EdgePair& stored(std::size_t position, std::size_t t) { return app.scope_bands[position].edges[t]; }
@@ -71,7 +71,7 @@ TEST_F(ScopeTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {
 TEST_F(ScopeTab, RowReadOfBand11Edge2) {
     radio.state.scope_edges[10][1] = SimEdge{28'000'000, 28'500'000};
     open_section(10);
-    press("📥##scope_read_11_2");
+    click("📥##scope_read_11_2");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x11, 0x02, 0xFD}));
     EXPECT_EQ(stored(10, 1), (EdgePair{28'000'000, 28'500'000}));
     EXPECT_EQ(last().kind, LogKind::Info);
@@ -88,7 +88,7 @@ TEST_F(ScopeTab, RowReadThatFailsIsAnErrorAndChangesNothing) {
         radio.options.silent = !c.refuse;
         radio.options.nak_all = c.refuse;
         const EdgePair before = stored(3, 0);
-        press("📥##scope_read_4_1");
+        click("📥##scope_read_4_1");
         EXPECT_EQ(stored(3, 0), before);
         EXPECT_EQ(last().kind, LogKind::Err);
         EXPECT_EQ(last().message, "[CI-V 27 1E] Erreur Scope Bande 4 Edge 1 : " + c.text);
@@ -97,7 +97,7 @@ TEST_F(ScopeTab, RowReadThatFailsIsAnErrorAndChangesNothing) {
 
 TEST_F(ScopeTab, RowWriteSendsTheEdgeOrSaysItWasRefused) {
     stored(1, 2) = EdgePair{1'830'000, 1'850'000};
-    press("📤##scope_write_2_3");
+    click("📤##scope_write_2_3");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x02, 0x03, 0x00, 0x00, 0x83, 0x01,
                                              0x00, 0x00, 0x00, 0x85, 0x01, 0x00, 0xFD}));
     EXPECT_EQ(radio.state.scope_edges[1][2], (SimEdge{1'830'000, 1'850'000}));
@@ -105,7 +105,7 @@ TEST_F(ScopeTab, RowWriteSendsTheEdgeOrSaysItWasRefused) {
     EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 2 Edge 3 écrit.");
 
     radio.options.nak_all = true;
-    press("📤##scope_write_2_3");
+    click("📤##scope_write_2_3");
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message.rfind("[CI-V 27 1E] Erreur Scope Bande 2 Edge 3 : NAK 0xFA Scope Band 2 Edge 3 | TX: [", 0),
               0u)
@@ -115,7 +115,7 @@ TEST_F(ScopeTab, RowWriteSendsTheEdgeOrSaysItWasRefused) {
 TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
     for (std::size_t b = 0; b < 13; ++b)
         for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{1'000'000 * (b + 1), 1'000'000 * (b + 1) + 1000 * (e + 1)};
-    press(kReadAll);
+    click(kReadAll);
     const auto& frames = radio.received();
     ASSERT_EQ(frames.size(), 39u);
     const std::vector<std::uint8_t> bands{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
@@ -131,28 +131,46 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
     EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée.");
 
     port->unanswered = {39 + 7};
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
     EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 38/39 échanges réussis.");
 
     port->unanswered.clear();
     radio.options.silent = true;
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 0/39 échanges réussis.");
+}
+
+TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
+    for (std::size_t b = 0; b < 13; ++b)
+        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{2'000'000 * (b + 1), 2'000'000 * (b + 1) + 500 * (e + 1)};
+    click(kReadAll);
+    const std::vector<ScopeBand> quick = app.scope_bands;
+
+    app.scope_bands = make_default_scope_bands();
+    radio.options.echo = true;
+    radio.options.latency = 100ms;
+    click(kReadAll);
+    EXPECT_EQ(app.scope_bands, quick);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée.");
+    click("📤##scope_write_1_2");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 1 Edge 2 écrit.");
+    click(kWriteAll);
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée.");
 }
 
 TEST_F(ScopeTab, ReadAllStoresEachAnswerIntoTheBandThatCarriesItsNumber) {
     std::swap(app.scope_bands[0], app.scope_bands[1]);
     radio.state.scope_edges[0][0] = SimEdge{100'000, 200'000};
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(app.scope_bands[1].BandNumber, 1);
     EXPECT_EQ(app.scope_bands[1].edges[0], (EdgePair{100'000, 200'000}));
 }
 
 TEST_F(ScopeTab, WriteAllSendsEveryEdgeAndCountsRefusals) {
     stored(5, 1) = EdgePair{14'000'000, 14'350'000};
-    press(kWriteAll);
+    click(kWriteAll);
     EXPECT_EQ(radio.received().size(), 39u);
     EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(39, 30ms));
     EXPECT_EQ(radio.state.scope_edges[5][1], (SimEdge{14'000'000, 14'350'000}));
@@ -160,7 +178,7 @@ TEST_F(ScopeTab, WriteAllSendsEveryEdgeAndCountsRefusals) {
     EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée.");
 
     port->refused = {39 + 0, 39 + 38};
-    press(kWriteAll);
+    click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
     EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis.");
 }
@@ -181,7 +199,7 @@ TEST_F(ScopeTab, FactoryResetNeedsNoPortAndWritesTwoLines) {
     stored(2, 2) = EdgePair{1, 2};
     driver.run_frame();
     const std::size_t before = app.journal.size();
-    press(kReset);
+    click(kReset);
     EXPECT_EQ(app.scope_bands, make_default_scope_bands());
     ASSERT_EQ(app.journal.size(), before + 2);
     EXPECT_EQ(app.journal[before].message, "Limites Bandscope réinitialisées aux valeurs usine.");

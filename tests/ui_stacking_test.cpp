@@ -10,14 +10,14 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
-#include "support/radio_tab_fixture.hpp"
+#include "support/tab_on_radio.hpp"
 #include "ui/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RadioTabTest;
+using testing::TabOnRadio;
 using testing::SimMemoryHalf;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -26,16 +26,16 @@ constexpr std::string_view kWriteAll = "📤 Écrire les 39 Registres";
 constexpr std::string_view kReset = "🔄 Réinitialiser aux valeurs usine";
 constexpr std::size_t kRadioRegisters = 33;  // 11 bands of the radio, 70 MHz and 5 MHz have none
 
-class StackingTab : public RadioTabTest {
+class StackingTab : public TabOnRadio {
 protected:
-    StackingTab() : RadioTabTest(Tab::BandStacking) {}
+    StackingTab() : TabOnRadio(Tab::BandStacking) {}
 
     std::string section_title(std::size_t position) const {
         const BandStack& band = app.band_stacks[position];
         return fmt::format("Bande {:02} : {}", band.BandCode, band.Name);
     }
     void open_section(std::size_t position) {
-        press(section_title(position));
+        click(section_title(position));
         driver.run_frame();
     }
     StackRegister& stored(std::size_t position, std::size_t k) { return app.band_stacks[position].registers[k]; }
@@ -73,7 +73,7 @@ TEST_F(StackingTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {
 TEST_F(StackingTab, RowReadSendsTheRegistersFrameAndFillsTheRegister) {
     radio.state.band_stacks[9][2] = SimMemoryHalf{50'313'000, 0x01, 2, 0x00, 1000, 1230};
     open_section(9);
-    press("📥##stack_read_10_3");
+    click("📥##stack_read_10_3");
 
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x01, 0x10, 0x03, 0xFD}));
     const StackRegister& read = stored(9, 2);
@@ -95,7 +95,7 @@ TEST_F(StackingTab, RowReadThatFailsKeepsTheRegisterAndSaysWhy) {
         radio.options.nak_all = c.refuse;
         radio.options.silent = !c.refuse;
         const StackRegister before = stored(0, 0);
-        press("📥##stack_read_1_1");
+        click("📥##stack_read_1_1");
         EXPECT_EQ(stored(0, 0), before);
         EXPECT_EQ(last().kind, LogKind::Err);
         EXPECT_EQ(last().message, "[CI-V 1A 01] Erreur lecture Bande 1 Pile 1 : " + c.text);
@@ -106,7 +106,7 @@ TEST_F(StackingTab, RowWriteSendsTheRegisterAndReadsBackTheSame) {
     StackRegister& target = stored(1, 1);
     target = StackRegister{2, 3'573'000, OperatingMode::USB, true, 3, ToneMode::Tone, 885, 1000};
     const StackRegister written = target;
-    press("📤##stack_write_2_2");
+    click("📤##stack_write_2_2");
 
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x01, 0x02, 0x02, 0x00, 0x30, 0x57, 0x03,
                                              0x00, 0x01, 0x03, 0x11, 0x00, 0x08, 0x85, 0x00, 0x10, 0x00, 0xFD}));
@@ -116,13 +116,13 @@ TEST_F(StackingTab, RowWriteSendsTheRegisterAndReadsBackTheSame) {
     EXPECT_EQ(target, written);  // a write changes nothing
 
     target = StackRegister{2, 0, OperatingMode::LSB, false, 1, ToneMode::Off, 670, 670};
-    press("📥##stack_read_2_2");
+    click("📥##stack_read_2_2");
     EXPECT_EQ(target, written);
 }
 
 TEST_F(StackingTab, RefusedRowWriteShowsTheFrameAndTheRefusal) {
     radio.options.nak_all = true;
-    press("📤##stack_write_1_1");
+    click("📤##stack_write_1_1");
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message.rfind("[CI-V 1A 01] Erreur écriture Bande 1 Pile 1 : NAK 0xFA | TX: [FE FE 94 E0 1A 01 01 01 ",
                                    0),
@@ -134,7 +134,7 @@ TEST_F(StackingTab, RefusedRowWriteShowsTheFrameAndTheRefusal) {
 TEST_F(StackingTab, TheGeneralCoverageBandIsTheRadiosBand11) {
     radio.state.band_stacks[10][0].frequency_hz = 9'650'000;
     open_section(11);
-    press("📥##stack_read_12_1");
+    click("📥##stack_read_12_1");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x01, 0x11, 0x01, 0xFD}));
     EXPECT_EQ(stored(11, 0).FrequencyHz, 9'650'000u);
     EXPECT_EQ(last().message, "[CI-V 1A 01] Bande 12 Pile 1 lu : 9650000 Hz");
@@ -156,7 +156,7 @@ TEST_F(StackingTab, BandsWithoutRegistersOnTheRadioExchangeNothingAndSaySo) {
     open_section(12);
     for (const Case& c : cases) {
         const StackRegister before = stored(c.position, 0);
-        press(c.button);
+        click(c.button);
         EXPECT_TRUE(radio.received().empty()) << c.button;
         EXPECT_EQ(last().kind, LogKind::Warn) << c.button;
         EXPECT_EQ(last().message, c.warning);
@@ -168,7 +168,7 @@ TEST_F(StackingTab, ReadAllReadsTheRadiosRegistersBandAfterBand) {
     for (std::size_t band = 0; band < 11; ++band)
         for (std::size_t k = 0; k < 3; ++k) radio.state.band_stacks[band][k].frequency_hz = 1'000'000 * (band + 1) + k;
     const std::size_t before = app.journal.size();
-    press(kReadAll);
+    click(kReadAll);
 
     const auto& frames = radio.received();
     ASSERT_EQ(frames.size(), kRadioRegisters);
@@ -196,28 +196,28 @@ TEST_F(StackingTab, ReadAllReadsTheRadiosRegistersBandAfterBand) {
 TEST_F(StackingTab, ReadAllGivesTheSameRegistersFromASlowRadioWithEcho) {
     for (std::size_t band = 0; band < 11; ++band)
         for (std::size_t k = 0; k < 3; ++k) radio.state.band_stacks[band][k].frequency_hz = 7'000'000 + 1000 * band + k;
-    press(kReadAll);
+    click(kReadAll);
     const std::vector<BandStack> quick = app.band_stacks;
 
     app.band_stacks = make_default_band_stacks();
     radio.options.echo = true;
     radio.options.latency = 100ms;
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(app.band_stacks, quick);
     EXPECT_EQ(last().kind, LogKind::Info);
 }
 
 TEST_F(StackingTab, BatchesReportFailuresFromTheirCounts) {
-    press(kReadAll);
+    click(kReadAll);
     port->unanswered = {33 + 4};
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
     EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée : 32/33 échanges réussis.");
 
     radio.options.silent = true;
     port->unanswered.clear();
     const std::vector<BandStack> before = app.band_stacks;
-    press(kReadAll);
+    click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée : 0/33 échanges réussis.");
     EXPECT_EQ(app.band_stacks, before);
@@ -226,7 +226,7 @@ TEST_F(StackingTab, BatchesReportFailuresFromTheirCounts) {
 TEST_F(StackingTab, WriteAllSendsEveryRegisterOfTheRadioAndCountsRefusals) {
     stored(4, 1).FrequencyHz = 14'074'000;
     stored(11, 2).FrequencyHz = 9'650'000;
-    press(kWriteAll);
+    click(kWriteAll);
     EXPECT_EQ(radio.received().size(), kRadioRegisters);
     EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(kRadioRegisters, 30ms));
     EXPECT_EQ(radio.state.band_stacks[4][1].frequency_hz, 14'074'000u);
@@ -235,7 +235,7 @@ TEST_F(StackingTab, WriteAllSendsEveryRegisterOfTheRadioAndCountsRefusals) {
     EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée.");
 
     port->refused = {33 + 4, 33 + 20};
-    press(kWriteAll);
+    click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
     EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée : 31/33 échanges réussis.");
 }
@@ -257,7 +257,7 @@ TEST_F(StackingTab, FactoryResetNeedsNoPortAndWritesOneLine) {
     stored(6, 2).RepeaterToneHz = 1000;
     driver.run_frame();
     const std::size_t before = app.journal.size();
-    press(kReset);
+    click(kReset);
     EXPECT_EQ(app.band_stacks, make_default_band_stacks());
     const auto lines = lines_since(before);
     ASSERT_EQ(lines.size(), 1u);
@@ -281,14 +281,14 @@ TEST_F(StackingTab, TypedFrequenciesAreStoredAndToneDrawingStoresNothing) {
 
 TEST_F(StackingTab, EditingARowChangesItsRegister) {
     const auto choose = [this](const std::string& combo, const std::string& entry) {
-        press(combo);
+        click(combo);
         driver.run_frame();
         ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
     };
     choose("##stack_mode_2_0", "RTTY-R");
     choose("##stack_fil_2_0", "FIL3");
     choose("##stack_tone_2_0", "TSQL");
-    press("##stack_data_2_0");
+    click("##stack_data_2_0");
     const StackRegister& edited = stored(2, 0);
     EXPECT_EQ(edited.Mode, OperatingMode::RTTY_R);
     EXPECT_EQ(edited.Filter, 3);

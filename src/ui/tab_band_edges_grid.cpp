@@ -8,6 +8,7 @@
 #include "ui/edge_ranges.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_band_edges.hpp"
+#include "ui/tab_page.hpp"
 
 namespace varnolt {
 namespace {
@@ -16,19 +17,10 @@ constexpr int kColumns = 8;
 constexpr std::array<std::string_view, kColumns> kHeaders{
     "#", "Actif", "Bande / Description", "Fréquence Basse (Lower)", "Fréquence Haute (Upper)",
     "Largeur", "Cohérence", "Actions CI-V"};
-constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kSlotStyle{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kWidthStyle{FontFace::regular, 12.0f, palette::grey};
 constexpr float kCoherenceSize = 11.0f;
 constexpr Rgba kBrickRed{180, 70, 70, 255};
-
-void show_header_row() {
-    ImGui::TableNextRow();
-    for (const std::string_view header : kHeaders) {
-        ImGui::TableNextColumn();
-        styled_label(header, kHeaderStyle);
-    }
-}
 
 void show_edge_row(BandEdge& edge, std::size_t position, bool radio_ready, BandEdgeRowRequests& requests) {
     ImGui::TableNextRow();
@@ -61,7 +53,7 @@ void show_edge_row(BandEdge& edge, std::size_t position, bool radio_ready, BandE
 }  // namespace
 
 void show_band_edge_rows(bool radio_ready, std::vector<BandEdge>& band_edges, BandEdgeRowRequests& requests) {
-    show_header_row();
+    show_grid_header_row(kHeaders);
     for (std::size_t r = 0; r < band_edges.size(); ++r) show_edge_row(band_edges[r], r, radio_ready, requests);
 }
 

@@ -8,6 +8,7 @@ namespace {
 // Sections open at first display; the toolkit remembers the user's choice by title afterwards.
 constexpr std::size_t kSectionsOpenAtFirst = 4;
 constexpr TextStyle kHintStyle{FontFace::regular, 11.0f, palette::grey};
+constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 
 ImFont* strong_font(const FontSet* fonts) { return fonts != nullptr ? fonts->strong() : nullptr; }
 
@@ -26,6 +27,14 @@ void show_row_badge(std::string_view text) {
     const float above = (ImGui::GetFrameHeight() - badge_size(text).y) * 0.5f;
     if (above > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + above);
     show_badge(text, palette::dark_rule, palette::light_blue);
+}
+
+void show_grid_header_row(std::span<const std::string_view> titles) {
+    ImGui::TableNextRow();
+    for (const std::string_view title : titles) {
+        ImGui::TableNextColumn();
+        styled_label(title, kHeaderStyle);
+    }
 }
 
 void hint_group(std::string_view hint) {

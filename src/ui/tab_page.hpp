@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ bool collapsing_section(const App& app, const std::string& title, std::size_t po
 // The badge at the head of a grid row (light blue on a dark plate), centred on the height of
 // the row's fields.
 void show_row_badge(std::string_view text);
+
+// The first row of a grid: one bold light-blue title per column.
+void show_grid_header_row(std::span<const std::string_view> titles);
 
 // A group frame holding one grey hint line at size 11.
 void hint_group(std::string_view hint);

@@ -18,18 +18,9 @@ constexpr int kColumns = 6;
 constexpr std::array<std::string_view, kColumns> kHeaders{"Preset", "Fréquence Début (Lower)",
                                                           "Fréquence Fin (Upper)", "Largeur (Span)", "Cohérence",
                                                           "Actions"};
-constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kNoSpanStyle{FontFace::regular, body_text_size, palette::grey};
 constexpr TextStyle kSpanStyle{FontFace::regular, 12.0f, palette::yellow};
 constexpr float kCoherenceSize = 11.0f;
-
-void show_header_row() {
-    ImGui::TableNextRow();
-    for (const std::string_view header : kHeaders) {
-        ImGui::TableNextColumn();
-        styled_label(header, kHeaderStyle);
-    }
-}
 
 void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t band_number, bool ready) {
     EdgePair& edge = app.scope_bands[position].edges[t];
@@ -69,7 +60,7 @@ void show_scope_band_grid(std::size_t position, App& app, std::uint8_t band_numb
 
 void show_scope_band_rows(App& app, std::size_t position, std::uint8_t band_number) {
     const bool ready = radio_ready(app);
-    show_header_row();
+    show_grid_header_row(kHeaders);
     for (std::size_t t = 0; t < 3 && position < app.scope_bands.size(); ++t) {
         show_edge_row(app, position, t, band_number, ready);
     }

@@ -26,18 +26,9 @@ using namespace std::chrono_literals;
 constexpr int kColumns = 8;
 constexpr std::array<std::string_view, kColumns> kHeaders{
     "Pile", "Fréquence", "Mode", "DATA", "Filtre", "Tonalité", "Répéteur (Hz)", "Actions CI-V"};
-constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr float kLowestToneHz = 67.0f;
 constexpr float kHighestToneHz = 254.1f;
 constexpr auto kRegisterTimeLimit = 150ms;
-
-void show_header_row() {
-    ImGui::TableNextRow();
-    for (const std::string_view header : kHeaders) {
-        ImGui::TableNextColumn();
-        styled_label(header, kHeaderStyle);
-    }
-}
 
 // Shown within 67.0-254.1 Hz; a stored tone outside stays as it is until the user moves the value.
 void show_repeater_tone(const std::string& id, std::uint16_t& tone_tenths) {
@@ -99,7 +90,7 @@ void show_stacking_band_grid(std::size_t position, App& app, std::uint8_t band_c
 
 void show_stacking_band_rows(App& app, std::size_t position, std::uint8_t band_code) {
     const bool ready = radio_ready(app);
-    show_header_row();
+    show_grid_header_row(kHeaders);
     for (std::size_t k = 0; k < 3 && position < app.band_stacks.size(); ++k) {
         show_register_row(app, position, k, band_code, ready);
     }

@@ -19,7 +19,7 @@ public:
     std::set<std::size_t> refused;
     std::set<std::size_t> unanswered;
 
-    const FakePort& inner() const { return inner_; }
+    FakePort& inner() { return inner_; }
 
     Status write_all(std::span<const std::uint8_t> bytes) override {
         // The radio answers as soon as the frame is written: the fault lasts for that frame only.

@@ -1,15 +1,18 @@
 #pragma once
-// The whole window showing one tab, its App's port wired to the simulated radio on fake time, for
-// tests that drive a tab as a user would.
+// The whole window showing one tab, its App's port answered by the simulated radio on fake time
+// (with faults on chosen frames when a test asks for them), for tests that drive a tab as a user
+// would.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "fake_port.hpp"
+#include "faulty_radio_port.hpp"
 #include "radio_simulator.hpp"
 #include "ui/app.hpp"
 #include "ui_driver.hpp"
@@ -33,10 +36,10 @@ protected:
         use_ui_fonts(app.fonts);
         app.current_tab = tab;
         driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        auto port = std::make_unique<FakePort>(time.clock);
-        port->connect(radio);
-        fake_port = port.get();
-        app.port = std::move(port);
+        auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
+        port = owned.get();
+        fake_port = &owned->inner();
+        app.port = std::move(owned);
         driver.run_frames(3);
         journal_start = app.journal.size();
     }
@@ -49,6 +52,10 @@ protected:
             lines.push_back({app.journal[i].kind, app.journal[i].message});
         return lines;
     }
+    std::vector<LogEntry> lines_since(std::size_t count) const {
+        return {app.journal.begin() + static_cast<std::ptrdiff_t>(count), app.journal.end()};
+    }
+    const LogEntry& last() const { return app.journal.back(); }
 
     // The frames the radio received, from the command to the byte before FD.
     std::vector<std::vector<std::uint8_t>> received_bodies() const {
@@ -58,11 +65,11 @@ protected:
     }
 
     // Scrolls the item into view, as the user would, and clicks it.
-    void click(const std::string& label) {
+    void click(std::string_view label) {
         const auto item = driver.find(label);
         ASSERT_TRUE(item) << label << "\n" << driver.describe_items();
         ASSERT_TRUE(driver.scroll_into_view(*item)) << label;
-        ASSERT_TRUE(driver.click(label)) << label;
+        ASSERT_TRUE(driver.click(*item)) << label;
     }
 
     void press(ImGuiKey key) {
@@ -75,8 +82,9 @@ protected:
 
     FakeTime time;
     RadioSimulator radio;
-    FakePort* fake_port = nullptr;
-    UiDriver driver{{}, ImVec2(1280, 840)};  // the window's own size
+    FaultyRadioPort* port = nullptr;  // refuses or leaves unanswered the frames a test names
+    FakePort* fake_port = nullptr;    // what was written, and the link's own faults
+    UiDriver driver;                  // the window's own size
     App app = construct_app(driver.creation_context());
     std::size_t journal_start = 0;
 };
