@@ -1,5 +1,6 @@
 // Arbitrary bytes read as a configuration file: the reader must neither crash nor change the
-// shape of the lists, and whatever it makes of the file must survive a write and a second read.
+// shape of the lists, and leaves only values the records can hold. The write and second read are
+// fuzz_csv_round_trip's: they cost a hundred times more than reading a short input.
 
 #include <cstddef>
 #include <cstdint>
@@ -68,14 +69,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(static_cast<unsigned>(m.Mode) <= 7 && m.Filter >= 1 && m.Filter <= 3);
         require(m.Blank == (m.FrequencyHz == 0));
     }
-
-    std::ostringstream written;
-    require(varnolt::write_csv(written, config.view()).ok());
-    CsvConfig again = baseline();
-    std::istringstream reread(written.str());
-    require(varnolt::read_csv(reread, again.targets()).ok());
-    // A call sign that is the column title's own word reads as the title row.
-    if (config.metadata.Callsign == "Callsign") config.metadata = baseline().metadata;
-    require(again == config);
     return 0;
 }
