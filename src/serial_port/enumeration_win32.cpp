@@ -1,13 +1,7 @@
 // The port list from the system itself, where libserialport is not at hand: the names from the
 // registry's SERIALCOMM map (every COM port the drivers publish), the USB details from SetupAPI.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "serial_port/win32_text.hpp"  // windows.h first
 // clang-format off
 #include <devguid.h>
 #include <setupapi.h>
@@ -23,17 +17,6 @@
 
 namespace varnolt {
 namespace {
-
-std::string utf8_from_wide(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string text(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr,
-                          nullptr);
-    return text;
-}
 
 // A REG_SZ value may or may not carry its terminating null.
 std::wstring trimmed(const wchar_t* text, DWORD bytes) {
