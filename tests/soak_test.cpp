@@ -3,8 +3,9 @@
 // shows that nothing leaks or piles up: the journal grows by the same lines for every job.
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,37 @@ using namespace std::chrono_literals;
 
 constexpr int kCycles = 500;  // one dump and one restore each
 
-bool run_to_end(App& app) {
-    const auto limit = std::chrono::steady_clock::now() + 30s;
-    while (take_worker_messages(app)) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(50us);
+// The frame loop's wake-up, as the window shell gives it: the loop sleeps until a worker sends.
+struct Wakeups {
+    std::mutex mutex;
+    std::condition_variable sent;
+    std::size_t count = 0;
+
+    Waker waker() {
+        return [this] {
+            {
+                std::lock_guard lock(mutex);
+                ++count;
+            }
+            sent.notify_one();
+        };
     }
-    return true;
+    bool wait_past(std::size_t seen) {
+        std::unique_lock lock(mutex);
+        return sent.wait_for(lock, 30s, [&] { return count != seen; });
+    }
+    std::size_t now() {
+        std::lock_guard lock(mutex);
+        return count;
+    }
+};
+
+bool run_to_end(App& app, Wakeups& wakeups) {
+    for (;;) {
+        const std::size_t seen = wakeups.now();
+        if (!take_worker_messages(app)) return true;
+        if (!wakeups.wait_past(seen)) return false;
+    }
 }
 
 TEST(Soak, AThousandAlternatingDumpsAndRestores) {
@@ -37,6 +62,8 @@ TEST(Soak, AThousandAlternatingDumpsAndRestores) {
 #endif
     App app;
     load_factory_configuration(app);
+    Wakeups wakeups;
+    app.wake_frame_loop = wakeups.waker();
     testing::RadioState radio_state;
     testing::fill_radio(radio_state);
     std::size_t lines_per_cycle = 0;
@@ -53,7 +80,7 @@ TEST(Soak, AThousandAlternatingDumpsAndRestores) {
         const std::size_t journal_before = app.journal.size();
 
         start_full_dump(app);
-        ASSERT_TRUE(run_to_end(app)) << "dump " << cycle << " did not end";
+        ASSERT_TRUE(run_to_end(app, wakeups)) << "dump " << cycle << " did not end";
         ASSERT_EQ(app.journal.back().kind, LogKind::Info) << cycle << ": " << app.journal.back().message;
         if (cycle > 0) {
             ASSERT_EQ(app.memories[9].FrequencyHz, 14'000'000u + static_cast<unsigned>(cycle - 1));
@@ -62,7 +89,7 @@ TEST(Soak, AThousandAlternatingDumpsAndRestores) {
         app.memories[9].Blank = false;
         app.memories[9].FrequencyHz = 14'000'000u + static_cast<unsigned>(cycle);
         start_full_restore(app);
-        ASSERT_TRUE(run_to_end(app)) << "restore " << cycle << " did not end";
+        ASSERT_TRUE(run_to_end(app, wakeups)) << "restore " << cycle << " did not end";
         ASSERT_EQ(app.journal.back().kind, LogKind::Info) << cycle << ": " << app.journal.back().message;
 
         const std::size_t added = app.journal.size() - journal_before;
