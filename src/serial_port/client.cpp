@@ -107,13 +107,21 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 }
 
 std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
-    static constexpr std::array<std::uint8_t, 3> kToController{kCivPreamble, kCivPreamble, kControllerAddress};
     auto start = buffer.begin();
     for (;;) {
         const auto end_mark = std::find(start, buffer.end(), kCivEnd);
         if (end_mark == buffer.end()) break;
-        const auto header = std::search(start, end_mark, kToController.begin(), kToController.end());
-        if (header != end_mark) {
+        // The frame that ends here begins at the last preamble before the end mark: a frame cut
+        // short on the line is followed by a new preamble, and is dropped with what came before.
+        auto header = end_mark;
+        for (auto at = end_mark; at - start >= 3;) {
+            --at;
+            if (at[-2] == kCivPreamble && at[-1] == kCivPreamble && at[0] != kCivPreamble) {
+                header = at - 2;
+                break;
+            }
+        }
+        if (header != end_mark && header[2] == kControllerAddress) {
             CivFrame reply(header, end_mark + 1);
             buffer.erase(buffer.begin(), end_mark + 1);
             return reply;

@@ -47,9 +47,10 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
 // Takes the port out of the slot, lowers DTR then RTS (failures ignored) and releases it.
 void close_port(SerialPortHandle& slot);
 
-// Takes the first frame to the controller out of the received bytes: the bytes from the first
-// FE FE E0 of a segment to that segment's FD. Segments ending in FD without FE FE E0 are dropped;
-// what follows the frame, finished or not, stays in the buffer for the next call.
+// Takes the first frame to the controller out of the received bytes: the bytes from the last
+// preamble of a segment to that segment's FD, when that preamble is FE FE E0 (a frame cut short
+// on the line is dropped with the preamble that follows it). Other segments are dropped; what
+// follows the frame, finished or not, stays in the buffer for the next call.
 std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer);
 
 // Why an operation failed, told from the transport's texts, which every operation passes on

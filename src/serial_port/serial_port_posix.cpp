@@ -76,6 +76,8 @@ public:
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return std::size_t{0};
             return last_error();
         }
+        // Nothing to read from a line that said it was ready: the device or the other end is gone.
+        if (n == 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return fail(system_text(EIO));
         return static_cast<std::size_t>(n);
     }
 

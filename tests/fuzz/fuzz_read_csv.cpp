@@ -1,81 +1,13 @@
 // Arbitrary bytes read as a configuration file: the reader must neither crash nor change the
-// shape of the lists, and whatever it makes of the file must survive a write and a second read.
+// shape of the lists, and leaves only values the records can hold. The write and second read are
+// fuzz_csv_round_trip's: they cost a hundred times more than reading a short input.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "csv_engine.hpp"
-#include "support/csv_config.hpp"
-
-namespace {
-
-using varnolt::test_support::CsvConfig;
-
-// Keeps the first and last records of a list (and a few more memories), so that each run's
-// write and second read stay cheap under the sanitizers.
-template <class List, class Keep>
-void thin_out(List& list, Keep keep) {
-    std::erase_if(list, [&](const auto& record) { return !keep(record); });
-}
-
-const CsvConfig& baseline() {
-    static const CsvConfig config = [] {
-        CsvConfig c = varnolt::test_support::make_factory_config();
-        thin_out(c.memories, [](const auto& m) { return m.Channel <= 2 || m.Channel >= 99; });
-        thin_out(c.band_edges, [](const auto& e) { return e.Slot == 1 || e.Slot == 30; });
-        thin_out(c.cw_memories, [](const auto& m) { return m.Slot == 1 || m.Slot == 8; });
-        thin_out(c.rtty_memories, [](const auto& m) { return m.Slot == 1 || m.Slot == 8; });
-        thin_out(c.voice_memories, [](const auto& m) { return m.Slot == 1 || m.Slot == 8; });
-        thin_out(c.scope_bands, [](const auto& b) { return b.BandNumber == 1 || b.BandNumber == 13; });
-        thin_out(c.band_stacks, [](const auto& b) { return b.BandCode == 1 || b.BandCode == 13; });
-        thin_out(c.data_presets, [](const auto& p) { return p.Slot == 1 || p.Slot == 4; });
-        return c;
-    }();
-    return config;
-}
-
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-bool same_keys(const CsvConfig& a, const CsvConfig& b) {
-    if (a.memories.size() != b.memories.size() || a.band_stacks.size() != b.band_stacks.size()) return false;
-    for (std::size_t i = 0; i < a.memories.size(); ++i) {
-        if (a.memories[i].Channel != b.memories[i].Channel) return false;
-    }
-    for (std::size_t i = 0; i < a.band_stacks.size(); ++i) {
-        for (std::size_t r = 0; r < 3; ++r) {
-            if (a.band_stacks[i].registers[r].StackIndex != b.band_stacks[i].registers[r].StackIndex) return false;
-        }
-    }
-    return a.band_edges.size() == b.band_edges.size() && a.cw_memories.size() == b.cw_memories.size() &&
-           a.rtty_memories.size() == b.rtty_memories.size() && a.voice_memories.size() == b.voice_memories.size() &&
-           a.scope_bands.size() == b.scope_bands.size() && a.data_presets.size() == b.data_presets.size();
-}
-
-}  // namespace
+#include "fuzz/csv_fuzz_baseline.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    CsvConfig config = baseline();
-    std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
-    (void)varnolt::read_csv(file, config.targets());
-    require(same_keys(config, baseline()));
-    for (const auto& m : config.memories) {
-        require(static_cast<unsigned>(m.Mode) <= 7 && m.Filter >= 1 && m.Filter <= 3);
-        require(m.Blank == (m.FrequencyHz == 0));
-    }
-
-    std::ostringstream written;
-    require(varnolt::write_csv(written, config.view()).ok());
-    CsvConfig again = baseline();
-    std::istringstream reread(written.str());
-    require(varnolt::read_csv(reread, again.targets()).ok());
-    // A call sign that is the column title's own word reads as the title row.
-    if (config.metadata.Callsign == "Callsign") config.metadata = baseline().metadata;
-    require(again == config);
+    (void)csv_fuzz::read_checked(data, size);
     return 0;
 }

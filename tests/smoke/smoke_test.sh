@@ -4,6 +4,10 @@
 set -uo pipefail
 binary=${1:?usage: smoke_test.sh path/to/varnolt}
 here=$(cd "$(dirname "$0")" && pwd)
+# The Windows build runs under Wine, in the prefix and server that the caller set up.
+launcher=()
+system=Linux
+case "$binary" in *.exe) launcher=(wine); system=Windows ;; esac
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "smoke: SKIPPED, xvfb-run is not installed (scripts/setup installs it)"
@@ -20,7 +24,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" VARNOLT_LOG=info VARNOLT
 # Sanitizer builds: the GL driver's own allocations are not the program's leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 mkdir -p "$HOME"
-"$binary" 2>"$work/stderr" &
+"${launcher[@]}" "$binary" 2>"$work/stderr" &
 pid=$!
 
 fail() {
@@ -43,7 +47,7 @@ echo "smoke: window $window is on the screen"
 
 first_line=$(head -n 1 "$work/stderr")
 case "$first_line" in
-  *"Démarrage de varnolt v10.0.0 (x86_64 Linux)"*) echo "smoke: start record: $first_line" ;;
+  *"Démarrage de varnolt v10.0.0 (x86_64 $system)"*) echo "smoke: start record: $first_line" ;;
   *) fail "first log record is not the start record: $first_line" ;;
 esac
 

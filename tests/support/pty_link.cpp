@@ -82,12 +82,20 @@ void PtyLink::run() {
         if (n <= 0) continue;
         std::vector<Transmission> sent;
         std::size_t received = 0;
+        bool hang_up = false;
         {
             std::lock_guard lock(mutex_);
             sent = simulator_.receive(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
             received = simulator_.received().size();
+            hang_up = hang_up_after_ && received >= *hang_up_after_;
+            if (hang_up) {
+                ::close(master_);
+                ::close(slave_);
+                master_ = slave_ = -1;
+            }
         }
         frames_arrived_.notify_all();
+        if (hang_up) return;
         const auto start = std::chrono::steady_clock::now();
         for (const auto& piece : sent) {
             std::this_thread::sleep_until(start + piece.delay);

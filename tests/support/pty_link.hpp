@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,6 +35,13 @@ public:
         return std::forward<F>(f)(simulator_);
     }
 
+    // The cable pulled: once the simulator has received that many frames in all, the link closes
+    // its side of the pseudo-terminal without answering the last one.
+    void hang_up_after(std::size_t frames) {
+        std::lock_guard lock(mutex_);
+        hang_up_after_ = frames;
+    }
+
     // Waits (for real) until the simulator has received at least that many frames.
     bool wait_for_frames(std::size_t count, std::chrono::milliseconds limit);
     // Waits (for real) until the replies to at least that many received frames have been written
@@ -48,6 +56,7 @@ private:
     std::condition_variable frames_arrived_;
     std::condition_variable replies_written_;
     std::size_t answered_frames_ = 0;
+    std::optional<std::size_t> hang_up_after_;
     std::string error_;
     std::string slave_path_;
     int master_ = -1;

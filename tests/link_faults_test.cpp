@@ -1,0 +1,440 @@
+// Faults on the link while a job runs: the cable pulled, port errors, noise and cut frames between
+// replies, a radio that answers only from the middle of a job. Whatever happens, the job ends
+// with one final message that hands the port back, and nothing a failed read brought is stored.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "civ/full_dump.hpp"
+#include "civ/full_restore.hpp"
+#include "civ/memory_workers.hpp"
+#include "model/factory.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "support/worker_inbox.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_memories.hpp"
+
+#ifndef _WIN32
+#include "support/pty_link.hpp"
+#endif
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::as;
+using testing::FakePort;
+using testing::FakeTime;
+using testing::RadioSimulator;
+
+// ---- in memory, on fake time -------------------------------------------------------------------
+
+enum class Fault {
+    PulledCable,  // from the chosen write on, the port is gone: every read and write fails
+    ReadError,    // the read after the chosen write fails once
+    WriteError,   // the chosen write fails once
+    LateRadio,    // the radio hears nothing before the chosen write
+};
+
+constexpr const char kGoneText[] = "Le périphérique n'est plus connecté";
+constexpr const char kIoText[] = "Erreur d'entrée/sortie";
+
+// A port wired to the simulator through a FakePort, with one fault at the n-th write (from 1).
+class FaultyPort final : public SerialPort {
+public:
+    FaultyPort(testing::FakeClock& clock, RadioSimulator& radio, Fault fault, std::size_t at_write)
+        : inner_(clock), fault_(fault), at_write_(at_write) {
+        inner_.connect(radio);
+    }
+
+    Status purge_input() override { return inner_.purge_input(); }
+    Status purge_all() override { return inner_.purge_all(); }
+    Status flush() override { return inner_.flush(); }
+    Status set_dtr(bool on) override { return inner_.set_dtr(on); }
+    Status set_rts(bool on) override { return inner_.set_rts(on); }
+
+    Status write_all(std::span<const std::uint8_t> bytes) override {
+        ++writes_;
+        const bool now = writes_ == at_write_;
+        switch (fault_) {
+            case Fault::PulledCable:
+                if (writes_ > at_write_) inner_.write_error = kGoneText;
+                if (writes_ >= at_write_) inner_.read_error = kGoneText;
+                break;
+            case Fault::WriteError:
+                if (now) return fail(kIoText);
+                break;
+            case Fault::ReadError:
+                if (now) fail_next_read_ = true;
+                break;
+            case Fault::LateRadio:
+                if (writes_ < at_write_) return {};
+                break;
+        }
+        return inner_.write_all(bytes);
+    }
+
+    Result<std::size_t> read(std::span<std::uint8_t> into) override {
+        if (fail_next_read_) {
+            fail_next_read_ = false;
+            return fail(kIoText);
+        }
+        return inner_.read(into);
+    }
+
+private:
+    FakePort inner_;
+    Fault fault_;
+    std::size_t at_write_;
+    std::size_t writes_ = 0;
+    bool fail_next_read_ = false;
+};
+
+// Every message of a job run to its end on its own thread, as the App starts it.
+struct JobRun {
+    std::vector<WorkerMessage> messages;
+    bool ended = false;  // the worker let go of its channel
+
+    std::size_t finals() const {
+        std::size_t count = 0;
+        for (const auto& m : messages) count += as<WorkerMessage::Progress>(m) || as<WorkerMessage::MemoryItem>(m) ? 0 : 1;
+        return count;
+    }
+    const std::string* final_text() const {
+        if (messages.empty()) return nullptr;
+        const auto& last = messages.back();
+        if (auto* m = as<WorkerMessage::DumpComplete>(last)) return &m->text;
+        if (auto* m = as<WorkerMessage::Finished>(last)) return &m->text;
+        if (auto* m = as<WorkerMessage::Failed>(last)) return &m->text;
+        return nullptr;
+    }
+    const SerialPort* final_port() const {
+        if (messages.empty()) return nullptr;
+        const auto& last = messages.back();
+        if (auto* m = as<WorkerMessage::DumpComplete>(last)) return m->port.get();
+        if (auto* m = as<WorkerMessage::Finished>(last)) return m->port.get();
+        if (auto* m = as<WorkerMessage::Failed>(last)) return m->port.get();
+        return nullptr;
+    }
+};
+
+enum class Job { MemoryRead, MemoryWrite, FullDump, FullRestore };
+
+const char* name_of(Job job) {
+    switch (job) {
+        case Job::MemoryRead: return "lecture des mémoires";
+        case Job::MemoryWrite: return "écriture des mémoires";
+        case Job::FullDump: return "dump intégral";
+        default: return "restore intégral";
+    }
+}
+
+std::vector<std::uint16_t> channel_numbers(const std::vector<MemoryChannel>& channels) {
+    std::vector<std::uint16_t> numbers;
+    for (const auto& c : channels) numbers.push_back(c.Channel);
+    return numbers;
+}
+
+// The channels the write jobs send: something in every one, so that a write is visible.
+std::vector<MemoryChannel> channels_to_write() {
+    auto channels = make_default_memory_channels();
+    for (auto& c : channels) {
+        c.Blank = false;
+        c.FrequencyHz = 7'000'000 + 1'000u * c.Channel;
+        c.Name = "M" + std::to_string(c.Channel);
+    }
+    return channels;
+}
+
+JobRun run_job(Job job, SerialPortHandle port) {
+    auto [sender, receiver] = make_channel<WorkerMessage>();
+    const auto channels = make_default_memory_channels();
+    std::thread worker([job, sender = std::move(sender), port = std::move(port), &channels]() mutable {
+        switch (job) {
+            case Job::MemoryRead:
+                run_memory_read_job(MemoryJob{std::move(sender), channel_numbers(channels), {}, std::move(port), 0x94});
+                break;
+            case Job::MemoryWrite:
+                run_memory_write_job(MemoryJob{std::move(sender), {}, channels_to_write(), std::move(port), 0x94});
+                break;
+            case Job::FullDump:
+                run_full_dump_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
+                break;
+            case Job::FullRestore:
+                run_full_restore_job(
+                    TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
+                break;
+        }
+    });
+    JobRun run;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < limit) {
+        auto next = receiver.try_recv();
+        if (auto* message = std::get_if<WorkerMessage>(&next)) {
+            run.messages.push_back(std::move(*message));
+            continue;
+        }
+        if (std::holds_alternative<ChannelDisconnected>(next)) {
+            run.ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (run.ended) worker.join();
+    else worker.detach();  // the failure below says it hung; joining would hang the suite too
+    return run;
+}
+
+// A read delivers only what the radio holds; a channel not delivered keeps its record.
+void expect_only_radio_values(const JobRun& run, const RadioSimulator& radio) {
+    for (const auto& m : run.messages) {
+        if (auto* item = as<WorkerMessage::MemoryItem>(m)) {
+            const auto& held = radio.state.memories.at(item->channel.Channel - 1u);
+            EXPECT_EQ(item->channel.FrequencyHz, held.empty ? 0u : held.receive.frequency_hz)
+                << "channel " << item->channel.Channel;
+        }
+        if (auto* done = as<WorkerMessage::DumpComplete>(m)) {
+            const auto factory = make_default_memory_channels();
+            for (std::size_t i = 0; i < done->blocks.channels.size(); ++i) {
+                const auto& c = done->blocks.channels[i];
+                const auto& held = radio.state.memories.at(c.Channel - 1u);
+                const bool as_radio = c.FrequencyHz == (held.empty ? 0u : held.receive.frequency_hz);
+                EXPECT_TRUE(as_radio || c == factory[i]) << "channel " << c.Channel;
+            }
+        }
+    }
+}
+
+struct FaultCase {
+    Job job;
+    Fault fault;
+    std::size_t at_write;
+    const char* cause;  // what the journal must name when the job gives up; null: not required
+};
+
+class LinkFaultsInMemory : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(LinkFaultsInMemory, JobEndsOnceHandsThePortBackAndKeepsUnreadRecords) {
+    const FaultCase c = GetParam();
+    FakeTime time;
+    RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    auto port = std::make_unique<FaultyPort>(time.clock, radio, c.fault, c.at_write);
+    const SerialPort* raw = port.get();
+
+    const JobRun run = run_job(c.job, std::move(port));
+    ASSERT_TRUE(run.ended) << name_of(c.job) << ": the job did not end";
+    ASSERT_EQ(run.finals(), 1u) << name_of(c.job);
+    ASSERT_NE(run.final_text(), nullptr) << name_of(c.job) << ": the final message is not the last one";
+    EXPECT_EQ(run.final_port(), raw) << name_of(c.job) << ": the port did not come back";
+    expect_only_radio_values(run, radio);
+    if (c.cause != nullptr && as<WorkerMessage::Failed>(run.messages.back())) {
+        EXPECT_NE(run.final_text()->find(c.cause), std::string::npos) << *run.final_text();
+    }
+    if (c.fault == Fault::LateRadio || c.fault == Fault::PulledCable) {
+        EXPECT_EQ(as<WorkerMessage::Finished>(run.messages.back()) != nullptr &&
+                      run.final_text()->find("succès") != std::string::npos,
+                  false)
+            << "a job that lost exchanges ended as a success: " << *run.final_text();
+    }
+}
+
+// Writes counted from 1; a memory read is one write per channel, a write two (data, then select).
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkFaultsInMemory,
+    ::testing::Values(FaultCase{Job::MemoryRead, Fault::PulledCable, 1, kGoneText},
+                      FaultCase{Job::MemoryRead, Fault::PulledCable, 40, kGoneText},
+                      FaultCase{Job::MemoryWrite, Fault::PulledCable, 41, kGoneText},
+                      FaultCase{Job::FullDump, Fault::PulledCable, 1, kGoneText},
+                      FaultCase{Job::FullDump, Fault::PulledCable, 120, kGoneText},
+                      FaultCase{Job::FullRestore, Fault::PulledCable, 120, kGoneText},
+                      FaultCase{Job::MemoryRead, Fault::ReadError, 7, nullptr},
+                      FaultCase{Job::FullDump, Fault::ReadError, 150, nullptr},
+                      FaultCase{Job::MemoryWrite, Fault::WriteError, 9, nullptr},
+                      FaultCase{Job::FullRestore, Fault::WriteError, 60, nullptr},
+                      FaultCase{Job::MemoryRead, Fault::LateRadio, 6, "Timeout CI-V"},
+                      FaultCase{Job::FullDump, Fault::LateRadio, 6, "Timeout CI-V"},
+                      FaultCase{Job::FullRestore, Fault::LateRadio, 6, "Timeout CI-V"}));
+
+// Noise and a frame cut short before every reply, and replies that arrive in pieces, change
+// nothing: the records read and the failures counted are those of a clean link.
+TEST(LinkFaultsInMemory, NoiseAndCutFramesBetweenRepliesChangeNothing) {
+    const auto dump_with = [](const testing::SimOptions& options) {
+        FakeTime time;
+        RadioSimulator radio;
+        testing::fill_radio(radio.state);
+        radio.options = options;
+        auto port = std::make_unique<FakePort>(time.clock);
+        port->connect(radio);
+        return run_job(Job::FullDump, std::move(port));
+    };
+    const JobRun clean = dump_with({});
+    testing::SimOptions noisy;
+    noisy.garbage = {0x00, 0x13, 0xFE, 0xFE, 0x94, 0xE0, 0x03, 0xFD, 0xFE, 0xFE, 0xE0, 0x94, 0x1A};
+    noisy.piece_size = 5;
+    const JobRun rough = dump_with(noisy);
+    ASSERT_TRUE(clean.ended && rough.ended);
+    auto* a = as<WorkerMessage::DumpComplete>(clean.messages.back());
+    auto* b = as<WorkerMessage::DumpComplete>(rough.messages.back());
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr) << *rough.final_text();
+    EXPECT_EQ(b->failures, a->failures) << b->text;
+    EXPECT_EQ(b->blocks, a->blocks);
+}
+
+// ---- through a pseudo-terminal, with the real port and the App ---------------------------------
+#ifndef _WIN32
+
+// Real time for the port and the time limits, but the jobs' fixed pauses cost nothing, so that a
+// job that walks every exchange of a dead link still ends within seconds.
+class PauselessClock final : public Clock {
+public:
+    std::chrono::milliseconds now() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_) +
+               std::chrono::milliseconds(skipped_.load());
+    }
+    void sleep_for(std::chrono::milliseconds duration) override { skipped_ += duration.count(); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::milliseconds::rep> skipped_{0};
+};
+
+struct PtyRig {
+    PauselessClock clock;
+    ScopedClock installed{clock};
+    App app = [] {
+        App made;
+        load_factory_configuration(made);
+        return made;
+    }();
+
+    // Takes the job's messages as the frame loop does, until it ends or a generous limit passes.
+    bool run_to_end(std::chrono::seconds limit = 60s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (take_worker_messages(app)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+    bool journal_mentions(std::size_t from, const std::string& text) const {
+        for (std::size_t i = from; i < app.journal.size(); ++i)
+            if (app.journal[i].message.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+std::unique_ptr<testing::PtyLink> filled_link() {
+    RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    const auto ft8 = radio.state.memory(1);
+    for (std::uint16_t n = 1; n <= 99; ++n) {
+        radio.state.memory(n) = ft8;
+        radio.state.memory(n).receive.frequency_hz = 14'000'000 + 1'000u * n;
+    }
+    return std::make_unique<testing::PtyLink>(std::move(radio));
+}
+
+enum class Start { MemoryRead, FullDump, FullRestore };
+
+struct PulledCase {
+    Start start;
+    std::size_t hang_up_after;  // frames the radio receives, the identity probe included
+};
+
+class LinkFaultsThroughPty : public ::testing::TestWithParam<PulledCase> {};
+
+TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
+    const PulledCase c = GetParam();
+    PtyRig rig;
+    App& app = rig.app;
+    auto link = filled_link();
+    ASSERT_EQ(link->error(), "");
+    app.selected_port = link->slave_path();
+    connect_port(app);
+    ASSERT_TRUE(app.port);
+    const auto before = app.memories;
+    link->hang_up_after(c.hang_up_after);
+
+    const std::size_t first_line = app.journal.size();
+    switch (c.start) {
+        case Start::MemoryRead: start_memory_read_all(app); break;
+        case Start::FullDump: start_full_dump(app); break;
+        case Start::FullRestore: start_full_restore(app); break;
+    }
+    ASSERT_TRUE(app.busy);
+    ASSERT_TRUE(rig.run_to_end()) << "the job did not end after the cable was pulled";
+    EXPECT_FALSE(app.busy);
+    EXPECT_FALSE(app.worker_rx);
+    EXPECT_TRUE(app.port) << "the port did not come back to the App";
+    ASSERT_GT(app.journal.size(), first_line);
+    const LogEntry& closing = app.journal.back();
+    EXPECT_NE(closing.kind, LogKind::Info) << closing.message;
+    EXPECT_EQ(closing.message.find("succès"), std::string::npos) << closing.message;
+    if (c.hang_up_after <= 2) {
+        EXPECT_TRUE(rig.journal_mentions(first_line, "Input/output error")) << closing.message;
+    }
+
+    // What was read came from the radio; what was not read kept its record.
+    const std::size_t read = link->with_simulator([](RadioSimulator& r) { return r.received().size(); }) - 1;
+    if (c.start != Start::FullRestore) {
+        for (std::size_t i = 0; i < 99; ++i) {
+            const auto& m = app.memories[i];
+            if (i + 1 < read) {
+                EXPECT_EQ(m.FrequencyHz, 14'000'000 + 1'000u * m.Channel) << "channel " << m.Channel;
+            } else if (i + 1 > read) {
+                EXPECT_EQ(m, before[i]) << "channel " << m.Channel;
+            }
+        }
+    } else {
+        EXPECT_EQ(app.memories, before);
+    }
+
+    // The radio plugged in again: a new connection answers, and the next job runs clean.
+    auto again = filled_link();
+    ASSERT_EQ(again->error(), "");
+    app.selected_port = again->slave_path();
+    connect_port(app);
+    ASSERT_TRUE(app.port);
+    EXPECT_EQ(link_state(app), LinkState::Connected);
+    EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    start_memory_read_all(app);
+    ASSERT_TRUE(rig.run_to_end());
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;
+    EXPECT_EQ(app.memories[41].FrequencyHz, 14'042'000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkFaultsThroughPty,
+                         ::testing::Values(PulledCase{Start::MemoryRead, 2}, PulledCase{Start::MemoryRead, 40},
+                                           PulledCase{Start::FullDump, 150}, PulledCase{Start::FullRestore, 150}));
+
+// The other end gone while a read waits: the port says so instead of reading silence.
+TEST(LinkFaultsThroughPty, AHangUpDuringAReadIsAnError) {
+    auto link = std::make_unique<testing::PtyLink>();
+    ASSERT_EQ(link->error(), "");
+    auto port = open_serial_port(link->slave_path(), 115200);
+    ASSERT_TRUE(port.ok()) << port.error();
+    link->hang_up_after(1);
+    const std::vector<std::uint8_t> probe{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
+    ASSERT_TRUE((*port)->write_all(probe).ok());
+    ASSERT_TRUE(link->wait_for_frames(1, 2s));
+    std::array<std::uint8_t, 64> buffer{};
+    Result<std::size_t> read = std::size_t{0};
+    for (int i = 0; i < 20 && read.ok(); ++i) read = (*port)->read(buffer);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), "Input/output error");
+}
+
+#endif
+
+}  // namespace
+}  // namespace varnolt
