@@ -380,9 +380,9 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     const LogEntry& closing = app.journal.back();
     EXPECT_NE(closing.kind, LogKind::Info) << closing.message;
     EXPECT_EQ(closing.message.find("succès"), std::string::npos) << closing.message;
-    if (c.hang_up_after <= 2) {
-        EXPECT_TRUE(rig.journal_mentions(first_line, "Input/output error")) << closing.message;
-    }
+    // The closing line says that the link was lost, and why.
+    EXPECT_NE(closing.message.find("liaison série perdue"), std::string::npos) << closing.message;
+    EXPECT_NE(closing.message.find("Input/output error"), std::string::npos) << closing.message;
 
     // What was read came from the radio; what was not read kept its record.
     const std::size_t read = link->with_simulator([](RadioSimulator& r) { return r.received().size(); }) - 1;
