@@ -325,7 +325,7 @@ TEST(PlaceBeside, RightElseLeftElseBelowElseAbove) {
     }
 }
 
-TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
+TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBarAndTheMemoriesToolbar) {
     UiDriver driver{{}, ImVec2(1024, 680)};
     App app = construct_app(driver.creation_context());
     use_ui_fonts(app.fonts);
@@ -335,10 +335,11 @@ TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
     app.task_status = "10/12 Lecture Set Mode Avancé (1A 05)...";
     driver.run_frames(3);
     const auto status = driver.find_all(app.task_status);
-    ASSERT_FALSE(status.empty()) << driver.describe_items();
-    const UiItem& top_bar_text = status.front();  // the status line repeats it below
-    EXPECT_TRUE(top_bar_text.visible());
-    EXPECT_LE(top_bar_text.rect.Max.x, 1024.0f);
+    ASSERT_EQ(status.size(), 2u) << driver.describe_items();  // the top bar's, the memories toolbar's
+    for (const UiItem& text : status) {
+        EXPECT_TRUE(text.visible()) << text.window;
+        EXPECT_LE(text.rect.Max.x, 1024.0f) << text.window;
+    }
     EXPECT_TRUE(driver.is_visible("📤 Restore Total"));
     EXPECT_TRUE(driver.find("Canaux Mémoires IC-7300 (1A 00)")->visible());
     // The grid keeps every column in view, its last one included.
