@@ -288,6 +288,30 @@ TEST_F(Window, TheAboutWindowOpensAtItsContentSizeAndTheProtocolWindowBesideIt) 
     EXPECT_TRUE(display.Contains(beside));
 }
 
+// At the smallest window, the About window opened for the first time while the protocol window
+// is shown: placed at the size it is about to take, not as a window of no size.
+TEST(MinimumWindow, TheAboutWindowOpenedAfterTheProtocolWindowStaysInsideAndBesideIt) {
+    constexpr const char* about = "ℹ️ À Propos - Varnolt v10.0.0";
+    constexpr const char* protocol = "📖 Spécifications du Protocole CI-V";
+    UiDriver driver{{}, ImVec2(1024, 680)};
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+    app.show_protocol = true;
+    driver.run_frames(3);
+    app.show_about = true;
+    driver.run_frames(2);  // measured hidden on its first frame, shown on the next
+    const ImRect shown = window_rect(driver, about);
+    ASSERT_GT(shown.GetWidth(), 0.0f);
+    const ImRect display(ImVec2(0, 0), ImVec2(1024, 680));
+    EXPECT_TRUE(display.Contains(shown)) << shown.Min.x << "," << shown.Min.y << " " << shown.Max.x << "," << shown.Max.y;
+    EXPECT_FALSE(shown.Overlaps(window_rect(driver, protocol)));
+    driver.run_frames(5);
+    EXPECT_EQ(window_rect(driver, about).Min.x, shown.Min.x);
+    EXPECT_EQ(window_rect(driver, about).Min.y, shown.Min.y);
+    use_ui_fonts(nullptr);
+}
+
 TEST_F(Window, EscapeClosesAMenuOrAComboAndTheNextClickActs) {
     for (const char* opener : {"📁 Fichier", "##baud_rate_choice"}) {
         SCOPED_TRACE(opener);
