@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace varnolt {
 namespace {
 
@@ -49,7 +51,7 @@ struct Loop {
             last_frame = now;
             ++frames;
             pacing.drew(settled);
-            job_asks = job;
+            if (std::exchange(job_asks, job) && !job) pacing.job_ended();
         }
     }
 };
@@ -101,6 +103,18 @@ TEST(FramePacing, AJobAloneIsDrawnAtMostFifteenTimesASecond) {
         EXPECT_LE(loop.frames, 31) << message_every;
         EXPECT_NEAR(loop.frames, 2.0 / job_frame_seconds + 1.0, 1.0) << message_every;
     }
+}
+
+TEST(FramePacing, TheFramesOfAJobThatEndsGoOnUntilSettled) {
+    Loop loop;
+    loop.pacing.frames_after_input = 0;
+    loop.job_asks = true;
+    loop.run(1.0, false, 0.0, 0.025, true);
+    const int during_job = loop.frames;
+    // Its last frame, then the frames that fit the window to it: at input rate, until settled.
+    loop.run(1.0, true, 0.0, 0.0, false);
+    EXPECT_EQ(loop.frames, during_job + 1 + fewest_frames_after_input);
+    EXPECT_EQ(loop.pacing.next_wait(false, false, 30.0, 1.0).seconds, 30.0);
 }
 
 TEST(FramePacing, AWorkerMessageWhileIdleIsDrawnAndInputDuringAJobAtInputRate) {

@@ -288,6 +288,30 @@ TEST_F(Window, TheAboutWindowOpensAtItsContentSizeAndTheProtocolWindowBesideIt) 
     EXPECT_TRUE(display.Contains(beside));
 }
 
+// At the smallest window, the About window opened for the first time while the protocol window
+// is shown: placed at the size it is about to take, not as a window of no size.
+TEST(MinimumWindow, TheAboutWindowOpenedAfterTheProtocolWindowStaysInsideAndBesideIt) {
+    constexpr const char* about = "ℹ️ À Propos - Varnolt v10.0.0";
+    constexpr const char* protocol = "📖 Spécifications du Protocole CI-V";
+    UiDriver driver{{}, ImVec2(1024, 680)};
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+    app.show_protocol = true;
+    driver.run_frames(3);
+    app.show_about = true;
+    driver.run_frames(2);  // measured hidden on its first frame, shown on the next
+    const ImRect shown = window_rect(driver, about);
+    ASSERT_GT(shown.GetWidth(), 0.0f);
+    const ImRect display(ImVec2(0, 0), ImVec2(1024, 680));
+    EXPECT_TRUE(display.Contains(shown)) << shown.Min.x << "," << shown.Min.y << " " << shown.Max.x << "," << shown.Max.y;
+    EXPECT_FALSE(shown.Overlaps(window_rect(driver, protocol)));
+    driver.run_frames(5);
+    EXPECT_EQ(window_rect(driver, about).Min.x, shown.Min.x);
+    EXPECT_EQ(window_rect(driver, about).Min.y, shown.Min.y);
+    use_ui_fonts(nullptr);
+}
+
 TEST_F(Window, EscapeClosesAMenuOrAComboAndTheNextClickActs) {
     for (const char* opener : {"📁 Fichier", "##baud_rate_choice"}) {
         SCOPED_TRACE(opener);
@@ -325,7 +349,7 @@ TEST(PlaceBeside, RightElseLeftElseBelowElseAbove) {
     }
 }
 
-TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
+TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBarAndTheMemoriesToolbar) {
     UiDriver driver{{}, ImVec2(1024, 680)};
     App app = construct_app(driver.creation_context());
     use_ui_fonts(app.fonts);
@@ -335,10 +359,11 @@ TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBar) {
     app.task_status = "10/12 Lecture Set Mode Avancé (1A 05)...";
     driver.run_frames(3);
     const auto status = driver.find_all(app.task_status);
-    ASSERT_FALSE(status.empty()) << driver.describe_items();
-    const UiItem& top_bar_text = status.front();  // the status line repeats it below
-    EXPECT_TRUE(top_bar_text.visible());
-    EXPECT_LE(top_bar_text.rect.Max.x, 1024.0f);
+    ASSERT_EQ(status.size(), 2u) << driver.describe_items();  // the top bar's, the memories toolbar's
+    for (const UiItem& text : status) {
+        EXPECT_TRUE(text.visible()) << text.window;
+        EXPECT_LE(text.rect.Max.x, 1024.0f) << text.window;
+    }
     EXPECT_TRUE(driver.is_visible("📤 Restore Total"));
     EXPECT_TRUE(driver.find("Canaux Mémoires IC-7300 (1A 00)")->visible());
     // The grid keeps every column in view, its last one included.
@@ -383,6 +408,9 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
     EXPECT_EQ(connects.size(), 2u);
     for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
+    for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles"}) {
+        EXPECT_EQ(driver.is_enabled(entry), false) << entry;
+    }
     driver.click("📡 CI-V Transceiver");
     EXPECT_FALSE(app.port);
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);

@@ -164,6 +164,26 @@ TEST_F(MemoriesTab, ScrolledToTheTopTheMiddleAndTheBottomTheRowsThereAreVisibleU
     }
 }
 
+TEST_F(MemoriesTab, ASearchInAScrolledGridShowsWhatItFinds) {
+    const std::string window = grid_window(driver);
+    ASSERT_FALSE(window.empty()) << driver.describe_items();
+    ASSERT_TRUE(driver.set_scroll_y(window, *driver.max_scroll_y(window)));
+    ASSERT_TRUE(driver.is_visible("P2"));
+
+    search("p1");
+    EXPECT_TRUE(driver.is_visible("P1")) << driver.describe_items();
+    EXPECT_TRUE(driver.find("Canal")->visible());
+
+    ASSERT_TRUE(driver.click("✖"));
+    driver.run_frame();
+    EXPECT_GT(channels_in_view(driver, app.memories).size(), 12u) << "a screenful of rows";
+    for (const std::size_t position : {2u, 4u, 6u}) app.memories[position].Name = "Balise";
+    ASSERT_TRUE(driver.set_scroll_y(window, *driver.max_scroll_y(window) / 2.0f));
+    search("balise");
+    EXPECT_EQ(channels_in_view(driver, app.memories), (std::vector<std::string>{"03", "05", "07"}))
+        << driver.describe_items();
+}
+
 TEST_F(MemoriesTab, AChannelFarDownIsEditedAfterScrollingToIt) {
     ASSERT_TRUE(driver.click("01"));  // the pointer over the grid, for the wheel
     ImGui::SetCurrentContext(driver.context());

@@ -42,6 +42,9 @@ struct FramePacing {
         frames_since_input = 0;
     }
     void message_arrived() { message_waiting = true; }
+    // The frames that a job asked for have stopped: its last frame changed the window's layout
+    // (its progress gone), which the toolkit fits in the frames after, drawn as after input.
+    void job_ended() { input_seen(); }
     // After a frame: `settled` when it showed what the one before showed and the toolkit is not
     // measuring a window; `job_moves` when a job asks for frames and no window is being measured.
     void drew(bool settled, bool job_moves = false);

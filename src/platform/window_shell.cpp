@@ -296,8 +296,9 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
         draw_frame(window, *app, context);
         const ImGuiContext& toolkit = *ImGui::GetCurrentContext();
         const bool settled = settling.settled(toolkit, *ImGui::GetDrawData());
-        job_asks = context.take_repaint();
+        const bool job_asked = std::exchange(job_asks, context.take_repaint());
         pacing.drew(settled, job_asks && !FrameSettling::measuring_a_window(toolkit));
+        if (job_asked && !job_asks) pacing.job_ended();
     }
     end_process(window, state, std::move(app));
 }

@@ -106,16 +106,8 @@ void show_connection_bar(App& app) {
         // Where the row has no room left for it (a narrow window), the job's progress takes a
         // line of its own rather than running off the window's edge.
         const TextStyle status_style{FontFace::bold, 12.0f, palette::light_blue};
-        const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        const float needed = 2.0f * spacing + separator_width() + kProgressWidth + spacing +
-                             styled_text_size(app.task_status, status_style).x;
-        ImGui::SameLine();
-        if (ImGui::GetContentRegionAvail().x >= needed) {
-            ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-            ImGui::SameLine();
-        } else {
-            ImGui::NewLine();
-        }
+        separator_or_wrap(kProgressWidth + ImGui::GetStyle().ItemSpacing.x +
+                          styled_text_size(app.task_status, status_style).x);
         ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();

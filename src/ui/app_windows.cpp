@@ -27,20 +27,26 @@ void wrapped_label(std::string_view text) {
     ImGui::PopTextWrapPos();
 }
 
-// The window's size as last drawn, or `fallback` before it has been drawn.
-ImVec2 window_size(const char* title, ImVec2 fallback) {
-    const ImGuiWindow* window = ImGui::FindWindowByName(title);
-    return window != nullptr && window->SizeFull.x > 0.0f ? window->SizeFull : fallback;
-}
-
 // A window that appears while the other one is shown opens beside it rather than on top of it.
-void open_beside(const char* other_title, ImVec2 size) {
+// `fallback` is its size before it has ever been drawn.
+void open_beside(const char* title, const char* other_title, ImVec2 fallback) {
     const ImGuiWindow* other = ImGui::FindWindowByName(other_title);
     if (other == nullptr || !other->WasActive) return;
+    ImGuiWindow* window = ImGui::FindWindowByName(title);
+    // A window new to the toolkit is measured while hidden on its first frame and shows on the
+    // next one at its measured size: it is placed again then, at that size.
+    const bool measured = window != nullptr && window->HiddenFramesCannotSkipItems > 0;
+    ImVec2 size = fallback;
+    if (measured) {
+        size = ImGui::CalcWindowNextAutoFitSize(window);
+    } else if (window != nullptr && window->SizeFull.x > 0.0f) {
+        size = window->SizeFull;
+    }
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImRect area(viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkPos.x + viewport->WorkSize.x,
                       viewport->WorkPos.y + viewport->WorkSize.y);
-    ImGui::SetNextWindowPos(place_beside(other->Rect(), size, area, kWindowGap), ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(place_beside(other->Rect(), size, area, kWindowGap),
+                            measured ? ImGuiCond_Always : ImGuiCond_Appearing);
 }
 
 void close_button(bool& shown) {
@@ -62,14 +68,14 @@ ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float 
 
 void show_information_windows(App& app) {
     if (app.show_about) {
-        open_beside(kProtocolTitle, window_size(kAboutTitle, ImVec2(0, 0)));
+        open_beside(kAboutTitle, kProtocolTitle, ImVec2(0, 0));
         ImGui::Begin(kAboutTitle, nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize);
         show_about_body(app.show_about);
         ImGui::End();
     }
     if (app.show_protocol) {
         ImGui::SetNextWindowSize(kProtocolSize, ImGuiCond_FirstUseEver);
-        open_beside(kAboutTitle, window_size(kProtocolTitle, kProtocolSize));
+        open_beside(kProtocolTitle, kAboutTitle, kProtocolSize);
         ImGui::Begin(kProtocolTitle, nullptr, ImGuiWindowFlags_NoCollapse);
         show_protocol_body(app.show_protocol);
         ImGui::End();

@@ -72,6 +72,9 @@ void add_space(float amount);
 // Between two items of a wrapping row: keeps the next item on the line of the last one when
 // an item of that width still fits, else lets it start a new line.
 void same_line_or_wrap(float next_item_width);
+// Before a block of `block_width` that ends a row: a vertical separator and the block on the same
+// line where it still fits, else a line of its own for the block (a narrow window).
+void separator_or_wrap(float block_width);
 float button_width(std::string_view label);
 
 // A vertical line between two items of one row, `spacing` from each (the toolkit's item

@@ -22,6 +22,7 @@ namespace {
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kTemplatesLabel{FontFace::bold, body_text_size, palette::yellow};
 constexpr TextStyle kTaskStatus{FontFace::bold, 12.0f, palette::light_blue};
+constexpr float kProgressWidth = 160.0f;
 
 struct MemoryJobTexts {
     std::string_view refusal;
@@ -62,9 +63,14 @@ void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& jou
 }
 
 void show_job_progress(float progress, const std::string& task_status) {
+    // Where the toolbar has no room left for it (a narrow window), the progress takes its own line.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float width = kProgressWidth + spacing + ImGui::GetFrameHeight();
+    if (!task_status.empty()) width += spacing + styled_text_size(task_status, kTaskStatus).x;
+    separator_or_wrap(width);
     const float fraction = std::clamp(progress, 0.0f, 1.0f);
     const std::string percent = fmt::format("{:.0f}%", fraction * 100.0f);
-    ImGui::ProgressBar(fraction, ImVec2(160.0f, 0.0f), percent.c_str());
+    ImGui::ProgressBar(fraction, ImVec2(kProgressWidth, 0.0f), percent.c_str());
     ImGui::SameLine();
     show_spinner();
     if (task_status.empty()) return;
@@ -82,7 +88,6 @@ void show_memories_toolbar(App& app) {
     vertical_separator();
     show_reset(app.memories, app.journal);
     if (!app.busy) return;
-    vertical_separator();
     show_job_progress(app.progress, app.task_status);
 }
 

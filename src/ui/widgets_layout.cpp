@@ -20,6 +20,13 @@ void same_line_or_wrap(float next_item_width) {
     if (next_right <= right_edge_of_region()) ImGui::SameLine();
 }
 
+void separator_or_wrap(float block_width) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    constexpr float separator = 1.0f;
+    const float block_right = ImGui::GetItemRectMax().x + 2.0f * spacing + separator + block_width;
+    if (block_right <= right_edge_of_region()) vertical_separator();
+}
+
 float button_width(std::string_view label) {
     const char* end = ImGui::FindRenderedTextEnd(label.data(), label.data() + label.size());
     return ImGui::CalcTextSize(label.data(), end).x + 2.0f * ImGui::GetStyle().FramePadding.x;
