@@ -354,9 +354,11 @@ TEST_F(DiagnosticsTab, MetadataEditsReachTheExportedFile) {
     ASSERT_TRUE(driver.click("📁 Fichier"));
     ASSERT_TRUE(driver.click("💾 Exporter fichier CSV global..."));
     EXPECT_EQ(last_line().message, "Configuration exportée vers " + file.string());
-    std::ifstream in(file, std::ios::binary);
     std::stringstream contents;
-    contents << in.rdbuf();
+    {
+        std::ifstream in(file, std::ios::binary);  // closed before the folder goes (Windows keeps open files)
+        contents << in.rdbuf();
+    }
     EXPECT_NE(contents.str().find(fmt::format("[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n"
                                               "\"F4XYZ/P\",\"{}\",\"ligne 1\nligne 2\n\",\"{}\"",
                                               long_profile, stamp)),
