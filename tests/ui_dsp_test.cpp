@@ -256,12 +256,22 @@ TEST_F(DspTab, ASlowRadioGivesTheSameChains) {
 
 TEST_F(DspTab, ALateRadioGivesTheSameRead) {
     radio.state.filters.width_index[{0x03, 2}] = 0x03;  // CW FIL2 200 Hz
-    radio.options.latency = 30ms;
     click("📥 Lire DSP (1A 03)");
-    EXPECT_EQ(set(DspMode::CW).FIL2_Hz, 200u);
-    EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---"}));
-    EXPECT_EQ(radio.state.filters.mode, 0x01);
-    EXPECT_EQ(radio.state.filters.filter, 1);
+    const DspFilterSets on_time = app.dsp_filter_sets;
+    ASSERT_EQ(set(DspMode::CW).FIL2_Hz, 200u);
+    for (const auto latency : {30ms, 100ms}) {
+        for (const bool echo : {false, true}) {
+            app.dsp_filter_sets = make_default_dsp_filter_sets();
+            radio.options.latency = latency;
+            radio.options.echo = echo;
+            click("📥 Lire DSP (1A 03)");
+            EXPECT_EQ(app.dsp_filter_sets, on_time) << latency.count() << " ms, echo " << echo;
+            EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---"}))
+                << latency.count() << " ms, echo " << echo;
+            EXPECT_EQ(radio.state.filters.mode, 0x01);
+            EXPECT_EQ(radio.state.filters.filter, 1);
+        }
+    }
 }
 
 TEST_F(DspTab, TheSelectivityIsNeverSent) {
