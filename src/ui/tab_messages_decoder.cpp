@@ -20,12 +20,6 @@ constexpr TextStyle kCaptionStyle{FontFace::regular, body_text_size, palette::ne
 constexpr TextStyle kNoteStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr TextStyle kSpaceToneStyle{FontFace::regular, 11.0f, palette::yellow};
 
-template <class Value>
-struct Choice {
-    Value value;
-    std::string_view text;
-};
-
 constexpr std::array<Choice<std::uint16_t>, 3> kMarkChoices{{
     {1275, "1275 Hz (Militaire / Low)"}, {1615, "1615 Hz"}, {2125, "2125 Hz (Standard Amateur)"}}};
 constexpr std::array<Choice<std::uint16_t>, 4> kShiftChoices{{
@@ -37,18 +31,11 @@ constexpr std::array<Choice<TimeStampMode>, 3> kTimeStampChoices{{
 constexpr std::array<Choice<LogFormat>, 2> kLogFormatChoices{{
     {LogFormat::Text, "Texte brut (.txt)"}, {LogFormat::Baudot, "Trame Baudot (.dat)"}}};
 
-// A combo box `width` wide with its closed caption; an entry equal to the field is shown selected
-// and a click stores the entry's value.
+// A combo box `width` wide with its closed caption; a click on an entry stores its value.
 template <class Value, std::size_t N>
 void choice_combo(const char* id, float width, const std::string& caption,
                   const std::array<Choice<Value>, N>& choices, Value& field) {
-    ImGui::SetNextItemWidth(width);
-    if (!ImGui::BeginCombo(id, caption.c_str())) return;
-    for (const auto& choice : choices) {
-        const std::string label(choice.text);
-        if (ImGui::Selectable(label.c_str(), field == choice.value)) field = choice.value;
-    }
-    ImGui::EndCombo();
+    combo_box(id, width, caption, [&] { choose(choices, field); });
 }
 
 void label_cell(std::string_view text) {
