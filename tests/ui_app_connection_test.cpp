@@ -37,12 +37,34 @@ PortDescription plain(std::string name, PortType type = PortType::Other) {
     return port;
 }
 
-TEST(PortList, SortedByteWiseAndTheFirstChosenWhenNoneWas) {
+TEST(PortList, SortedByteWiseAndNoneChosenForTheUser) {
     App app;
     apply_port_list(app, std::vector<PortDescription>{plain("COM3"), plain("COM10"), plain("COM1")});
     EXPECT_EQ(app.available_ports, (std::vector<std::string>{"COM1", "COM10", "COM3"}));
-    EXPECT_EQ(app.selected_port, "COM1");
+    EXPECT_EQ(app.selected_port, "");
     EXPECT_EQ(app.journal.back().message, "3 port(s) COM disponible(s).");
+}
+
+// At start the port list is read, then the radio's port looked for: without it nothing is chosen,
+// on Windows (COM1 always listed) as elsewhere.
+TEST(PortList, AtStartOnlyTheRadiosPortIsChosen) {
+    struct Case {
+        std::vector<PortDescription> ports;
+        std::string chosen;
+    };
+    const std::vector<Case> cases = {
+        {{plain("COM1"), plain("COM2")}, ""},
+        {{plain("COM1"), usb("COM3", 0x0403, "FT232R USB UART"), plain("COM8", PortType::Bluetooth)}, ""},
+        {{plain("COM1"), usb("COM5", 0x10C4, "CP2102N USB to UART Bridge Controller")}, "COM5"},
+        {{plain("/dev/ttyS0"), usb("/dev/ttyUSB0", 0x10C4, std::nullopt)}, "/dev/ttyUSB0"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        App app;
+        apply_port_list(app, c.ports);
+        apply_radio_port_detection(app, c.ports);
+        EXPECT_EQ(app.selected_port, c.chosen) << (c.ports.empty() ? "no port" : c.ports.front().name);
+    }
 }
 
 TEST(PortList, AChoiceThatVanishedStaysAndAnEmptyListIsCounted) {

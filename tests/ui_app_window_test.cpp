@@ -11,6 +11,7 @@
 
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
+#include "support/dialog_folder_printer.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/ui_driver.hpp"
@@ -174,8 +175,8 @@ TEST_F(Window, ExportThenImportThroughTheDialogs) {
     std::filesystem::create_directories(folder);
     const auto file = folder / "profil.csv";
     std::string offered_name;
-    ScopedFileDialogs dialogs({[&] { return std::optional(file); },
-                               [&](std::string_view name) {
+    ScopedFileDialogs dialogs({[&](const auto&) { return std::optional(file); },
+                               [&](const auto&, std::string_view name) {
                                    offered_name = std::string(name);
                                    return std::optional(file);
                                }});
@@ -195,9 +196,61 @@ TEST_F(Window, ExportThenImportThroughTheDialogs) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(Window, DialogsStartInTheFolderOfTheLastFileImportedOrExported) {
+    const auto base = std::filesystem::temp_directory_path() / "varnolt_ui_dialog_folders";
+    const auto exported = base / "sauvegardes";
+    const auto imported = base / "profils";
+    std::filesystem::create_directories(exported);
+    std::filesystem::create_directories(imported);
+    std::optional<std::filesystem::path> answer;
+    std::vector<std::optional<DialogFolder>> starts;
+    std::vector<std::string> offered_names;
+    ScopedFileDialogs dialogs({[&](const std::optional<DialogFolder>& start) {
+                                   starts.push_back(start);
+                                   return answer;
+                               },
+                               [&](const std::optional<DialogFolder>& start, std::string_view name) {
+                                   starts.push_back(start);
+                                   offered_names.emplace_back(name);
+                                   return answer;
+                               }});
+    const auto open_dialog = [&] { return menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."); };
+    const auto save_dialog = [&] { return menu_entry("📁 Fichier", "💾 Exporter fichier CSV global..."); };
+
+    // Before any file, and after a cancelled dialog: the documents folder, as a default only.
+    ASSERT_TRUE(open_dialog());
+    ASSERT_TRUE(save_dialog());
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], dialog_folder(std::nullopt));
+    EXPECT_EQ(starts[1], dialog_folder(std::nullopt));
+    ASSERT_TRUE(starts[0]);
+    EXPECT_FALSE(starts[0]->last_used);
+
+    answer = exported / "radio.csv";
+    ASSERT_TRUE(save_dialog());
+    ASSERT_EQ(last_line().kind, LogKind::Info) << last_line().message;
+    answer.reset();
+    ASSERT_TRUE(open_dialog());
+    EXPECT_EQ(starts.back(), (DialogFolder{exported, true}));
+
+    answer = imported / "absent.csv";  // a failed import still tells where the user works
+    ASSERT_TRUE(open_dialog());
+    ASSERT_EQ(last_line().kind, LogKind::Err);
+    answer.reset();
+    ASSERT_TRUE(save_dialog());
+    EXPECT_EQ(starts.back(), (DialogFolder{imported, true}));
+    EXPECT_EQ(offered_names.back(), "Varnolt_v10.csv");
+
+    // A folder gone since gives way to the documents folder.
+    std::filesystem::remove_all(imported);
+    ASSERT_TRUE(open_dialog());
+    EXPECT_EQ(starts.back(), dialog_folder(std::nullopt));
+    std::filesystem::remove_all(base);
+}
+
 TEST_F(Window, CancelledDialogsChangeNothing) {
-    ScopedFileDialogs dialogs({[] { return std::optional<std::filesystem::path>(); },
-                               [](std::string_view) { return std::optional<std::filesystem::path>(); }});
+    const auto cancelled = [](const auto&...) { return std::optional<std::filesystem::path>(); };
+    ScopedFileDialogs dialogs({cancelled, cancelled});
     const auto lines = app.journal.size();
     const auto memories = app.memories;
     ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
@@ -210,8 +263,8 @@ TEST_F(Window, CancelledDialogsChangeNothing) {
 
 TEST_F(Window, AFailedImportIsAnErrorLine) {
     const std::filesystem::path missing = std::filesystem::temp_directory_path() / "varnolt_absent" / "rien.csv";
-    ScopedFileDialogs dialogs({[&] { return std::optional(missing); },
-                               [](std::string_view) { return std::optional<std::filesystem::path>(); }});
+    ScopedFileDialogs dialogs({[&](const auto&) { return std::optional(missing); },
+                               [](const auto&, std::string_view) { return std::optional<std::filesystem::path>(); }});
     ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
     EXPECT_EQ(last_line().kind, LogKind::Err);
     EXPECT_EQ(last_line().message.rfind("Erreur import CSV : ", 0), 0u) << last_line().message;

@@ -350,7 +350,8 @@ TEST_F(DiagnosticsTab, MetadataEditsReachTheExportedFile) {
     const auto folder = std::filesystem::temp_directory_path() / "varnolt_ui_diagnostics_test";
     std::filesystem::create_directories(folder);
     const auto file = folder / "profil.csv";
-    ScopedFileDialogs dialogs({[&] { return std::optional(file); }, [&](std::string_view) { return std::optional(file); }});
+    const auto chosen = [&](const auto&...) { return std::optional(file); };
+    ScopedFileDialogs dialogs({chosen, chosen});
     ASSERT_TRUE(driver.click("📁 Fichier"));
     ASSERT_TRUE(driver.click("💾 Exporter fichier CSV global..."));
     EXPECT_EQ(last_line().message, "Configuration exportée vers " + file.string());

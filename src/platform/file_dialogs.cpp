@@ -12,14 +12,15 @@ FileDialogs& current_dialogs() {
 
 }  // namespace
 
-std::optional<std::filesystem::path> open_csv_dialog() {
+std::optional<std::filesystem::path> open_csv_dialog(const std::optional<DialogFolder>& start) {
     const FileDialogs& dialogs = current_dialogs();
-    return dialogs.open_csv ? dialogs.open_csv() : std::nullopt;
+    return dialogs.open_csv ? dialogs.open_csv(start) : std::nullopt;
 }
 
-std::optional<std::filesystem::path> save_csv_dialog(std::string_view default_name) {
+std::optional<std::filesystem::path> save_csv_dialog(const std::optional<DialogFolder>& start,
+                                                     std::string_view default_name) {
     const FileDialogs& dialogs = current_dialogs();
-    return dialogs.save_csv ? dialogs.save_csv(default_name) : std::nullopt;
+    return dialogs.save_csv ? dialogs.save_csv(start, default_name) : std::nullopt;
 }
 
 std::filesystem::path with_default_extension(const std::filesystem::path& path) {

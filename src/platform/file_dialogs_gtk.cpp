@@ -40,17 +40,21 @@ std::optional<std::filesystem::path> chosen_path(GtkFileChooser* chooser) {
     return path;
 }
 
-GtkWidget* make_chooser(GtkFileChooserAction action, const char* accept_label) {
-    return gtk_file_chooser_dialog_new(nullptr, nullptr, action, g_dgettext("gtk30", "_Cancel"),
-                                       GTK_RESPONSE_CANCEL, g_dgettext("gtk30", accept_label),
-                                       GTK_RESPONSE_ACCEPT, nullptr);
+GtkWidget* make_chooser(GtkFileChooserAction action, const char* accept_label,
+                        const std::optional<DialogFolder>& start) {
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, nullptr, action, g_dgettext("gtk30", "_Cancel"),
+                                                    GTK_RESPONSE_CANCEL, g_dgettext("gtk30", accept_label),
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
+    // GTK keeps no folder of the program's own between runs: the given one serves every time.
+    if (start) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start->path.c_str());
+    return dialog;
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> native_open_csv_dialog() {
+std::optional<std::filesystem::path> native_open_csv_dialog(const std::optional<DialogFolder>& start) {
     if (!gtk_ready()) return std::nullopt;
-    GtkWidget* dialog = make_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open");
+    GtkWidget* dialog = make_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", start);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     add_csv_filter(chooser);
     std::optional<std::filesystem::path> result;
@@ -60,9 +64,10 @@ std::optional<std::filesystem::path> native_open_csv_dialog() {
     return result;
 }
 
-std::optional<std::filesystem::path> native_save_csv_dialog(std::string_view default_name) {
+std::optional<std::filesystem::path> native_save_csv_dialog(const std::optional<DialogFolder>& start,
+                                                            std::string_view default_name) {
     if (!gtk_ready()) return std::nullopt;
-    GtkWidget* dialog = make_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+    GtkWidget* dialog = make_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", start);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     add_csv_filter(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

@@ -38,7 +38,22 @@ std::wstring widen(std::string_view utf8) {
     return wide;
 }
 
+// The session's last folder is imposed; the documents folder only serves where the system
+// remembers no folder of the program's from earlier runs. A folder the shell cannot name is
+// left to the system.
+void set_start_folder(IFileDialog& dialog, const std::optional<DialogFolder>& start) {
+    if (!start) return;
+    ComPtr<IShellItem> folder;
+    if (FAILED(SHCreateItemFromParsingName(start->path.c_str(), nullptr, IID_PPV_ARGS(folder.GetAddressOf())))) return;
+    if (start->last_used) {
+        dialog.SetFolder(folder.Get());
+    } else {
+        dialog.SetDefaultFolder(folder.Get());
+    }
+}
+
 std::optional<std::filesystem::path> show_dialog(REFCLSID kind, FILEOPENDIALOGOPTIONS extra_options,
+                                                 const std::optional<DialogFolder>& start,
                                                  std::optional<std::string_view> default_name) {
     ComApartment apartment;
     if (!apartment.usable()) return std::nullopt;
@@ -56,6 +71,7 @@ std::optional<std::filesystem::path> show_dialog(REFCLSID kind, FILEOPENDIALOGOP
         FAILED(dialog->SetOptions(options | FOS_FORCEFILESYSTEM | extra_options))) {
         return std::nullopt;
     }
+    set_start_folder(*dialog.Get(), start);
     if (default_name && FAILED(dialog->SetFileName(widen(*default_name).c_str()))) return std::nullopt;
     // Cancelling answers HRESULT_FROM_WIN32(ERROR_CANCELLED).
     if (FAILED(dialog->Show(nullptr))) return std::nullopt;
@@ -70,12 +86,13 @@ std::optional<std::filesystem::path> show_dialog(REFCLSID kind, FILEOPENDIALOGOP
 
 }  // namespace
 
-std::optional<std::filesystem::path> native_open_csv_dialog() {
-    return show_dialog(CLSID_FileOpenDialog, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST, std::nullopt);
+std::optional<std::filesystem::path> native_open_csv_dialog(const std::optional<DialogFolder>& start) {
+    return show_dialog(CLSID_FileOpenDialog, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST, start, std::nullopt);
 }
 
-std::optional<std::filesystem::path> native_save_csv_dialog(std::string_view default_name) {
-    return show_dialog(CLSID_FileSaveDialog, FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST, default_name);
+std::optional<std::filesystem::path> native_save_csv_dialog(const std::optional<DialogFolder>& start,
+                                                            std::string_view default_name) {
+    return show_dialog(CLSID_FileSaveDialog, FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST, start, default_name);
 }
 
 }  // namespace varnolt

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <functional>
 #include <memory>
@@ -104,6 +105,8 @@ struct App {
     std::vector<BandStack> band_stacks;
     ConfigMetadata metadata;
     std::vector<LogEntry> journal;
+    // Where the file dialogs start next: the folder of the file last imported or exported.
+    std::optional<std::filesystem::path> last_file_folder;
     std::optional<std::uint64_t> last_latency_ms;
     AdvancedSettings advanced;
     DspFilterSets dsp_filter_sets{};

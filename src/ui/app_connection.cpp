@@ -95,7 +95,7 @@ void apply_port_list(App& app, const Result<std::vector<PortDescription>>& ports
     for (const PortDescription& port : *ports) names.push_back(port.name);
     std::sort(names.begin(), names.end());  // byte-wise: COM10 before COM3
     app.available_ports = std::move(names);
-    if (!app.available_ports.empty() && app.selected_port.empty()) app.selected_port = app.available_ports.front();
+    // No port is chosen for the user: the first one listed is seldom the radio's (COM1 on Windows).
     app.journal_line(LogKind::Info, fmt::format("{} port(s) COM disponible(s).", app.available_ports.size()));
 }
 

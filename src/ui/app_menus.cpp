@@ -63,8 +63,9 @@ void reset_to_factory_configuration(App& app) {
 }
 
 void import_csv(App& app) {
-    const std::optional<std::filesystem::path> path = open_csv_dialog();
+    const std::optional<std::filesystem::path> path = open_csv_dialog(dialog_folder(app.last_file_folder));
     if (!path) return;
+    app.last_file_folder = path->parent_path();
     if (const Status read = read_csv(*path, csv_targets(app)); read) {
         app.journal_line(LogKind::Info, fmt::format("Configuration importée depuis {}", path_text(*path)));
     } else {
@@ -73,8 +74,10 @@ void import_csv(App& app) {
 }
 
 void export_csv(App& app) {
-    const std::optional<std::filesystem::path> path = save_csv_dialog(default_csv_file_name);
+    const std::optional<std::filesystem::path> path =
+        save_csv_dialog(dialog_folder(app.last_file_folder), default_csv_file_name);
     if (!path) return;
+    app.last_file_folder = path->parent_path();
     if (const Status written = write_csv(*path, csv_view(app)); written) {
         app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
     } else {
