@@ -21,9 +21,11 @@
 
 #include "support/csv_config.hpp"
 
-// GCC 12 warns about members left out of designated initializers; leaving them at their
-// defaults is the point of the records written below.
-#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 warns about members left out of designated initializers, and clang about those left out
+// at the end of the read cases; leaving them at their defaults is the point of the records below.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
 
