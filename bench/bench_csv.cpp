@@ -1,10 +1,14 @@
-// Writing and reading the whole factory configuration, in memory and through a file.
+// Writing and reading the whole configuration, in memory and through a file, and importing large
+// and damaged files.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "csv_engine.hpp"
 #include "support/csv_config.hpp"
@@ -41,20 +45,72 @@ void ReadFromMemory(benchmark::State& state) {
 }
 BENCHMARK(ReadFromMemory);
 
-// 10 000 rows each opening a quoted text that no later line closes: every row's text ends with
-// its own line, and the read stays linear in the file's size.
+// 10 000 rows each opening a quoted text that no later line closes: every row is ignored at its
+// own line, and the read stays linear in the file's size.
 void ReadStrayQuotes(benchmark::State& state) {
     std::string text = "[CW_MEMORIES]\n";
     for (int row = 0; row < 10'000; ++row) text += std::to_string(row % 8 + 1) + ",\"Nom\",\"texte sans fin\n";
     CsvConfig config = bench_config();
+    std::string error;
     for (auto _ : state) {
         std::istringstream in(text);
-        benchmark::DoNotOptimize(varnolt::read_csv(in, config.targets()).ok());
+        const auto read = varnolt::read_csv(in, config.targets());
+        error = read.ok() ? "" : read.error();
     }
-    if (config.cw_memories[0].Text != "texte sans fin") state.SkipWithError("the rows were not read as expected");
+    if (error != "aucune ligne appliquée (guillemet non fermé à la ligne 2)") {
+        state.SkipWithError("the rows were not read as expected");
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(ReadStrayQuotes)->Unit(benchmark::kMillisecond);
+
+// Files of about 50 MB imported from the disk, as the file menu does: the import must stay
+// under a second. Three shapes: memory rows, one note of 50 MB over short lines, and rows whose
+// names each miss their closing quote (each read up to the next row's quote, then again alone).
+enum class LargeShape { Rows, LongNote, UnclosedNames };
+
+std::string large_file(LargeShape shape) {
+    constexpr std::size_t kSize = 50u << 20;
+    std::string text = written(bench_config());
+    switch (shape) {
+        case LargeShape::Rows:
+            text += "\n[MEMORIES]\n";
+            for (std::size_t row = 0; text.size() < kSize; ++row) {
+                text += fmt::format("{},\"CANAL {}\",{},1,2,0,0,0,1,885,885,0\n", row % 101 + 1, row, 7000000 + row);
+            }
+            break;
+        case LargeShape::LongNote: {
+            std::string note = "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"";
+            while (note.size() < kSize) note += "Une ligne de notes, avec \"\"guillemets\"\" et virgules, assez longue.\n";
+            text += "\n" + note + "\",\"2026-01-01 00:00:00\"\n";
+            break;
+        }
+        case LargeShape::UnclosedNames:
+            text += "\n[MEMORIES]\n";
+            for (std::size_t row = 0; text.size() < kSize; ++row) {
+                text += fmt::format("{},\"CANAL {},{},1,2,0,0,0,1,885,885,0\n", row % 101 + 1, row, 7000000 + row);
+            }
+            break;
+    }
+    return text;
+}
+
+void ImportLargeFile(benchmark::State& state) {
+    const auto shape = static_cast<LargeShape>(state.range(0));
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "varnolt_bench_csv_large.csv";
+    const std::string text = large_file(shape);
+    std::ofstream(path, std::ios::binary) << text;
+    CsvConfig config = bench_config();
+    bool read_ok = true;
+    for (auto _ : state) {
+        const auto read = varnolt::read_csv(path, config.targets());
+        read_ok = read.ok() && read->applied > 0;
+    }
+    std::filesystem::remove(path);
+    if (!read_ok) state.SkipWithError("the large file did not read");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ImportLargeFile)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 const std::filesystem::path& bench_file() {
     static const std::filesystem::path path = std::filesystem::temp_directory_path() / "varnolt_bench_csv.csv";

@@ -3,17 +3,20 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <concepts>
 #include <array>
-#include <deque>
 #include <cerrno>
+#include <concepts>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <system_error>
 #include <variant>
 #include <vector>
 
+#include "platform/file_replace.hpp"
+#include "platform/path_text.hpp"
 #include "util/text.hpp"
 
 namespace varnolt {
@@ -30,29 +33,28 @@ inline constexpr std::size_t kSectionCount = 14;
 
 struct SectionFormat {
     std::string_view title;
-    std::string_view columns;
-    bool has_title_word;  // the column-title row is told apart by its first word
+    std::string_view columns;  // the column-title row, told apart from data by its first word
 };
 
 constexpr std::array<SectionFormat, kSectionCount> kSections{{
-    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved", true},
-    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip", true},
-    {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz", true},
-    {"[CW_MEMORIES]", "Slot,Name,Text", true},
-    {"[RTTY_MEMORIES]", "Slot,Text", true},
-    {"[VOICE_MEMORIES]", "Slot,Title", true},
-    {"[SCOPE_FIXED_EDGES]", "BandNumber,EdgeIndex,LowerHz,UpperHz", true},
-    {"[PRESETS_DATA]", "Slot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq", true},
-    {"[DSP_FILTERS]", "Mode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz", true},
-    {"[ADVANCED_SETTINGS]", "Key,Value", false},
+    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
+    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip"},
+    {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
+    {"[CW_MEMORIES]", "Slot,Name,Text"},
+    {"[RTTY_MEMORIES]", "Slot,Text"},
+    {"[VOICE_MEMORIES]", "Slot,Title"},
+    {"[SCOPE_FIXED_EDGES]", "BandNumber,EdgeIndex,LowerHz,UpperHz"},
+    {"[PRESETS_DATA]", "Slot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq"},
+    {"[DSP_FILTERS]", "Mode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz"},
+    {"[ADVANCED_SETTINGS]", "Key,Value"},
     {"[BAND_STACKING_REGISTERS]",
-     "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz", true},
+     "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz"},
     {"[RTTY_DECODER_SETTINGS]",
-     "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat", true},
+     "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat"},
     {"[KEY_ASSIGNMENTS]",
-     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass", true},
+     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass"},
     {"[SD_RECORDER_SETTINGS]",
-     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec", true},
+     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec"},
 }};
 
 const SectionFormat& format_of(Section section) { return kSections[static_cast<std::size_t>(section)]; }
@@ -78,73 +80,72 @@ using AdvancedField =
 struct AdvancedKey {
     std::string_view key;
     AdvancedField field;
-    std::int64_t fallback;  // switches: 0 off, 1 on
 };
 
 using A = AdvancedSettings;
 const std::array<AdvancedKey, 62> kAdvancedKeys{{
-    {"SSB_TX_Bass", &A::SSB_TX_Bass, 0},
-    {"SSB_TX_Treble", &A::SSB_TX_Treble, 0},
-    {"SSB_RX_Bass", &A::SSB_RX_Bass, 0},
-    {"SSB_RX_Treble", &A::SSB_RX_Treble, 0},
-    {"AM_TX_Bass", &A::AM_TX_Bass, 0},
-    {"AM_TX_Treble", &A::AM_TX_Treble, 0},
-    {"AM_RX_Bass", &A::AM_RX_Bass, 0},
-    {"AM_RX_Treble", &A::AM_RX_Treble, 0},
-    {"FM_TX_Bass", &A::FM_TX_Bass, 0},
-    {"FM_TX_Treble", &A::FM_TX_Treble, 0},
-    {"FM_RX_Bass", &A::FM_RX_Bass, 0},
-    {"FM_RX_Treble", &A::FM_RX_Treble, 0},
-    {"RTTY_RX_Bass", &A::RTTY_RX_Bass, 0},
-    {"RTTY_RX_Treble", &A::RTTY_RX_Treble, 0},
-    {"CW_Pitch_Hz", &A::CW_Pitch_Hz, 600},
-    {"Beep_Level", &A::Beep_Level, 50},
-    {"TBW_Selected", &A::TBW_Selected, 1},
-    {"USB_AF_Out_Level", &A::USB_AF_Out_Level, 50},
-    {"USB_MOD_Level", &A::USB_MOD_Level, 50},
-    {"ACC_AF_Out_Level", &A::ACC_AF_Out_Level, 50},
-    {"ACC_MOD_Level", &A::ACC_MOD_Level, 50},
-    {"USB_Send", &A::USB_Send, 0},
-    {"USB_Keying_CW", &A::USB_Keying_CW, 0},
-    {"USB_Keying_RTTY", &A::USB_Keying_RTTY, 0},
-    {"CIV_Transceive", &A::CIV_Transceive, 1},
-    {"CIV_Baud_Rate", &A::CIV_Baud_Rate, 19200},
-    {"CIV_USB_Port_Unlink", &A::CIV_USB_Port_Unlink, 1},
-    {"CIV_USB_Echo_Back", &A::CIV_USB_Echo_Back, 0},
-    {"RF_Power", &A::RF_Power, 100},
-    {"Mic_Gain", &A::Mic_Gain, 50},
-    {"Compressor_On", &A::Compressor_On, 0},
-    {"Compressor_Level", &A::Compressor_Level, 5},
-    {"Drive_Gain", &A::Drive_Gain, 50},
-    {"Monitor_On", &A::Monitor_On, 0},
-    {"Monitor_Level", &A::Monitor_Level, 50},
-    {"VOX_On", &A::VOX_On, 0},
-    {"VOX_Gain", &A::VOX_Gain, 50},
-    {"VOX_Delay_ms", &A::VOX_Delay_ms, 500},
-    {"Anti_VOX", &A::Anti_VOX, 50},
-    {"CW_Break_In", &A::CW_Break_In, 1},
-    {"CW_Break_In_Delay_ms", &A::CW_Break_In_Delay_ms, 250},
-    {"NR_On", &A::NR_On, 0},
-    {"NR_Level", &A::NR_Level, 8},
-    {"NB_On", &A::NB_On, 0},
-    {"NB_Level", &A::NB_Level, 50},
-    {"NB_Depth", &A::NB_Depth, 5},
-    {"NB_Width", &A::NB_Width, 50},
-    {"Preamp", &A::Preamp, 1},
-    {"Attenuator_dB", &A::Attenuator_dB, 0},
-    {"FM_Repeater_Offset_28M_Hz", &A::FM_Repeater_Offset_28M_Hz, 100000},
-    {"FM_Repeater_Offset_50M_Hz", &A::FM_Repeater_Offset_50M_Hz, 500000},
-    {"Auto_Repeater", &A::Auto_Repeater, 0},
-    {"Split_Mode", &A::Split_Mode, 0},
-    {"Quick_Split", &A::Quick_Split, 1},
-    {"Split_Offset_Hz", &A::Split_Offset_Hz, 0},
-    {"Split_Lock", &A::Split_Lock, 0},
-    {"Tuner_Auto_Start", &A::Tuner_Auto_Start, 0},
-    {"PTT_Tune", &A::PTT_Tune, 0},
-    {"Dial_Auto_TS", &A::Dial_Auto_TS, 1},
-    {"LCD_Backlight", &A::LCD_Backlight, 80},
-    {"Meter_Peak_Hold", &A::Meter_Peak_Hold, 1},
-    {"Screen_Saver_min", &A::Screen_Saver_min, 0},
+    {"SSB_TX_Bass", &A::SSB_TX_Bass},
+    {"SSB_TX_Treble", &A::SSB_TX_Treble},
+    {"SSB_RX_Bass", &A::SSB_RX_Bass},
+    {"SSB_RX_Treble", &A::SSB_RX_Treble},
+    {"AM_TX_Bass", &A::AM_TX_Bass},
+    {"AM_TX_Treble", &A::AM_TX_Treble},
+    {"AM_RX_Bass", &A::AM_RX_Bass},
+    {"AM_RX_Treble", &A::AM_RX_Treble},
+    {"FM_TX_Bass", &A::FM_TX_Bass},
+    {"FM_TX_Treble", &A::FM_TX_Treble},
+    {"FM_RX_Bass", &A::FM_RX_Bass},
+    {"FM_RX_Treble", &A::FM_RX_Treble},
+    {"RTTY_RX_Bass", &A::RTTY_RX_Bass},
+    {"RTTY_RX_Treble", &A::RTTY_RX_Treble},
+    {"CW_Pitch_Hz", &A::CW_Pitch_Hz},
+    {"Beep_Level", &A::Beep_Level},
+    {"TBW_Selected", &A::TBW_Selected},
+    {"USB_AF_Out_Level", &A::USB_AF_Out_Level},
+    {"USB_MOD_Level", &A::USB_MOD_Level},
+    {"ACC_AF_Out_Level", &A::ACC_AF_Out_Level},
+    {"ACC_MOD_Level", &A::ACC_MOD_Level},
+    {"USB_Send", &A::USB_Send},
+    {"USB_Keying_CW", &A::USB_Keying_CW},
+    {"USB_Keying_RTTY", &A::USB_Keying_RTTY},
+    {"CIV_Transceive", &A::CIV_Transceive},
+    {"CIV_Baud_Rate", &A::CIV_Baud_Rate},
+    {"CIV_USB_Port_Unlink", &A::CIV_USB_Port_Unlink},
+    {"CIV_USB_Echo_Back", &A::CIV_USB_Echo_Back},
+    {"RF_Power", &A::RF_Power},
+    {"Mic_Gain", &A::Mic_Gain},
+    {"Compressor_On", &A::Compressor_On},
+    {"Compressor_Level", &A::Compressor_Level},
+    {"Drive_Gain", &A::Drive_Gain},
+    {"Monitor_On", &A::Monitor_On},
+    {"Monitor_Level", &A::Monitor_Level},
+    {"VOX_On", &A::VOX_On},
+    {"VOX_Gain", &A::VOX_Gain},
+    {"VOX_Delay_ms", &A::VOX_Delay_ms},
+    {"Anti_VOX", &A::Anti_VOX},
+    {"CW_Break_In", &A::CW_Break_In},
+    {"CW_Break_In_Delay_ms", &A::CW_Break_In_Delay_ms},
+    {"NR_On", &A::NR_On},
+    {"NR_Level", &A::NR_Level},
+    {"NB_On", &A::NB_On},
+    {"NB_Level", &A::NB_Level},
+    {"NB_Depth", &A::NB_Depth},
+    {"NB_Width", &A::NB_Width},
+    {"Preamp", &A::Preamp},
+    {"Attenuator_dB", &A::Attenuator_dB},
+    {"FM_Repeater_Offset_28M_Hz", &A::FM_Repeater_Offset_28M_Hz},
+    {"FM_Repeater_Offset_50M_Hz", &A::FM_Repeater_Offset_50M_Hz},
+    {"Auto_Repeater", &A::Auto_Repeater},
+    {"Split_Mode", &A::Split_Mode},
+    {"Quick_Split", &A::Quick_Split},
+    {"Split_Offset_Hz", &A::Split_Offset_Hz},
+    {"Split_Lock", &A::Split_Lock},
+    {"Tuner_Auto_Start", &A::Tuner_Auto_Start},
+    {"PTT_Tune", &A::PTT_Tune},
+    {"Dial_Auto_TS", &A::Dial_Auto_TS},
+    {"LCD_Backlight", &A::LCD_Backlight},
+    {"Meter_Peak_Hold", &A::Meter_Peak_Hold},
+    {"Screen_Saver_min", &A::Screen_Saver_min},
 }};
 
 template <class E>
@@ -162,39 +163,40 @@ std::string errno_description(int error) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// Formats the file line by line and hands it on in blocks to a sink; the first failure of the
+// sink ends the writing.
 class LineWriter {
 public:
-    explicit LineWriter(std::ostream& out) : out_(out) {}
+    using Sink = std::function<Status(std::string_view)>;
+    explicit LineWriter(Sink sink) : sink_(std::move(sink)) {}
 
     template <class... Args>
     void line(fmt::format_string<Args...> format, Args&&... args) {
-        if (error_ != 0) return;
-        buffer_.clear();
+        if (!error_.empty()) return;
         fmt::format_to(std::back_inserter(buffer_), format, std::forward<Args>(args)...);
         buffer_.push_back('\n');
-        errno = 0;
-        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-        check();
+        if (buffer_.size() >= kBlockSize) flush();
     }
 
     Status finish() {
-        if (error_ == 0) {
-            errno = 0;
-            out_.flush();
-            check();
-        }
-        if (error_ != 0) return fail(fmt::format("Erreur d'écriture CSV : {}", errno_description(error_)));
+        flush();
+        if (!error_.empty()) return fail(fmt::format("Erreur d'écriture CSV : {}", error_));
         return {};
     }
 
 private:
-    void check() {
-        if (!out_) error_ = errno != 0 ? errno : EIO;
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    void flush() {
+        if (error_.empty() && !buffer_.empty()) {
+            if (Status sent = sink_(buffer_); !sent) error_ = sent.error();
+        }
+        buffer_.clear();
     }
 
-    std::ostream& out_;
+    Sink sink_;
     std::string buffer_;
-    int error_ = 0;
+    std::string error_;
 };
 
 void write_section(LineWriter& w, Section section, const CsvConfigView& c) {
@@ -326,10 +328,23 @@ std::size_t after_comma(std::string_view row, std::size_t pos) {
     return comma == std::string_view::npos ? kCsvRowEnd : comma + 1;
 }
 
+// Where a quoted field ends after its closing quote, and whether only white space stands
+// between that quote and the comma (the writer never puts anything there).
+struct QuotedFieldEnd {
+    std::size_t next = kCsvRowEnd;
+    bool clean = true;
+};
+
+QuotedFieldEnd after_closing_quote(std::string_view row, std::size_t close) {
+    const std::size_t rest = skip_white_space(row, close + 1);
+    return {after_comma(row, rest), rest >= row.size() || row[rest] == ','};
+}
+
 // Where the scan of a row that may continue over line ends stands.
 struct QuoteScan {
     std::size_t pos = 0;
     bool inside_text = false;
+    bool clean = true;  // every closed text so far was followed by its comma or the row's end
 };
 
 // Advances the scan over `row`; true when the row ends outside any quoted text.
@@ -342,7 +357,9 @@ bool row_is_complete(std::string_view row, QuoteScan& scan) {
                 return false;
             }
             scan.inside_text = false;
-            scan.pos = after_comma(row, close + 1);
+            const QuotedFieldEnd end = after_closing_quote(row, close);
+            scan.clean = scan.clean && end.clean;
+            scan.pos = end.next;
         } else {
             const std::size_t start = skip_white_space(row, scan.pos);
             if (start < row.size() && row[start] == '"') {
@@ -369,50 +386,85 @@ bool is_data_row(std::string_view trimmed) {
     return !trimmed.empty() && trimmed.front() != '#' && !is_title_line(trimmed);
 }
 
+struct PhysicalLine {
+    std::string text;  // without its LF
+    std::size_t number = 0;
+    bool terminated = true;  // an LF ended it
+};
+
+// One row as the reader takes it: a line, or several when a quoted text runs over line ends.
+struct SourceRow {
+    std::string text;
+    std::size_t line = 0;         // its first line's number, from 1
+    bool terminated = true;       // its last line ends with an LF: the file was not cut inside it
+    bool unclosed_quote = false;  // a text opened on it closes nowhere after it
+};
+
+// What the lines tell about a file that gives no row: the likely cause.
+struct LineClues {
+    bool lone_cr = false;     // a CR inside a line: lines that end with CR alone
+    bool semicolons = false;  // a line with more semicolons than commas
+};
+
 class LineReader {
 public:
     explicit LineReader(std::istream& in) : in_(in) {}
 
-    // The next line; a data row whose quoted text holds line breaks is joined over them.
+    // The next row; a data row whose quoted text holds line breaks is joined over them.
     // False at the end of the input or on an error (then `error()` is not empty). A line that
-    // cannot be read ends the lines only once every line before it has been handed out.
-    bool next(std::string& line) {
-        if (!physical_line(line)) return false;
-        if (is_data_row(trim_white_space(line))) {
+    // cannot be read ends the rows only once every line before it has been handed out.
+    bool next(SourceRow& row) {
+        if (!physical_line(line_)) return false;
+        // The buffers go round between the row and the line: no allocation per line.
+        row.text.swap(line_.text);
+        row.line = line_.number;
+        row.terminated = line_.terminated;
+        row.unclosed_quote = false;
+        if (is_data_row(trim_white_space(row.text))) {
             QuoteScan scan;
-            if (!row_is_complete(line, scan)) join_quoted_text(line, scan);
+            if (!row_is_complete(row.text, scan)) join_quoted_text(row, scan);
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!row.text.empty() && row.text.back() == '\r') row.text.pop_back();
         return true;
     }
 
     const std::string& error() const { return error_; }
+    const LineClues& clues() const { return clues_; }
 
 private:
-    // Appends the lines that follow until the open quoted text closes. A quote that never closes:
-    // the text ends with its own line, and the lines after it are read again as they stand, so
-    // that no later row is lost.
-    void join_quoted_text(std::string& line, QuoteScan& scan) {
+    // Appends the lines that follow until the open quoted text closes. A text that closes
+    // nowhere, or only at a quote that cannot end a text (another row's own opening quote, with
+    // that row's text after it), was never closed: the row ends with its own line, and the lines
+    // after it are read again as they stand, so that no later row is lost.
+    void join_quoted_text(SourceRow& row, QuoteScan& scan) {
+        row.unclosed_quote = true;
         // Once a text has stayed open to the end, every later line has been scanned inside a
         // text without closing it: no later open text can close either. Looking ahead again
         // would read the rest of the file once per such row.
         if (texts_never_close_) return;
-        const std::size_t first_length = line.size();
-        std::vector<std::string> held;
-        std::string continuation;
-        while (physical_line(continuation)) {
-            line.push_back('\n');
-            line += continuation;
-            held.push_back(std::move(continuation));
-            if (row_is_complete(line, scan)) return;
+        const bool clean_before = scan.clean;
+        const std::size_t first_length = row.text.size();
+        std::vector<PhysicalLine> held;
+        PhysicalLine next;
+        bool closed = false;
+        while (!closed && physical_line(next)) {
+            row.text.push_back('\n');
+            row.text += next.text;
+            held.push_back(std::move(next));
+            closed = row_is_complete(row.text, scan);
         }
-        texts_never_close_ = true;
-        line.resize(first_length);
+        if (closed && (scan.clean || !clean_before)) {
+            row.unclosed_quote = false;
+            row.terminated = held.back().terminated;
+            return;
+        }
+        if (!closed) texts_never_close_ = true;
+        row.text.resize(first_length);
         replay_.insert(replay_.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
     }
 
     // One line up to its LF (removed), checked for UTF-8.
-    bool physical_line(std::string& line) {
+    bool physical_line(PhysicalLine& line) {
         if (!replay_.empty()) {
             line = std::move(replay_.front());
             replay_.pop_front();
@@ -420,28 +472,58 @@ private:
         }
         if (!error_.empty()) return false;
         errno = 0;
-        std::getline(in_, line);
+        std::getline(in_, line.text);
         if (in_.bad()) {
             error_ = errno_description(errno);
             return false;
         }
         if (in_.fail()) return false;
-        if (!is_valid_utf8(line)) {
+        line.number = ++lines_read_;
+        line.terminated = !in_.eof();
+        if (!is_valid_utf8(line.text)) {
             error_ = kInvalidUtf8;
             return false;
         }
+        note_clues(line.text);
         return true;
     }
 
+    void note_clues(std::string_view line) {
+        if (!clues_.lone_cr) {
+            const std::size_t cr = line.find('\r');
+            clues_.lone_cr = cr != std::string_view::npos && cr + 1 < line.size();
+        }
+        if (!clues_.semicolons && !line.empty() && line.front() != '#') {
+            clues_.semicolons = std::count(line.begin(), line.end(), ';') > std::count(line.begin(), line.end(), ',');
+        }
+    }
+
     std::istream& in_;
-    std::deque<std::string> replay_;  // lines read ahead for a quote that never closed
+    PhysicalLine line_;
+    std::deque<PhysicalLine> replay_;  // lines read ahead for a quote that never closed
     bool texts_never_close_ = false;
+    std::size_t lines_read_ = 0;
+    LineClues clues_;
     std::string error_;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Applying rows
 
+// Why a row was not applied. `ColumnTitles` marks a section's column-title row, which is
+// neither applied nor ignored.
+enum class Skip : std::uint8_t {
+    None, ColumnTitles, BeforeFirstTitle, UnknownSection, Unterminated, UnclosedQuote, BadQuoting, TooFewFields,
+    BadKey, BadNumber
+};
+
+struct RowOutcome {
+    Skip skip = Skip::None;
+    std::size_t column = 0;  // from 0: the badly quoted field, the key or the number
+};
+
+// The fields of one data row. A number that does not read marks the row bad: nothing of it is
+// applied.
 class Row {
 public:
     explicit Row(std::span<const std::string> fields) : fields_(fields) {}
@@ -449,30 +531,35 @@ public:
     const std::string& text(std::size_t i) const { return fields_[i]; }
 
     template <class T>
-    std::optional<T> number(std::size_t i) const {
+    std::optional<T> key(std::size_t i) const {
         return parse_decimal<T>(fields_[i]);
     }
 
     template <class T>
-    T number_or(std::size_t i, T fallback) const {
-        return number<T>(i).value_or(fallback);
+    T number(std::size_t i) {
+        const std::optional<T> value = parse_decimal<T>(fields_[i]);
+        if (!value) {
+            if (!bad_column_) bad_column_ = i;
+            return T{};
+        }
+        return *value;
     }
 
-    bool switch_or(std::size_t i, bool fallback) const {
-        const auto value = number<std::uint64_t>(i);
-        return value ? *value != 0 : fallback;
-    }
+    bool switch_on(std::size_t i) { return number<std::uint64_t>(i) != 0; }
 
-    // A code taken as read when it lies in [low, high], else the fallback.
+    // A code taken as read when it lies in [low, high], else `otherwise`.
     template <class E>
-    E code_or(std::size_t i, unsigned low, unsigned high, E fallback) const {
-        const auto value = number<std::uint8_t>(i);
-        if (!value || *value < low || *value > high) return fallback;
-        return static_cast<E>(*value);
+    E code(std::size_t i, unsigned low, unsigned high, E otherwise) {
+        const std::uint8_t value = number<std::uint8_t>(i);
+        if (value < low || value > high) return otherwise;
+        return static_cast<E>(value);
     }
+
+    std::optional<std::size_t> bad_column() const { return bad_column_; }
 
 private:
     std::span<const std::string> fields_;
+    std::optional<std::size_t> bad_column_;
 };
 
 template <class Record, class Key>
@@ -489,166 +576,189 @@ std::optional<std::size_t> position_1_to_3(std::optional<T> index) {
     return static_cast<std::size_t>(*index - 1);
 }
 
-void apply_memory(const Row& row, std::span<MemoryChannel> memories) {
-    MemoryChannel* m = find_record(memories, &MemoryChannel::Channel, row.number<std::uint16_t>(0));
-    if (m == nullptr) return;
-    m->Name = row.text(1);
-    m->FrequencyHz = row.number_or<std::uint64_t>(2, m->FrequencyHz);
-    m->Mode = row.code_or(3, 0, 7, OperatingMode::USB);
-    m->Filter = row.code_or<std::uint8_t>(4, 1, 3, 1);
-    m->DataMode = row.switch_or(5, false);
-    m->Duplex = static_cast<DuplexMode>(row.number_or<std::uint8_t>(6, 0));
-    m->OffsetHz = row.number_or<std::uint64_t>(7, 0);
-    m->ToneMode = row.code_or(8, 0, 2, ToneMode::Off);
-    m->ToneHz = row.number_or<std::uint16_t>(9, 885);
-    m->TSqlHz = row.number_or<std::uint16_t>(10, 885);
-    m->Skip = row.switch_or(11, false);
-    m->Blank = m->FrequencyHz == 0;
+// Fills a copy of the record from the row and keeps it only when every number read.
+template <class Record, class Fill>
+RowOutcome update(Record* record, std::size_t key_column, Row& row, Fill fill) {
+    if (record == nullptr) return {Skip::BadKey, key_column};
+    Record updated = *record;
+    fill(updated);
+    if (const auto column = row.bad_column()) return {Skip::BadNumber, *column};
+    *record = std::move(updated);
+    return {};
 }
 
-void apply_band_edge(const Row& row, std::span<BandEdge> edges) {
-    BandEdge* e = find_record(edges, &BandEdge::Slot, row.number<std::uint8_t>(0));
-    if (e == nullptr) return;
-    e->Enabled = row.switch_or(1, false);
-    e->Description = row.text(2);
-    e->LowerHz = row.number_or<std::uint64_t>(3, 0);
-    e->UpperHz = row.number_or<std::uint64_t>(4, 0);
+RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
+    return update(find_record(memories, &MemoryChannel::Channel, row.key<std::uint16_t>(0)), 0, row,
+                  [&](MemoryChannel& m) {
+                      m.Name = row.text(1);
+                      m.FrequencyHz = row.number<std::uint64_t>(2);
+                      m.Mode = row.code(3, 0, 7, OperatingMode::USB);
+                      m.Filter = row.code<std::uint8_t>(4, 1, 3, 1);
+                      m.DataMode = row.switch_on(5);
+                      m.Duplex = static_cast<DuplexMode>(row.number<std::uint8_t>(6));
+                      m.OffsetHz = row.number<std::uint64_t>(7);
+                      m.ToneMode = row.code(8, 0, 2, ToneMode::Off);
+                      m.ToneHz = row.number<std::uint16_t>(9);
+                      m.TSqlHz = row.number<std::uint16_t>(10);
+                      m.Skip = row.switch_on(11);
+                      m.Blank = m.FrequencyHz == 0;
+                  });
 }
 
-void apply_scope_edge(const Row& row, std::span<ScopeBand> bands) {
-    ScopeBand* band = find_record(bands, &ScopeBand::BandNumber, row.number<std::uint8_t>(0));
-    const auto position = position_1_to_3(row.number<std::uint64_t>(1));
-    if (band == nullptr || !position) return;
-    EdgePair& pair = band->edges[*position];
-    pair.LowerHz = row.number_or<std::uint64_t>(2, 0);
-    pair.UpperHz = row.number_or<std::uint64_t>(3, 0);
+RowOutcome apply_band_edge(Row& row, std::span<BandEdge> edges) {
+    return update(find_record(edges, &BandEdge::Slot, row.key<std::uint8_t>(0)), 0, row, [&](BandEdge& e) {
+        e.Enabled = row.switch_on(1);
+        e.Description = row.text(2);
+        e.LowerHz = row.number<std::uint64_t>(3);
+        e.UpperHz = row.number<std::uint64_t>(4);
+    });
 }
 
-void apply_preset(const Row& row, std::span<DataPreset> presets) {
-    DataPreset* p = find_record(presets, &DataPreset::Slot, row.number<std::uint8_t>(0));
-    if (p == nullptr) return;
-    p->Name = row.text(1);
-    p->DataModSource = row.code_or(2, 0, 4, DataModSource::Usb);
-    p->UsbModLevel = row.number_or<std::uint8_t>(3, 50);
-    p->FilterBwHz = row.number_or<std::uint32_t>(4, 3000);
-    p->AgcSpeed = static_cast<AgcSpeed>(row.number_or<std::uint8_t>(5, 1));
-    p->ForceFlatEq = row.switch_or(6, true);
+RowOutcome apply_scope_edge(Row& row, std::span<ScopeBand> bands) {
+    ScopeBand* band = find_record(bands, &ScopeBand::BandNumber, row.key<std::uint8_t>(0));
+    if (band == nullptr) return {Skip::BadKey, 0};
+    const auto position = position_1_to_3(row.key<std::uint64_t>(1));
+    if (!position) return {Skip::BadKey, 1};
+    return update(&band->edges[*position], 1, row, [&](EdgePair& pair) {
+        pair.LowerHz = row.number<std::uint64_t>(2);
+        pair.UpperHz = row.number<std::uint64_t>(3);
+    });
 }
 
-void apply_dsp_filter(const Row& row, DspFilterSets& sets) {
+RowOutcome apply_preset(Row& row, std::span<DataPreset> presets) {
+    return update(find_record(presets, &DataPreset::Slot, row.key<std::uint8_t>(0)), 0, row, [&](DataPreset& p) {
+        p.Name = row.text(1);
+        p.DataModSource = row.code(2, 0, 4, DataModSource::Usb);
+        p.UsbModLevel = row.number<std::uint8_t>(3);
+        p.FilterBwHz = row.number<std::uint32_t>(4);
+        p.AgcSpeed = static_cast<AgcSpeed>(row.number<std::uint8_t>(5));
+        p.ForceFlatEq = row.switch_on(6);
+    });
+}
+
+RowOutcome apply_dsp_filter(Row& row, DspFilterSets& sets) {
     const auto word = std::find(kDspModeWords.begin(), kDspModeWords.end(), row.text(0));
-    if (word == kDspModeWords.end()) return;
+    if (word == kDspModeWords.end()) return {Skip::BadKey, 0};
     const auto mode = static_cast<std::size_t>(word - kDspModeWords.begin());
-    DspFilterSet& set = sets[mode];
-    if (dsp_mode_has_shape(mode)) set.Shape = row.code_or(1, 1, 1, FilterShape::Sharp);
-    set.FIL1_Hz = row.number_or<std::uint32_t>(2, 3000);
-    set.FIL2_Hz = row.number_or<std::uint32_t>(3, 2400);
-    set.FIL3_Hz = row.number_or<std::uint32_t>(4, 1800);
+    return update(&sets[mode], 0, row, [&](DspFilterSet& set) {
+        // AM and FM keep their shape out of the file: their column is not read.
+        if (dsp_mode_has_shape(mode)) set.Shape = row.code(1, 1, 1, FilterShape::Sharp);
+        set.FIL1_Hz = row.number<std::uint32_t>(2);
+        set.FIL2_Hz = row.number<std::uint32_t>(3);
+        set.FIL3_Hz = row.number<std::uint32_t>(4);
+    });
 }
 
-void apply_advanced(const Row& row, AdvancedSettings& advanced) {
+RowOutcome apply_advanced(Row& row, AdvancedSettings& advanced) {
     const auto key = std::find_if(kAdvancedKeys.begin(), kAdvancedKeys.end(),
                                   [&](const AdvancedKey& k) { return k.key == row.text(0); });
-    if (key == kAdvancedKeys.end()) return;
-    std::visit(
-        [&](auto member) {
-            auto& field = advanced.*member;
-            using T = std::remove_reference_t<decltype(field)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                field = row.switch_or(1, key->fallback != 0);
-            } else {
-                field = row.number_or<T>(1, static_cast<T>(key->fallback));
-            }
-        },
-        key->field);
+    if (key == kAdvancedKeys.end()) return {Skip::BadKey, 0};
+    return update(&advanced, 0, row, [&](AdvancedSettings& settings) {
+        std::visit(
+            [&](auto member) {
+                auto& field = settings.*member;
+                using T = std::remove_reference_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    field = row.switch_on(1);
+                } else {
+                    field = row.number<T>(1);
+                }
+            },
+            key->field);
+    });
 }
 
-void apply_band_stack(const Row& row, std::span<BandStack> stacks) {
-    BandStack* band = find_record(stacks, &BandStack::BandCode, row.number<std::uint8_t>(0));
-    const auto position = position_1_to_3(row.number<std::uint8_t>(1));
-    if (band == nullptr || !position) return;
-    StackRegister& r = band->registers[*position];
-    r.FrequencyHz = row.number_or<std::uint64_t>(2, r.FrequencyHz);
-    r.Mode = row.code_or(3, 0, 7, OperatingMode::USB);
-    r.DataMode = row.switch_or(4, false);
-    r.Filter = row.code_or<std::uint8_t>(5, 1, 3, 1);
-    r.ToneMode = row.code_or(6, 0, 2, ToneMode::Off);
-    r.RepeaterToneHz = row.number_or<std::uint16_t>(7, 885);
-    r.TSqlHz = row.number_or<std::uint16_t>(8, 885);
+RowOutcome apply_band_stack(Row& row, std::span<BandStack> stacks) {
+    BandStack* band = find_record(stacks, &BandStack::BandCode, row.key<std::uint8_t>(0));
+    if (band == nullptr) return {Skip::BadKey, 0};
+    const auto position = position_1_to_3(row.key<std::uint8_t>(1));
+    if (!position) return {Skip::BadKey, 1};
+    // The register keeps its own stack index: the file's selects it by position.
+    return update(&band->registers[*position], 1, row, [&](StackRegister& r) {
+        r.FrequencyHz = row.number<std::uint64_t>(2);
+        r.Mode = row.code(3, 0, 7, OperatingMode::USB);
+        r.DataMode = row.switch_on(4);
+        r.Filter = row.code<std::uint8_t>(5, 1, 3, 1);
+        r.ToneMode = row.code(6, 0, 2, ToneMode::Off);
+        r.RepeaterToneHz = row.number<std::uint16_t>(7);
+        r.TSqlHz = row.number<std::uint16_t>(8);
+    });
 }
 
-void apply_rtty_decoder(const Row& row, RttyDecoderSettings& d) {
-    d.MarkHz = row.number_or<std::uint16_t>(0, 2125);
-    d.ShiftHz = row.number_or<std::uint16_t>(1, 170);
-    d.KeyingPolarityRev = row.switch_or(2, false);
-    d.DecodeUsos = row.switch_or(3, true);
-    d.AutoCrLf = row.switch_or(4, true);
-    d.TwinPeakFilter = row.switch_or(5, true);
-    const auto stamp = row.number<std::uint8_t>(6);
-    d.TimeStampMode = !stamp ? TimeStampMode::Utc
-                             : (*stamp == 1 || *stamp == 2 ? static_cast<TimeStampMode>(*stamp) : TimeStampMode::Off);
-    d.SdLogging = row.switch_or(7, false);
-    d.LogFormat = row.code_or(8, 0, 1, LogFormat::Text);
+RowOutcome apply_rtty_decoder(Row& row, RttyDecoderSettings& settings) {
+    return update(&settings, 0, row, [&](RttyDecoderSettings& d) {
+        d.MarkHz = row.number<std::uint16_t>(0);
+        d.ShiftHz = row.number<std::uint16_t>(1);
+        d.KeyingPolarityRev = row.switch_on(2);
+        d.DecodeUsos = row.switch_on(3);
+        d.AutoCrLf = row.switch_on(4);
+        d.TwinPeakFilter = row.switch_on(5);
+        const std::uint8_t stamp = row.number<std::uint8_t>(6);
+        d.TimeStampMode = stamp == 1 || stamp == 2 ? static_cast<TimeStampMode>(stamp) : TimeStampMode::Off;
+        d.SdLogging = row.switch_on(7);
+        d.LogFormat = row.code(8, 0, 1, LogFormat::Text);
+    });
 }
 
-void apply_key_assignments(const Row& row, KeyAssignments& k) {
-    k.MicUpKey = row.code_or(0, 0, 13, KeyFunction::VfoUpDown);
-    k.MicDownKey = row.code_or(1, 0, 13, KeyFunction::VfoUpDown);
-    k.MicSpeed = static_cast<MicSpeed>(row.number_or<std::uint8_t>(2, 1));
-    k.VoxBehavior = row.code_or(3, 0, 1, VoxBehavior::Toggle);
-    k.AutoTuneEnabled = row.switch_or(4, true);
-    k.MultiDialRole = row.code_or(5, 0, 6, MultiDialRole::Standard);
-    k.TunerLongPushBypass = row.switch_or(6, true);
+RowOutcome apply_key_assignments(Row& row, KeyAssignments& assignments) {
+    return update(&assignments, 0, row, [&](KeyAssignments& k) {
+        k.MicUpKey = row.code(0, 0, 13, KeyFunction::VfoUpDown);
+        k.MicDownKey = row.code(1, 0, 13, KeyFunction::VfoUpDown);
+        k.MicSpeed = static_cast<MicSpeed>(row.number<std::uint8_t>(2));
+        k.VoxBehavior = row.code(3, 0, 1, VoxBehavior::Toggle);
+        k.AutoTuneEnabled = row.switch_on(4);
+        k.MultiDialRole = row.code(5, 0, 6, MultiDialRole::Standard);
+        k.TunerLongPushBypass = row.switch_on(6);
+    });
 }
 
-void apply_sd_recorder(const Row& row, SdRecorderSettings& s) {
-    s.RecMode = row.code_or(0, 0, 2, RecMode::TxRx);
-    s.RxCondition = row.code_or(1, 0, 0, RxCondition::SquelchOpen);
-    s.FileSplit = row.switch_or(2, true);
-    s.PttAutoRec = row.switch_or(3, false);
-    s.PrevRecBuffer = row.switch_or(4, true);
-    s.PlayerAutoMonitor = row.switch_or(5, true);
-    s.ExtraPathRec = row.switch_or(6, false);
+RowOutcome apply_sd_recorder(Row& row, SdRecorderSettings& settings) {
+    return update(&settings, 0, row, [&](SdRecorderSettings& s) {
+        s.RecMode = row.code(0, 0, 2, RecMode::TxRx);
+        s.RxCondition = row.code(1, 0, 0, RxCondition::SquelchOpen);
+        s.FileSplit = row.switch_on(2);
+        s.PttAutoRec = row.switch_on(3);
+        s.PrevRecBuffer = row.switch_on(4);
+        s.PlayerAutoMonitor = row.switch_on(5);
+        s.ExtraPathRec = row.switch_on(6);
+    });
 }
 
-void apply_row(Section section, const Row& row, const CsvConfigTargets& c) {
+RowOutcome apply_row(Section section, Row& row, const CsvConfigTargets& c) {
     switch (section) {
         case Section::Metadata:
-            c.metadata.Callsign = row.text(0);
-            c.metadata.ProfileName = row.text(1);
-            c.metadata.Notes = row.text(2);
-            c.metadata.LastSaved = row.text(3);
-            break;
-        case Section::Memories: apply_memory(row, c.memories); break;
-        case Section::BandEdges: apply_band_edge(row, c.band_edges); break;
+            return update(&c.metadata, 0, row, [&](ConfigMetadata& m) {
+                m.Callsign = row.text(0);
+                m.ProfileName = row.text(1);
+                m.Notes = row.text(2);
+                m.LastSaved = row.text(3);
+            });
+        case Section::Memories: return apply_memory(row, c.memories);
+        case Section::BandEdges: return apply_band_edge(row, c.band_edges);
         case Section::CwMemories:
-            if (CwMemory* m = find_record(c.cw_memories, &CwMemory::Slot, row.number<std::uint8_t>(0))) {
-                m->Name = row.text(1);
-                m->Text = row.text(2);
-            }
-            break;
+            return update(find_record(c.cw_memories, &CwMemory::Slot, row.key<std::uint8_t>(0)), 0, row,
+                          [&](CwMemory& m) {
+                              m.Name = row.text(1);
+                              m.Text = row.text(2);
+                          });
         case Section::RttyMemories:
-            if (RttyMemory* m = find_record(c.rtty_memories, &RttyMemory::Slot, row.number<std::uint8_t>(0))) {
-                m->Text = row.text(1);
-            }
-            break;
+            return update(find_record(c.rtty_memories, &RttyMemory::Slot, row.key<std::uint8_t>(0)), 0, row,
+                          [&](RttyMemory& m) { m.Text = row.text(1); });
         case Section::VoiceMemories:
-            if (VoiceMemory* m = find_record(c.voice_memories, &VoiceMemory::Slot, row.number<std::uint8_t>(0))) {
-                m->Title = row.text(1);
-            }
-            break;
-        case Section::ScopeFixedEdges: apply_scope_edge(row, c.scope_bands); break;
-        case Section::PresetsData: apply_preset(row, c.data_presets); break;
-        case Section::DspFilters: apply_dsp_filter(row, c.dsp_filter_sets); break;
-        case Section::AdvancedSettings: apply_advanced(row, c.advanced); break;
-        case Section::BandStackingRegisters: apply_band_stack(row, c.band_stacks); break;
-        case Section::RttyDecoderSettings: apply_rtty_decoder(row, c.rtty_decoder); break;
-        case Section::KeyAssignments: apply_key_assignments(row, c.key_assignments); break;
-        case Section::SdRecorderSettings: apply_sd_recorder(row, c.sd_recorder); break;
-        case Section::None:
-        case Section::Unrecognised:
-            break;
+            return update(find_record(c.voice_memories, &VoiceMemory::Slot, row.key<std::uint8_t>(0)), 0, row,
+                          [&](VoiceMemory& m) { m.Title = row.text(1); });
+        case Section::ScopeFixedEdges: return apply_scope_edge(row, c.scope_bands);
+        case Section::PresetsData: return apply_preset(row, c.data_presets);
+        case Section::DspFilters: return apply_dsp_filter(row, c.dsp_filter_sets);
+        case Section::AdvancedSettings: return apply_advanced(row, c.advanced);
+        case Section::BandStackingRegisters: return apply_band_stack(row, c.band_stacks);
+        case Section::RttyDecoderSettings: return apply_rtty_decoder(row, c.rtty_decoder);
+        case Section::KeyAssignments: return apply_key_assignments(row, c.key_assignments);
+        case Section::SdRecorderSettings: return apply_sd_recorder(row, c.sd_recorder);
+        case Section::None: return {Skip::BeforeFirstTitle};
+        case Section::Unrecognised: return {Skip::UnknownSection};
     }
+    return {Skip::UnknownSection};
 }
 
 Section section_titled(std::string_view title) {
@@ -658,16 +768,206 @@ Section section_titled(std::string_view title) {
     return Section::Unrecognised;
 }
 
-void split_row(std::string_view row, std::vector<std::string>& fields) {
+// Splits a row into `fields`; the first badly quoted field, if any.
+std::optional<std::size_t> split_row(std::string_view row, std::vector<std::string>& fields) {
     fields.clear();
+    std::optional<std::size_t> badly_quoted;
     std::size_t pos = 0;
     while (auto field = next_csv_field(row, pos)) {
+        if (!field->well_formed && !badly_quoted) badly_quoted = fields.size();
         fields.push_back(std::move(field->value));
         pos = field->next;
     }
+    return badly_quoted;
+}
+
+// Everything short of applying a data row of `section`.
+RowOutcome take_row(Section section, const SourceRow& row, std::string_view trimmed,
+                    std::vector<std::string>& fields, const CsvConfigTargets& config) {
+    if (section == Section::None || section == Section::Unrecognised) {
+        // A column-title row is no data row, whatever title stands above it.
+        const bool titles = std::any_of(kSections.begin(), kSections.end(),
+                                        [&](const SectionFormat& known) { return known.columns == trimmed; });
+        if (titles) return {Skip::ColumnTitles};
+        return {section == Section::None ? Skip::BeforeFirstTitle : Skip::UnknownSection};
+    }
+    const SectionFormat& format = format_of(section);
+    const std::optional<std::size_t> badly_quoted = split_row(trimmed, fields);
+    const std::size_t columns = column_count(format);
+    if (fields.size() >= columns && fields.front() == title_word(format) && !badly_quoted && !row.unclosed_quote) {
+        return {Skip::ColumnTitles};
+    }
+    // A last line without its line end may have been cut anywhere, inside a number too.
+    if (!row.terminated) return {Skip::Unterminated};
+    if (row.unclosed_quote) return {Skip::UnclosedQuote};
+    if (badly_quoted) return {Skip::BadQuoting, *badly_quoted};
+    if (fields.size() < columns) return {Skip::TooFewFields};
+    Row data(fields);
+    return apply_row(section, data, config);
+}
+
+// A field's value as a reason quotes it: short, on one line.
+std::string quoted_value(std::string_view value) {
+    constexpr std::size_t kLongest = 24;
+    std::string shown(value.substr(0, kLongest));
+    if (value.size() > kLongest) {
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
+        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+        shown += "…";
+    }
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+    return fmt::format("« {} »", shown);
+}
+
+// The title of the unknown section that rows stand under.
+struct UnknownTitle {
+    std::string text;
+    std::size_t line = 0;
+};
+
+std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::span<const std::string> fields,
+                        std::size_t columns, const UnknownTitle& unknown) {
+    const std::size_t line = row.line;
+    const std::size_t column = outcome.column + 1;
+    switch (outcome.skip) {
+        case Skip::BeforeFirstTitle: return fmt::format("ligne {} avant le premier titre de section", line);
+        case Skip::UnknownSection:
+            return fmt::format("section inconnue {} à la ligne {}", quoted_value(unknown.text), unknown.line);
+        case Skip::Unterminated: return fmt::format("ligne {} sans fin de ligne : fichier tronqué ?", line);
+        case Skip::UnclosedQuote: return fmt::format("guillemet non fermé à la ligne {}", line);
+        case Skip::BadQuoting: return fmt::format("texte mal délimité en colonne {} à la ligne {}", column, line);
+        case Skip::TooFewFields:
+            return fmt::format("{} champ{} au lieu de {} à la ligne {}", fields.size(), fields.size() > 1 ? "s" : "",
+                               columns, line);
+        case Skip::BadKey:
+            return fmt::format("clé inconnue {} en colonne {} à la ligne {}", quoted_value(fields[outcome.column]),
+                               column, line);
+        case Skip::BadNumber:
+            return fmt::format("nombre illisible {} en colonne {} à la ligne {}", quoted_value(fields[outcome.column]),
+                               column, line);
+        case Skip::None:
+        case Skip::ColumnTitles: break;
+    }
+    return {};
+}
+
+// The counts of a read, by section: the fourteen, then the unknown ones, then the rows before
+// the first title.
+class ReportTally {
+public:
+    static constexpr std::size_t kUnknown = kSectionCount;
+    static constexpr std::size_t kBeforeFirstTitle = kSectionCount + 1;
+
+    static std::size_t group_of(Section section) {
+        if (section == Section::Unrecognised) return kUnknown;
+        if (section == Section::None) return kBeforeFirstTitle;
+        return static_cast<std::size_t>(section);
+    }
+
+    // Counts a row; `reason` is asked for only when the group has none yet.
+    template <class Reason>
+    void count(std::size_t group, const RowOutcome& outcome, std::string_view title, Reason&& reason) {
+        CsvSectionReport& report = groups_[group];
+        if (report.applied == 0 && report.ignored == 0) {
+            order_.push_back(group);
+            report.kind = group == kUnknown ? CsvSectionKind::Unknown
+                                            : (group == kBeforeFirstTitle ? CsvSectionKind::BeforeFirstTitle
+                                                                          : CsvSectionKind::Known);
+            report.title = std::string(title);
+        }
+        if (outcome.skip == Skip::None) {
+            ++report.applied;
+            return;
+        }
+        ++report.ignored;
+        if (report.first_reason.empty()) {
+            report.first_reason = reason();
+            if (first_reason_.empty()) first_reason_ = report.first_reason;
+        }
+    }
+
+    CsvReadReport report() && {
+        CsvReadReport report;
+        report.first_reason = std::move(first_reason_);
+        for (const std::size_t group : order_) {
+            report.applied += groups_[group].applied;
+            report.ignored += groups_[group].ignored;
+            report.sections.push_back(std::move(groups_[group]));
+        }
+        return report;
+    }
+
+private:
+    std::array<CsvSectionReport, kSectionCount + 2> groups_{};
+    std::vector<std::size_t> order_;
+    std::string first_reason_;
+};
+
+// Why a file gave no row at all, as far as its lines tell.
+std::string no_row_hint(const CsvReadReport& report, const LineClues& clues, bool known_title_seen) {
+    if (clues.lone_cr) return "fins de ligne CR seules ?";
+    if (!known_title_seen) return clues.semicolons ? "aucune section reconnue : séparateur ';' ?" : "aucune section reconnue";
+    if (clues.semicolons) return fmt::format("{} : séparateur ';' ?", report.first_reason);
+    if (!report.first_reason.empty()) return report.first_reason;
+    return "aucune ligne de données";
+}
+
+Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config) {
+    LineReader reader(in);
+    ReportTally tally;
+    Section section = Section::None;
+    UnknownTitle unknown;
+    bool known_title_seen = false;
+    SourceRow row;
+    std::vector<std::string> fields;
+    while (reader.next(row)) {
+        const std::string_view trimmed = trim_white_space(row.text);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        if (is_title_line(trimmed)) {
+            section = section_titled(trimmed);
+            if (section == Section::Unrecognised) {
+                unknown = {std::string(trimmed), row.line};
+            } else {
+                known_title_seen = true;
+            }
+            continue;
+        }
+        fields.clear();
+        const RowOutcome outcome = take_row(section, row, trimmed, fields, config);
+        if (outcome.skip == Skip::ColumnTitles) continue;
+        const std::size_t group = ReportTally::group_of(section);
+        const std::string_view title =
+            group < kSectionCount ? format_of(section).title
+                                  : (group == ReportTally::kUnknown ? std::string_view(unknown.text) : "");
+        const std::size_t columns = group < kSectionCount ? column_count(format_of(section)) : 0;
+        tally.count(group, outcome, title, [&] { return reason_text(outcome, row, fields, columns, unknown); });
+    }
+    if (!reader.error().empty()) return fail(fmt::format("Erreur de lecture de ligne : {}", reader.error()));
+    CsvReadReport report = std::move(tally).report();
+    if (report.applied == 0) {
+        return fail(fmt::format("aucune ligne appliquée ({})", no_row_hint(report, reader.clues(), known_title_seen)));
+    }
+    return report;
+}
+
+template <class Record>
+void move_records(std::vector<Record>& from, std::span<Record> to) {
+    std::move(from.begin(), from.end(), to.begin());
 }
 
 }  // namespace
+
+CsvConfigView CsvConfig::view() const {
+    return {memories,    band_edges,   cw_memories,     rtty_memories, voice_memories,
+            scope_bands, data_presets, dsp_filter_sets, advanced,      band_stacks,
+            rtty_decoder, key_assignments, sd_recorder, metadata};
+}
+
+CsvConfigTargets CsvConfig::targets() {
+    return {memories,    band_edges,   cw_memories,     rtty_memories, voice_memories,
+            scope_bands, data_presets, dsp_filter_sets, advanced,      band_stacks,
+            rtty_decoder, key_assignments, sd_recorder, metadata};
+}
 
 std::string escape_csv_text(std::string_view text) {
     std::string escaped;
@@ -684,9 +984,16 @@ std::optional<CsvField> next_csv_field(std::string_view row, std::size_t pos) {
     const std::size_t start = skip_white_space(row, pos);
     CsvField field;
     if (start < row.size() && row[start] == '"') {
-        // Text between the closing quote and the comma is not part of the value.
         const std::size_t close = scan_quoted_text(row, start + 1, &field.value);
-        field.next = close == std::string_view::npos ? kCsvRowEnd : after_comma(row, close + 1);
+        if (close == std::string_view::npos) {
+            field.next = kCsvRowEnd;
+            field.well_formed = false;
+        } else {
+            // Text between the closing quote and the comma is not part of the value.
+            const QuotedFieldEnd end = after_closing_quote(row, close);
+            field.next = end.next;
+            field.well_formed = end.clean;
+        }
         return field;
     }
     field.next = after_comma(row, start);
@@ -695,8 +1002,10 @@ std::optional<CsvField> next_csv_field(std::string_view row, std::size_t pos) {
     return field;
 }
 
-Status write_csv(std::ostream& out, const CsvConfigView& config) {
-    LineWriter w(out);
+namespace {
+
+Status write_lines(const CsvConfigView& config, LineWriter::Sink sink) {
+    LineWriter w(std::move(sink));
     const std::string rule = "# " + std::string(76, '=');
     w.line("{}", rule);
     w.line("# IC-7300 Configuration File - Version 10.0.0");
@@ -710,43 +1019,83 @@ Status write_csv(std::ostream& out, const CsvConfigView& config) {
     return w.finish();
 }
 
+}  // namespace
+
+Status write_csv(std::ostream& out, const CsvConfigView& config) {
+    Status written = write_lines(config, [&out](std::string_view bytes) -> Status {
+        errno = 0;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) return fail(errno_description(errno));
+        return {};
+    });
+    if (!written) return written;
+    errno = 0;
+    out.flush();
+    if (!out) return fail(fmt::format("Erreur d'écriture CSV : {}", errno_description(errno)));
+    return {};
+}
+
 Status write_csv(const std::filesystem::path& path, const CsvConfigView& config) {
-    std::ofstream out;
-    errno = 0;
-    out.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return fail(fmt::format("Impossible de créer le fichier CSV : {}", errno_description(errno)));
-    Status written = write_csv(out, config);
-    errno = 0;
-    out.close();
-    if (!written.ok()) return written;
-    if (out.fail()) return fail(fmt::format("Erreur d'écriture CSV : {}", errno_description(errno)));
-    return {};
-}
-
-Status read_csv(std::istream& in, const CsvConfigTargets& config) {
-    LineReader reader(in);
-    Section section = Section::None;
-    std::string line;
-    std::vector<std::string> fields;
-    while (reader.next(line)) {
-        const std::string_view trimmed = trim_white_space(line);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-        if (is_title_line(trimmed)) {
-            section = section_titled(trimmed);
-            continue;
+    Result<FileReplacement> replacement = FileReplacement::begin(path);
+    if (!replacement) return fail(fmt::format("Impossible de créer le fichier CSV : {}", replacement.error()));
+    Status done = write_lines(config, [&](std::string_view bytes) { return replacement->write(bytes); });
+    if (done) {
+        if (Status finished = replacement->finish(); !finished) {
+            done = fail(fmt::format("Erreur d'écriture CSV : {}", finished.error()));
         }
-        if (section == Section::None || section == Section::Unrecognised) continue;
-        const SectionFormat& format = format_of(section);
-        split_row(trimmed, fields);
-        if (fields.size() < column_count(format)) continue;
-        if (format.has_title_word && fields.front() == title_word(format)) continue;
-        apply_row(section, Row(fields), config);
     }
-    if (!reader.error().empty()) return fail(fmt::format("Erreur de lecture de ligne : {}", reader.error()));
-    return {};
+    if (done) {
+        if (Status replaced = replacement->replace(); !replaced) {
+            done = fail(fmt::format("Impossible de remplacer le fichier CSV : {}", replaced.error()));
+        }
+    }
+    if (done) return {};
+    const std::filesystem::path temporary = replacement->temporary();
+    if (Status removed = replacement->discard(); !removed) {
+        return fail(fmt::format("{} ; fichier temporaire {} non supprimé : {}", done.error(), path_text(temporary),
+                                removed.error()));
+    }
+    return done;
 }
 
-Status read_csv(const std::filesystem::path& path, const CsvConfigTargets& config) {
+Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config) {
+    CsvConfig copy;
+    copy.memories.assign(config.memories.begin(), config.memories.end());
+    copy.band_edges.assign(config.band_edges.begin(), config.band_edges.end());
+    copy.cw_memories.assign(config.cw_memories.begin(), config.cw_memories.end());
+    copy.rtty_memories.assign(config.rtty_memories.begin(), config.rtty_memories.end());
+    copy.voice_memories.assign(config.voice_memories.begin(), config.voice_memories.end());
+    copy.scope_bands.assign(config.scope_bands.begin(), config.scope_bands.end());
+    copy.data_presets.assign(config.data_presets.begin(), config.data_presets.end());
+    copy.dsp_filter_sets = config.dsp_filter_sets;
+    copy.advanced = config.advanced;
+    copy.band_stacks.assign(config.band_stacks.begin(), config.band_stacks.end());
+    copy.rtty_decoder = config.rtty_decoder;
+    copy.key_assignments = config.key_assignments;
+    copy.sd_recorder = config.sd_recorder;
+    copy.metadata = config.metadata;
+
+    Result<CsvReadReport> report = read_rows(in, copy.targets());
+    if (!report) return report;
+
+    move_records(copy.memories, config.memories);
+    move_records(copy.band_edges, config.band_edges);
+    move_records(copy.cw_memories, config.cw_memories);
+    move_records(copy.rtty_memories, config.rtty_memories);
+    move_records(copy.voice_memories, config.voice_memories);
+    move_records(copy.scope_bands, config.scope_bands);
+    move_records(copy.data_presets, config.data_presets);
+    config.dsp_filter_sets = copy.dsp_filter_sets;
+    config.advanced = copy.advanced;
+    move_records(copy.band_stacks, config.band_stacks);
+    config.rtty_decoder = copy.rtty_decoder;
+    config.key_assignments = copy.key_assignments;
+    config.sd_recorder = copy.sd_recorder;
+    config.metadata = std::move(copy.metadata);
+    return report;
+}
+
+Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config) {
     std::array<char, 8192> buffer{};
     std::ifstream in;
     in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -2,12 +2,14 @@
 // The sectioned CSV configuration file: writer, reader and the quoting helpers they share.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/records.hpp"
 #include "util/result.hpp"
@@ -50,14 +52,61 @@ struct CsvConfigTargets {
     ConfigMetadata& metadata;
 };
 
-// Creates (or empties) the file at `path` and writes the whole configuration.
+// An owning copy of the fourteen data sets, for reading into before anything is applied.
+struct CsvConfig {
+    std::vector<MemoryChannel> memories;
+    std::vector<BandEdge> band_edges;
+    std::vector<CwMemory> cw_memories;
+    std::vector<RttyMemory> rtty_memories;
+    std::vector<VoiceMemory> voice_memories;
+    std::vector<ScopeBand> scope_bands;
+    std::vector<DataPreset> data_presets;
+    DspFilterSets dsp_filter_sets{};
+    AdvancedSettings advanced{};
+    std::vector<BandStack> band_stacks;
+    RttyDecoderSettings rtty_decoder{};
+    KeyAssignments key_assignments{};
+    SdRecorderSettings sd_recorder{};
+    ConfigMetadata metadata{};
+
+    CsvConfigView view() const;
+    CsvConfigTargets targets();
+    bool operator==(const CsvConfig&) const = default;
+};
+
+// Where rows stand: under one of the fourteen titles, under a title that is none of them (all
+// such rows count together), or before the first title.
+enum class CsvSectionKind : std::uint8_t { Known, Unknown, BeforeFirstTitle };
+
+// What a read did with the rows of one section.
+struct CsvSectionReport {
+    CsvSectionKind kind = CsvSectionKind::Known;
+    std::string title;  // "[MEMORIES]"; for unknown ones the first such title; empty before the first title
+    std::size_t applied = 0;
+    std::size_t ignored = 0;
+    std::string first_reason;  // why its first ignored row was ignored
+};
+
+struct CsvReadReport {
+    std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
+    std::size_t applied = 0;
+    std::size_t ignored = 0;
+    std::string first_reason;  // why the file's first ignored row was ignored
+};
+
+// Writes the whole configuration to a temporary file beside `path`, flushes it to the disk, then
+// puts it in the place of the file at `path` in one step. On any failure the file at `path` is
+// left as it was and the temporary file is removed.
 Status write_csv(const std::filesystem::path& path, const CsvConfigView& config);
 Status write_csv(std::ostream& out, const CsvConfigView& config);
 
 // Updates the existing records from the file; what the file does not mention keeps its value.
-// On an error, the changes made by the lines before it stay.
-Status read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
-Status read_csv(std::istream& in, const CsvConfigTargets& config);
+// All or nothing: the file is read into a copy, applied only when the whole read succeeded and
+// at least one row was applied; on an error nothing has changed. A row that cannot be applied
+// whole (bad key, unreadable number, badly quoted text, too few fields, a last line without its
+// line end) is ignored and counted in the report.
+Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
+Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 
 // Every double quote doubled; the writer puts the result between double quotes.
 std::string escape_csv_text(std::string_view text);
@@ -65,6 +114,8 @@ std::string escape_csv_text(std::string_view text);
 struct CsvField {
     std::string value;
     std::size_t next = 0;  // where the following field starts; kCsvRowEnd after the last one
+    // False for a quoted text that does not close, or that other characters follow before the comma.
+    bool well_formed = true;
 };
 inline constexpr std::size_t kCsvRowEnd = std::string_view::npos;
 

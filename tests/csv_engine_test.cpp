@@ -13,11 +13,19 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include "support/csv_config.hpp"
 
-// GCC 12 warns about members left out of designated initializers; leaving them at their
-// defaults is the point of the records written below.
-#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 warns about members left out of designated initializers, and clang about those left out
+// at the end of the read cases; leaving them at their defaults is the point of the records below.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #endif
 
@@ -98,6 +106,15 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     std::filesystem::path operator/(const char* name) const { return path_ / name; }
+    // Every name in the folder, hidden ones included, sorted.
+    std::vector<std::string> file_names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
 private:
     std::filesystem::path path_;
@@ -154,21 +171,32 @@ struct ReadCase {
     const char* name;
     std::string file;
     std::function<void(CsvConfig&)> change;  // what the file changes in the baseline
-    std::string error;                       // empty: the read succeeds
+    std::size_t applied = 0;
+    std::size_t ignored = 0;
+    std::string first_reason;  // of the first ignored row
+    std::string error;         // empty: the read succeeds; otherwise nothing changes
 };
 
 const char kMemoryTitles[] = "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n";
 
+void unchanged(CsvConfig&) {}
+
 std::vector<ReadCase> read_cases() {
     const std::string mem = std::string("[MEMORIES]\n") + kMemoryTitles;
     return {
-        {"empty file", "", [](CsvConfig&) {}, ""},
-        {"comments and blank lines only", "# comment\n\n   \n\t# indented comment\n  \r\n", [](CsvConfig&) {}, ""},
-        {"rows before the first title are ignored", "1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[MEMORIES]\n",
-         [](CsvConfig&) {}, ""},
+        {"an empty file applies nothing", "", unchanged, 0, 0, "",
+         "aucune ligne appliquée (aucune section reconnue)"},
+        {"comments and blank lines only", "# comment\n\n   \n\t# indented comment\n  \r\n", unchanged, 0, 0, "",
+         "aucune ligne appliquée (aucune section reconnue)"},
+        {"rows before the first title are ignored",
+         "1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[MEMORIES]\n2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
+         },
+         1, 1, "ligne 1 avant le premier titre de section"},
         {"titles differing in letter case or inner blanks name no section",
          "[memories]\n1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[ MEMORIES ]\n1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n",
-         [](CsvConfig&) {}, ""},
+         unchanged, 0, 2, "", "aucune ligne appliquée (aucune section reconnue)"},
         {"an unrecognised title ends the current section, a repeated title starts it again",
          mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n[OTHER]\n3,\"B\",7000000,0,1,0,0,0,0,885,885,0\n"
                "[MEMORIES]\n4,\"C\",7000000,0,1,0,0,0,0,885,885,0\n",
@@ -176,14 +204,14 @@ std::vector<ReadCase> read_cases() {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
              c.memories[3] = {.Channel = 4, .Name = "C", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
          },
-         ""},
+         2, 1, "section inconnue « [OTHER] » à la ligne 4"},
         {"a row of 11 fields is ignored, one of 13 is applied",
          mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,extra\n",
          [](CsvConfig& c) {
              c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7100000, .Mode = OperatingMode::LSB,
                               .Skip = true};
          },
-         ""},
+         1, 1, "11 champs au lieu de 12 à la ligne 3"},
         {"bad or unknown channel keys are ignored; P1 is 100 in the file",
          mem + "P1,\"A\",1,0,1,0,0,0,0,885,885,0\n0,\"A\",1,0,1,0,0,0,0,885,885,0\n"
                "102,\"A\",1,0,1,0,0,0,0,885,885,0\n-1,\"A\",1,0,1,0,0,0,0,885,885,0\n"
@@ -193,16 +221,14 @@ std::vector<ReadCase> read_cases() {
              c.memories[99] = {.Channel = 100, .Name = "P1", .FrequencyHz = 7000000, .Mode = OperatingMode::USB};
              c.memories[100] = {.Channel = 101, .Name = "P2", .FrequencyHz = 7200000, .Mode = OperatingMode::USB};
          },
-         ""},
-        {"memory fallbacks; a bad frequency is kept and the blank flag follows it",
-         mem + "1,\"new\",x,9,0,x,x,x,x,x,x,x\n5,,14.1,x,4,2,x,x,7,x,x,x\n6,\"\",0,,,,,,,,,\n",
+         2, 5, "clé inconnue « P1 » en colonne 1 à la ligne 3"},
+        {"a row with a number that does not read is ignored whole; codes outside their set map",
+         mem + "1,\"new\",14.1,9,0,x,x,x,x,x,x,x\n5,\"x\",0,1,1,0,0,0,0,885,885,\n6,\"ok\",0,9,0,2,7,0,7,885,885,0\n",
          [](CsvConfig& c) {
-             c.memories[0] = {.Channel = 1, .Name = "new", .FrequencyHz = 14074000, .Mode = OperatingMode::USB};
-             c.memories[4] = {.Channel = 5, .FrequencyHz = 0, .Mode = OperatingMode::USB, .DataMode = true,
-                              .Blank = true};
-             c.memories[5] = {.Channel = 6, .FrequencyHz = 0, .Mode = OperatingMode::USB, .Blank = true};
+             c.memories[5] = {.Channel = 6, .Name = "ok", .FrequencyHz = 0, .Mode = OperatingMode::USB,
+                              .DataMode = true, .Duplex = static_cast<DuplexMode>(7), .Blank = true};
          },
-         ""},
+         1, 2, "nombre illisible « 14.1 » en colonne 3 à la ligne 3"},
         {"memory values taken as read",
          mem + "2,\"Quinze_lettres!\",18446744073709551615,7,3,1,7,+0600000,2,0,65535,5\n"
                "3,\"x\",7000000,6,2,0,2,100,1,670,2541,0\n",
@@ -215,13 +241,13 @@ std::vector<ReadCase> read_cases() {
                               .Filter = 2, .Duplex = DuplexMode::Plus, .OffsetHz = 100, .ToneMode = ToneMode::Tone,
                               .ToneHz = 670, .TSqlHz = 2541};
          },
-         ""},
+         2, 0, ""},
         {"two rows for the same channel: the later wins",
          mem + "2,\"first\",7000000,0,1,0,0,0,0,885,885,0\n2,\"second\",7100000,3,1,0,0,0,0,885,885,0\n",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "second", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
          },
-         ""},
+         2, 0, ""},
         {"number syntax",
          "[ADVANCED_SETTINGS]\nKey,Value\nSSB_TX_Bass,+5\nSSB_TX_Treble,05\nSSB_RX_Bass,-3\nBeep_Level,-3\n"
          "Mic_Gain,5.0\nRF_Power,256\nAM_TX_Bass,200\nAM_TX_Treble,-128\nSplit_Offset_Hz,-2147483648\n"
@@ -232,103 +258,76 @@ std::vector<ReadCase> read_cases() {
              a.SSB_TX_Bass = 5;
              a.SSB_TX_Treble = 5;
              a.SSB_RX_Bass = -3;
-             a.Beep_Level = 50;
-             a.Mic_Gain = 50;
-             a.RF_Power = 100;
-             a.AM_TX_Bass = 0;
              a.AM_TX_Treble = -128;
              a.Split_Offset_Hz = std::numeric_limits<std::int32_t>::min();
              a.CW_Pitch_Hz = 7;
-             a.VOX_Gain = 50;
-             a.NR_Level = 8;
-             a.VOX_Delay_ms = 500;
              a.Anti_VOX = 42;
-             a.CIV_Baud_Rate = 19200;
          },
-         ""},
+         7, 8, "nombre illisible « -3 » en colonne 2 à la ligne 6"},
         {"advanced rows: key alone, empty value, unknown key, switches",
          "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,2\nQuick_Split,x\n"
          "Split_Mode,-1\n",
-         [](CsvConfig& c) {
-             c.advanced.Mic_Gain = 50;
-             c.advanced.CIV_Transceive = true;
-             c.advanced.Quick_Split = true;
-             c.advanced.Split_Mode = false;
-         },
-         ""},
+         [](CsvConfig& c) { c.advanced.CIV_Transceive = true; }, 1, 5, "1 champ au lieu de 2 à la ligne 3"},
         {"metadata: the title word as call sign, short rows, the last row wins",
          "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n\"A\",\"B\",\"C\"\n"
          "\"A\",\"B\",\"C\",\"D\"\n\"E\",\"F, G\",\"\",\"pas une date\"\n",
-         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, ""},
-        {"a key-assignments title row in lower case is data",
+         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 2, 1,
+         "3 champs au lieu de 4 à la ligne 4"},
+        {"a key-assignments title row in lower case is data that does not read",
          "[KEY_ASSIGNMENTS]\nmicupkey,micdownkey,micspeed,voxbehavior,autotuneenabled,multidialrole,"
          "tunerlongpushbypass\n",
-         [](CsvConfig& c) { c.key_assignments = {}; }, ""},
+         unchanged, 0, 1, "",
+         "aucune ligne appliquée (nombre illisible « micupkey » en colonne 1 à la ligne 2)"},
         {"key assignment ranges",
          "[KEY_ASSIGNMENTS]\n13,14,9,5,0,7,0\n",
          [](CsvConfig& c) {
              c.key_assignments = {KeyFunction::Disabled, KeyFunction::VfoUpDown, static_cast<MicSpeed>(9),
                                   VoxBehavior::Toggle, false, MultiDialRole::Standard, false};
          },
-         ""},
-        {"band stacks: registers by position 1-3 only, fallbacks",
+         1, 0, ""},
+        {"band stacks: registers by position 1-3 only",
          "[BAND_STACKING_REGISTERS]\n1,0,1,1,1,1,1,1,1\n1,4,1,1,1,1,1,1,1\n1,x,1,1,1,1,1,1,1\n"
          "14,1,1,1,1,1,1,1,1\n2,2,3550000,7,1,3,2,1000,1100\n1,1,x,x,x,x,x,x,x\n",
          [](CsvConfig& c) {
              c.band_stacks[1].registers[1] = {.StackIndex = 2, .FrequencyHz = 3550000, .Mode = OperatingMode::RTTY_R,
                                               .DataMode = true, .Filter = 3, .ToneMode = ToneMode::TSql,
                                               .RepeaterToneHz = 1000, .TSqlHz = 1100};
-             c.band_stacks[0].registers[0] = {.StackIndex = 1, .FrequencyHz = 1850000, .Mode = OperatingMode::USB};
          },
-         ""},
-        {"scope edges: pair by position 1-3 only, fallbacks",
+         1, 5, "clé inconnue « 0 » en colonne 2 à la ligne 2"},
+        {"scope edges: pair by position 1-3 only",
          "[SCOPE_FIXED_EDGES]\n1,4,1,2\n1,0,1,2\n1,99999999999999999999999,1,2\n14,1,1,2\n2,3,100,200\n3,1,x,\n",
-         [](CsvConfig& c) {
-             c.scope_bands[1].edges[2] = {100, 200};
-             c.scope_bands[2].edges[0] = {0, 0};
-         },
-         ""},
-        {"data presets: ranges and fallbacks",
+         [](CsvConfig& c) { c.scope_bands[1].edges[2] = {100, 200}; }, 1, 5,
+         "clé inconnue « 4 » en colonne 2 à la ligne 2"},
+        {"data presets: codes outside their set map, numbers taken as read",
          "[PRESETS_DATA]\n1,\"A\",x,x,x,x,x\n2,\"B\",5,101,2400,4,0\n3,\"C\",4,0,50,0,7\n5,\"D\",0,0,0,0,0\n",
          [](CsvConfig& c) {
-             c.data_presets[0] = {1, "A", DataModSource::Usb, 50, 3000, AgcSpeed::Fast, true};
              c.data_presets[1] = {2, "B", DataModSource::Usb, 101, 2400, static_cast<AgcSpeed>(4), false};
              c.data_presets[2] = {3, "C", DataModSource::MicUsb, 0, 50, AgcSpeed::Off, true};
          },
-         ""},
-        {"DSP filters: mode words, shapes, fallbacks",
-         "[DSP_FILTERS]\nMode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz\nSSB,1,1,2,3\nCW,x,x,x,x\nRTTY,2,4,5,6\n"
-         "AM,0,7,8,9\nssb,0,9,9,9\n",
+         2, 2, "nombre illisible « x » en colonne 3 à la ligne 2"},
+        {"DSP filters: mode words, shapes, the AM and FM shape column not read",
+         "[DSP_FILTERS]\nMode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz\nSSB,1,1,2,3\nCW,x,1,1,1\nRTTY,2,4,5,6\n"
+         "AM,x,7,8,9\nssb,0,9,9,9\n",
          [](CsvConfig& c) {
              c.dsp_filter_sets[0] = {FilterShape::Soft, 1, 2, 3};
-             c.dsp_filter_sets[1] = {FilterShape::Sharp, 3000, 2400, 1800};
              c.dsp_filter_sets[2] = {FilterShape::Sharp, 4, 5, 6};
              c.dsp_filter_sets[3] = {FilterShape::Soft, 7, 8, 9};
          },
-         ""},
-        {"RTTY decoder fallbacks",
-         "[RTTY_DECODER_SETTINGS]\nx,x,x,x,x,x,x,x,x\n",
-         [](CsvConfig& c) { c.rtty_decoder = {}; }, ""},
+         3, 2, "nombre illisible « x » en colonne 2 à la ligne 4"},
         {"RTTY decoder values",
-         "[RTTY_DECODER_SETTINGS]\n1615,200,0,1,0,1,7,0,2\n",
+         "[RTTY_DECODER_SETTINGS]\nx,x,x,x,x,x,x,x,x\n1615,200,0,1,0,1,7,0,2\n",
          [](CsvConfig& c) {
              c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Off, false, LogFormat::Text};
          },
-         ""},
-        {"SD recorder fallbacks",
-         "[SD_RECORDER_SETTINGS]\nx,x,x,x,x,x,x\n",
-         [](CsvConfig& c) { c.sd_recorder = {}; }, ""},
+         1, 1, "nombre illisible « x » en colonne 1 à la ligne 2"},
         {"SD recorder values",
          "[SD_RECORDER_SETTINGS]\n3,5,0,1,0,1,1\n",
          [](CsvConfig& c) { c.sd_recorder = {RecMode::TxRx, RxCondition::SquelchOpen, false, true, false, true, true}; },
-         ""},
-        {"band edges: unknown slot, fallbacks, quoted and unquoted texts",
+         1, 0, ""},
+        {"band edges: unknown slot, quoted and unquoted texts",
          "[BAND_EDGES]\n31,1,\"x\",1,2\n2,x,\"  spaced  \",x,x\n3,5, plain text ,10,20\n",
-         [](CsvConfig& c) {
-             c.band_edges[1] = {2, false, "  spaced  ", 0, 0};
-             c.band_edges[2] = {3, true, "plain text", 10, 20};
-         },
-         ""},
+         [](CsvConfig& c) { c.band_edges[2] = {3, true, "plain text", 10, 20}; }, 1, 2,
+         "clé inconnue « 31 » en colonne 1 à la ligne 2"},
         {"keyer and voice texts",
          "[CW_MEMORIES]\n1,\"Nom, virgule\",\"Il dit \"\"73\"\"\"\n9,\"x\",\"y\"\n[RTTY_MEMORIES]\n2,\"RY\"\n"
          "[VOICE_MEMORIES]\n8,\"Titre\"\n",
@@ -337,14 +336,11 @@ std::vector<ReadCase> read_cases() {
              c.rtty_memories[1] = {2, "RY"};
              c.voice_memories[7] = {8, "Titre"};
          },
-         ""},
+         3, 1, "clé inconnue « 9 » en colonne 1 à la ligne 3"},
         {"quoting the writer never produces",
          "[CW_MEMORIES]\n1,\"A\" junk ,\"B\"\n2,ab\"c,\"d\"\n3,\"unterminated\n",
-         [](CsvConfig& c) {
-             c.cw_memories[0] = {1, "A", "B"};
-             c.cw_memories[1] = {2, "ab\"c", "d"};
-         },
-         ""},
+         [](CsvConfig& c) { c.cw_memories[1] = {2, "ab\"c", "d"}; }, 1, 2,
+         "texte mal délimité en colonne 2 à la ligne 2"},
         {"CR LF line ends",
          "[METADATA]\r\n\"A\",\"B\",\"C\",\"D\"\r\n[MEMORIES]\r\n2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r\n",
          [](CsvConfig& c) {
@@ -352,12 +348,23 @@ std::vector<ReadCase> read_cases() {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW,
                               .Skip = true};
          },
-         ""},
+         2, 0, ""},
+        {"CR line ends alone make one line that names no section",
+         "[MEMORIES]\r2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r3,\"B\",7000000,3,1,0,0,0,0,885,885,1\r", unchanged, 0,
+         1, "", "aucune ligne appliquée (fins de ligne CR seules ?)"},
+        {"a semicolon separator names no section when it pads the titles",
+         "[MEMORIES];;;;;;;;;;;\nChannel;Name;FrequencyHz;Mode;Filter;DataMode;Duplex;OffsetHz;ToneMode;ToneHz;TSqlHz;"
+         "Skip\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n",
+         unchanged, 0, 3, "", "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+        {"a semicolon separator under clean titles gives rows of one field",
+         "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
+         "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
         {"a byte-order mark keeps the first line from being a title",
-         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", [](CsvConfig&) {}, ""},
+         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", unchanged, 0, 1, "",
+         "aucune ligne appliquée (aucune section reconnue)"},
         {"Unicode white space is trimmed from lines and fields",
          "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
-         [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, ""},
+         [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, 1, 0, ""},
         {"a quoted text continues over line ends",
          "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n\",\"2026\"\n"
          "[MEMORIES]\n2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n",
@@ -365,43 +372,47 @@ std::vector<ReadCase> read_cases() {
              c.metadata = {"Q0ZZZ", "Profil", "ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n", "2026"};
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         ""},
-        {"a quote that never closes ends with its line; the rows after it are still read",
+         2, 0, ""},
+        {"a quote that never closes ignores its row; the rows after it are still read",
          "[CW_MEMORIES]\n1,\"A\",\"open text\nsecond line\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n",
          [](CsvConfig& c) {
-             c.cw_memories[0] = {1, "A", "open text"};
              c.cw_memories[1] = {2, "B", "C"};
              c.voice_memories[2] = {3, "Titre"};
          },
-         ""},
-        {"several quotes that never close: each text ends with its line",
+         2, 2, "guillemet non fermé à la ligne 2"},
+        {"a name without its closing quote does not swallow the next row's name",
+         mem + "1,\"SANS FIN,7000000,3,1,0,0,0,0,885,885,0\n2,\"A\",7100000,3,1,0,0,0,0,885,885,0\n"
+               "3,\"B\",7200000,3,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
+             c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7200000, .Mode = OperatingMode::CW};
+         },
+         2, 1, "guillemet non fermé à la ligne 3"},
+        {"several quotes that never close: each row is ignored",
          "[CW_MEMORIES]\n1,\"A\",\"open\n2,B,C\n3,\"D\",\"E\n[VOICE_MEMORIES]\n3,Titre\n",
          [](CsvConfig& c) {
-             c.cw_memories[0] = {1, "A", "open"};
-             c.cw_memories[1] = {2, "B", "C"};
-             c.cw_memories[2] = {3, "D", "E"};
-             c.voice_memories[2] = {3, "Titre"};
-         },
-         ""},
-        {"a line that is not UTF-8 after an open quote: the lines read ahead before it stay applied",
-         "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n",
-         [](CsvConfig& c) {
-             c.cw_memories[0] = {1, "A", "open text"};
              c.cw_memories[1] = {2, "B", "C"};
              c.voice_memories[2] = {3, "Titre"};
          },
-         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
-        {"a line that is not UTF-8 stops the reading; earlier lines stay applied",
+         2, 2, "guillemet non fermé à la ligne 2"},
+        {"a line that is not UTF-8 after an open quote: nothing is applied",
+         "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n", unchanged, 0, 0,
+         "", "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+        {"a line that is not UTF-8 stops the reading; nothing is applied",
          mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
                "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",
+         unchanged, 0, 0, "", "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+        {"an encoded surrogate is not UTF-8",
+         "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", unchanged, 0, 0, "",
+         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+        {"a last line without its line end may be cut: it is ignored",
+         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"B\",315",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
-        {"an encoded surrogate is not UTF-8",
-         "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", [](CsvConfig&) {},
-         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
-        {"the last line needs no LF", "[VOICE_MEMORIES]\n1,\"T\"", [](CsvConfig& c) { c.voice_memories[0].Title = "T"; },
+         1, 1, "ligne 4 sans fin de ligne : fichier tronqué ?"},
+        {"a title or comment last without its line end loses nothing",
+         "[VOICE_MEMORIES]\n2,\"U\"\n[KEY_ASSIGNMENTS]", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; }, 1, 0,
          ""},
     };
 }
@@ -413,23 +424,51 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
         CsvConfig expected = reader_baseline();
         test.change(expected);
         std::istringstream in(test.file);
-        const Status status = read_csv(in, actual.targets());
+        const Result<CsvReadReport> read = read_csv(in, actual.targets());
         if (test.error.empty()) {
-            EXPECT_TRUE(status.ok()) << status.error();
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read->applied, test.applied);
+            EXPECT_EQ(read->ignored, test.ignored);
+            EXPECT_EQ(read->first_reason, test.first_reason);
         } else {
-            ASSERT_FALSE(status.ok());
-            EXPECT_EQ(status.error(), test.error);
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error(), test.error);
         }
         EXPECT_TRUE(same_config(actual, expected));
     }
 }
 
+TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
+    const std::string file = std::string("2,\"X\"\n[VOICE_MEMORIES]\n1,\"A\"\n9,\"B\"\n[memories]\n1,\"C\"\n") +
+                             "[BAND_EDGES]\nSlot,Enabled,Description,LowerHz,UpperHz\n2,1,\"D\",1,2\n" +
+                             "[OTHER]\n3\n[VOICE_MEMORIES]\n2,\"E\"\n3,x\"\n";
+    CsvConfig config = reader_baseline();
+    std::istringstream in(file);
+    const Result<CsvReadReport> read = read_csv(in, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    const auto summary = [](const CsvSectionReport& s) {
+        return fmt::format("{}|{}|{}|{}|{}", static_cast<int>(s.kind), s.title, s.applied, s.ignored, s.first_reason);
+    };
+    std::vector<std::string> sections;
+    for (const CsvSectionReport& section : read->sections) sections.push_back(summary(section));
+    EXPECT_EQ(sections, (std::vector<std::string>{
+                            "2||0|1|ligne 1 avant le premier titre de section",
+                            "0|[VOICE_MEMORIES]|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
+                            "1|[memories]|0|2|section inconnue « [memories] » à la ligne 5",
+                            "0|[BAND_EDGES]|1|0|",
+                        }));
+    EXPECT_EQ(read->applied, 4u);
+    EXPECT_EQ(read->ignored, 4u);
+    EXPECT_EQ(read->first_reason, "ligne 1 avant le premier titre de section");
+    EXPECT_EQ(config.voice_memories[2].Title, "x\"");
+}
+
 TEST(CsvReader, ReportsAFileThatCannotBeOpened) {
     TempDir dir;
     CsvConfig config = reader_baseline();
-    const Status status = read_csv(dir / "absent.csv", config.targets());
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Impossible d'ouvrir le fichier CSV : " + std::generic_category().message(ENOENT));
+    const Result<CsvReadReport> read = read_csv(dir / "absent.csv", config.targets());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), "Impossible d'ouvrir le fichier CSV : " + std::generic_category().message(ENOENT));
     EXPECT_TRUE(same_config(config, reader_baseline()));
 }
 
@@ -437,15 +476,16 @@ TEST(CsvReader, ReportsAFileThatCannotBeOpened) {
 TEST(CsvReader, ReportsASystemReadFailure) {
     TempDir dir;
     CsvConfig config = reader_baseline();
-    const Status status = read_csv(dir / ".", config.targets());
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Erreur de lecture de ligne : " + std::generic_category().message(EISDIR));
+    const Result<CsvReadReport> read = read_csv(dir / ".", config.targets());
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error(), "Erreur de lecture de ligne : " + std::generic_category().message(EISDIR));
 }
 #endif
 
 struct SplitCase {
     std::string row;
     std::vector<std::string> fields;
+    int badly_quoted = -1;  // the first field that is not well formed
 };
 
 TEST(CsvSplitting, CutsRowsIntoFields) {
@@ -456,21 +496,24 @@ TEST(CsvSplitting, CutsRowsIntoFields) {
         {"\"x,y\",\"say \"\"hi\"\"\"", {"x,y", "say \"hi\""}},
         {"  a  ,\t\"  b  \"  ,c", {"a", "  b  ", "c"}},
         {"\"\",\"\"\"\"", {"", "\""}},
-        {"\"a\"b,c", {"a", "c"}},
+        {"c,\"a\"b,c", {"c", "a", "c"}, 1},
         {"a\"b,c", {"a\"b", "c"}},
-        {"\"open,still open", {"open,still open"}},
+        {"1,\"open,still open", {"1", "open,still open"}, 1},
         {"\"line\nbreak\",2", {"line\nbreak", "2"}},
         {"\u00A0\"q\",\u3000z\u3000", {"q", "z"}},
     };
     for (const SplitCase& test : cases) {
         SCOPED_TRACE(test.row);
         std::vector<std::string> fields;
+        int badly_quoted = -1;
         std::size_t pos = 0;
         while (auto field = next_csv_field(test.row, pos)) {
+            if (!field->well_formed && badly_quoted < 0) badly_quoted = static_cast<int>(fields.size());
             fields.push_back(field->value);
             pos = field->next;
         }
         EXPECT_EQ(fields, test.fields);
+        EXPECT_EQ(badly_quoted, test.badly_quoted);
     }
 }
 
@@ -619,6 +662,9 @@ CsvConfig awkward_config() {
     return c;
 }
 
+// The data rows of a configuration of the factory's list lengths.
+constexpr std::size_t kRowsWritten = 1 + 101 + 30 + 8 + 8 + 8 + 39 + 4 + 5 + 62 + 39 + 1 + 1 + 1;
+
 TEST(CsvRoundTrip, ReadsBackEveryWrittenField) {
     TempDir dir;
     const CsvConfig source = awkward_config();
@@ -626,13 +672,26 @@ TEST(CsvRoundTrip, ReadsBackEveryWrittenField) {
     ASSERT_TRUE(status.ok()) << status.error();
 
     CsvConfig target = make_numbered_config();
-    const Status read = read_csv(dir / "config.csv", target.targets());
+    const Result<CsvReadReport> read = read_csv(dir / "config.csv", target.targets());
     ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, kRowsWritten);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
     // AM and FM keep their shape out of the file.
     CsvConfig expected = source;
     expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
     expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
     EXPECT_TRUE(same_config(target, expected));
+}
+
+TEST(CsvReader, AFailedReadChangesNoBlock) {
+    // Every block has a row before the line that cannot be read.
+    std::string text = written(awkward_config());
+    text.insert(text.find("[SD_RECORDER_SETTINGS]"), "# \xC3\x28\n");
+    CsvConfig config = reader_baseline();
+    std::istringstream in(text);
+    const Result<CsvReadReport> read = read_csv(in, config.targets());
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(same_config(config, reader_baseline()));
 }
 
 const std::filesystem::path kGoldenFile = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv";
@@ -650,8 +709,10 @@ TEST(CsvWriter, WritesTheFactoryConfigurationAsTheGoldenFile) {
 
 TEST(CsvReader, ReadsTheGoldenFileIntoTheFactoryValues) {
     CsvConfig config = make_numbered_config();
-    const Status status = read_csv(kGoldenFile, config.targets());
-    ASSERT_TRUE(status.ok()) << status.error();
+    const Result<CsvReadReport> read = read_csv(kGoldenFile, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, kRowsWritten);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
 
     // Names and range texts of bands and the AM and FM shapes are not in the file.
     CsvConfig expected = make_factory_config();
@@ -663,7 +724,7 @@ TEST(CsvReader, ReadsTheGoldenFileIntoTheFactoryValues) {
     EXPECT_TRUE(same_config(config, expected));
 }
 
-TEST(CsvWriter, EmptiesAnExistingFileAndWritesWhatTheStreamGets) {
+TEST(CsvWriter, ReplacesAnExistingFileWithWhatTheStreamGets) {
     TempDir dir;
     const auto path = dir / "config.csv";
     std::ofstream(path, std::ios::binary) << std::string(100000, 'x');
@@ -671,21 +732,104 @@ TEST(CsvWriter, EmptiesAnExistingFileAndWritesWhatTheStreamGets) {
     const Status status = write_csv(path, config.view());
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(file_bytes(path), written(config));
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
 }
 
 TEST(CsvWriter, ReportsAFileThatCannotBeCreated) {
     TempDir dir;
     const Status status = write_csv(dir / "absent" / "config.csv", make_numbered_config().view());
     ASSERT_FALSE(status.ok());
+#ifdef _WIN32
+    EXPECT_EQ(status.error().rfind("Impossible de créer le fichier CSV : ", 0), 0u) << status.error();
+#else
     EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(ENOENT));
+#endif
+}
+
+TEST(CsvWriter, ATargetThatCannotBeReplacedStaysAsItWas) {
+    TempDir dir;
+    const auto target = dir / "config.csv";
+    std::filesystem::create_directory(target);
+    std::ofstream(target / "dedans.txt", std::ios::binary) << "gardé";
+    const Status status = write_csv(target, make_numbered_config().view());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().rfind("Impossible de remplacer le fichier CSV : ", 0), 0u) << status.error();
+    EXPECT_EQ(file_bytes(target / "dedans.txt"), "gardé");
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
 }
 
 #ifndef _WIN32
-TEST(CsvWriter, ReportsAFailedWrite) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const Status status = write_csv("/dev/full", make_numbered_config().view());
+// Files of this process may not grow beyond `bytes` while it lives: a write then fails midway, as
+// on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+TEST(CsvWriter, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
+    TempDir dir;
+    const auto path = dir / "config.csv";
+    const std::string old = written(make_factory_config());
+    std::ofstream(path, std::ios::binary) << old;
+    const CsvConfig config = awkward_config();
+    ASSERT_GT(written(config).size(), 8192u);
+
+    Status status;
+    {
+        FileSizeLimit limit(4096);
+        status = write_csv(path, config.view());
+    }
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Erreur d'écriture CSV : " + std::generic_category().message(ENOSPC));
+    EXPECT_EQ(status.error(), "Erreur d'écriture CSV : " + std::generic_category().message(EFBIG));
+    EXPECT_EQ(file_bytes(path), old);
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+}
+
+TEST(CsvWriter, KeepsThePermissionsOfTheFileItReplacesAndWritesThroughALink) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto real = dir / "reel.csv";
+    const auto link = dir / "lien.csv";
+    std::ofstream(real, std::ios::binary) << "ancien";
+    const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(real, chosen);
+    fs::create_symlink(real, link);
+    const CsvConfig config = make_numbered_config();
+    const Status status = write_csv(link, config.view());
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(file_bytes(real), written(config));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, chosen);
+    EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"lien.csv", "reel.csv"}));
+}
+
+TEST(CsvWriter, LeavesAReadOnlyFileAsItIs) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
+    TempDir dir;
+    const auto path = dir / "config.csv";
+    std::ofstream(path, std::ios::binary) << "protégé";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    const Status status = write_csv(path, make_numbered_config().view());
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(EACCES));
+    EXPECT_EQ(file_bytes(path), "protégé");
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
 }
 #endif
 

@@ -469,7 +469,10 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📥 Dump Intégral (IC-7300 -> PC)"), false);
     EXPECT_EQ(menu_entry_enabled("⚡ Opérations Globales", "📤 Restore Intégral (PC -> IC-7300)"), false);
-    EXPECT_EQ(menu_entry_enabled("📁 Fichier", "📄 Nouvelle configuration vierge"), true);
+    // What the user loads would be replaced by the job's result when it ends.
+    EXPECT_EQ(menu_entry_enabled("📁 Fichier", "📄 Nouvelle configuration vierge"), false);
+    EXPECT_EQ(menu_entry_enabled("📁 Fichier", "📂 Importer fichier CSV global..."), false);
+    EXPECT_EQ(menu_entry_enabled("📁 Fichier", "💾 Exporter fichier CSV global..."), true);
     EXPECT_GT(driver.repaint_requests(), 0);
 
     {

@@ -10,20 +10,6 @@
 namespace varnolt {
 namespace {
 
-// The system's own description of an error code, without the trailing line break.
-std::string system_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring wide;
-    if (length != 0 && buffer != nullptr) wide.assign(buffer, length);
-    if (buffer != nullptr) ::LocalFree(buffer);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
-    if (wide.empty()) return fmt::format("erreur système {}", code);
-    return utf8_from_wide(wide);
-}
-
 Error last_error() { return fail(system_text(::GetLastError())); }
 
 class Win32SerialPort final : public SerialPort {

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 and the system's wide strings, both ways (Windows only).
+// UTF-8 and the system's wide strings, both ways, and the system's error texts (Windows only).
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <string>
+
+#include <fmt/format.h>
 
 namespace varnolt {
 
@@ -31,6 +33,20 @@ inline std::wstring wide_from_utf8(const std::string& text) {
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
+}
+
+// The system's own description of an error code, without the trailing line break.
+inline std::string system_text(DWORD code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring wide;
+    if (length != 0 && buffer != nullptr) wide.assign(buffer, length);
+    if (buffer != nullptr) ::LocalFree(buffer);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+    if (wide.empty()) return fmt::format("erreur système {}", code);
+    return utf8_from_wide(wide);
 }
 
 }  // namespace varnolt

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -11,6 +13,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
 #include "ui/app.hpp"
+#include "ui/csv_import_lines.hpp"
 
 namespace varnolt {
 namespace {
@@ -66,11 +69,10 @@ void import_csv(App& app) {
     const std::optional<std::filesystem::path> path = open_csv_dialog(dialog_folder(app.last_file_folder));
     if (!path) return;
     app.last_file_folder = path->parent_path();
-    if (const Status read = read_csv(*path, csv_targets(app)); read) {
-        app.journal_line(LogKind::Info, fmt::format("Configuration importée depuis {}", path_text(*path)));
-    } else {
-        app.journal_line(LogKind::Err, fmt::format("Erreur import CSV : {}", read.error()));
-    }
+    const Result<CsvReadReport> read = read_csv(*path, csv_targets(app));
+    const std::vector<JournalLine> lines =
+        read ? csv_import_lines(path_text(*path), *read) : std::vector{csv_import_failure_line(read.error())};
+    for (const JournalLine& line : lines) app.journal_line(line.kind, line.text);
 }
 
 void export_csv(App& app) {
@@ -78,17 +80,23 @@ void export_csv(App& app) {
         save_csv_dialog(dialog_folder(app.last_file_folder), default_csv_file_name);
     if (!path) return;
     app.last_file_folder = path->parent_path();
+    std::error_code ignored;
+    const bool replacing = std::filesystem::exists(*path, ignored);
     if (const Status written = write_csv(*path, csv_view(app)); written) {
         app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
     } else {
-        app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}", written.error()));
+        // The writer replaces a file only once the new one is whole on the disk.
+        app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}{}", written.error(),
+                                                   replacing ? " — fichier existant inchangé." : ""));
     }
 }
 
 void show_file_menu(App& app, GuiContext& context) {
-    if (ImGui::MenuItem("📄 Nouvelle configuration vierge")) reset_to_factory_configuration(app);
+    // A job's result replaces the blocks it carries when it ends: nothing is loaded meanwhile.
+    const bool free = !app.busy;
+    if (ImGui::MenuItem("📄 Nouvelle configuration vierge", nullptr, false, free)) reset_to_factory_configuration(app);
     ImGui::Separator();
-    if (ImGui::MenuItem("📂 Importer fichier CSV global...")) import_csv(app);
+    if (ImGui::MenuItem("📂 Importer fichier CSV global...", nullptr, false, free)) import_csv(app);
     if (ImGui::MenuItem("💾 Exporter fichier CSV global...")) export_csv(app);
     ImGui::Separator();
     // The window closes on the shell's next pass; the menu stays open until then.

@@ -12,6 +12,9 @@ struct Decoded {
 };
 
 Decoded decode_at(std::string_view text, std::size_t pos) {
+    // Most text is ASCII: one byte, one character, no call into the library.
+    const auto first = static_cast<unsigned char>(text[pos]);
+    if (first < 0x80) return {first, 1};
     utf8proc_int32_t code_point = -1;
     const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
                                          static_cast<utf8proc_ssize_t>(text.size() - pos), &code_point);
@@ -34,6 +37,10 @@ Decoded decode_last(std::string_view text, std::size_t& start) {
 bool is_valid_utf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const Decoded decoded = decode_at(text, pos);
         if (decoded.length == 0) return false;
         pos += decoded.length;

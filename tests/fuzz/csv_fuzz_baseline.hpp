@@ -1,6 +1,6 @@
 #pragma once
 // What the two CSV fuzz targets share: a small configuration to read into, and the checks that a
-// read never changes the shape of the lists.
+// read never changes the shape of the lists, changes nothing when it fails, and counts its rows.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +63,21 @@ inline bool same_keys(const CsvConfig& a, const CsvConfig& b) {
 inline CsvConfig read_checked(const std::uint8_t* data, std::size_t size) {
     CsvConfig config = baseline();
     std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));
-    (void)varnolt::read_csv(file, config.targets());
+    const varnolt::Result<varnolt::CsvReadReport> read = varnolt::read_csv(file, config.targets());
     require(same_keys(config, baseline()));
+    if (!read.ok()) {
+        // All or nothing: a read that fails leaves every record as it was.
+        require(config == baseline());
+    } else {
+        std::size_t applied = 0;
+        std::size_t ignored = 0;
+        for (const auto& section : read->sections) {
+            applied += section.applied;
+            ignored += section.ignored;
+            require(section.ignored == 0 || !section.first_reason.empty());
+        }
+        require(read->applied > 0 && applied == read->applied && ignored == read->ignored);
+    }
     for (const auto& m : config.memories) {
         require(static_cast<unsigned>(m.Mode) <= 7 && m.Filter >= 1 && m.Filter <= 3);
         require(m.Blank == (m.FrequencyHz == 0));

@@ -22,7 +22,9 @@ bool survives_round_trip(CsvConfig& config) {
     if (!varnolt::write_csv(written, config.view()).ok()) return false;
     CsvConfig again = baseline();
     std::istringstream reread(written.str());
-    if (!varnolt::read_csv(reread, again.targets()).ok()) return false;
+    // Every row the writer wrote reads back whole.
+    const varnolt::Result<varnolt::CsvReadReport> read = varnolt::read_csv(reread, again.targets());
+    if (!read.ok() || read->ignored != 0) return false;
     // A call sign that is the column title's own word reads as the title row.
     if (config.metadata.Callsign == "Callsign") config.metadata = baseline().metadata;
     return again == config;

@@ -1,5 +1,5 @@
 #pragma once
-// An owning bundle of the fourteen data sets of the CSV file, for tests, fuzzing and benchmarks.
+// Configurations to read and write in tests, fuzzing and benchmarks.
 
 #include <cstdint>
 #include <vector>
@@ -10,34 +10,7 @@
 
 namespace varnolt::test_support {
 
-struct CsvConfig {
-    std::vector<MemoryChannel> memories;
-    std::vector<BandEdge> band_edges;
-    std::vector<CwMemory> cw_memories;
-    std::vector<RttyMemory> rtty_memories;
-    std::vector<VoiceMemory> voice_memories;
-    std::vector<ScopeBand> scope_bands;
-    std::vector<DataPreset> data_presets;
-    DspFilterSets dsp_filter_sets{};
-    AdvancedSettings advanced{};
-    std::vector<BandStack> band_stacks;
-    RttyDecoderSettings rtty_decoder{};
-    KeyAssignments key_assignments{};
-    SdRecorderSettings sd_recorder{};
-    ConfigMetadata metadata{};
-
-    CsvConfigView view() const {
-        return {memories,    band_edges,   cw_memories,  rtty_memories,   voice_memories,
-                scope_bands, data_presets, dsp_filter_sets, advanced,     band_stacks,
-                rtty_decoder, key_assignments, sd_recorder, metadata};
-    }
-    CsvConfigTargets targets() {
-        return {memories,    band_edges,   cw_memories,  rtty_memories,   voice_memories,
-                scope_bands, data_presets, dsp_filter_sets, advanced,     band_stacks,
-                rtty_decoder, key_assignments, sd_recorder, metadata};
-    }
-    bool operator==(const CsvConfig&) const = default;
-};
+using varnolt::CsvConfig;
 
 // Lists of the factory configuration's lengths, each record carrying its own key and otherwise
 // the records' default values.

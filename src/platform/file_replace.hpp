@@ -1,0 +1,53 @@
+#pragma once
+// Replacing a user's file without ever leaving it half written: the new contents go to a temporary
+// file in the target's folder, reach the disk, and only then take the target's place in one step
+// (rename on POSIX, MoveFileExW on Windows). Until that step the target is untouched; a
+// replacement dropped before it removes its temporary file.
+//
+// The error texts are the system's own descriptions; the caller says which step failed.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "util/result.hpp"
+
+namespace varnolt {
+
+class FileReplacement {
+public:
+    // Creates the temporary file beside `target` (beside the file a symbolic link names).
+    static Result<FileReplacement> begin(const std::filesystem::path& target);
+
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    // Discards the temporary file unless the replacement was made.
+    ~FileReplacement();
+
+    Status write(std::string_view bytes);
+    // Flushes the temporary file to the disk and closes it.
+    Status finish();
+    // Puts the finished temporary file in the target's place.
+    Status replace();
+    // Closes and removes the temporary file; the error says why it could not be removed.
+    Status discard();
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+private:
+    FileReplacement(std::filesystem::path target, std::filesystem::path temporary, std::intptr_t handle);
+    void close_handle();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;  // empty once replaced or discarded
+    std::intptr_t handle_ = -1;        // the open temporary file; -1 once closed
+};
+
+// A new name for a temporary file beside `target`: hidden on POSIX, tied to the target's name, with
+// a random part.
+std::filesystem::path temporary_path_beside(const std::filesystem::path& target);
+
+}  // namespace varnolt

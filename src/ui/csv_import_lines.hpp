@@ -1,0 +1,26 @@
+#pragma once
+// What the journal says about a CSV import: every section whose rows were not all applied, then
+// a closing line that says success only when every row was applied.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_engine.hpp"
+#include "model/records.hpp"
+
+namespace varnolt {
+
+struct JournalLine {
+    LogKind kind = LogKind::Info;
+    std::string text;
+    bool operator==(const JournalLine&) const = default;
+};
+
+// The lines of an import that was applied, in journal order.
+std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadReport& report);
+
+// The line of an import that failed and changed nothing.
+JournalLine csv_import_failure_line(std::string_view error);
+
+}  // namespace varnolt

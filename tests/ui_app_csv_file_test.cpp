@@ -1,0 +1,236 @@
+// The file menu's import and export as a user meets them on a bad day: files that a spreadsheet,
+// an editor or a full disk left behind, read through the open dialog, and an export that fails,
+// with the journal lines they write and what they change.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "csv_engine.hpp"
+#include "model/factory.hpp"
+#include "platform/file_dialogs.hpp"
+#include "platform/path_text.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app.hpp"
+#include "ui/csv_import_lines.hpp"
+
+namespace varnolt {
+
+void PrintTo(const JournalLine& line, std::ostream* out) {
+    *out << static_cast<int>(line.kind) << " \"" << line.text << "\"";
+}
+
+namespace {
+
+std::string golden_text() {
+    std::ifstream in(std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The blocks the import may change, as the App holds them.
+CsvConfig blocks_of(const App& app) {
+    return {app.memories,       app.band_edges,      app.cw_memories,    app.rtty_memories, app.voice_memories,
+            app.scope_bands,    app.data_presets,    app.dsp_filter_sets, app.advanced,     app.band_stacks,
+            app.rtty_decoder,   app.key_assignments, app.sd_recorder,    app.metadata};
+}
+
+class FileMenu : public ::testing::Test {
+protected:
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   fmt::format("varnolt_ui_import_{}", reinterpret_cast<std::uintptr_t>(this));
+    std::filesystem::path file = folder / "profil.csv";
+    std::optional<ScopedFileDialogs> dialogs;
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        dialogs.emplace(FileDialogs{[this](const auto&...) { return std::optional(file); },
+                                    [this](const auto&...) { return std::optional(file); }});
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(3);
+        // Every value differs from the file's, so that what the import applies shows.
+        for (MemoryChannel& m : app.memories) m.Name = "AVANT";
+        for (BandEdge& e : app.band_edges) e.UpperHz = 1;
+        app.advanced.RF_Power = 7;
+        app.metadata.Callsign = "AVANT";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The journal lines that the import through the menu added.
+    std::vector<JournalLine> import(const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+        const std::size_t before = app.journal.size();
+        EXPECT_TRUE(driver.click("📁 Fichier"));
+        EXPECT_TRUE(driver.click("📂 Importer fichier CSV global..."));
+        std::vector<JournalLine> lines;
+        for (std::size_t i = before; i < app.journal.size(); ++i) {
+            lines.push_back({app.journal[i].kind, app.journal[i].message});
+        }
+        return lines;
+    }
+    std::string path() const { return path_text(file); }
+};
+
+TEST_F(FileMenu, AFileThatHoldsEveryRowSaysSoInOneLine) {
+    const auto lines = import(golden_text());
+    EXPECT_EQ(lines, (std::vector<JournalLine>{{LogKind::Info, "Configuration importée depuis " + path()}}));
+    EXPECT_EQ(app.memories[0].Name, "");
+    EXPECT_EQ(app.metadata.Callsign, "Q0ZZZ");
+}
+
+struct FailedImport {
+    const char* name;
+    std::function<std::string(std::string)> damage;  // the golden file made into the bad one
+    std::string error;
+};
+
+TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
+    const std::vector<FailedImport> cases{
+        {"lines ended by CR alone", [](std::string text) { return replaced(std::move(text), "\n", "\r"); },
+         "aucune ligne appliquée (fins de ligne CR seules ?)"},
+        {"saved by a spreadsheet with ';' between fields and after the titles",
+         [](std::string text) {
+             text = replaced(std::move(text), ",", ";");
+             return replaced(std::move(text), "]\n", "];;;;;;;;;;;\n");
+         },
+         "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+        {"a byte that is not UTF-8 among the band edges, after every memory channel",
+         [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
+         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+    };
+    for (const FailedImport& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CsvConfig before = blocks_of(app);
+        const auto lines = import(test.damage(golden_text()));
+        EXPECT_EQ(lines, (std::vector<JournalLine>{
+                             {LogKind::Err, "Erreur import CSV : " + test.error + " — configuration inchangée."}}));
+        EXPECT_TRUE(blocks_of(app) == before);
+    }
+}
+
+TEST_F(FileMenu, ASectionTitleInLowerCaseIsNamedWithTheRowsItLost) {
+    const auto lines = import(replaced(golden_text(), "[MEMORIES]", "[memories]"));
+    const std::string reason = "section inconnue « [memories] » à la ligne 10";
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Sections inconnues : 101 lignes ignorées (" + reason + ")"},
+                         {LogKind::Warn, "Configuration importée depuis " + path() +
+                                             " : 207 lignes appliquées, 101 ignorées (" + reason + ")"},
+                     }));
+    EXPECT_EQ(app.memories[0].Name, "AVANT");
+    EXPECT_EQ(app.band_edges[0].UpperHz, 137800u);
+}
+
+TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
+    const auto lines = import(replaced(golden_text(), "\n1,\"\",14100000,", "\n1,\",14100000,"));
+    const std::string reason = "guillemet non fermé à la ligne 12";
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Section [MEMORIES] : 100 lignes appliquées, 1 ignorée (" + reason + ")"},
+                         {LogKind::Warn, "Configuration importée depuis " + path() +
+                                             " : 307 lignes appliquées, 1 ignorée (" + reason + ")"},
+                     }));
+    EXPECT_EQ(app.memories[0].Name, "AVANT");
+    EXPECT_EQ(app.memories[1].Name, "");
+    EXPECT_EQ(app.band_edges[29].UpperHz, make_default_band_edges()[29].UpperHz);
+}
+
+TEST_F(FileMenu, AFileCutInsideANumberDoesNotApplyTheCutNumber) {
+    const std::string text = golden_text();
+    const std::string cut = text.substr(0, text.find("3500000,3800000") + std::string("3500000,380").size());
+    const auto lines = import(cut);
+    const std::string reason = "ligne 120 sans fin de ligne : fichier tronqué ?";
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Section [BAND_EDGES] : 4 lignes appliquées, 1 ignorée (" + reason + ")"},
+                         {LogKind::Warn, "Configuration importée depuis " + path() +
+                                             " : 106 lignes appliquées, 1 ignorée (" + reason + ")"},
+                     }));
+    EXPECT_EQ(app.band_edges[3].UpperHz, 3499000u);
+    EXPECT_EQ(app.band_edges[4].UpperHz, 1u);
+    EXPECT_EQ(app.advanced.RF_Power, 7);  // its section was never reached
+}
+
+TEST_F(FileMenu, ImportAndBlankConfigurationWaitForTheJobThatHoldsThePort) {
+    app.busy = true;  // a job holds the port: its result replaces the blocks when it ends
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("📁 Fichier"));
+    EXPECT_EQ(driver.is_enabled("📄 Nouvelle configuration vierge"), false);
+    EXPECT_EQ(driver.is_enabled("📂 Importer fichier CSV global..."), false);
+    EXPECT_EQ(driver.is_enabled("💾 Exporter fichier CSV global..."), true);
+    const CsvConfig before = blocks_of(app);
+    const std::size_t lines = app.journal.size();
+    std::ofstream(file, std::ios::binary) << golden_text();
+    driver.click("📂 Importer fichier CSV global...");
+    driver.click("📄 Nouvelle configuration vierge");
+    EXPECT_TRUE(blocks_of(app) == before);
+    EXPECT_EQ(app.journal.size(), lines);
+
+    app.busy = false;
+    driver.run_frame();
+    EXPECT_EQ(driver.is_enabled("📂 Importer fichier CSV global..."), true);
+    EXPECT_EQ(driver.is_enabled("📄 Nouvelle configuration vierge"), true);
+}
+
+TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
+    // A folder in the way cannot be replaced by a file.
+    std::filesystem::create_directory(file);
+    std::ofstream(file / "dedans.txt", std::ios::binary) << "gardé";
+    ASSERT_TRUE(driver.click("📁 Fichier"));
+    ASSERT_TRUE(driver.click("💾 Exporter fichier CSV global..."));
+    const LogEntry& failed = app.journal.back();
+    EXPECT_EQ(failed.kind, LogKind::Err);
+    EXPECT_EQ(failed.message.rfind("Erreur export CSV : Impossible de remplacer le fichier CSV : ", 0), 0u)
+        << failed.message;
+    EXPECT_EQ(failed.message.substr(failed.message.size() - std::string(" — fichier existant inchangé.").size()),
+              " — fichier existant inchangé.");
+    std::ifstream kept(file / "dedans.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "gardé");
+
+    file = folder / "absent" / "profil.csv";
+    ASSERT_TRUE(driver.click("📁 Fichier"));
+    ASSERT_TRUE(driver.click("💾 Exporter fichier CSV global..."));
+    EXPECT_EQ(app.journal.back().message.rfind("Erreur export CSV : Impossible de créer le fichier CSV : ", 0), 0u);
+    EXPECT_EQ(app.journal.back().message.find("inchangé"), std::string::npos) << app.journal.back().message;
+}
+
+TEST(ImportLines, OneWarningPerSectionThatLostRowsThenTheClosingLine) {
+    CsvReadReport report;
+    report.sections = {
+        {CsvSectionKind::BeforeFirstTitle, "", 0, 1, "ligne 1 avant le premier titre de section"},
+        {CsvSectionKind::Known, "[METADATA]", 1, 0, ""},
+        {CsvSectionKind::Known, "[VOICE_MEMORIES]", 0, 2, "clé inconnue « 9 » en colonne 1 à la ligne 5"},
+    };
+    report.applied = 1;
+    report.ignored = 3;
+    report.first_reason = "ligne 1 avant le premier titre de section";
+    EXPECT_EQ(csv_import_lines("C:\\profil.csv", report),
+              (std::vector<JournalLine>{
+                  {LogKind::Warn, "Hors section : 1 ligne ignorée (ligne 1 avant le premier titre de section)"},
+                  {LogKind::Warn, "Section [VOICE_MEMORIES] : 0 ligne appliquée, 2 ignorées (clé inconnue « 9 » en "
+                                  "colonne 1 à la ligne 5)"},
+                  {LogKind::Warn, "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 3 ignorées "
+                                  "(ligne 1 avant le premier titre de section)"},
+              }));
+}
+
+}  // namespace
+}  // namespace varnolt
