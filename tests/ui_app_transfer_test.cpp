@@ -128,7 +128,10 @@ TEST_F(TransferWindow, TheRestoreAsksFirstAndAnswerNoWritesNothing) {
             SCOPED_TRACE(fmt::format("menu {} escape {}", from_menu, by_escape));
             if (from_menu) {
                 ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
-                ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)"));
+                const auto entry = driver.find("📤 Restore Intégral (PC -> IC-7300)");
+                ASSERT_TRUE(entry);
+                EXPECT_TRUE(driver.drew_colour(*entry, palette::orange));  // a write, as every write
+                ASSERT_TRUE(driver.click(*entry));
             } else {
                 ASSERT_TRUE(driver.click("📤 Restore Total"));
             }

@@ -1,12 +1,8 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "civ/memory_workers.hpp"
 #include "model/factory.hpp"
