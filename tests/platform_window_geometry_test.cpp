@@ -59,5 +59,36 @@ TEST(RestorableSize, GrowsToTheMinimumAndNeedsBothSides) {
     EXPECT_EQ(small->height, 900);
 }
 
+// A window never opens larger than the screen that shows it: 1280×840 wanted on a 1024×768
+// screen whose task bar takes 40 points, with a 30-point title bar.
+TEST(FitToWorkArea, BringsTheWindowAndItsMinimumWithinTheScreen) {
+    const FrameMargins frame{1, 30, 1, 1};
+    const WindowFit fitted = fit_to_work_area({1280, 840}, {1024, 680}, {0, 0, 1024, 728}, frame);
+    EXPECT_EQ(fitted.size.width, 1022);
+    EXPECT_EQ(fitted.size.height, 697);
+    EXPECT_EQ(fitted.minimum.width, 1022);  // the smallest window the program wants, held to the screen
+    EXPECT_EQ(fitted.minimum.height, 680);
+
+    const WindowFit roomy = fit_to_work_area({1280, 840}, {1024, 680}, {0, 0, 1920, 1040}, frame);
+    EXPECT_EQ(roomy.size.width, 1280);
+    EXPECT_EQ(roomy.size.height, 840);
+    EXPECT_EQ(roomy.minimum.width, 1024);
+
+    const WindowFit unknown = fit_to_work_area({1280, 840}, {1024, 680}, {}, frame);  // no monitor known
+    EXPECT_EQ(unknown.size.width, 1280);
+    EXPECT_EQ(unknown.minimum.height, 680);
+}
+
+TEST(CentredIn, TheWholeWindowStandsInTheWorkArea) {
+    const FrameMargins frame{1, 30, 1, 1};
+    const ScreenArea second_monitor{1920, 0, 1024, 728};
+    const WindowPosition centred = centred_in(second_monitor, {800, 600}, frame);
+    EXPECT_EQ(centred.x, 1920 + 111 + 1);
+    EXPECT_EQ(centred.y, 48 + 30);
+    const WindowPosition full = centred_in(second_monitor, {1022, 697}, frame);
+    EXPECT_EQ(full.x, 1921);  // the frame's left edge on the area's
+    EXPECT_EQ(full.y, 30);
+}
+
 }  // namespace
 }  // namespace varnolt

@@ -76,6 +76,30 @@ TEST(SetModeConversions, LevelsScaledToDisplayUnits) {
     EXPECT_EQ(level_from_display(delay, 100), 26u);     // 25.5 goes up
 }
 
+// A level read lands on a value its slider offers (CW pitch in 5 Hz, break-in delay in 20 ms), so
+// the screen never shows "601 Hz" or "502 ms"; written back, it reads back the same.
+TEST(SetModeConversions, ReadLevelsLandOnTheSlidersStep) {
+    const struct {
+        AdvancedField field;
+        std::int64_t slider_step;
+        std::int64_t at_level_128;
+    } cases[] = {{&AdvancedSettings::CW_Pitch_Hz, 5, 600}, {&AdvancedSettings::CW_Break_In_Delay_ms, 20, 500}};
+    for (const auto& c : cases) {
+        const auto step = std::find_if(kSetModeSteps.begin(), kSetModeSteps.end(),
+                                       [&](const SetModeStep& s) { return s.field == c.field; });
+        ASSERT_NE(step, kSetModeSteps.end());
+        SCOPED_TRACE(step->name);
+        EXPECT_EQ(display_from_level(step->range, 128), c.at_level_128);
+        EXPECT_EQ(display_from_level(step->range, 0), step->range.low);
+        EXPECT_EQ(display_from_level(step->range, 255), step->range.high);
+        for (std::uint32_t level = 0; level <= 255; ++level) {
+            const std::int64_t shown = display_from_level(step->range, level);
+            EXPECT_EQ((shown - step->range.low) % c.slider_step, 0) << "level " << level;
+            EXPECT_EQ(display_from_level(step->range, level_from_display(step->range, shown)), shown) << level;
+        }
+    }
+}
+
 TEST(SetModeConversions, EveryDisplayValueOfAScaleReadsBackUnchanged) {
     for (const DisplayRange range : {DisplayRange{0, 100}, DisplayRange{0, 10}, DisplayRange{0, 15}})
         for (std::uint32_t v = range.low; v <= range.high; ++v)

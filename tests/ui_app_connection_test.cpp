@@ -202,8 +202,9 @@ TEST_F(OnFakePort, ClockSendsDateThenHoursAndMinutes) {
                             {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x05, 0x00, 0x95, 0x09, 0x05, 0xFD},
                         }));
     EXPECT_EQ(port->written()[1].at - port->written()[0].at >= 30ms, true);
-    EXPECT_EQ(app.radio_clock_text, "2027/03/01 09:05:03");
-    EXPECT_EQ(app.journal.back().message, "Horloge RTC synchronisée : 2027/03/01 09:05:03");
+    // Shown as sent: hours and minutes, not the PC's seconds.
+    EXPECT_EQ(app.radio_clock_text, "2027/03/01 09:05");
+    EXPECT_EQ(app.journal.back().message, "Horloge RTC synchronisée : 2027/03/01 09:05");
 }
 
 TEST_F(OnFakePort, ARefusedDateStopsTheClockSetting) {
@@ -307,7 +308,7 @@ TEST(ConnectThroughPty, SetsTheRadioClockToTheMinute) {
 
     sync_radio_clock_at(app, ClockReading{2026, 12, 12, 21, 5, 7});
     EXPECT_EQ(app.journal.back().kind, LogKind::Info);
-    EXPECT_EQ(app.journal.back().message, "Horloge RTC synchronisée : 2026/12/12 21:05:07");
+    EXPECT_EQ(app.journal.back().message, "Horloge RTC synchronisée : 2026/12/12 21:05");
     ASSERT_TRUE(link.wait_for_frames(3, 2s));
     link.with_simulator([](testing::RadioSimulator& radio) {
         EXPECT_EQ(radio.state.clock.year, 2026u);

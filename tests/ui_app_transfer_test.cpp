@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -108,12 +110,72 @@ TEST_F(TransferWindow, DumpFromTheConnectionBarShowsProgressAndReadsTheRadio) {
     EXPECT_TRUE(driver.find("CI-V CONNECTÉ"));
 }
 
+// The restore overwrites every setting of the radio: the button and the menu entry only ask.
+TEST_F(TransferWindow, TheRestoreAsksFirstAndAnswerNoWritesNothing) {
+    constexpr const char* kQuestion =
+        "Écrire toute la configuration du PC dans l'IC-7300 ? Les réglages actuels de la radio seront remplacés.";
+    const auto press_escape = [this] {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+        driver.run_frames(2);
+    };
+    const auto cancel = [this] { ASSERT_TRUE(driver.click("Annuler")); };
+    const std::size_t lines = app.journal.size();
+    for (const bool from_menu : {false, true}) {
+        for (const bool by_escape : {false, true}) {
+            SCOPED_TRACE(fmt::format("menu {} escape {}", from_menu, by_escape));
+            if (from_menu) {
+                ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
+                const auto entry = driver.find("📤 Restore Intégral (PC -> IC-7300)");
+                ASSERT_TRUE(entry);
+                EXPECT_TRUE(driver.drew_colour(*entry, palette::orange));  // a write, as every write
+                ASSERT_TRUE(driver.click(*entry));
+            } else {
+                ASSERT_TRUE(driver.click("📤 Restore Total"));
+            }
+            driver.run_frame();
+            EXPECT_TRUE(driver.is_visible(kQuestion)) << driver.describe_items();
+            EXPECT_TRUE(driver.is_visible("📤 Écrire dans la radio"));
+            const auto confirm = driver.find("📤 Écrire dans la radio");
+            ASSERT_TRUE(confirm);
+            EXPECT_TRUE(driver.drew_colour(*confirm, palette::orange));
+            EXPECT_FALSE(app.busy);
+
+            if (by_escape) {
+                press_escape();
+            } else {
+                cancel();
+            }
+            driver.run_frame();
+            EXPECT_FALSE(driver.find(kQuestion));
+            EXPECT_FALSE(app.busy);
+            EXPECT_TRUE(radio.received().empty());
+            EXPECT_EQ(app.journal.size(), lines);
+        }
+    }
+}
+
+TEST_F(TransferWindow, TheRestoreButtonWritesOnceConfirmed) {
+    ASSERT_TRUE(driver.click("📤 Restore Total"));
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("📤 Écrire dans la radio")) << driver.describe_items();
+    EXPECT_TRUE(app.busy);
+    run_until_idle();
+    ASSERT_FALSE(app.busy) << "the restore did not end";
+    EXPECT_EQ(app.journal.back().message, "Restore Intégral achevé avec succès vers l'IC-7300.");
+    EXPECT_FALSE(radio.received().empty());
+}
+
 TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     app.memories[4].Name = "Relais";
     app.memories[4].FrequencyHz = 145'600'000;
     app.memories[4].Mode = OperatingMode::FM;
     ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
     ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
+    EXPECT_FALSE(app.busy);  // nothing is written before the user confirms
+    ASSERT_TRUE(driver.click("📤 Écrire dans la radio")) << driver.describe_items();
     EXPECT_TRUE(app.busy);
     EXPECT_EQ(app.task_status.empty(), false);
     app.memories[4].Name = "Changé";  // an edit after the start does not reach the radio

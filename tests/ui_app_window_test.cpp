@@ -402,7 +402,8 @@ TEST(PlaceBeside, RightElseLeftElseBelowElseAbove) {
     }
 }
 
-TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBarAndTheMemoriesToolbar) {
+// One progress display: the top bar's, on a line of its own, whole at the smallest window.
+TEST(MinimumWindow, AJobShowsItsProgressOnceInTheTopBarAndItFits) {
     UiDriver driver{{}, ImVec2(1024, 680)};
     App app = construct_app(driver.creation_context());
     use_ui_fonts(app.fonts);
@@ -412,11 +413,9 @@ TEST(MinimumWindow, TheProgressTextOfAJobFitsInTheTopBarAndTheMemoriesToolbar) {
     app.task_status = "10/12 Lecture Set Mode Avancé (1A 05)...";
     driver.run_frames(3);
     const auto status = driver.find_all(app.task_status);
-    ASSERT_EQ(status.size(), 2u) << driver.describe_items();  // the top bar's, the memories toolbar's
-    for (const UiItem& text : status) {
-        EXPECT_TRUE(text.visible()) << text.window;
-        EXPECT_LE(text.rect.Max.x, 1024.0f) << text.window;
-    }
+    ASSERT_EQ(status.size(), 1u) << driver.describe_items();
+    EXPECT_EQ(status[0].window, "##top_panel");
+    EXPECT_TRUE(status[0].fully_visible());
     EXPECT_TRUE(driver.is_visible("📤 Restore Total"));
     EXPECT_TRUE(driver.find("Canaux Mémoires IC-7300 (1A 00)")->visible());
     // The grid keeps every column in view, its last one included.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/factory.hpp"
+#include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/mod.hpp"
@@ -45,6 +46,25 @@ TEST_F(BandEdgesTab, EveryRowIsReachableAndTheRadioButtonsFollowTheLink) {
     EXPECT_EQ(driver.is_enabled("📤##edge_write_29"), false);
     EXPECT_EQ(driver.is_enabled("🗑##edge_reset_29"), true);
     EXPECT_EQ(driver.is_enabled(kClearAll), true);
+}
+
+TEST_F(BandEdgesTab, EachButtonShowsItsHintAndItsColour) {
+    constexpr Rgba kBrickRed{180, 70, 70, 255};
+    const testing::ButtonLook looks[] = {
+        {"🇫🇷 IARU Région 1 (Europe/France + 4m)",
+         "Charge les 30 bandes radioamateur harmonisées IARU R1 (136 kHz -> 70.5 MHz)", palette::near_white},
+        {"🌎 IARU Région 2 (USA/FCC)", "Charge les bandes radioamateurs USA / Région 2 (incluant 60m 5.330..5.405 MHz)",
+         palette::near_white},
+        {"🌏 IARU Région 3 (Asie/Pacifique)", "Charge les bandes radioamateurs Région 3", palette::near_white},
+        {"📥 Lire 30 Band Edges (1E 03)", "Interroge l'IC-7300 pour les 30 limites de bandes configurées",
+         palette::near_white},
+        {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300", palette::orange},
+        {"🧹 Vider / Désactiver tout", "Désactive toutes les limites et les remet à 0 Hz", palette::near_white},
+        {"📥##edge_read_4", "Lire la limite #5 depuis l'IC-7300", palette::near_white},
+        {"📤##edge_write_4", "Écrire la limite #5 vers l'IC-7300", palette::orange},
+        {"🗑##edge_reset_4", "Réinitialiser ce slot", kBrickRed},
+    };
+    testing::expect_button_looks(driver, looks);
 }
 
 TEST_F(BandEdgesTab, EveryRegionLoadsTheSameEdgesWithItsOwnLines) {

@@ -129,10 +129,10 @@ TEST_F(DiagnosticsTab, AProbeOfASilentRadioWarnsAboveTheTabsAndKeepsTheRow) {
     EXPECT_TRUE(shows("COM7 @ 9600 bauds"));
 }
 
+// Only the radio's factory address is called its default.
 TEST_F(DiagnosticsTab, TheAddressRowShowsTwoUpperCaseDigits) {
-    for (const auto& [address, text] : {std::pair{0x5E, "0x5E (Défaut constructeur)"},
-                                        std::pair{0x0A, "0x0A (Défaut constructeur)"},
-                                        std::pair{0xFF, "0xFF (Défaut constructeur)"}}) {
+    for (const auto& [address, text] : {std::pair{0x94, "0x94 (Défaut constructeur)"}, std::pair{0x5E, "0x5E"},
+                                        std::pair{0x0A, "0x0A"}, std::pair{0xFF, "0xFF"}}) {
         app.civ_address = static_cast<std::uint8_t>(address);
         driver.run_frame();
         EXPECT_TRUE(shows(text)) << text;
@@ -296,7 +296,7 @@ TEST_F(DiagnosticsTab, SettingTheClockSendsThePcTimeAndShowsIt) {
     const std::string expected_date = fmt::format("{:04}/{:02}/{:02}", radio.state.clock.year, radio.state.clock.month,
                                                   radio.state.clock.day);
     const std::string expected_minute = fmt::format("{:02}:{:02}", radio.state.clock.hour, radio.state.clock.minute);
-    EXPECT_EQ(app.radio_clock_text->substr(0, 16), expected_date + " " + expected_minute);
+    EXPECT_EQ(app.radio_clock_text, expected_date + " " + expected_minute);  // no seconds: none were sent
     EXPECT_TRUE(shows("Heure radio lue : " + *app.radio_clock_text));
 
     // A read then gives back what the radio keeps.

@@ -9,6 +9,7 @@
 #include "civ/dsp_filters.hpp"
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
+#include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/tab_dsp.hpp"
 
@@ -31,6 +32,22 @@ protected:
 };
 
 const Line kFmSkipped{LogKind::Warn, not_available_text("Largeurs des filtres DSP FM")};
+
+TEST_F(DspTab, EachButtonShowsItsHintAndItsColour) {
+    const testing::ButtonLook looks[] = {
+        {"📻 SSB DX / Contest", "FIL1: 2.4 kHz Sharp, FIL2: 2.1 kHz Sharp, FIL3: 1.8 kHz Sharp", palette::near_white},
+        {"🎧 SSB Hi-Fi / Écoute", "FIL1: 3.0 kHz Soft, FIL2: 2.7 kHz Soft, FIL3: 2.4 kHz Soft", palette::near_white},
+        {"⚡ CW Contest Sélectif", "FIL1: 500 Hz Sharp, FIL2: 300 Hz Sharp, FIL3: 150 Hz Sharp", palette::near_white},
+        {"📥 Lire DSP (1A 03)", "Interroge l'IC-7300 pour toutes les largeurs et formes de filtres", palette::near_white},
+        {"📤 Écrire DSP", "Transmet les réglages de filtrage DSP vers l'IC-7300", palette::orange},
+        {"🔄 Réinitialiser usine", "Restaure les réglages constructeur d'origine pour tous les modes",
+         palette::near_white},
+        {"🔄 Recentrer PBT (0 Hz)", {}, palette::near_white},
+        {"📤 Appliquer PBT CI-V", {}, palette::orange},
+        {"📤 Appliquer Notch CI-V", {}, palette::orange},
+    };
+    testing::expect_button_looks(driver, looks);
+}
 
 TEST_F(DspTab, ReadBringsTheWidthsAndPutsTheRadiosSelectionBack) {
     radio.state.filters.mode = 0x07;  // CW-R, FIL2

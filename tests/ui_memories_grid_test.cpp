@@ -163,6 +163,57 @@ TEST_F(MemoryGrid, ABlankChannelGivenAFrequencyIsNoLongerBlank) {
     EXPECT_FALSE(memories[4].Blank);
 }
 
+// A channel the radio reports empty is shown empty, not as a channel at the field's lowest
+// frequency with the factory mode and tone.
+TEST_F(MemoryGrid, AnEmptyChannelShowsNoValueItDoesNotHold) {
+    memories[4].FrequencyHz = 0;
+    memories[4].Blank = true;
+    memories[99].FrequencyHz = 0;  // from a file: no frequency is an empty channel too
+    memories[99].Name = "Ancien";
+    const std::vector<MemoryChannel> before = memories;
+    show({4, 99});
+    driver.run_frames(3);
+    EXPECT_EQ(memories, before);  // being in view edits nothing
+
+    const auto empty_texts = driver.find_all("— vide —");
+    ASSERT_EQ(empty_texts.size(), 2u) << driver.describe_items();
+    EXPECT_TRUE(driver.find_all("00.030.000 Hz").empty());
+    for (const char* field : {"##mem_mode_4", "##mem_fil_4", "##mem_dup_4", "##mem_tone_4", "##mem_mode_99"})
+        EXPECT_FALSE(driver.find(field)) << field;
+    EXPECT_TRUE(driver.find_all("DATA").empty());
+    EXPECT_TRUE(driver.find_all("##mem_name").empty());
+    EXPECT_EQ(driver.find_all("🗑").size(), 2u);  // the actions stay
+
+    EXPECT_TRUE(driver.drew_colour(empty_texts.front(), palette::grey));
+}
+
+TEST_F(MemoryGrid, AnEmptyChannelIsAChannelAgainOnceGivenAFrequency) {
+    memories[4].FrequencyHz = 0;
+    memories[4].Blank = true;
+    show({5});
+    ASSERT_EQ(driver.find_all("🗑").size(), 1u);
+    const float actions_left = driver.find_all("🗑").front().rect.Min.x;
+    show({4});
+    ASSERT_TRUE(type_into_drag("##mem_freq", "14.074"));
+    driver.run_frames(2);
+    EXPECT_EQ(memories[4].FrequencyHz, 14'074'000u);
+    EXPECT_FALSE(memories[4].Blank);
+    EXPECT_TRUE(driver.find("##mem_mode_4"));
+    EXPECT_EQ(driver.find_all("— vide —").size(), 0u);
+    // The columns stand still whichever kind of row is in view.
+    ASSERT_EQ(driver.find_all("🗑").size(), 1u);
+    EXPECT_EQ(driver.find_all("🗑").front().rect.Min.x, actions_left);
+}
+
+TEST_F(MemoryGrid, WriteButtonsAreOrangeAndReadButtonsAreNot) {
+    ASSERT_FALSE(driver.find_all("📥").empty());
+    ASSERT_FALSE(driver.find_all("📤").empty());
+    const auto read = driver.find_all("📥").front();
+    const auto write = driver.find_all("📤").front();
+    EXPECT_TRUE(driver.drew_colour(write, palette::orange));
+    EXPECT_FALSE(driver.drew_colour(read, palette::orange));
+}
+
 TEST_F(MemoryGrid, StoredValuesOutOfRangeSurviveBeingShown) {
     memories[4].FrequencyHz = 145'500'000;
     memories[4].Duplex = DuplexMode::Plus;

@@ -260,7 +260,7 @@ TEST_F(MemoriesTab, ReadAllRunsOnTheWorkerWithProgressAndFillsTheRecords) {
     EXPECT_TRUE(app.busy);
     EXPECT_FALSE(app.port);
     EXPECT_EQ(app.journal.back().message, "Démarrage de la lecture complète des mémoires...");
-    EXPECT_TRUE(driver.is_visible("Lecture des 101 canaux mémoires...")) << driver.describe_items();
+    EXPECT_EQ(app.task_status, "Lecture des 101 canaux mémoires...");  // the top bar shows it from the next frame
     // The grid takes its snapshot after the toolbar: its radio buttons are off in this frame already.
     EXPECT_FALSE(driver.find_all("📥").front().enabled());
     EXPECT_EQ(driver.is_enabled("🧹 Réinitialiser"), true);

@@ -176,27 +176,32 @@ TEST_F(MessagesTab, EachButtonTellsWhatItDoesOnHover) {
         std::string_view selector;
         std::string_view button;
         std::string_view hint;
+        bool writes;  // drawn in orange, as every button that writes to the radio
     } cases[] = {
-        {kCw, "📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW"},
-        {kCw, "📤 Écrire mémoires CW", "Transmet les 8 mémoires CW vers l'IC-7300"},
-        {kCw, "▶ Émettre##cw_send_2", "Déclenche la lecture de cette mémoire CW sur l'émetteur"},
-        {kCw, "📥##cw_read_2", "Lire ce message depuis le poste"},
-        {kCw, "📤##cw_write_2", "Écrire ce message vers le poste"},
-        {kRtty, "📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY"},
-        {kRtty, "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300"},
-        {kRtty, "▶ Transmettre##rtty_send_2", "Transmet immédiatement ce tampon RTTY sur l'air"},
-        {kRtty, "📥##rtty_read_2", "Lire cette mémoire RTTY depuis l'IC-7300"},
-        {kRtty, "📤##rtty_write_2", "Écrire cette mémoire RTTY vers l'IC-7300"},
-        {kDecoder, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "Lit les fréquences Mark/Shift, USOS, TPF et logs SD"},
-        {kDecoder, "📤 Écrire Décodeur RTTY", "Transmet les paramètres du décodeur RTTY vers l'IC-7300"},
-        {kVoice, "🎙️ Émettre T3", "Envoie la commande CI-V 28 00 03 pour diffuser la piste"},
-        {kVoice, kStop, "Envoie la trame CI-V d'interruption immédiate (28 00 00)"},
+        {kCw, "📥 Lire mémoires CW", "Interroge l'IC-7300 pour les 8 mémoires CW", false},
+        {kCw, "📤 Écrire mémoires CW", "Transmet les 8 mémoires CW vers l'IC-7300", true},
+        {kCw, "▶ Émettre##cw_send_2", "Déclenche la lecture de cette mémoire CW sur l'émetteur", false},
+        {kCw, "📥##cw_read_2", "Lire ce message depuis le poste", false},
+        {kCw, "📤##cw_write_2", "Écrire ce message vers le poste", true},
+        {kRtty, "📥 Lire mémoires RTTY", "Interroge l'IC-7300 pour les 8 mémoires RTTY", false},
+        {kRtty, "📤 Écrire mémoires RTTY", "Transmet les 8 mémoires RTTY vers l'IC-7300", true},
+        {kRtty, "▶ Transmettre##rtty_send_2", "Transmet immédiatement ce tampon RTTY sur l'air", false},
+        {kRtty, "📥##rtty_read_2", "Lire cette mémoire RTTY depuis l'IC-7300", false},
+        {kRtty, "📤##rtty_write_2", "Écrire cette mémoire RTTY vers l'IC-7300", true},
+        {kDecoder, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "Lit les fréquences Mark/Shift, USOS, TPF et logs SD",
+         false},
+        {kDecoder, "📤 Écrire Décodeur RTTY", "Transmet les paramètres du décodeur RTTY vers l'IC-7300", true},
+        {kVoice, "🎙️ Émettre T3", "Envoie la commande CI-V 28 00 03 pour diffuser la piste", false},
+        {kVoice, kStop, "Envoie la trame CI-V d'interruption immédiate (28 00 00)", false},
     };
     for (const auto& c : cases) {
         show(c.selector);
         ASSERT_TRUE(driver.click(c.button)) << c.button;
         driver.run_frame();
         EXPECT_TRUE(driver.find(c.hint)) << c.button;
+        const auto button = driver.find(c.button);
+        ASSERT_TRUE(button) << c.button;
+        EXPECT_EQ(driver.drew_colour(*button, palette::orange), c.writes) << c.button;
     }
 }
 
@@ -368,6 +373,25 @@ TEST_F(MessagesTab, CwFieldsKeepTheirLimitsOnlyWhenTyped) {
     EXPECT_EQ(app.cw_memories[2].Text, from_file);
     EXPECT_TRUE(driver.find("85/70"));
     EXPECT_TRUE(received().empty());
+}
+
+// The counter warns two characters before the limit: grey at 67, orange from 68.
+TEST_F(MessagesTab, TheCwCounterTurnsOrangeAtSixtyEightCharacters) {
+    const struct {
+        std::size_t characters;
+        Rgba colour;
+        Rgba not_colour;
+    } cases[] = {{67, palette::grey, palette::orange}, {68, palette::orange, palette::grey}};
+    for (const auto& c : cases) {
+        std::string text;
+        for (std::size_t i = 0; i < c.characters; ++i) text += "é";  // counted as characters, not bytes
+        ASSERT_TRUE(driver.type_text("##cw_text_0", text));
+        driver.run_frame();
+        const auto counter = driver.find(std::to_string(c.characters) + "/70");
+        ASSERT_TRUE(counter) << c.characters;
+        EXPECT_TRUE(driver.drew_colour(*counter, c.colour)) << c.characters;
+        EXPECT_FALSE(driver.drew_colour(*counter, c.not_colour)) << c.characters;
+    }
 }
 
 TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {

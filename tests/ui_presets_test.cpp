@@ -10,6 +10,7 @@
 
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
+#include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 
 namespace varnolt {
@@ -36,6 +37,25 @@ protected:
         driver.run_frame();
     }
 };
+
+TEST_F(PresetsTab, EachButtonShowsItsHintAndItsColour) {
+    constexpr Rgba kBrickRed{180, 70, 70, 255};
+    const testing::ButtonLook looks[] = {
+        {"📻 FT8 / WSJT-X (USB-D)", "Configure le preset sélectionné avec USB Audio 50%, FIL1 3.6kHz, AGC OFF/FAST",
+         palette::near_white},
+        {"🌐 VARA HF / Winlink", "Optimisé pour les transferts de données haut débit VARA HF (FIL1 2.8kHz, ALC contrôlé)",
+         palette::near_white},
+        {"📠 RTTY AFSK / fldigi", "Optimisé pour le décodage et l'émission AFSK par carte son USB", palette::near_white},
+        {"📥 Lire Presets", "Interroge l'IC-7300 pour les 4 profils de configuration mémoire", palette::near_white},
+        {"📤 Écrire Presets", "Transmet les 4 profils de pré-réglages vers l'IC-7300", palette::orange},
+        {"⚡ APPLIQUER IMMÉDIATEMENT SUR LE TRANSCEIVER",
+         "Envoie la commande CI-V pour charger et activer ce preset dans la radio", palette::green},
+        {"📥 Lire Preset #1 depuis l'IC-7300", {}, palette::near_white},
+        {"📤 Écrire Preset #1 vers l'IC-7300", {}, palette::orange},
+        {"🗑 Réinitialiser ce profil", {}, kBrickRed},
+    };
+    testing::expect_button_looks(driver, looks);
+}
 
 TEST_F(PresetsTab, TheSelectorShowsTheChosenPresetsCard) {
     EXPECT_TRUE(driver.is_visible("PRÉRÉGLAGE #1"));

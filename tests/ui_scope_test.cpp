@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
+#include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/tab_scope.hpp"
@@ -52,6 +53,20 @@ TEST_F(ScopeTab, TheFirstFourSectionsAreOpenAtFirstAndTheLastIsReachable) {
     const auto last_row = driver.find("📤##scope_write_13_3");
     ASSERT_TRUE(last_row);
     EXPECT_TRUE(driver.scroll_into_view(*last_row));
+}
+
+TEST_F(ScopeTab, EachButtonShowsItsHintAndItsColour) {
+    const testing::ButtonLook looks[] = {
+        {"📥 Lire les 39 Scope Edges (27 1E)", "Interroge l'IC-7300 pour récupérer les limites de scope des 13 bandes",
+         palette::near_white},
+        {"📤 Écrire les 39 Scope Edges", "Transmet les 39 limites configurées au Bandscope de l'IC-7300",
+         palette::orange},
+        {"🔄 Rétablir les limites Scope usine", "Réinitialise les 13 bandes avec les fréquences par défaut du manuel Icom",
+         palette::near_white},
+        {"📥##scope_read_3_2", "Lire Bande #3 Edge 2", palette::near_white},
+        {"📤##scope_write_3_2", "Écrire Bande #3 Edge 2", palette::orange},
+    };
+    testing::expect_button_looks(driver, looks);
 }
 
 TEST_F(ScopeTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {

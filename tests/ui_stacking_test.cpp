@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
+#include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/tab_stacking.hpp"
 
@@ -21,8 +22,8 @@ using testing::TabOnRadio;
 using testing::SimMemoryHalf;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view kReadAll = "📥 Lire les 39 Registres (1A 01)";
-constexpr std::string_view kWriteAll = "📤 Écrire les 39 Registres";
+constexpr std::string_view kReadAll = "📥 Lire les 33 Registres (1A 01)";  // 70 MHz and 5 MHz have none
+constexpr std::string_view kWriteAll = "📤 Écrire les 33 Registres";
 constexpr std::string_view kReset = "🔄 Réinitialiser aux valeurs usine";
 constexpr std::size_t kRadioRegisters = 33;  // 11 bands of the radio, 70 MHz and 5 MHz have none
 
@@ -52,6 +53,19 @@ TEST_F(StackingTab, TheFirstFourSectionsAreOpenAtFirstAndTheLastIsReachable) {
     const auto last_row = driver.find("📤##stack_write_13_3");
     ASSERT_TRUE(last_row);
     EXPECT_TRUE(driver.scroll_into_view(*last_row));
+}
+
+// The counts say what travels: the 11 bands the radio keeps registers for, 3 each.
+TEST_F(StackingTab, EachButtonShowsItsHintAndItsColour) {
+    const testing::ButtonLook looks[] = {
+        {kReadAll, "Interroge l'IC-7300 pour récupérer les 3 piles de chacune des 11 bandes qui en ont",
+         palette::near_white},
+        {kWriteAll, "Transmet les 33 registres configurés vers la mémoire de l'IC-7300", palette::orange},
+        {kReset, "Restaure les fréquences et modes par défaut du manuel constructeur Icom", palette::near_white},
+        {"📥##stack_read_2_3", "Lire Bande #2 Stack 3", palette::near_white},
+        {"📤##stack_write_2_3", "Écrire Bande #2 Stack 3", palette::orange},
+    };
+    testing::expect_button_looks(driver, looks);
 }
 
 TEST_F(StackingTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {

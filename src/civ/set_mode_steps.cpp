@@ -161,9 +161,9 @@ const std::array<SetModeStep, kSetModeStepCount> kSetModeSteps{{
     level(Level::AntiVox, kPercent, &A::Anti_VOX),
     item("VOX Delay", 0x01, 0x91, C::VoxDelay, &A::VOX_Delay_ms),
     function(Function::BreakIn, C::Code, &A::CW_Break_In),
-    level(Level::BreakInDelay, {0, 1000}, &A::CW_Break_In_Delay_ms),
+    level(Level::BreakInDelay, {0, 1000, 20}, &A::CW_Break_In_Delay_ms),
     {level_row(Level::CwPitch).name, StepExchange::CwPitch, 0x00, level_row(Level::CwPitch).sub, C::Scaled,
-     &A::CW_Pitch_Hz, {}, {300, 900}},
+     &A::CW_Pitch_Hz, {}, {300, 900, 5}},
     function(Function::NoiseReduction, C::Flag, &A::NR_On),
     level(Level::NrLevel, {0, 15}, &A::NR_Level),
     function(Function::NoiseBlanker, C::Flag, &A::NB_On),
@@ -262,8 +262,10 @@ std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value)
 
 std::int64_t display_from_level(DisplayRange range, std::uint32_t level) {
     const std::uint32_t span = range.high - range.low;
+    const std::uint64_t step = std::max<std::uint32_t>(range.step, 1);
     const auto scaled = nearest_ratio(std::min<std::uint32_t>(level, 255), span, 255);
-    return static_cast<std::int64_t>(range.low + std::min<std::uint64_t>(scaled, span));
+    const std::uint64_t on_step = (scaled + step / 2) / step * step;
+    return static_cast<std::int64_t>(range.low + std::min<std::uint64_t>(on_step, span));
 }
 
 std::uint32_t level_from_display(DisplayRange range, std::int64_t value) {

@@ -44,10 +44,12 @@ using AdvancedField =
     std::variant<std::monostate, std::int8_t AdvancedSettings::*, std::uint8_t AdvancedSettings::*,
                  std::uint16_t AdvancedSettings::*, std::uint32_t AdvancedSettings::*, bool AdvancedSettings::*>;
 
-// A display range mapped linearly onto the levels 0..255.
+// A display range mapped linearly onto the levels 0..255. A level read lands on the nearest value
+// of low + k × step, the values the setting's slider shows and sends.
 struct DisplayRange {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
+    std::uint32_t step = 1;
 };
 
 struct SetModeStep {

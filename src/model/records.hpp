@@ -55,6 +55,9 @@ struct MemoryChannel {
     bool operator==(const MemoryChannel&) const = default;
 };
 
+// The channel holds nothing the radio would keep: it is written to the radio as an empty channel.
+inline bool is_empty_channel(const MemoryChannel& channel) { return channel.Blank || channel.FrequencyHz == 0; }
+
 struct StackRegister {
     std::uint8_t StackIndex = 1;
     std::uint64_t FrequencyHz = 0;

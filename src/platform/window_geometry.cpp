@@ -85,4 +85,19 @@ std::optional<WindowSize> restorable_size(const WindowGeometry& saved, WindowSiz
     return WindowSize{std::max(*saved.width, minimum.width), std::max(*saved.height, minimum.height)};
 }
 
+WindowFit fit_to_work_area(WindowSize wanted, WindowSize minimum, const ScreenArea& area, const FrameMargins& frame) {
+    if (area.width <= 0 || area.height <= 0) return {wanted, minimum};
+    const int room_width = std::max(area.width - frame.left - frame.right, 1);
+    const int room_height = std::max(area.height - frame.top - frame.bottom, 1);
+    const WindowSize size{std::min(wanted.width, room_width), std::min(wanted.height, room_height)};
+    return {size, WindowSize{std::min(minimum.width, size.width), std::min(minimum.height, size.height)}};
+}
+
+WindowPosition centred_in(const ScreenArea& area, WindowSize size, const FrameMargins& frame) {
+    const int outer_width = size.width + frame.left + frame.right;
+    const int outer_height = size.height + frame.top + frame.bottom;
+    return {area.x + std::max((area.width - outer_width) / 2, 0) + frame.left,
+            area.y + std::max((area.height - outer_height) / 2, 0) + frame.top};
+}
+
 }  // namespace varnolt

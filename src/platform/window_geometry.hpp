@@ -25,4 +25,33 @@ struct WindowSize {
 // The saved size to restore, grown to the minimum; none when nothing sensible was saved.
 std::optional<WindowSize> restorable_size(const WindowGeometry& saved, WindowSize minimum);
 
+// A monitor's work area (the screen less its task bars), in screen coordinates.
+struct ScreenArea {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
+// What the system draws around the window's inner area.
+struct FrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct WindowFit {
+    WindowSize size;     // the inner size to open at
+    WindowSize minimum;  // the smallest inner size the user may make it
+};
+
+// The inner size brought within the work area, frame included, and the minimum lowered to what
+// the area can hold: a window never opens larger than the screen that shows it. An area of no
+// size (no monitor known) changes nothing.
+WindowFit fit_to_work_area(WindowSize wanted, WindowSize minimum, const ScreenArea& area, const FrameMargins& frame);
+
+struct WindowPosition {
+    int x = 0, y = 0;  // of the inner area's top left corner
+};
+
+// The position that centres a window of that inner size, frame included, in the work area; never
+// above or left of the area's corner.
+WindowPosition centred_in(const ScreenArea& area, WindowSize size, const FrameMargins& frame);
+
 }  // namespace varnolt

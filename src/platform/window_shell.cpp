@@ -160,9 +160,40 @@ bool on_some_monitor(int x, int y) {
     return false;
 }
 
+// The work area of the monitor holding that point, else of the primary monitor.
+ScreenArea work_area_at(std::optional<int> x, std::optional<int> y) {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    ScreenArea primary;
+    for (int i = 0; i < count; ++i) {
+        ScreenArea area;
+        glfwGetMonitorWorkarea(monitors[i], &area.x, &area.y, &area.width, &area.height);
+        if (x && y && *x >= area.x && *y >= area.y && *x < area.x + area.width && *y < area.y + area.height)
+            return area;
+        if (monitors[i] == glfwGetPrimaryMonitor()) primary = area;
+    }
+    return primary;
+}
+
+// The saved size and place where they still make sense, the window brought within the work area
+// of its monitor; without a saved place it opens centred on the primary monitor.
 void restore_geometry(GLFWwindow* window, const WindowGeometry& saved, WindowSize minimum) {
     if (const auto size = restorable_size(saved, minimum)) glfwSetWindowSize(window, size->width, size->height);
-    if (saved.x && saved.y && on_some_monitor(*saved.x, *saved.y)) glfwSetWindowPos(window, *saved.x, *saved.y);
+    const bool saved_place = saved.x && saved.y && on_some_monitor(*saved.x, *saved.y);
+    const ScreenArea area = saved_place ? work_area_at(saved.x, saved.y) : work_area_at(std::nullopt, std::nullopt);
+    FrameMargins frame;
+    glfwGetWindowFrameSize(window, &frame.left, &frame.top, &frame.right, &frame.bottom);
+    WindowSize wanted;
+    glfwGetWindowSize(window, &wanted.width, &wanted.height);
+    const WindowFit fit = fit_to_work_area(wanted, minimum, area, frame);
+    glfwSetWindowSizeLimits(window, fit.minimum.width, fit.minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    glfwSetWindowSize(window, fit.size.width, fit.size.height);
+    if (saved_place) {
+        glfwSetWindowPos(window, *saved.x, *saved.y);
+    } else if (area.width > 0) {
+        const WindowPosition centred = centred_in(area, fit.size, frame);
+        glfwSetWindowPos(window, centred.x, centred.y);
+    }
 }
 
 void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) {

@@ -124,6 +124,8 @@ struct App {
     bool show_about = false;
     bool show_protocol = false;
     bool busy = false;
+    // The full restore was asked for: its confirmation opens on the next pass of the frame.
+    bool restore_confirmation_asked = false;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
     MessagesSubTab messages_sub_tab = MessagesSubTab::CwKeyer;
@@ -204,6 +206,10 @@ std::optional<std::uint8_t> parse_civ_address(std::string_view text);
 
 void start_full_dump(App& app);
 void start_full_restore(App& app);
+// What the restore button and menu entry do: nothing is written before the user confirms, in a
+// modal window that Escape or "Annuler" closes.
+void ask_full_restore(App& app);
+void show_restore_confirmation(App& app);
 
 struct TransferTexts {
     std::string_view refusal;       // ERR without a port
@@ -249,6 +255,8 @@ ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float 
 void close_popups_on_escape();
 
 void show_connection_bar(App& app);
+// The running job's bar and status text, on a line of their own under the connection bar.
+void show_job_progress(float progress, const std::string& task_status);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
 void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);
 void show_bottom_bar(const App& app);

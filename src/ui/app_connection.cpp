@@ -167,8 +167,8 @@ void sync_radio_clock_at(App& app, const ClockReading& now) {
         app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
         return;
     }
-    std::string text = fmt::format("{:04}/{:02}/{:02} {:02}:{:02}:{:02}", now.year, now.month, now.day, now.hour,
-                                   now.minute, now.second);
+    // As sent: the radio was given hours and minutes, not the PC's seconds.
+    std::string text = fmt::format("{:04}/{:02}/{:02} {:02}:{:02}", now.year, now.month, now.day, now.hour, now.minute);
     app.journal_line(LogKind::Info, fmt::format("Horloge RTC synchronisée : {}", text));
     app.radio_clock_text = std::move(text);
 }

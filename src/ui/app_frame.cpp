@@ -152,6 +152,7 @@ void run_frame(App& app, GuiContext& context) {
     ImGui::End();
 
     show_information_windows(app);
+    show_restore_confirmation(app);
 }
 
 }  // namespace varnolt

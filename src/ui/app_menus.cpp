@@ -124,7 +124,10 @@ void show_transceiver_menu(App& app) {
 void show_operations_menu(App& app) {
     const bool ready = radio_ready(app);
     if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready)) start_full_dump(app);
-    if (ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready)) start_full_restore(app);
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
+    const bool restore = ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready);
+    ImGui::PopStyleColor();
+    if (restore) ask_full_restore(app);
     ImGui::Separator();
     if (ImGui::MenuItem("🧹 Vider le journal de communication")) app.journal.clear();
 }

@@ -98,21 +98,20 @@ void show_connection_bar(App& app) {
     if (strong_button(app, "📥 Dump Total", palette::near_white)) start_full_dump(app);
     hover_text("Lit l'intégralité des mémoires, filtres et réglages depuis l'IC-7300");
     ImGui::SameLine();
-    if (strong_button(app, "📤 Restore Total", palette::orange)) start_full_restore(app);
+    if (strong_button(app, "📤 Restore Total", palette::orange)) ask_full_restore(app);
     hover_text("Écrit l'intégralité des réglages actuels dans l'IC-7300");
     ImGui::EndDisabled();
 
-    if (app.busy) {
-        // Where the row has no room left for it (a narrow window), the job's progress takes a
-        // line of its own rather than running off the window's edge.
-        const TextStyle status_style{FontFace::bold, 12.0f, palette::light_blue};
-        separator_or_wrap(kProgressWidth + ImGui::GetStyle().ItemSpacing.x +
-                          styled_text_size(app.task_status, status_style).x);
-        ImGui::ProgressBar(std::clamp(app.progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
-        ImGui::SameLine();
-        ImGui::AlignTextToFramePadding();
-        styled_label(app.task_status, status_style);
-    }
+    if (app.busy) show_job_progress(app.progress, app.task_status);
+}
+
+void show_job_progress(float progress, const std::string& task_status) {
+    // A line of its own for the whole job, whatever the length of the status: the bar does not
+    // move, and nothing below it jumps while the status text changes.
+    ImGui::ProgressBar(std::clamp(progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    styled_label(task_status, TextStyle{FontFace::bold, 12.0f, palette::light_blue});
 }
 
 void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version) {

@@ -95,8 +95,11 @@ void show_tab_bar(Tab& current_tab, const FontSet* fonts) {
 void show_heading_texts(std::string_view title, std::string_view description) {
     styled_label(title, TextStyle{FontFace::bold, heading_font_size, palette::light_blue});
     if (description.empty()) return;
-    ImGui::SameLine();
-    styled_label(fmt::format("— {}", description), TextStyle{FontFace::regular, 12.0f, palette::grey});
+    // Beside the title where it fits, else below it, broken into lines as wide as the panel.
+    const TextStyle style{FontFace::regular, 12.0f, palette::grey};
+    const std::string text = fmt::format("— {}", description);
+    same_line_or_wrap(styled_text_size(text, style).x);
+    wrapped_label(text, style);
 }
 
 void show_tab_heading(std::string_view title, std::string_view description) {

@@ -53,6 +53,12 @@ void use_ui_fonts(const FontSet* fonts);
 // A label in a face, size and colour, on one line.
 void styled_label(std::string_view text, const TextStyle& style);
 ImVec2 styled_text_size(std::string_view text, const TextStyle& style);
+// Tells the test engine what a field shows inside its frame (min … max), as a user reads it.
+void report_shown_text(std::string_view text, ImVec2 min, ImVec2 max);
+// The same broken at spaces into lines of at most `wrap_width` (the width left in the region when
+// 0), so that a long text is read whole in a narrow window.
+void wrapped_label(std::string_view text, const TextStyle& style, float wrap_width = 0.0f);
+ImVec2 wrapped_text_size(std::string_view text, const TextStyle& style, float wrap_width);
 
 // ---- Badge -------------------------------------------------------------------------------
 
@@ -69,12 +75,12 @@ Rgba badge_outline_colour(Rgba fill);
 // Extra vertical space before the next item, on top of the usual item spacing.
 void add_space(float amount);
 
-// Between two items of a wrapping row: keeps the next item on the line of the last one when
-// an item of that width still fits, else lets it start a new line.
+// Between two items of a wrapping row (every toolbar): keeps the next item on the line of the
+// last one when an item of that width still fits, else lets it start a new line.
 void same_line_or_wrap(float next_item_width);
-// Before a block of `block_width` that ends a row: a vertical separator and the block on the same
-// line where it still fits, else a line of its own for the block (a narrow window).
-void separator_or_wrap(float block_width);
+// The same for an item after a vertical separator: the separator and the item where they still
+// fit, else a line of its own for the item.
+void separator_or_wrap(float next_item_width);
 float button_width(std::string_view label);
 
 // A vertical line between two items of one row, `spacing` from each (the toolkit's item
@@ -120,6 +126,9 @@ struct GridStyle {
     bool striped = false;
     // Fills the remaining height and scrolls its rows under its first one, which stays in view.
     bool scrolls_under_header = false;
+    // The width of each column, when the grid's columns must not follow the rows in view (rows of
+    // different kinds come and go as it scrolls).
+    std::span<const float> column_widths = {};
 };
 bool begin_grid(const char* id, int columns, const GridStyle& style);
 void end_grid();
@@ -157,9 +166,13 @@ int grow_text(ImGuiInputTextCallbackData* data);
 void keep_first_characters(std::string& text, std::size_t count);
 // The same as the toolkit's small button, without vertical inner margin.
 bool small_hint_button(const char* label, bool enabled, std::string_view hint);
+// A button that writes to the radio: its text in orange, as every write button's, so that it is
+// told from a read button by its colour as well as by its icon.
+bool write_button(const char* label, bool enabled, std::string_view hint);
+bool small_write_button(const char* label, bool enabled, std::string_view hint);
 
-// Two buttons side by side that read and write a whole block with the radio, the write in
-// orange; both enabled only while `enabled`.
+// Two buttons side by side (the write on the next line where the row has no room left) that read
+// and write a whole block with the radio, the write in orange; both enabled only while `enabled`.
 struct ButtonText {
     std::string_view label;
     std::string_view hint;
@@ -169,7 +182,9 @@ struct ReadWriteClick {
     bool write = false;
 };
 ReadWriteClick read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
-// The same as small buttons 3 points apart, for the action cell of a grid row; no colour.
+// The same after a vertical separator, in the middle of a toolbar.
+ReadWriteClick separated_read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
+// The same as small buttons 3 points apart on one line, for the action cell of a grid row.
 ReadWriteClick row_read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
 
 // ---- Frequency text field ----------------------------------------------------------------
@@ -206,9 +221,11 @@ SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t l
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
 // ("14.074.000 Hz") of the value brought into lowest … highest MHz, and writes back only what
 // the user drags or types: typed text is read with parse_mhz_field (a leading sign is dropped,
-// not taken as arithmetic) and brought into the range. Returns true when it wrote.
+// not taken as arithmetic) and brought into the range. Returns true when it wrote. With an
+// `empty_text`, the field stands for no frequency at all: it shows that text dimmed, and its text
+// entry opens empty.
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
-                          float mhz_per_pixel);
+                          float mhz_per_pixel, const char* empty_text = nullptr);
 
 // ---- DSP filter widths -------------------------------------------------------------------
 
@@ -246,7 +263,10 @@ float journal_list_height(std::size_t rows);
 
 // One row per entry in the order given, or "Aucun événement enregistré." when there is none.
 // Only the rows inside the current window's view are laid out; the others keep their space.
+// Hovering a row shows its whole message, broken into lines as wide as the list's view.
 void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
+// The hover hint of a row: the entry's message in its kind's colour, in lines at most `width` wide.
+void show_journal_message_hint(const LogEntry& entry, float width);
 
 // ---- Choices -----------------------------------------------------------------------------
 

@@ -54,17 +54,16 @@ void show_templates(App& app) {
     ImGui::AlignTextToFramePadding();
     styled_label("🌍 Gabarits rapides :", kStrongLabel);
     for (const RegionTemplate& entry : kRegionTemplates) {
-        ImGui::SameLine();
         const std::string label(entry.button);
+        same_line_or_wrap(button_width(label));
         if (hint_button(label.c_str(), true, entry.hint)) apply_band_edge_template(app, entry.region);
     }
 }
 
 void show_batches(App& app) {
-    const ReadWriteClick click =
-        read_write_buttons({"📥 Lire 30 Band Edges (1E 03)", "Interroge l'IC-7300 pour les 30 limites de bandes configurées"},
-                           {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300"},
-                           radio_ready(app));
+    constexpr ButtonText kRead{"📥 Lire 30 Band Edges (1E 03)", "Interroge l'IC-7300 pour les 30 limites de bandes configurées"};
+    const ReadWriteClick click = separated_read_write_buttons(
+        kRead, {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300"}, radio_ready(app));
     if (click.read) read_all_band_edges(app);
     if (click.write) write_all_band_edges(app);
 }
@@ -138,10 +137,10 @@ void clear_band_edges(App& app) {
 
 void show_band_edges_toolbar(App& app) {
     show_templates(app);
-    vertical_separator();
     show_batches(app);
-    vertical_separator();
-    if (hint_button("🧹 Vider / Désactiver tout", true, "Désactive toutes les limites et les remet à 0 Hz")) {
+    constexpr char kClearAll[] = "🧹 Vider / Désactiver tout";
+    separator_or_wrap(button_width(kClearAll));
+    if (hint_button(kClearAll, true, "Désactive toutes les limites et les remet à 0 Hz")) {
         clear_band_edges(app);
     }
 }

@@ -33,6 +33,7 @@ constexpr char kNotProbed[] = "Non interrogé (Cliquer sur Sonder)";
 // The IC-7300 tells its address, not its firmware version.
 constexpr char kFirmwareNotReadable[] = "non lisible en CI-V";
 constexpr char kControllerAddress[] = "0xE0 (Broadcast / Master)";
+constexpr std::uint8_t kFactoryAddress = 0x94;
 
 void show_firmware_probe_button(float right_edge, bool radio_ready, App& app) {
     const float width = button_width(kProbeButton);
@@ -69,8 +70,7 @@ void show_device_info_grid(const App& app) {
     } else {
         grid_row("Version Firmware :", kNotProbed, kGreyValue);
     }
-    grid_row("Adresse CI-V Transceiver :", fmt::format("0x{:02X} (Défaut constructeur)", app.civ_address),
-             kStrongValue);
+    grid_row("Adresse CI-V Transceiver :", civ_address_text(app.civ_address), kStrongValue);
     grid_row("Adresse Contrôleur PC :", kControllerAddress, kGreyValue);
     if (app.port) {
         grid_row("Port Série actif :", fmt::format("{} @ {} bauds", app.selected_port, app.baud_rate),
@@ -109,6 +109,12 @@ void show_diagnostics_body(App& app) {
 }
 
 }  // namespace
+
+std::string civ_address_text(std::uint8_t civ_address) {
+    // Only the radio's own factory address is called its default.
+    if (civ_address == kFactoryAddress) return fmt::format("0x{:02X} (Défaut constructeur)", civ_address);
+    return fmt::format("0x{:02X}", civ_address);
+}
 
 void column_section(float width, const std::function<void()>& contents) {
     const float right = ImGui::GetCursorScreenPos().x + width;

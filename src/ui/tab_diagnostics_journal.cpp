@@ -84,7 +84,9 @@ void show_journal_entries(const std::vector<LogEntry>& journal, const std::strin
             ImGui::SetNextWindowScroll(ImVec2(-1.0f, content_height));
         }
     }
-    if (ImGui::BeginChild("journal_list", ImVec2(0.0f, height), false, ImGuiWindowFlags_NoSavedSettings)) {
+    // Scrolls sideways to the end of the longest line in view.
+    if (ImGui::BeginChild("journal_list", ImVec2(0.0f, height), false,
+                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_HorizontalScrollbar)) {
         show_journal_list(shown);
         storage->SetBool(at_bottom_key, ImGui::GetScrollY() >= ImGui::GetScrollMaxY());
     }

@@ -44,8 +44,8 @@ constexpr auto kActiveFilterTimeLimit = 200ms;
 
 void show_profile_buttons(App& app) {
     for (const DspProfile& profile : kProfiles) {
-        ImGui::SameLine();
         const std::string label(profile.button);
+        same_line_or_wrap(button_width(label));
         if (!hint_button(label.c_str(), true, profile.hint)) continue;
         app.dsp_filter_sets[static_cast<std::size_t>(profile.mode)] = profile.set;
         app.journal_line(LogKind::Info, std::string(profile.journal_text));
@@ -53,15 +53,11 @@ void show_profile_buttons(App& app) {
 }
 
 void show_transfer_buttons(App& app) {
-    const bool ready = radio_ready(app);
-    if (hint_button("📥 Lire DSP (1A 03)", ready, "Interroge l'IC-7300 pour toutes les largeurs et formes de filtres")) {
-        read_dsp_from_radio(app);
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write = hint_button("📤 Écrire DSP", ready, "Transmet les réglages de filtrage DSP vers l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write) write_dsp_to_radio(app);
+    constexpr ButtonText kRead{"📥 Lire DSP (1A 03)", "Interroge l'IC-7300 pour toutes les largeurs et formes de filtres"};
+    const ReadWriteClick click = separated_read_write_buttons(
+        kRead, {"📤 Écrire DSP", "Transmet les réglages de filtrage DSP vers l'IC-7300"}, radio_ready(app));
+    if (click.read) read_dsp_from_radio(app);
+    if (click.write) write_dsp_to_radio(app);
 }
 
 // The closing line: INFO when every exchange went through, else WARN with the failures.
@@ -95,10 +91,10 @@ void show_dsp_toolbar(App& app) {
     ImGui::AlignTextToFramePadding();
     styled_label("🎛️ Profils types :", kStrongLabel);
     show_profile_buttons(app);
-    vertical_separator();
     show_transfer_buttons(app);
-    vertical_separator();
-    if (hint_button("🔄 Réinitialiser usine", true, "Restaure les réglages constructeur d'origine pour tous les modes")) {
+    constexpr char kReset[] = "🔄 Réinitialiser usine";
+    separator_or_wrap(button_width(kReset));
+    if (hint_button(kReset, true, "Restaure les réglages constructeur d'origine pour tous les modes")) {
         reset_dsp_to_factory(app);
     }
 }

@@ -13,6 +13,7 @@ namespace varnolt {
 namespace {
 
 constexpr float kSliderWidth = 200.0f;
+constexpr float kNarrowestSlider = 80.0f;
 constexpr TextStyle kSectionTitle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kSectionHint{FontFace::regular, 11.0f, palette::grey};
 
@@ -22,9 +23,14 @@ constexpr std::array<Choice<std::uint8_t>, 3> kManualSelectivities{{
     {2, "NARROW (Étroit)"},
 }};
 
+constexpr char kApplyPbt[] = "📤 Appliquer PBT CI-V";
+
+// The width of the section's frame inside, from the cursor: hints are broken into lines there.
+float section_text_width() { return std::max(ImGui::GetContentRegionAvail().x - group_frame_margin, 1.0f); }
+
 void show_section_heading(std::string_view title, std::string_view hint) {
     styled_label(title, kSectionTitle);
-    styled_label(hint, kSectionHint);
+    wrapped_label(hint, kSectionHint, section_text_width());
     add_space(4);
 }
 
@@ -57,14 +63,6 @@ void show_pbt2_slider(std::int16_t& pbt2_hz) {
     show_pbt_slider("##pbt2", pbt2_hz);
 }
 
-// The send buttons write to the radio: their text is orange, as every write button's.
-bool send_button(const char* label, bool radio_ready) {
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool clicked = hint_button(label, radio_ready, {});
-    ImGui::PopStyleColor();
-    return clicked;
-}
-
 // The chain's verdict: its own line when every frame went through, else the frame that did not.
 void journal_chain(App& app, const ChainOutcome& outcome, std::string_view synchronised) {
     if (!outcome) {
@@ -79,16 +77,17 @@ void show_pbt_buttons(App& app, bool radio_ready) {
         app.pbt1_hz = 0;
         app.pbt2_hz = 0;
     }
-    ImGui::SameLine();
-    if (!send_button("📤 Appliquer PBT CI-V", radio_ready) || !app.port) return;
+    same_line_or_wrap(button_width(kApplyPbt));
+    if (!write_button(kApplyPbt, radio_ready, {}) || !app.port) return;
     journal_chain(app, send_twin_pbt(app.port.get(), app.civ_address, app.pbt1_hz, app.pbt2_hz),
                   "Twin PBT synchronisé.");
 }
 
 void show_notch_switches(bool& auto_notch, bool& manual_notch) {
     ImGui::Checkbox("Auto Notch (SSB/AM)", &auto_notch);
-    ImGui::SameLine();
-    ImGui::Checkbox("Manual Notch (CW/SSB)", &manual_notch);
+    constexpr char kManual[] = "Manual Notch (CW/SSB)";
+    same_line_or_wrap(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(kManual).x);
+    ImGui::Checkbox(kManual, &manual_notch);
 }
 
 void show_manual_selectivity_combo(std::uint8_t& manual_selectivity) {
@@ -102,13 +101,16 @@ void show_manual_selectivity_combo(std::uint8_t& manual_selectivity) {
 void show_notch_position_slider(std::uint8_t& notch_position) {
     show_row_label(kRowLabels[3]);
     std::int64_t value = notch_position;
-    if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", kSliderWidth) != SliderEdit::none) {
+    // Narrower where the column is: its caption stays inside the frame.
+    const float caption = ImGui::CalcTextSize("Index").x + ImGui::GetStyle().ItemInnerSpacing.x;
+    const float width = std::clamp(section_text_width() - caption, kNarrowestSlider, kSliderWidth);
+    if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", width) != SliderEdit::none) {
         notch_position = static_cast<std::uint8_t>(value);
     }
 }
 
 void show_notch_button(App& app, bool radio_ready) {
-    if (!send_button("📤 Appliquer Notch CI-V", radio_ready) || !app.port) return;
+    if (!write_button("📤 Appliquer Notch CI-V", radio_ready, {}) || !app.port) return;
     journal_chain(app, send_notch(app.port.get(), app.civ_address, app.auto_notch, app.manual_notch,
                                   app.notch_position),
                   "Notch synchronisé.");

@@ -24,6 +24,15 @@ constexpr std::size_t kNameCharacters = 10;
 constexpr double kLowestMhz = 0.03;
 constexpr double kHighestMhz = 74.8;
 constexpr std::uint64_t kHighestOffsetKhz = 100'000;
+constexpr char kEmptyChannelText[] = "— vide —";
+constexpr float kNameWidth = 95.0f;
+constexpr float kFrequencyWidth = 120.0f;
+constexpr float kModeWidth = 70.0f;
+constexpr float kFilterWidth = 55.0f;
+constexpr float kDuplexWidth = 105.0f;
+constexpr float kOffsetWidth = 90.0f;
+constexpr float kToneWidth = 65.0f;
+constexpr float kCtcssWidth = 80.0f;
 
 constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
 constexpr TextStyle kDashStyle{FontFace::regular, body_text_size, palette::grey};
@@ -41,6 +50,22 @@ std::uint64_t transmit_frequency(std::uint64_t receive_hz, DuplexMode duplex, st
                        : receive_hz + offset_hz;
         default: return receive_hz;
     }
+}
+
+// Every row's widths, so that the columns stand still whatever rows (empty channels or not) are
+// in view: each column as wide as its title or its widest widget.
+std::array<float, kColumns> column_widths() {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float check_box = ImGui::GetFrameHeight();
+    const float actions = button_width("📥") + button_width("📤") + button_width("🎯") + button_width("🗑") + 3 * 3.0f;
+    const std::array<float, kColumns> widgets{
+        styled_text_size("P2", TextStyle{FontFace::bold, body_text_size, palette::near_white}).x,
+        kNameWidth, kFrequencyWidth, kModeWidth, kFilterWidth,
+        check_box + style.ItemInnerSpacing.x + ImGui::CalcTextSize("DATA").x,
+        kDuplexWidth, kOffsetWidth, kToneWidth, kCtcssWidth, check_box, actions};
+    std::array<float, kColumns> widths{};
+    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widgets[i], styled_text_size(kHeaders[i], kHeaderStyle).x);
+    return widths;
 }
 
 void show_header_row() {
@@ -76,13 +101,14 @@ void show_channel_cell(std::uint16_t channel) {
 
 void show_name_cell(std::string& name) {
     // Only a typed name is cut: a longer one from a file stays as it is until the user edits it.
-    if (text_field("##mem_name", name, 95.0f)) keep_first_characters(name, kNameCharacters);
+    if (text_field("##mem_name", name, kNameWidth)) keep_first_characters(name, kNameCharacters);
 }
 
 void show_frequency_cell(MemoryChannel& channel) {
-    ImGui::SetNextItemWidth(120.0f);
+    ImGui::SetNextItemWidth(kFrequencyWidth);
+    const char* empty_text = is_empty_channel(channel) ? kEmptyChannelText : nullptr;
     // A blank channel given a frequency is a channel again: writing it must send it, not erase it.
-    if (frequency_drag_field("##mem_freq", channel.FrequencyHz, kLowestMhz, kHighestMhz, 0.001f) &&
+    if (frequency_drag_field("##mem_freq", channel.FrequencyHz, kLowestMhz, kHighestMhz, 0.001f, empty_text) &&
         channel.FrequencyHz != 0) {
         channel.Blank = false;
     }
@@ -99,7 +125,7 @@ void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
     auto khz = static_cast<std::int64_t>(std::min(channel.OffsetHz / 1000, kHighestOffsetKhz));
     constexpr std::int64_t lowest = 0;
     constexpr auto highest = static_cast<std::int64_t>(kHighestOffsetKhz);
-    ImGui::SetNextItemWidth(90.0f);
+    ImGui::SetNextItemWidth(kOffsetWidth);
     if (ImGui::DragScalar("##mem_offset", ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, "%lld kHz",
                           ImGuiSliderFlags_AlwaysClamp)) {
         channel.OffsetHz = static_cast<std::uint64_t>(std::clamp(khz, lowest, highest)) * 1000;
@@ -114,42 +140,55 @@ void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
         return;
     }
     const std::uint16_t shown = ctcss_target(channel.ToneMode, channel.ToneHz, channel.TSqlHz);
-    combo_box(fmt::format("##mem_ctcss_{}", position), 80.0f, ctcss_caption(shown),
+    combo_box(fmt::format("##mem_ctcss_{}", position), kCtcssWidth, ctcss_caption(shown),
           [&] { ctcss_tone_choices(channel.ToneMode, channel.ToneHz, channel.TSqlHz); });
 }
 
-void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_ready, MemoryRowRequests& requests) {
+// The cells between the frequency and the actions of a channel that holds something.
+void show_channel_settings(MemoryChannel& channel, std::size_t position) {
     const std::uint64_t transmit_hz = transmit_frequency(channel.FrequencyHz, channel.Duplex, channel.OffsetHz);
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##mem_mode_{}", position), kModeWidth, std::string(format_mode_label(channel.Mode)),
+          [&] { operating_mode_choices(channel.Mode); });
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##mem_fil_{}", position), kFilterWidth, filter_caption(channel.Filter),
+          [&] { filter_choices(channel.Filter); });
+    ImGui::TableNextColumn();
+    ImGui::Checkbox("DATA", &channel.DataMode);
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##mem_dup_{}", position), kDuplexWidth, duplex_caption(channel.Duplex),
+          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); });
+    ImGui::TableNextColumn();
+    show_offset_cell(channel, transmit_hz);
+    ImGui::TableNextColumn();
+    combo_box(fmt::format("##mem_tone_{}", position), kToneWidth, tone_mode_caption(channel.ToneMode),
+          [&] { tone_mode_choices(channel.ToneMode); });
+    ImGui::TableNextColumn();
+    show_ctcss_cell(channel, position);
+    ImGui::TableNextColumn();
+    ImGui::Checkbox("##mem_skip", &channel.Skip);
+}
+
+// An empty channel shows no value the radio does not hold: only its number, the frequency field
+// that makes it a channel again, and its actions. Nothing else of the record is drawn, so nothing
+// else can change by being in view.
+void show_memory_row(MemoryChannel& channel, std::size_t position, bool radio_ready, MemoryRowRequests& requests) {
+    const bool empty = is_empty_channel(channel);
     ImGui::TableNextRow(ImGuiTableRowFlags_None, memory_row_height());
     ImGui::PushID(static_cast<int>(position));
 
     ImGui::TableNextColumn();
     show_channel_cell(channel.Channel);
     ImGui::TableNextColumn();
-    show_name_cell(channel.Name);
+    if (!empty) show_name_cell(channel.Name);
     ImGui::TableNextColumn();
     show_frequency_cell(channel);
-    ImGui::TableNextColumn();
-    combo_box(fmt::format("##mem_mode_{}", position), 70.0f, std::string(format_mode_label(channel.Mode)),
-          [&] { operating_mode_choices(channel.Mode); });
-    ImGui::TableNextColumn();
-    combo_box(fmt::format("##mem_fil_{}", position), 55.0f, filter_caption(channel.Filter),
-          [&] { filter_choices(channel.Filter); });
-    ImGui::TableNextColumn();
-    ImGui::Checkbox("DATA", &channel.DataMode);
-    ImGui::TableNextColumn();
-    combo_box(fmt::format("##mem_dup_{}", position), 105.0f, duplex_caption(channel.Duplex),
-          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); });
-    ImGui::TableNextColumn();
-    show_offset_cell(channel, transmit_hz);
-    ImGui::TableNextColumn();
-    combo_box(fmt::format("##mem_tone_{}", position), 65.0f, tone_mode_caption(channel.ToneMode),
-          [&] { tone_mode_choices(channel.ToneMode); });
-    ImGui::TableNextColumn();
-    show_ctcss_cell(channel, position);
-    ImGui::TableNextColumn();
-    ImGui::Checkbox("##mem_skip", &channel.Skip);
-    ImGui::TableNextColumn();
+    if (empty) {
+        ImGui::TableSetColumnIndex(kColumns - 1);
+    } else {
+        show_channel_settings(channel, position);
+        ImGui::TableNextColumn();
+    }
     show_memory_row_actions(radio_ready, channel.Channel, position, requests);
 
     ImGui::PopID();
@@ -182,7 +221,8 @@ RowRange memory_rows_in_view(std::size_t row_count, float scroll_y, float view_h
 
 void show_memory_rows(std::span<const std::size_t> visible, std::vector<MemoryChannel>& memories, bool radio_ready,
                       MemoryRowRequests& requests) {
-    if (!begin_grid("memory_grid", kColumns, GridStyle{8.0f, 4.0f, 50.0f, true, true})) return;
+    const std::array<float, kColumns> widths = column_widths();
+    if (!begin_grid("memory_grid", kColumns, GridStyle{8.0f, 4.0f, 50.0f, true, true, widths})) return;
     show_header_row();
     // The grid scrolls in its own window; the header row above the others stays in view.
     const float height = memory_row_height();
@@ -202,7 +242,7 @@ void show_memory_row_actions(bool radio_ready, std::uint16_t channel, std::size_
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3.0f, 0.0f));
     if (hint_button("📥", radio_ready, "Lire ce canal depuis l'IC-7300")) requests.read_channel = channel;
     ImGui::SameLine();
-    if (hint_button("📤", radio_ready, "Écrire ce canal vers l'IC-7300 et le sélectionner en direct")) {
+    if (write_button("📤", radio_ready, "Écrire ce canal vers l'IC-7300 et le sélectionner en direct")) {
         requests.write_channel = channel;
     }
     ImGui::SameLine();

@@ -1,12 +1,8 @@
 #include <imgui.h>
-#include <imgui_internal.h>
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "civ/memory_workers.hpp"
 #include "model/factory.hpp"
@@ -21,8 +17,6 @@ namespace {
 
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kTemplatesLabel{FontFace::bold, body_text_size, palette::yellow};
-constexpr TextStyle kTaskStatus{FontFace::bold, 12.0f, palette::light_blue};
-constexpr float kProgressWidth = 160.0f;
 
 struct MemoryJobTexts {
     std::string_view refusal;
@@ -37,58 +31,44 @@ constexpr MemoryJobTexts kWriteAll{"Connexion série requise pour écrire les m�
                                    "Écriture des 101 canaux mémoires...",
                                    "Démarrage de l'écriture des mémoires..."};
 
+constexpr float kSearchWidth = 220.0f;
+
 void show_search(std::string& memory_search) {
     ImGui::AlignTextToFramePadding();
     styled_label("🔍 Filtrer :", kStrongLabel);
-    ImGui::SameLine();
-    text_field("##memory_search", memory_search, 220.0f, "Recherche nom, fréquence, mode...");
+    same_line_or_wrap(kSearchWidth);
+    text_field("##memory_search", memory_search, kSearchWidth, "Recherche nom, fréquence, mode...");
     if (memory_search.empty()) return;
-    ImGui::SameLine();
+    same_line_or_wrap(button_width("✖"));
     if (hint_button("✖", true, "Effacer le filtre")) memory_search.clear();
 }
 
+constexpr ButtonText kReadAllButton{"📥 Tout Lire Mémoires (1A 00)",
+                                   "Lance la lecture complète des 101 canaux depuis l'IC-7300"};
+constexpr ButtonText kWriteAllButton{"📤 Tout Écrire Mémoires",
+                                    "Transmet les 101 canaux configurés vers la mémoire de l'IC-7300"};
+constexpr char kResetButton[] = "🧹 Réinitialiser";
+
 void show_job_buttons(App& app) {
-    const ReadWriteClick click =
-        read_write_buttons({"📥 Tout Lire Mémoires (1A 00)", "Lance la lecture complète des 101 canaux depuis l'IC-7300"},
-                           {"📤 Tout Écrire Mémoires", "Transmet les 101 canaux configurés vers la mémoire de l'IC-7300"},
-                           radio_ready(app));
+    const ReadWriteClick click = separated_read_write_buttons(kReadAllButton, kWriteAllButton, radio_ready(app));
     if (click.read) start_memory_read_all(app);
     if (click.write) start_memory_write_all(app);
 }
 
 void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal) {
-    if (hint_button("🧹 Réinitialiser", true, "Remet tous les canaux aux valeurs usine par défaut")) {
+    separator_or_wrap(button_width(kResetButton));
+    if (hint_button(kResetButton, true, "Remet tous les canaux aux valeurs usine par défaut")) {
         reset_memories(memories, journal);
     }
 }
 
-void show_job_progress(float progress, const std::string& task_status) {
-    // Where the toolbar has no room left for it (a narrow window), the progress takes its own line.
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    float width = kProgressWidth + spacing + ImGui::GetFrameHeight();
-    if (!task_status.empty()) width += spacing + styled_text_size(task_status, kTaskStatus).x;
-    separator_or_wrap(width);
-    const float fraction = std::clamp(progress, 0.0f, 1.0f);
-    const std::string percent = fmt::format("{:.0f}%", fraction * 100.0f);
-    ImGui::ProgressBar(fraction, ImVec2(kProgressWidth, 0.0f), percent.c_str());
-    ImGui::SameLine();
-    show_spinner();
-    if (task_status.empty()) return;
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    styled_label(task_status, kTaskStatus);
-}
-
 }  // namespace
 
+// A running job's progress is shown once, in the top bar, for every tab alike.
 void show_memories_toolbar(App& app) {
     show_search(app.memory_search);
-    vertical_separator();
     show_job_buttons(app);
-    vertical_separator();
     show_reset(app.memories, app.journal);
-    if (!app.busy) return;
-    show_job_progress(app.progress, app.task_status);
 }
 
 void show_memory_templates(App& app) {

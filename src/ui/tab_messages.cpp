@@ -118,25 +118,26 @@ void write_decoder(App& app) {
 
 void show_sub_view_selector(MessagesSubTab& current) {
     for (std::size_t i = 0; i < kSubViews.size(); ++i) {
-        if (i > 0) ImGui::SameLine();
         const std::string label(kSubViews[i].label);
+        const ImVec2 size = ImGui::CalcTextSize(label.c_str());
+        if (i > 0) same_line_or_wrap(size.x);
         const bool selected = current == kSubViews[i].value;
-        if (ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None, ImGui::CalcTextSize(label.c_str())))
-            current = kSubViews[i].value;
+        if (ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_None, size)) current = kSubViews[i].value;
     }
 }
 
 void show_read_write_buttons(App& app, const BatchButtons& buttons, void (*read)(App&), void (*write)(App&)) {
-    const bool ready = radio_ready(app);
-    if (hint_button(buttons.read_label, ready, buttons.read_hint)) read(app);
-    ImGui::SameLine();
-    if (hint_button(buttons.write_label, ready, buttons.write_hint)) write(app);
+    const ReadWriteClick click = separated_read_write_buttons({buttons.read_label, buttons.read_hint},
+                                                    {buttons.write_label, buttons.write_hint}, radio_ready(app));
+    if (click.read) read(app);
+    if (click.write) write(app);
 }
 
 void show_emergency_stop(App& app) {
     ImGui::PushFont(strong_font(app));
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::red));
     const std::string label(kStopLabel);
+    separator_or_wrap(button_width(label));
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::red));
     const bool clicked = hint_button(label.c_str(), true, kStopHint);
     ImGui::PopStyleColor();
     ImGui::PopFont();
@@ -240,7 +241,6 @@ LogEntry batch_outcome_entry(std::string_view done, std::string_view partial_hea
 
 void show_messages_toolbar(App& app) {
     show_sub_view_selector(app.messages_sub_tab);
-    vertical_separator(6.0f);
     show_sub_view_buttons(app);
 }
 

@@ -88,7 +88,7 @@ RowClicks show_action_buttons(const ActionTexts& texts, std::string_view key, st
     ImGui::SameLine();
     clicks.read = hint_button(label("📥", "read").c_str(), radio_ready, texts.read_hint);
     ImGui::SameLine();
-    clicks.write = hint_button(label("📤", "write").c_str(), radio_ready, texts.write_hint);
+    clicks.write = write_button(label("📤", "write").c_str(), radio_ready, texts.write_hint);
     ImGui::PopStyleVar();
     return clicks;
 }

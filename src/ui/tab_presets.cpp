@@ -47,23 +47,18 @@ void apply_template(const PresetTemplate& preset_template, App& app) {
 
 void show_template_buttons(App& app) {
     for (const PresetTemplate& preset_template : kTemplates) {
-        ImGui::SameLine();
         const std::string label(preset_template.button);
+        same_line_or_wrap(button_width(label));
         if (hint_button(label.c_str(), true, preset_template.hint)) apply_template(preset_template, app);
     }
 }
 
 void show_batch_buttons(App& app) {
-    const bool ready = radio_ready(app);
+    constexpr ButtonText kRead{"📥 Lire Presets", "Interroge l'IC-7300 pour les 4 profils de configuration mémoire"};
+    const ReadWriteClick click = separated_read_write_buttons(
+        kRead, {"📤 Écrire Presets", "Transmet les 4 profils de pré-réglages vers l'IC-7300"}, radio_ready(app));
     // Nothing to exchange: one warning per press says so.
-    if (hint_button("📥 Lire Presets", ready, "Interroge l'IC-7300 pour les 4 profils de configuration mémoire")) {
-        app.journal.push_back(not_available_entry(kAllPresetsSetting));
-    }
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write_all = hint_button("📤 Écrire Presets", ready, "Transmet les 4 profils de pré-réglages vers l'IC-7300");
-    ImGui::PopStyleColor();
-    if (write_all) app.journal.push_back(not_available_entry(kAllPresetsSetting));
+    if (click.read || click.write) app.journal.push_back(not_available_entry(kAllPresetsSetting));
 }
 
 std::string selector_text(std::size_t index, const DataPreset& preset) {
@@ -77,17 +72,16 @@ void show_presets_toolbar(App& app) {
     ImGui::AlignTextToFramePadding();
     styled_label("⚡ Modèles rapides :", kStrongLabel);
     show_template_buttons(app);
-    vertical_separator();
     show_batch_buttons(app);
 }
 
 void show_preset_selector(std::size_t& selected_preset, const std::vector<DataPreset>& data_presets) {
     for (std::size_t i = 0; i < data_presets.size(); ++i) {
         const std::string text = selector_text(i, data_presets[i]);
-        if (i > 0) ImGui::SameLine();
+        const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, true);
+        if (i > 0) same_line_or_wrap(size.x);
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(text.c_str(), i == selected_preset, ImGuiSelectableFlags_None,
-                              ImGui::CalcTextSize(text.c_str(), nullptr, true))) {
+        if (ImGui::Selectable(text.c_str(), i == selected_preset, ImGuiSelectableFlags_None, size)) {
             selected_preset = i;
         }
         ImGui::PopID();

@@ -173,22 +173,20 @@ void show_preset_card_body(std::size_t index, DataModSource& source, std::uint8_
 void show_preset_card_actions(bool radio_ready, std::size_t index, App& app) {
     const std::uint8_t number = preset_number(index);
     const std::string read_label = fmt::format("📥 Lire Preset #{} depuis l'IC-7300", number);
-    if (hint_button(read_label.c_str(), radio_ready, {})) {
+    const std::string write_label = fmt::format("📤 Écrire Preset #{} vers l'IC-7300", number);
+    const ReadWriteClick click = read_write_buttons({read_label, {}}, {write_label, {}}, radio_ready);
+    if (click.read) {
         if (const DataPreset* preset = preset_with_slot(app.data_presets, number))
             app.journal.push_back(read_data_preset(*preset));
     }
-    ImGui::SameLine();
-    const std::string write_label = fmt::format("📤 Écrire Preset #{} vers l'IC-7300", number);
-    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
-    const bool write = hint_button(write_label.c_str(), radio_ready, {});
-    ImGui::PopStyleColor();
-    if (write) {
+    if (click.write) {
         if (const DataPreset* preset = preset_with_slot(app.data_presets, number))
             app.journal.push_back(write_data_preset(*preset));
     }
-    ImGui::SameLine();
+    constexpr char kResetLabel[] = "🗑 Réinitialiser ce profil";
+    same_line_or_wrap(button_width(kResetLabel));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(kResetColour));
-    const bool reset = hint_button("🗑 Réinitialiser ce profil", true, {});
+    const bool reset = hint_button(kResetLabel, true, {});
     ImGui::PopStyleColor();
     if (reset) app.data_presets[index] = factory_preset(number);
 }

@@ -64,9 +64,9 @@ void show_scope_toolbar(App& app) {
         radio_ready(app));
     if (click.read) read_all_scope_edges(app);
     if (click.write) write_all_scope_edges(app);
-    vertical_separator();
-    if (hint_button("🔄 Rétablir les limites Scope usine", true,
-                    "Réinitialise les 13 bandes avec les fréquences par défaut du manuel Icom")) {
+    constexpr char kReset[] = "🔄 Rétablir les limites Scope usine";
+    separator_or_wrap(button_width(kReset));
+    if (hint_button(kReset, true, "Réinitialise les 13 bandes avec les fréquences par défaut du manuel Icom")) {
         reset_scope_bands(app);
     }
 }

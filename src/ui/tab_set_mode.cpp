@@ -1,7 +1,6 @@
 #include "ui/tab_set_mode.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <string>
 
@@ -20,25 +19,12 @@ constexpr std::string_view kWriteHint = "Transmet les réglages affichés vers l
 constexpr const char* kResetButton = "🔄 Réinitialiser usine";
 constexpr std::string_view kResetHint = "Remet tous les paramètres avancés aux valeurs constructeur";
 
-// Keeps the next item on this line when it fits (after a separator when asked), else starts a
-// new line with it, so that the toolbar wraps instead of running off the window.
-void next_toolbar_item(float item_width, bool separated) {
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float separator = separated ? 1.0f + 2.0f * spacing : 0.0f;
-    const float right = ImGui::GetWindowPos().x + ImGui::GetContentRegionMax().x;
-    if (ImGui::GetItemRectMax().x + spacing + separator + item_width > right) return;
-    ImGui::SameLine();
-    if (!separated) return;
-    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
-    ImGui::SameLine();
-}
-
 void show_category_selector(std::uint8_t& category) {
     bool first = true;
     for (const SetModeCategoryLabel& entry : kSetModeCategoryLabels) {
         const std::string label(entry.label);
         const float width = ImGui::CalcTextSize(label.c_str()).x;
-        if (!first) next_toolbar_item(width, false);
+        if (!first) same_line_or_wrap(width);
         first = false;
         if (ImGui::Selectable(label.c_str(), category == entry.value, ImGuiSelectableFlags_None, ImVec2(width, 0.0f))) {
             category = entry.value;
@@ -48,14 +34,14 @@ void show_category_selector(std::uint8_t& category) {
 
 void show_block_buttons(App& app) {
     const bool ready = radio_ready(app);
-    next_toolbar_item(button_width(kReadButton), true);
+    separator_or_wrap(button_width(kReadButton));
     if (hint_button(kReadButton, ready, kReadHint)) read_set_mode_block(app);
-    next_toolbar_item(button_width(kWriteButton), false);
+    same_line_or_wrap(button_width(kWriteButton));
     if (write_hint_button(kWriteButton, ready, kWriteHint)) write_set_mode_block(app);
 }
 
 void show_reset(App& app) {
-    next_toolbar_item(button_width(kResetButton), true);
+    separator_or_wrap(button_width(kResetButton));
     if (hint_button(kResetButton, true, kResetHint)) reset_set_mode_defaults(app);
 }
 

@@ -1,7 +1,11 @@
 #include "ui/tab_stacking.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include <fmt/format.h>
 
+#include "civ/band_codes.hpp"
 #include "civ/band_stacks.hpp"
 #include "model/factory.hpp"
 #include "ui/app.hpp"
@@ -22,6 +26,12 @@ void journal_batch(App& app, LogList& warnings, const BlockSummary& summary, std
                    std::string_view head) {
     for (LogEntry& warning : warnings) app.journal.push_back(std::move(warning));
     app.journal.push_back(batch_closing_entry(summary, done, head));
+}
+
+std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {
+    return static_cast<std::size_t>(std::count_if(band_stacks.begin(), band_stacks.end(), [](const BandStack& band) {
+        return radio_band_byte(band.BandCode).has_value();
+    }));
 }
 
 }  // namespace
@@ -52,15 +62,21 @@ void reset_band_stacks(App& app) {
 }
 
 void show_stacking_toolbar(App& app) {
-    const ReadWriteClick click = read_write_buttons(
-        {"📥 Lire les 39 Registres (1A 01)", "Interroge l'IC-7300 pour récupérer les 3 piles de chacune des 13 bandes"},
-        {"📤 Écrire les 39 Registres", "Transmet les 39 registres configurés vers la mémoire de l'IC-7300"},
-        radio_ready(app));
+    // The counts say what travels: the bands the radio keeps no registers for are not exchanged.
+    const std::size_t bands = exchanged_band_count(app.band_stacks);
+    const std::size_t registers = 3 * bands;
+    const std::string read = fmt::format("📥 Lire les {} Registres (1A 01)", registers);
+    const std::string read_hint =
+        fmt::format("Interroge l'IC-7300 pour récupérer les 3 piles de chacune des {} bandes qui en ont", bands);
+    const std::string write = fmt::format("📤 Écrire les {} Registres", registers);
+    const std::string write_hint =
+        fmt::format("Transmet les {} registres configurés vers la mémoire de l'IC-7300", registers);
+    const ReadWriteClick click = read_write_buttons({read, read_hint}, {write, write_hint}, radio_ready(app));
     if (click.read) read_all_band_stacks(app);
     if (click.write) write_all_band_stacks(app);
-    vertical_separator();
-    if (hint_button("🔄 Réinitialiser aux valeurs usine", true,
-                    "Restaure les fréquences et modes par défaut du manuel constructeur Icom")) {
+    constexpr char kReset[] = "🔄 Réinitialiser aux valeurs usine";
+    separator_or_wrap(button_width(kReset));
+    if (hint_button(kReset, true, "Restaure les fréquences et modes par défaut du manuel constructeur Icom")) {
         reset_band_stacks(app);
     }
 }

@@ -24,9 +24,10 @@ bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) { return store_hz(hz, 
 // as an addition to the old value; here every edit of the text is read as a frequency, and a
 // text that does not parse changes nothing.
 bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint64_t& hz, double shown_mhz,
-                  double lowest_mhz, double highest_mhz) {
+                  double lowest_mhz, double highest_mhz, bool empty) {
     char text[64];
-    const std::string shown = format_mhz_field(shown_mhz);
+    // An empty field opens empty: no frequency is offered that the record does not hold.
+    const std::string shown = empty ? std::string() : format_mhz_field(shown_mhz);
     std::strncpy(text, shown.c_str(), sizeof text - 1);
     text[sizeof text - 1] = '\0';
     const ImGuiInputTextFlags flags =
@@ -44,7 +45,7 @@ bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint6
 }  // namespace
 
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
-                          float mhz_per_pixel) {
+                          float mhz_per_pixel, const char* empty_text) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
     ImGuiContext& g = *GImGui;
@@ -87,7 +88,8 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
         }
         if (text_entry) remember_value_before_edit(id, hz);
     }
-    if (text_entry) return edit_as_text(frame, id, label, hz, shown_mhz, lowest_mhz, highest_mhz);
+    const bool empty = empty_text != nullptr;
+    if (text_entry) return edit_as_text(frame, id, label, hz, shown_mhz, lowest_mhz, highest_mhz, empty);
 
     const ImU32 frame_colour =
         ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg);
@@ -101,8 +103,12 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
         changed = store_mhz(hz, dragged_mhz, id);
     }
 
-    const std::string text = format_mhz_field(changed ? dragged_mhz : shown_mhz);
+    const bool dimmed = empty && !changed;
+    const std::string text = dimmed ? std::string(empty_text) : format_mhz_field(changed ? dragged_mhz : shown_mhz);
+    if (dimmed) ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::grey));
     ImGui::RenderTextClipped(frame.Min, frame.Max, text.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
+    if (dimmed) ImGui::PopStyleColor();
+    report_shown_text(text, frame.Min, frame.Max);
     if (label_size.x > 0.0f) {
         ImGui::RenderText(ImVec2(frame.Max.x + style.ItemInnerSpacing.x, frame.Min.y + style.FramePadding.y), label);
     }

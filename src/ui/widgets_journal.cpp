@@ -60,6 +60,10 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
         styled_label("Aucun événement enregistré.", {FontFace::oblique, body_text_size, palette::grey});
         return;
     }
+    // A message longer than the list is wide is read whole in the hint of its row, broken into
+    // lines as wide as the list's view.
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float hint_width = std::max(window->InnerRect.GetWidth() - 2.0f * ImGui::GetStyle().WindowPadding.x, 1.0f);
     // A long journal costs only the rows in view.
     // The row height is known beforehand, so no row outside the view is laid out to measure it.
     ImGuiListClipper clipper;
@@ -67,10 +71,18 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             ImGui::PushID(i);
-            show_journal_row(entries[static_cast<std::size_t>(i)]);
+            const LogEntry& entry = entries[static_cast<std::size_t>(i)];
+            show_journal_row(entry);
+            if (ImGui::IsItemHovered()) show_journal_message_hint(entry, hint_width);
             ImGui::PopID();
         }
     }
+}
+
+void show_journal_message_hint(const LogEntry& entry, float width) {
+    ImGui::BeginTooltip();
+    wrapped_label(entry.message, TextStyle{FontFace::mono, kMessageSize, log_kind_style(entry.kind).message}, width);
+    ImGui::EndTooltip();
 }
 
 }  // namespace varnolt

@@ -20,11 +20,11 @@ void same_line_or_wrap(float next_item_width) {
     if (next_right <= right_edge_of_region()) ImGui::SameLine();
 }
 
-void separator_or_wrap(float block_width) {
+void separator_or_wrap(float next_item_width) {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     constexpr float separator = 1.0f;
-    const float block_right = ImGui::GetItemRectMax().x + 2.0f * spacing + separator + block_width;
-    if (block_right <= right_edge_of_region()) vertical_separator();
+    const float next_right = ImGui::GetItemRectMax().x + 2.0f * spacing + separator + next_item_width;
+    if (next_right <= right_edge_of_region()) vertical_separator();
 }
 
 float button_width(std::string_view label) {
@@ -75,6 +75,9 @@ bool begin_grid(const char* id, int columns, const GridStyle& style) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(style.spacing_x / 2.0f, style.spacing_y / 2.0f));
     const bool open = ImGui::BeginTable(id, columns, flags);
     ImGui::PopStyleVar();
+    if (open) {
+        for (const float width : style.column_widths) ImGui::TableSetupColumn("", ImGuiTableColumnFlags_WidthFixed, width);
+    }
     if (open && style.scrolls_under_header) ImGui::TableSetupScrollFreeze(0, 1);
     // The striped rows reach half a spacing past the last cell; beyond the group frame's margin
     // they would spill out of the frame.

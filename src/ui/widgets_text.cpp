@@ -1,6 +1,7 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -92,6 +93,40 @@ void styled_label(std::string_view text, const TextStyle& style) {
     const ImGuiID id = text.empty() ? 0 : text_id(window, text);
     if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return;
     draw_text(window->DrawList, font, bb.Min, style.colour, text);
+    if (id != 0) report_item_text(id, text);
+}
+
+void report_shown_text([[maybe_unused]] std::string_view text, [[maybe_unused]] ImVec2 min,
+                       [[maybe_unused]] ImVec2 max) {
+#ifdef IMGUI_ENABLE_TEST_ENGINE
+    ImGuiContext& g = *GImGui;
+    if (!g.TestEngineHookItems || text.empty()) return;
+    const ImGuiID id = text_id(g.CurrentWindow, text);
+    IMGUI_TEST_ENGINE_ITEM_ADD(ImRect(min, max), id);
+    report_item_text(id, text);
+#endif
+}
+
+ImVec2 wrapped_text_size(std::string_view text, const TextStyle& style, float wrap_width) {
+    const SizedFont font = sized_font(style.face, style.size);
+    const TextRange range = text_range(text);
+    return font.font->CalcTextSizeA(font.pixels, FLT_MAX, wrap_width, range.begin, range.end);
+}
+
+void wrapped_label(std::string_view text, const TextStyle& style, float wrap_width) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (window->SkipItems) return;
+    if (wrap_width <= 0.0f) wrap_width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const SizedFont font = sized_font(style.face, style.size);
+    const TextRange range = text_range(text);
+    const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, wrap_width, range.begin, range.end);
+    const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
+    const ImRect bb(pos, pos + size);
+    ImGui::ItemSize(size, 0.0f);
+    const ImGuiID id = text.empty() ? 0 : text_id(window, text);
+    if (!ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav)) return;
+    window->DrawList->AddText(font.font, font.pixels, bb.Min, imgui_colour(style.colour), range.begin, range.end,
+                              wrap_width);
     if (id != 0) report_item_text(id, text);
 }
 

@@ -16,6 +16,23 @@ bool UiItem::visible() const {
     return visible_region.GetWidth() > 0 && visible_region.GetHeight() > 0 && visible_region.Contains(at);
 }
 
+namespace {
+
+// Rectangles meet on fractional positions: a tenth of a point is not a cut.
+constexpr float kEdgeTolerance = 0.1f;
+
+}  // namespace
+
+bool UiItem::fully_visible() const {
+    return horizontally_unclipped() && whole.Min.y >= visible_region.Min.y - kEdgeTolerance &&
+           whole.Max.y <= visible_region.Max.y + kEdgeTolerance;
+}
+
+bool UiItem::horizontally_unclipped() const {
+    return visible_region.GetWidth() > 0 && whole.Min.x >= visible_region.Min.x - kEdgeTolerance &&
+           whole.Max.x <= visible_region.Max.x + kEdgeTolerance;
+}
+
 std::string UiItem::visible_label() const {
     const size_t hashes = label.find("##");
     return hashes == std::string::npos ? label : label.substr(0, hashes);
@@ -168,6 +185,38 @@ bool UiDriver::click(std::string_view label) {
     return item && click(*item);
 }
 
+bool UiDriver::hover(const UiItem& item) {
+    const auto current = find_by_id(item.id);
+    if (!current || !current->visible()) return false;
+    mouse_ = centre(current->rect);
+    run_frames(2);
+    return true;
+}
+
+bool UiDriver::hover(std::string_view label) {
+    const auto item = find(label);
+    return item && hover(*item);
+}
+
+bool UiDriver::drew_colour(const UiItem& item, Rgba colour) const {
+    ImGui::SetCurrentContext(context_);
+    const ImDrawData* draw_data = ImGui::GetDrawData();
+    if (draw_data == nullptr) return false;
+    const ImU32 wanted = IM_COL32(colour.r, colour.g, colour.b, 0);
+    constexpr ImU32 kWithoutAlpha = ~IM_COL32_A_MASK;
+    ImRect area = item.rect;
+    area.Expand(kEdgeTolerance);
+    for (int list = 0; list < draw_data->CmdListsCount; ++list) {
+        const ImDrawList* draw = draw_data->CmdLists[list];
+        for (const ImDrawVert& vertex : draw->VtxBuffer) {
+            if ((vertex.col & kWithoutAlpha) == wanted && (vertex.col & IM_COL32_A_MASK) != 0 &&
+                area.Contains(vertex.pos))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool UiDriver::press_key(ImGuiKey key, bool with_ctrl) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
@@ -219,19 +268,37 @@ ImGuiWindow* window_named(ImGuiContext* context, std::string_view name) {
 
 }  // namespace
 
-bool UiDriver::set_scroll_y(std::string_view window_name, float scroll_y) {
+bool UiDriver::set_scroll(std::string_view window_name, ImGuiAxis axis, float scroll) {
     ImGui::SetCurrentContext(context_);
     ImGuiWindow* window = window_named(context_, window_name);
     if (window == nullptr) return false;
-    ImGui::SetScrollY(window, scroll_y);
+    if (axis == ImGuiAxis_X) {
+        ImGui::SetScrollX(window, scroll);
+    } else {
+        ImGui::SetScrollY(window, scroll);
+    }
     run_frames(2);
     return true;
+}
+
+bool UiDriver::set_scroll_y(std::string_view window_name, float scroll_y) {
+    return set_scroll(window_name, ImGuiAxis_Y, scroll_y);
 }
 
 std::optional<float> UiDriver::max_scroll_y(std::string_view window_name) const {
     ImGuiWindow* window = window_named(context_, window_name);
     if (window == nullptr) return std::nullopt;
     return window->ScrollMax.y;
+}
+
+bool UiDriver::set_scroll_x(std::string_view window_name, float scroll_x) {
+    return set_scroll(window_name, ImGuiAxis_X, scroll_x);
+}
+
+std::optional<float> UiDriver::max_scroll_x(std::string_view window_name) const {
+    ImGuiWindow* window = window_named(context_, window_name);
+    if (window == nullptr) return std::nullopt;
+    return window->ScrollMax.x;
 }
 
 bool UiDriver::scroll_into_view(const UiItem& item) {
@@ -272,7 +339,11 @@ UiItem& UiDriver::frame_item(ImGuiID id) {
 void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
     UiItem& item = frame_item(id);
     item.rect = bounds;
-    if (ctx.LastItemData.ID == id) item.item_flags = ctx.LastItemData.InFlags;
+    item.whole = bounds;
+    if (ctx.LastItemData.ID == id) {
+        item.item_flags = ctx.LastItemData.InFlags;
+        item.whole.Add(ctx.LastItemData.Rect);
+    }
     if (ctx.CurrentWindow != nullptr) {
         item.window = ctx.CurrentWindow->Name;
         item.id_seed = ctx.CurrentWindow->IDStack.back();
@@ -285,11 +356,16 @@ void UiDriver::item_added(ImGuiContext& ctx, const ImRect& bounds, ImGuiID id) {
                                      (window->Flags & ImGuiWindowFlags_MenuBar) != 0;
             region.ClipWithFull(in_menu_bar ? window->MenuBarRect() : window->InnerClipRect);
         }
-        // A table hides the rows that scroll under its frozen ones: its cells' clip rectangle
-        // starts below them (and has no lower end).
+        // A table cuts what runs past its cell's column, and hides the rows that scroll under its
+        // frozen ones: its cells' clip rectangle starts below them (and has no lower end).
         if (ctx.CurrentTable != nullptr && ctx.CurrentWindow == ctx.CurrentTable->InnerWindow) {
-            region.Min.y = std::max(region.Min.y, ctx.CurrentWindow->ClipRect.Min.y);
+            const ImRect& cell = ctx.CurrentWindow->ClipRect;
+            region.Min.x = std::max(region.Min.x, cell.Min.x);
+            region.Max.x = std::min(region.Max.x, cell.Max.x);
+            region.Min.y = std::max(region.Min.y, cell.Min.y);
         }
+        item.scrollbar = id == ImGui::GetWindowScrollbarID(ctx.CurrentWindow, ImGuiAxis_X) ||
+                         id == ImGui::GetWindowScrollbarID(ctx.CurrentWindow, ImGuiAxis_Y);
         item.visible_region = region;
     }
 }

@@ -3,6 +3,7 @@
 // records every item through the test-engine hooks, and acts on items as a user would: moves the
 // mouse over them, clicks, selects and types text.
 
+#include "model/labels.hpp"
 #include "platform/fonts.hpp"
 #include "platform/gui_application.hpp"
 #include "ui/test_engine_hooks.hpp"
@@ -24,14 +25,17 @@ namespace varnolt {
 struct UiItem {
     ImGuiID id = 0;
     std::string label;  // as handed to the toolkit, any "##id" part included
-    ImRect rect;
+    ImRect rect;  // what takes a click (a slider's or a field's frame, without its label)
+    ImRect whole;  // the item as drawn, its label included
     // The part of the screen where the item's window shows anything: the window's inner clip
     // rectangle cut by those of the windows that hold it (scroll areas) and by the display, and
-    // in a table below the rows it keeps in view while the others scroll (a frozen header).
+    // in a table by its cell's columns and below the rows it keeps in view while the others scroll
+    // (a frozen header).
     ImRect visible_region;
     ImGuiItemStatusFlags status = 0;
     ImGuiItemFlags item_flags = 0;
     std::string window;  // the toolkit's name of the window holding the item
+    bool scrollbar = false;  // a window's own scroll bar, drawn beside the region it scrolls
     ImGuiID id_seed = 0;  // top of the id stack when the item was added
 
     std::string visible_label() const;  // the label up to "##"
@@ -40,6 +44,11 @@ struct UiItem {
     // The item's centre lies where its window shows it: a user can see and click it. The toolkit
     // records items that a scroll area hides, and does not clip table cells vertically.
     bool visible() const;
+    // The whole item, label included, lies where its window shows it: nothing of it is cut off.
+    bool fully_visible() const;
+    // Nothing of it, label included, is cut off at the left or right edge (a scroll area may hide
+    // it vertically).
+    bool horizontally_unclipped() const;
 };
 
 class UiDriver final : public GuiContext, private ItemRecorder {
@@ -78,6 +87,12 @@ public:
     // The same at a point of the item given as a fraction of its width and height (a slider's
     // grab lands there); the centre is (0.5, 0.5).
     bool click_at(const UiItem& item, ImVec2 fraction);
+    // The mouse over the item's centre for two frames, no button pressed: its hover hint shows.
+    bool hover(const UiItem& item);
+    bool hover(std::string_view label);
+    // Whether the last frame drew anything inside the item's rectangle in that colour (its alpha
+    // aside): the text of a coloured button, the fill of a coloured one, a coloured label.
+    bool drew_colour(const UiItem& item, Rgba colour) const;
     // Clicks a single-line text field, selects and deletes its text, types `text`, presses Enter
     // (unless told not to: the field keeps the focus then).
     bool type_text(const UiItem& item, std::string_view text, bool press_enter = true);
@@ -94,6 +109,9 @@ public:
     bool set_scroll_y(std::string_view window, float scroll_y);
     // The name of the window holding `item` and its highest vertical scroll.
     std::optional<float> max_scroll_y(std::string_view window) const;
+    // The same sideways.
+    bool set_scroll_x(std::string_view window, float scroll_x);
+    std::optional<float> max_scroll_x(std::string_view window) const;
 
     // The labels of the last frame's items, one a line, for failure messages.
     std::string describe_items() const;
@@ -116,6 +134,7 @@ private:
     const char* debug_label(ImGuiContext& ctx, ImGuiID id) override;
 
     UiItem& frame_item(ImGuiID id);
+    bool set_scroll(std::string_view window, ImGuiAxis axis, float scroll);
     bool press_key(ImGuiKey key, bool with_ctrl);
 
     ImGuiContext* context_ = nullptr;

@@ -1,0 +1,190 @@
+// Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
+// sub-view, the restore's confirmation, and a few pictures of a full dump running against the
+// simulated radio behind a pseudo-terminal: what a user sees, to look at. Each picture is written
+// as OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
+//
+// Usage: varnolt_screenshots OUT WIDTHxHEIGHT...
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/fonts.hpp"
+#include "support/pty_link.hpp"
+#include "support/screen_views.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "ui/app.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ToolContext final : public GuiContext {
+public:
+    explicit ToolContext(const FontSet& fonts) : fonts_(fonts) {}
+    void request_repaint() override {}
+    void request_close() override {}
+    const FontSet& fonts() const override { return fonts_; }
+
+private:
+    const FontSet& fonts_;
+};
+
+class Shooter {
+public:
+    Shooter(GLFWwindow* window, App& app, ToolContext& context, std::filesystem::path folder)
+        : window_(window), app_(app), context_(context), folder_(std::move(folder)) {}
+
+    void draw_frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            draw_one();
+            glfwSwapBuffers(window_);
+        }
+    }
+
+    // One more frame read back before it is shown, bottom row last, as a binary PPM picture.
+    void shoot(const std::string& name) {
+        draw_frames(2);
+        const auto [width, height] = draw_one();
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        glfwSwapBuffers(window_);
+        const std::filesystem::path file = folder_ / fmt::format("{}x{}_{}.ppm", width, height, name);
+        std::ofstream out(file, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (int row = height - 1; row >= 0; --row)
+            out.write(reinterpret_cast<const char*>(&pixels[static_cast<std::size_t>(row) * width * 3]),
+                      static_cast<std::streamsize>(width) * 3);
+        std::printf("%s\n", file.string().c_str());
+    }
+
+private:
+    std::pair<int, int> draw_one() {
+        glfwPollEvents();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplGlfw_NewFrame();
+        // The pointer stays off the window: no hover hint stands over the pictures.
+        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        ImGui::NewFrame();
+        run_frame(app_, context_);
+        ImGui::Render();
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(window_, &width, &height);
+        glViewport(0, 0, width, height);
+        glClearColor(0.035f, 0.035f, 0.035f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return {width, height};
+    }
+
+    GLFWwindow* window_;
+    App& app_;
+    ToolContext& context_;
+    std::filesystem::path folder_;
+};
+
+void shoot_every_view(Shooter& shooter, App& app) {
+    for (const testing::ScreenView& view : testing::every_screen_view()) {
+        testing::show_view(app, view);
+        shooter.shoot(view.name);
+    }
+}
+
+// A radio that answers 30 ms late, as a slow link does, so that the dump is seen running.
+void shoot_a_dump(Shooter& shooter, App& app) {
+    testing::RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    radio.options.latency = 30ms;
+    testing::PtyLink link(std::move(radio));
+    if (!link.error().empty()) {
+        std::fprintf(stderr, "pseudo-terminal: %s\n", link.error().c_str());
+        return;
+    }
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    app.current_tab = Tab::Memories;
+    ask_full_restore(app);
+    shooter.shoot("10_restore_confirmation");
+    ImGui::GetCurrentContext()->OpenPopupStack.clear();
+    shooter.draw_frames(2);
+
+    start_full_dump(app);
+    for (int k = 0; k < 4 && app.busy; ++k) {
+        const auto until = std::chrono::steady_clock::now() + 700ms;
+        while (std::chrono::steady_clock::now() < until) shooter.draw_frames(1);
+        shooter.shoot(fmt::format("11_dump_running_{}", k));
+    }
+    app.current_tab = Tab::Diagnostics;
+    shooter.shoot("12_dump_running_diagnostics");
+    while (app.busy) shooter.draw_frames(1);
+    shooter.shoot("13_after_dump_memories_diagnostics");
+    app.current_tab = Tab::Memories;
+    shooter.shoot("14_after_dump_memories");
+    disconnect_port(app);
+}
+
+int shoot_at(const std::filesystem::path& folder, int width, int height) {
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(width, height, "Varnolt - captures", nullptr, nullptr);
+    if (window == nullptr) return 1;
+    glfwMakeContextCurrent(window);
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    const FontSet fonts = build_font_atlas(*ImGui::GetIO().Fonts, find_system_fonts(), 1.0f);
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+    {
+        ToolContext context(fonts);
+        App app = construct_app(CreationContext{ImGui::GetCurrentContext(), &fonts, [] {}});
+        use_ui_fonts(&fonts);
+        Shooter shooter(window, app, context, folder);
+        shooter.draw_frames(3);
+        shoot_every_view(shooter, app);
+        shoot_a_dump(shooter, app);
+        use_ui_fonts(nullptr);
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    return 0;
+}
+
+}  // namespace
+}  // namespace varnolt
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUT WIDTHxHEIGHT...\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    if (!glfwInit()) return 1;
+    int status = 0;
+    for (int i = 2; i < argc; ++i) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[i], "%dx%d", &width, &height) != 2) return 2;
+        status |= varnolt::shoot_at(folder, width, height);
+    }
+    glfwTerminate();
+    return status;
+}
