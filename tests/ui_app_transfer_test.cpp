@@ -110,7 +110,7 @@ TEST_F(TransferWindow, DumpFromTheConnectionBarShowsProgressAndReadsTheRadio) {
 
 TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     app.memories[4].Name = "Relais";
-    app.memories[4].FrequencyHz = 145'600'000;
+    app.memories[4].FrequencyHz = 29'620'000;
     app.memories[4].Mode = OperatingMode::FM;
     ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
     ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
@@ -122,7 +122,7 @@ TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     ASSERT_FALSE(app.busy) << "the restore did not end";
     EXPECT_EQ(app.journal.back().message, "Restore Intégral achevé avec succès vers l'IC-7300.");
     EXPECT_EQ(radio.state.memory(5).name, "Relais    ");
-    EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 145'600'000u);
+    EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 29'620'000u);
     EXPECT_EQ(app.memories[4].Name, "Changé");
 }
 

@@ -388,7 +388,7 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
 
     app.cw_memories[3].Text = std::string(70, 'e');
-    app.cw_memories[6].Text = "#";  // a space once encoded: accepted
+    app.cw_memories[6].Text = "#";  // no keyer sign: refused before it is sent
     radio.options.nak_all = true;
     press("📤 Écrire mémoires CW");
     EXPECT_EQ(new_lines(),
