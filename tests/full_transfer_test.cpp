@@ -406,6 +406,22 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
                     rig.port);
 }
 
+// The memory that gives up the contest number is written before the one that takes it.
+TEST(FullRestore, TheCwMemoryTakingTheContestNumberGoesLast) {
+    TransferRig rig;
+    rig.radio.state.keyer_memories[1] = "5NN *";
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.cw_memories[0].Text = "CQ TEST *";
+    blocks.cw_memories[1].Text = "5NN";
+    run_full_restore_job(rig.job(blocks));
+    std::vector<std::uint8_t> order;
+    for (const auto& f : rig.radio.received())
+        if (f.size() > 7 && f[4] == 0x1A && f[5] == 0x02) order.push_back(f[6]);
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{2, 3, 4, 5, 6, 7, 8, 1}));
+    EXPECT_EQ(rig.radio.state.keyer_memories[0], "CQ TEST *");
+    expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
+}
+
 // Records a file can hold and the radio cannot, restored to the simulated radio: not one frame goes
 // out for them, each counts as a failure, the rest is written and the closing text is no success.
 TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {

@@ -126,5 +126,21 @@ TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     EXPECT_EQ(app.memories[4].Name, "Changé");
 }
 
+TEST_F(TransferWindow, ARestoreWithTwoContestNumbersWarnsBeforeItStarts) {
+    app.cw_memories[0].Text = "CQ TEST *";
+    app.cw_memories[1].Text = "599 * BK";
+    const std::size_t before = app.journal.size();
+    ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
+    ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
+    ASSERT_GT(app.journal.size(), before);
+    EXPECT_EQ(app.journal[before].kind, LogKind::Warn);
+    EXPECT_EQ(app.journal[before].message,
+              "[CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M1, M2) : l'IC-7300 ne l'accepte que "
+              "dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.");
+    run_until_idle();
+    EXPECT_EQ(radio.state.keyer_memories[0], "CQ TEST *");
+    EXPECT_EQ(app.journal.back().kind, LogKind::Warn);  // the radio refused the second one
+}
+
 }  // namespace
 }  // namespace varnolt
