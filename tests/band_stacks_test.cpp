@@ -192,6 +192,24 @@ TEST(BandStackBlocks, ARegisterTheRadioCannotHoldIsNamedAndNotSent) {
     for (const auto& body : bench.bodies()) EXPECT_NE(body[3], 0x02);
 }
 
+TEST(BandStackBlocks, ACorruptReplyKeepsTheRegisterAndIsNamed) {
+    RadioBench bench;
+    bench.radio.options.lost_bytes = {{{0x1A, 0x01, 0x04, 0x02}, 9}};
+    std::vector<BandStack> bands(1);
+    bands[0].BandCode = 4;
+    for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 10'100'000};
+    const StackRegister kept = bands[0].registers[1];
+    LogList log;
+    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands, &log), (BlockSummary{3, 1, 0, 0}));
+    EXPECT_EQ(bands[0].registers[1], kept);
+    EXPECT_EQ(bands[0].registers[0].FrequencyHz, bench.radio.state.band_stacks[3][0].frequency_hz);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message.rfind("[CI-V 1A 01] Bande 4 Pile 2 : Réponse corrompue (longueur 22 au lieu de 23) | RX: [", 0),
+              0u)
+        << log[0].message;
+}
+
 TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {
     RadioBench bench;
     bench.radio.options.nak_all = true;

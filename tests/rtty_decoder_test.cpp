@@ -184,6 +184,22 @@ TEST(RttyDecoderBlock, ValuesTheRadioCannotHoldAreNamedAndNotSent) {
     }
 }
 
+TEST(RttyDecoderBlock, ACorruptReplyKeepsTheFieldAndIsNamed) {
+    RadioBench bench;
+    bench.radio.state.settings.items[36] = {0x00};  // mark 1275 Hz, lost on the way
+    bench.radio.options.lost_bytes = {{{0x1A, 0x05, 0x00, 0x36}, 8}};
+    RttyDecoderSettings settings;
+    settings.MarkHz = 1615;
+    LogList log;
+    const BlockSummary summary = read_rtty_decoder(&bench.port, 0x94, settings, &log);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(settings.MarkHz, 1615);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message,
+              "RTTY Mark : Réponse corrompue (longueur 9 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 FD]");
+}
+
 TEST(RttyDecoderBlock, FailuresLeaveFieldsAndNoPortSendsNothing) {
     RadioBench bench;
     bench.radio.options.silent = true;

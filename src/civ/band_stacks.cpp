@@ -94,10 +94,15 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
             }
             const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
             ++summary.attempted;
-            if (reply && is_refused(*reply))
+            if (reply && is_refused(*reply)) {
                 ++summary.refused;
-            else if (!reply || !parse_stack_register_reply(*reply, band.BandCode, *target).ok())
+            } else if (!reply) {
                 ++summary.failed;
+            } else if (const Status decoded = parse_stack_register_reply(*reply, band.BandCode, *target); !decoded) {
+                ++summary.failed;
+                append_line(log, LogKind::Err,
+                            fmt::format("[CI-V 1A 01] Bande {} Pile {} : {}", band.BandCode, number, decoded.error()));
+            }
             current_clock().sleep_for(25ms);
         }
     }

@@ -30,8 +30,8 @@ Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint
 
 // Every register of every band, 25 ms (read) or 30 ms (write) after each exchange. The registers of a
 // band the radio keeps none for are skipped and, given a list, warned of once for the band. A
-// register holding a value the radio cannot hold is not sent: it fails, and given a list its ERR
-// line names it.
+// corrupt reply, and a register holding a value the radio cannot hold (which is not sent), fail,
+// and given a list their ERR line names the register and the reason.
 BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands,
                               LogList* log = nullptr);
 BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span<const BandStack> bands,

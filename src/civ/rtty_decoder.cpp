@@ -159,6 +159,9 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
         const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
         if (!value) {
             count_write(summary, Status{fail(value.error())});
+            // A reply came and was not one the radio sends: said with its bytes.
+            if (link_fault(value.error()) == LinkFault::Other && !is_refusal(value.error()))
+                append_line(log, LogKind::Err, fmt::format("{} : {}", rtty_row(id).name, value.error()));
             return std::nullopt;
         }
         ++summary.attempted;

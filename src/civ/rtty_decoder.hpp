@@ -69,7 +69,8 @@ Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t addr
 Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row,
                                 std::uint8_t value);
 
-// Every setting in table order, 20 ms between two exchanges; a failed read leaves its field as it was.
+// Every setting in table order, 20 ms between two exchanges; a failed read leaves its field as it was,
+// and given a list a reply that did not decode has its ERR line.
 // A setting the radio has no command for (or a shift of 850 Hz) is skipped and, given a list, warned of.
 // A value the radio cannot hold is not written: it fails, and given a list its ERR line names it.
 BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecoderSettings& settings,
