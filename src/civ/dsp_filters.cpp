@@ -1,6 +1,5 @@
 #include "civ/dsp_filters.hpp"
 
-#include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -25,6 +24,11 @@ constexpr auto kCommandLimit = 200ms;
 unsigned highest_index(DspMode mode) { return mode == DspMode::AM ? 49 : mode == DspMode::RTTY ? 31 : 40; }
 
 std::string_view filter_name(int filter) { return filter == 1 ? "FIL1" : filter == 2 ? "FIL2" : "FIL3"; }
+
+// FE FE E0 radio 1A 03 index FD, and FE FE E0 radio 04 mode filter FD: eight bytes each.
+constexpr std::size_t kReplySize = 8;
+constexpr std::size_t kIndexAt = 6;
+constexpr std::size_t kModeAt = 5, kFilterAt = 6;
 
 template <class Set>
 auto& width_of(Set& set, int filter) {
@@ -82,8 +86,8 @@ std::optional<std::uint8_t> index_for_width(DspMode mode, std::uint32_t width_hz
 
 Result<std::uint32_t> parse_width_reply(std::span<const std::uint8_t> reply, DspMode mode) {
     if (!echoes_command(reply, {0x1A, 0x03})) return fail("Réponse CI-V 1A 03 non trouvée");
-    if (const Status length = check_reply_length(reply, {8}); !length) return fail(length.error());
-    const std::uint8_t index = reply[6];
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return fail(length.error());
+    const std::uint8_t index = reply[kIndexAt];
     const auto width = width_from_index(mode, index);
     if (!width)
         return corrupt_reply(fmt::format("indice de largeur 0x{:02X}, hors des valeurs de l'IC-7300", index), reply);
@@ -92,11 +96,12 @@ Result<std::uint32_t> parse_width_reply(std::span<const std::uint8_t> reply, Dsp
 
 Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> reply) {
     if (!echoes_command(reply, {0x04})) return fail("Réponse mode/filtre 04 non trouvée");
-    if (const Status length = check_reply_length(reply, {8}); !length) return fail(length.error());
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return fail(length.error());
     ReplyFields fields(reply);
-    const std::uint8_t mode = reply[5];
-    (void)fields.mode(5);
-    const std::uint8_t filter = fields.filter(6);
+    // The mode is kept as the radio's own code, once known to be one of its codes.
+    const std::uint8_t mode = reply[kModeAt];
+    (void)fields.mode(kModeAt);
+    const std::uint8_t filter = fields.filter(kFilterAt);
     if (!fields.sound()) return fields.error();
     return ModeAndFilter{mode, filter};
 }

@@ -22,6 +22,7 @@ constexpr std::uint8_t kBlankMark = 0xFF;
 constexpr auto kMemoryWriteLimit = 500ms;
 
 // Reply layout, counted from the first FE: header, 1A 00, the channel, then the record.
+constexpr std::size_t kChannelAt = 6;
 constexpr std::size_t kSplitAt = 8;
 constexpr std::size_t kReceiveAt = 9;
 constexpr std::size_t kTransmitAt = 23;
@@ -81,13 +82,14 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
     if (const Status length = check_reply_length(reply, {kBlankReplySize, kSimplexReplySize, kFullReplySize}); !length)
         return length;
     const auto asked = encode_channel_number(channel.Channel);
-    if (reply[6] != asked[0] || reply[7] != asked[1])
+    if (reply[kChannelAt] != asked[0] || reply[kChannelAt + 1] != asked[1])
         return fail(fmt::format("Réponse CI-V 1A 00 d'un autre canal que le {:02}", channel.Channel));
 
     MemoryChannel decoded = channel;
     ReplyFields fields(reply);
     if (reply.size() == kBlankReplySize) {
-        fields.require(reply[kSplitAt] == kBlankMark, fmt::format("canal vide marqué 0x{:02X} au lieu de FF", reply[kSplitAt]));
+        fields.require(reply[kSplitAt] == kBlankMark,
+                       fmt::format("canal vide marqué 0x{:02X} au lieu de FF", reply[kSplitAt]));
         if (!fields.sound()) return fields.error();
         decoded.Blank = true;
         decoded.Name.clear();
