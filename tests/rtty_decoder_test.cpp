@@ -178,9 +178,9 @@ TEST(RttyDecoderBlock, ValuesTheRadioCannotHoldAreNamedAndNotSent) {
     EXPECT_EQ(log[0].message, "RTTY Mark : mark 2000 Hz hors de la plage de l'IC-7300, non envoyé");
     EXPECT_EQ(log[1].message, "RTTY Shift : shift 300 Hz hors de la plage de l'IC-7300, non envoyé");
     for (const Bytes& body : bench.bodies()) {
-        EXPECT_NE(Bytes(body.begin(), body.begin() + 4), (Bytes{0x1A, 0x05, 0x00, 0x36}));
-        EXPECT_NE(Bytes(body.begin(), body.begin() + std::min<std::size_t>(4, body.size())),
-                  (Bytes{0x1A, 0x05, 0x00, 0x37}));
+        const Bytes command(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(4, body.size())));
+        EXPECT_NE(command, (Bytes{0x1A, 0x05, 0x00, 0x36}));
+        EXPECT_NE(command, (Bytes{0x1A, 0x05, 0x00, 0x37}));
     }
 }
 
