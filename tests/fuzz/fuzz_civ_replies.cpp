@@ -1,6 +1,6 @@
-// The reply decoders of the settings, band, bandscope, keyer, RTTY decoder and DSP operations over
-// arbitrary replies. The first byte picks the decoder (and, where there is one, the second the
-// table row); the rest is the reply. A failed decode changes nothing; a successful one took a reply
+// The reply decoders of the settings, band, bandscope, keyer, RTTY decoder, DSP and clock
+// operations over arbitrary replies. The first byte picks the decoder (and, where there is one, the
+// second the table row); the rest is the reply. A failed decode changes nothing; a successful one took a reply
 // of its exact length and leaves only values the radio can hold.
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "civ/dsp_filters.hpp"
 #include "civ/encoding.hpp"
 #include "civ/keyer_memories.hpp"
+#include "civ/radio_clock.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
@@ -127,6 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string text = decode_keyer_text(reply);
             require(is_valid_utf8(text));
             if (reply.size() == 4) (void)decode_repeater_offset({reply[0], reply[1], reply[2], reply[3]});
+            if (const auto date = decode_radio_date(reply); date.ok())
+                require(reply.size() == 13 && date->year >= 2000 && date->year <= 2099 && date->month >= 1 &&
+                        date->month <= 12 && date->day >= 1 && date->day <= 31);
+            if (const auto time = decode_radio_time(reply); time.ok())
+                require(reply.size() == 11 && time->hour <= 23 && time->minute <= 59);
         }
     }
     return 0;
