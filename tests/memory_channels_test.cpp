@@ -522,6 +522,19 @@ TEST(MemoryOperations, EchoNoiseAndPiecesAreTolerated) {
     EXPECT_EQ(back, record);
 }
 
+TEST(MemoryOperations, AChannelNumberTheRadioDoesNotHaveIsNeitherReadNorSelected) {
+    Bench bench;
+    MemoryChannel channel = repeater();
+    channel.Channel = 102;
+    const MemoryChannel before = channel;
+    EXPECT_EQ(read_memory_channel(&bench.port, 0x94, channel).error(),
+              "Canal 102 : numéro de canal hors de la plage de l'IC-7300, non lu");
+    EXPECT_EQ(channel, before);
+    EXPECT_EQ(select_memory_channel(&bench.port, 0x94, 0).error(),
+              "Canal 0 : numéro de canal hors de la plage de l'IC-7300, non sélectionné");
+    EXPECT_TRUE(bench.radio.received().empty());
+}
+
 TEST(MemoryOperations, WithoutAPortNothingHappens) {
     MemoryChannel channel = repeater();
     const MemoryChannel before = channel;

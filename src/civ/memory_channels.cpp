@@ -163,6 +163,8 @@ Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const 
 }
 
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel) {
+    if (!radio_has_channel(channel))
+        return fail(fmt::format("Canal {} : numéro de canal hors de la plage de l'IC-7300, non sélectionné", channel));
     const CivFrame frame = memory_select_frame(radio_address, channel);
     const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());

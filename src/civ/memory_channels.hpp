@@ -17,7 +17,8 @@ Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryC
 // a refused or unanswered select fails the operation as well. A record holding a value the radio
 // cannot hold is not sent.
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel);
-// Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]".
+// Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]". A
+// channel number the radio does not have is not sent (it would name another channel).
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel);
 
 CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
