@@ -20,15 +20,14 @@ Bytes reply_with(Bytes lower, Bytes upper) {
     return reply;
 }
 
-TEST(BandEdgeFrames, SlotIsClampedAndLimitsAreSentWhateverTheFlag) {
-    EXPECT_EQ(build_band_edge_read(0x94, 0), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x01, 0xFD}));
-    EXPECT_EQ(build_band_edge_read(0x94, 45), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x30, 0xFD}));
+TEST(BandEdgeFrames, LimitsAreSentWhateverTheFlag) {
+    EXPECT_EQ(build_band_edge_read(0x94, 30), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x30, 0xFD}));
     BandEdge edge;
     edge.Slot = 12;
     edge.Enabled = false;
     edge.LowerHz = 14'000'000;
     edge.UpperHz = 14'350'000;
-    EXPECT_EQ(build_band_edge_write(0x94, edge),
+    EXPECT_EQ(*build_band_edge_write(0x94, edge),
               (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1E, 0x03, 0x12, 0x00, 0x00, 0x00, 0x14, 0x00, 0x2D, 0x00, 0x00,
                      0x35, 0x14, 0x00, 0xFD}));
 }
@@ -43,7 +42,7 @@ TEST(BandEdgeReply, LimitsAndEnabledFlag) {
         {reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x35, 0x14, 0x00}), 14'000'000, 14'350'000, true},
         {reply_with({0x20, 0x20, 0x20, 0x20, 0x20}, {0x00, 0x00, 0x35, 0x14, 0x00}), 0, 14'350'000, false},
         {reply_with({0x00, 0x00, 0x35, 0x14, 0x00}, {0x00, 0x00, 0x35, 0x14, 0x00}), 14'350'000, 14'350'000, false},
-        {reply_with({0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x1A, 0x07, 0x00, 0x00}), 0, 0, false},
+        {reply_with({0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00, 0x00, 0x00}), 0, 0, false},
     };
     for (const Case& c : cases) {
         BandEdge edge;
@@ -57,15 +56,57 @@ TEST(BandEdgeReply, LimitsAndEnabledFlag) {
     }
 }
 
-TEST(BandEdgeReply, ErrorsLeaveTheRecordUnchanged) {
-    BandEdge edge;
-    edge.LowerHz = 7;
-    EXPECT_EQ(parse_band_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}, edge).error(),
-              "Signature CI-V 1E 03 non trouvée dans la réponse");
-    // The closing FD counts as a byte: three upper bytes and FD stop one byte short of the 13th.
-    const Bytes short_reply = reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x35});
-    EXPECT_EQ(parse_band_edge_reply(short_reply, edge).error(), "Trame de réponse Band Edge trop courte");
-    EXPECT_EQ(edge.LowerHz, 7u);
+TEST(BandEdgeReply, CorruptRepliesLeaveTheRecordUnchanged) {
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* error;
+    } cases[] = {
+        {"no echo", {0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}, "Signature CI-V 1E 03 non trouvée dans la réponse"},
+        {"a byte lost", reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x35, 0x14}),
+         "Réponse corrompue (longueur 18 au lieu de 19) | RX: [FE FE E0 94 1E 03 05 00 00 00 14 00 2D 00 00 35 14 FD]"},
+        {"a digit not decimal", reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x1A, 0x07, 0x00, 0x00}),
+         "Réponse corrompue (chiffre BCD invalide 0x1A à l'octet 15) | RX: [FE FE E0 94 1E 03 05 00 00 00 14 00 2D 00 1A 07 00 00 FD]"},
+        {"the closing FD as a digit", reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x35, 0x14, 0xFD}),
+         "Réponse corrompue (chiffre BCD invalide 0xFD à l'octet 18) | RX: [FE FE E0 94 1E 03 05 00 00 00 14 00 2D 00 00 35 14 FD FD]"},
+        {"beyond the radio's range", reply_with({0x00, 0x00, 0x00, 0x14, 0x00}, {0x00, 0x00, 0x00, 0x45, 0x01}),
+         "Réponse corrompue (limite haute 145 000 000 Hz hors de la plage de l'IC-7300) | RX: [FE FE E0 94 1E 03 05 00 00 00 14 00 2D 00 00 00 45 01 FD]"},
+    };
+    for (const auto& c : cases) {
+        BandEdge edge;
+        edge.Slot = 5;
+        edge.LowerHz = 7;
+        const BandEdge before = edge;
+        EXPECT_EQ(parse_band_edge_reply(c.reply, edge).error(), c.error) << c.what;
+        EXPECT_EQ(edge, before) << c.what;
+    }
+}
+
+// Inverted or untunable limits, and a slot the radio does not have, are named and not sent.
+TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
+    const struct {
+        BandEdge edge;
+        const char* error;
+    } cases[] = {
+        {{5, true, "", 7'200'000, 7'000'000},
+         "Slot 05 : limites 7 200 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{5, true, "", 0, 0}, "Slot 05 : limites 0 Hz - 0 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{5, true, "", 144'000'000, 146'000'000},
+         "Slot 05 : limites 144 000 000 Hz - 146 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{31, true, "", 7'000'000, 7'200'000}, "Slot 31 : slot 31 hors de la plage de l'IC-7300, non envoyé"},
+    };
+    for (const auto& c : cases) {
+        RadioBench bench;
+        EXPECT_EQ(write_band_edge(&bench.port, 0x94, c.edge).error(), c.error);
+        EXPECT_TRUE(bench.radio.received().empty());
+    }
+    RadioBench bench;
+    BandEdge edge{45, false, "", 1, 2};
+    const BandEdge before = edge;
+    EXPECT_EQ(read_band_edge(&bench.port, 0x94, edge).error(),
+              "Slot 45 : numéro de slot hors de la plage de l'IC-7300, non lu");
+    EXPECT_EQ(edge, before);
+    EXPECT_TRUE(bench.radio.received().empty());
 }
 
 TEST(BandEdgeOperations, WriteThenReadBack) {
@@ -92,14 +133,14 @@ TEST(BandEdgeOperations, RefusalsNameTheRecordsOwnSlot) {
     RadioBench bench;
     bench.radio.options.nak_all = true;
     BandEdge edge;
-    edge.Slot = 45;
-    edge.LowerHz = 1;
+    edge.Slot = 4;
+    edge.LowerHz = 7'000'000;
+    edge.UpperHz = 7'200'000;
     const BandEdge before = edge;
     EXPECT_EQ(read_band_edge(&bench.port, 0x94, edge).error(),
-              "NAK 0xFA lecture Slot 45 | TX: [FE FE 94 E0 1E 03 30 FD] | RX: [FE FE E0 94 FA FD]");
+              "NAK 0xFA lecture Slot 04 | TX: [FE FE 94 E0 1E 03 04 FD] | RX: [FE FE E0 94 FA FD]");
     EXPECT_EQ(edge, before);
-    edge.Slot = 0;
-    EXPECT_EQ(write_band_edge(&bench.port, 0x94, edge).error().rfind("NAK 0xFA écriture Slot 00 | TX: [FE FE 94 E0 1E 03 01 ", 0),
+    EXPECT_EQ(write_band_edge(&bench.port, 0x94, edge).error().rfind("NAK 0xFA écriture Slot 04 | TX: [FE FE 94 E0 1E 03 04 ", 0),
               0u);
     EXPECT_EQ(read_band_edge(nullptr, 0x94, edge).error(), "Port série non connecté");
 }

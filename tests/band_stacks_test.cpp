@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "civ/band_codes.hpp"
 #include "model/factory.hpp"
 #include "support/radio_bench.hpp"
@@ -54,50 +56,72 @@ TEST(StackRegisterFrames, WriteFrameByteByByte) {
     EXPECT_EQ(*build_stack_register_read(0x94, 3, 3), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x01, 0x03, 0x03, 0xFD}));
 }
 
-TEST(StackRegisterFrames, AnIndexBeyondTheBcdByteIsHeldAt99NotWrappedOntoARealRegister) {
+// A register holding a value the radio cannot hold is not framed: before, an index of 100 went out
+// as 99, a tone of 0 as 88.5 Hz and a frequency of 30 kHz AM was written into the radio.
+TEST(StackRegisterFrames, ValuesTheRadioCannotHoldAreNotFramed) {
     const struct {
-        std::uint8_t index;
-        std::uint8_t wire;
-    } cases[] = {{1, 0x01}, {3, 0x03}, {4, 0x04}, {99, 0x99}, {100, 0x99}, {101, 0x99}, {255, 0x99}};
+        void (*change)(StackRegister&);
+        const char* error;
+    } cases[] = {
+        {[](StackRegister& r) { r.StackIndex = 4; }, "Bande 5 Pile 4 : registre 4 hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.StackIndex = 100; }, "Bande 5 Pile 100 : registre 100 hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.FrequencyHz = 29'999; },
+         "Bande 5 Pile 2 : fréquence 29 999 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.RepeaterToneHz = 0; },
+         "Bande 5 Pile 2 : tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.Mode = static_cast<OperatingMode>(8); },
+         "Bande 5 Pile 2 : mode 8 hors de la plage de l'IC-7300, non envoyé"},
+    };
     for (const auto& c : cases) {
         StackRegister r = ft8_register();
-        r.StackIndex = c.index;
-        EXPECT_EQ(build_stack_register_frame(0x94, 5, r)->at(7), c.wire) << int(c.index);
+        c.change(r);
+        EXPECT_EQ(build_stack_register_frame(0x94, 5, r).error(), c.error);
     }
 }
 
-TEST(StackRegisterReply, DecodesEveryFieldAndToleratesShortReplies) {
+TEST(StackRegisterReply, DecodesEveryField) {
     StackRegister r;
     r.StackIndex = 2;
-    ASSERT_TRUE(parse_stack_register_reply(stack_reply({0x00, 0x40, 0x07, 0x14, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10,
-                                                        0x00, 0x00, 0x25, 0x41}),
-                                           5, r)
-                    .ok());
-    StackRegister expected = ft8_register();
-    EXPECT_EQ(r, expected);
+    const Status decoded = parse_stack_register_reply(
+        stack_reply({0x00, 0x40, 0x07, 0x14, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10, 0x00, 0x00, 0x25, 0x41}), 5, r);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(r, ft8_register());
+}
 
-    // The FD is byte 15 from the 1A: no tone-squelch bytes, the tone-squelch tone stays.
-    StackRegister partial;
-    partial.TSqlHz = 1318;
-    partial.StackIndex = 2;
-    ASSERT_TRUE(parse_stack_register_reply(stack_reply({0x00, 0x00, 0x50, 0x03, 0x00, 0x06, 0x05, 0x22, 0x00,
-                                                        0x25, 0x50}),
-                                           5, partial)
-                    .ok());
-    EXPECT_EQ(partial.FrequencyHz, 3'500'000u);
-    EXPECT_EQ(partial.Mode, OperatingMode::USB);  // radio code 06
-    EXPECT_EQ(partial.Filter, 1);                 // 05 is no filter
-    EXPECT_EQ(partial.ToneMode, ToneMode::TSql);
-    EXPECT_TRUE(partial.DataMode);
-    EXPECT_EQ(partial.RepeaterToneHz, 885);  // 255.0 Hz is out of range
-    EXPECT_EQ(partial.TSqlHz, 1318);
-
+// A short reply, a digit that is no decimal, or a value the radio does not have is a corrupt reply
+// that changes nothing: before, a reply one byte short stored a band stack at 30 kHz AM.
+TEST(StackRegisterReply, CorruptRepliesChangeNothing) {
+    const Bytes whole{0x00, 0x40, 0x07, 0x14, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10, 0x00, 0x00, 0x25, 0x41};
+    const auto with = [&](std::size_t at, std::uint8_t byte) {
+        Bytes data = whole;
+        data[at] = byte;
+        return stack_reply(data);
+    };
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* reason;
+    } cases[] = {
+        {"a byte lost", stack_reply(Bytes(whole.begin() + 1, whole.end())), "longueur 22 au lieu de 23"},
+        {"tone squelch missing", stack_reply(Bytes(whole.begin(), whole.end() - 3)), "longueur 20 au lieu de 23"},
+        {"frequency digit 4A", with(1, 0x4A), "chiffre BCD invalide 0x4A à l'octet 10"},
+        {"mode 06", with(5, 0x06), "mode = 0x06, hors des valeurs de l'IC-7300"},
+        {"filter 05", with(6, 0x05), "filtre = 0x05, hors des valeurs de l'IC-7300"},
+        {"tone type 3", with(7, 0x13), "mode data / type de tonalité = 0x13, hors des valeurs de l'IC-7300"},
+        {"tone 250.0", with(9, 0x25), "tonalité 250.0 Hz hors de la liste de l'IC-7300"},
+        {"frequency 0", stack_reply({0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x11, 0x00, 0x10, 0x00, 0x00, 0x25, 0x41}),
+         "fréquence 0 Hz hors de la plage de l'IC-7300"},
+    };
+    for (const auto& c : cases) {
+        StackRegister untouched = ft8_register();
+        EXPECT_EQ(parse_stack_register_reply(c.reply, 5, untouched).error(),
+                  fmt::format("Réponse corrompue ({}) | RX: [{}]", c.reason, hex_dump(c.reply)))
+            << c.what;
+        EXPECT_EQ(untouched, ft8_register()) << c.what;
+    }
     StackRegister untouched = ft8_register();
-    EXPECT_EQ(parse_stack_register_reply(stack_reply({0x00, 0x40}), 5, untouched).error(),
-              "Trame de réponse 1A 01 incomplète");
     EXPECT_EQ(parse_stack_register_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 5, untouched).error(),
               "Signature CI-V 1A 01 non trouvée dans la réponse");
-    EXPECT_EQ(untouched, ft8_register());
 }
 
 TEST(BandStackBlocks, WriteAndReadBackThroughTheRadio) {
@@ -133,13 +157,14 @@ TEST(BandStackBlocks, RegisterIndicesAndPauses) {
     bands[0].registers[0].StackIndex = 1;
     bands[0].registers[1].StackIndex = 1;
     bands[0].registers[2].StackIndex = 3;
+    bands[0].registers[1].FrequencyHz = 10'120'000;
     bench.radio.state.band_stacks[3][0].frequency_hz = 10'100'000;
     bench.radio.state.band_stacks[3][2].frequency_hz = 10'140'000;
 
     EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands), (BlockSummary{2, 0, 0, 0}));
     EXPECT_EQ(bench.bodies(), (std::vector<Bytes>{{0x1A, 0x01, 0x04, 0x01}, {0x1A, 0x01, 0x04, 0x03}}));
     EXPECT_EQ(bands[0].registers[0].FrequencyHz, 10'100'000u);
-    EXPECT_EQ(bands[0].registers[1].FrequencyHz, 0u);
+    EXPECT_EQ(bands[0].registers[1].FrequencyHz, 10'120'000u);
     EXPECT_EQ(bands[0].registers[2].FrequencyHz, 10'140'000u);
     EXPECT_EQ(bench.time.clock.sleeps().back(), 25ms);
 
@@ -150,6 +175,39 @@ TEST(BandStackBlocks, RegisterIndicesAndPauses) {
     EXPECT_EQ(bodies[3][3], 0x01);
     EXPECT_EQ(bodies[4][3], 0x03);
     EXPECT_EQ(bench.time.clock.sleeps().back(), 30ms);
+}
+
+TEST(BandStackBlocks, ARegisterTheRadioCannotHoldIsNamedAndNotSent) {
+    RadioBench bench;
+    std::vector<BandStack> bands(1);
+    bands[0].BandCode = 5;
+    for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 14'074'000};
+    bands[0].registers[1].FrequencyHz = 30'000'000'000;
+    LogList log;
+    EXPECT_EQ(write_band_stacks(&bench.port, 0x94, bands, &log), (BlockSummary{3, 1, 0, 0}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message, "Bande 5 Pile 2 : fréquence 30 000 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    EXPECT_EQ(bench.bodies().size(), 2u);
+    for (const auto& body : bench.bodies()) EXPECT_NE(body[3], 0x02);
+}
+
+TEST(BandStackBlocks, ACorruptReplyKeepsTheRegisterAndIsNamed) {
+    RadioBench bench;
+    bench.radio.options.lost_bytes = {{{0x1A, 0x01, 0x04, 0x02}, 9}};
+    std::vector<BandStack> bands(1);
+    bands[0].BandCode = 4;
+    for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 10'100'000};
+    const StackRegister kept = bands[0].registers[1];
+    LogList log;
+    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands, &log), (BlockSummary{3, 1, 0, 0}));
+    EXPECT_EQ(bands[0].registers[1], kept);
+    EXPECT_EQ(bands[0].registers[0].FrequencyHz, bench.radio.state.band_stacks[3][0].frequency_hz);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message.rfind("[CI-V 1A 01] Bande 4 Pile 2 : Réponse corrompue (longueur 22 au lieu de 23) | RX: [", 0),
+              0u)
+        << log[0].message;
 }
 
 TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {

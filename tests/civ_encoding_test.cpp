@@ -23,10 +23,7 @@ TEST(CivEncoding, BcdBytes) {
     EXPECT_TRUE(is_valid_bcd(0x99));
     EXPECT_FALSE(is_valid_bcd(0xA0));
     EXPECT_FALSE(is_valid_bcd(0x1A));
-    EXPECT_EQ(bcd_value(0x1A), 20u);  // nibble A counts 10
-    EXPECT_EQ(bcd_value(0xFF), 165u);
-    EXPECT_EQ(bcd_value_or_zero(0x1A), 0u);
-    EXPECT_EQ(bcd_value_or_zero(0x28), 28u);
+    EXPECT_EQ(bcd_value(0x28), 28u);
 }
 
 TEST(CivEncoding, Frequencies) {
@@ -43,33 +40,7 @@ TEST(CivEncoding, Frequencies) {
         {10'014'074'000, {0x99, 0x99, 0x99, 0x99, 0x99}},
         {12'345'678'901'234, {0x99, 0x99, 0x99, 0x99, 0x99}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(bytes_of(encode_frequency(c.hz)), c.wire) << c.hz;
-        EXPECT_EQ(read_frequency(std::span<const std::uint8_t, 5>(c.wire.data(), 5)),
-                  std::min<std::uint64_t>(c.hz, 9'999'999'999))
-            << c.hz;
-    }
-}
-
-TEST(CivEncoding, ValidatingFrequencyDecoder) {
-    const struct {
-        Bytes wire;
-        std::uint64_t hz;
-    } cases[] = {
-        {{0x00, 0x40, 0x07, 0x14, 0x00}, 14'074'000},
-        {{0x20, 0x20, 0x20, 0x20, 0x20}, 0},
-        {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
-        {{0x00, 0x00, 0x1A, 0x07, 0x00}, 0},
-        {{0x00, 0x00, 0x00, 0x00, 0xA0}, 0},
-        {{0x99, 0x99, 0x99, 0x99, 0x99}, 9'999'999'999},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(decode_bcd_frequency(std::span<const std::uint8_t, 5>(c.wire.data(), 5)), c.hz)
-            << hex_dump(c.wire);
-    }
-    // The non-validating reader counts nibbles A-F as 10-15.
-    const Bytes odd{0x00, 0x00, 0x1A, 0x07, 0x00};
-    EXPECT_EQ(read_frequency(std::span<const std::uint8_t, 5>(odd.data(), 5)), 7'200'000u);
+    for (const auto& c : cases) EXPECT_EQ(bytes_of(encode_frequency(c.hz)), c.wire) << c.hz;
 }
 
 TEST(CivEncoding, Levels) {
@@ -79,28 +50,17 @@ TEST(CivEncoding, Levels) {
     } writes[] = {{0, {0x00, 0x00}}, {7, {0x00, 0x07}}, {128, {0x01, 0x28}}, {199, {0x01, 0x99}},
                   {255, {0x02, 0x55}}, {300, {0x02, 0x55}}};
     for (const auto& c : writes) EXPECT_EQ(bytes_of(encode_level(c.level)), c.wire) << c.level;
-
-    const struct {
-        std::uint8_t hundreds, rest;
-        unsigned level;
-    } reads[] = {{0x01, 0x28, 128}, {0x02, 0x55, 255}, {0x09, 0x99, 255}, {0x0A, 0x05, 5}, {0xAA, 0x12, 12},
-                 {0x12, 0xAA, 255}};
-    for (const auto& c : reads) EXPECT_EQ(decode_level(c.hundreds, c.rest), c.level);
 }
 
-TEST(CivEncoding, Tones) {
+// The encoder never puts 88.5 Hz in place of a tone: the writers refuse a tone off the radio's list
+// before they frame it.
+TEST(CivEncoding, TonesAreEncodedAsTheyAre) {
     const struct {
         std::uint16_t tenths;
         Bytes wire;
     } writes[] = {{885, {0x00, 0x08, 0x85}}, {670, {0x00, 0x06, 0x70}}, {2541, {0x00, 0x25, 0x41}},
-                  {2542, {0x00, 0x08, 0x85}}, {669, {0x00, 0x08, 0x85}}, {0, {0x00, 0x08, 0x85}}};
+                  {2542, {0x00, 0x25, 0x42}}, {669, {0x00, 0x06, 0x69}}, {0, {0x00, 0x00, 0x00}}};
     for (const auto& c : writes) EXPECT_EQ(bytes_of(encode_tone(c.tenths)), c.wire) << c.tenths;
-
-    EXPECT_EQ(decode_tone(0x08, 0x85), 885);
-    EXPECT_EQ(decode_tone(0x12, 0x35), 1235);
-    EXPECT_EQ(decode_tone(0x25, 0x50), 885);  // 2550 is out of range
-    EXPECT_EQ(decode_tone(0x00, 0x00), 885);
-    EXPECT_EQ(decode_tone(0x0A, 0x00), 1000);  // no validation: nibble A counts 10
 }
 
 TEST(CivEncoding, ChannelNumbers) {
@@ -113,12 +73,6 @@ TEST(CivEncoding, ChannelNumbers) {
     for (const auto& c : cases) EXPECT_EQ(bytes_of(encode_channel_number(c.channel)), c.wire) << c.channel;
 }
 
-TEST(CivEncoding, FilterByte) {
-    EXPECT_EQ(decode_filter(0x02), 2);
-    EXPECT_EQ(decode_filter(0x03), 3);
-    for (const std::uint8_t other : std::initializer_list<std::uint8_t>{0x00, 0x01, 0x04, 0xFF}) EXPECT_EQ(decode_filter(other), 1) << int(other);
-}
-
 TEST(CivEncoding, ToneAndDataByteHasDataHighAndToneLow) {
     EXPECT_EQ(encode_tone_data(ToneMode::Off, false), 0x00);
     EXPECT_EQ(encode_tone_data(ToneMode::Tone, false), 0x01);
@@ -126,14 +80,6 @@ TEST(CivEncoding, ToneAndDataByteHasDataHighAndToneLow) {
     EXPECT_EQ(encode_tone_data(ToneMode::Off, true), 0x10);
     EXPECT_EQ(encode_tone_data(ToneMode::Tone, true), 0x11);
     EXPECT_EQ(encode_tone_data(ToneMode::TSql, true), 0x12);
-
-    const struct {
-        std::uint8_t byte;
-        ToneAndData read;
-    } reads[] = {{0x00, {ToneMode::Off, false}}, {0x01, {ToneMode::Tone, false}}, {0x02, {ToneMode::TSql, false}},
-                 {0x12, {ToneMode::TSql, true}}, {0x10, {ToneMode::Off, true}},   {0x03, {ToneMode::Off, false}},
-                 {0x21, {ToneMode::Tone, true}}, {0xFF, {ToneMode::Off, true}}};
-    for (const auto& c : reads) EXPECT_EQ(decode_tone_data(c.byte), c.read) << int(c.byte);
 }
 
 TEST(CivEncoding, KeyerTextFoldsFrenchLettersAndBlanksTheRest) {

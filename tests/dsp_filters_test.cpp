@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "support/radio_bench.hpp"
 
@@ -15,38 +16,42 @@ using namespace std::chrono_literals;
 using testing::RadioBench;
 using Bytes = std::vector<std::uint8_t>;
 
+// An index byte stands for one width of its mode's grid; a byte that is not BCD or lies beyond the
+// mode's widest is no width at all, never a width chosen in its place.
 TEST(DspWidths, IndexReadFromTheRadio) {
     struct Case {
         DspMode mode;
         std::uint8_t byte;
-        std::uint32_t hz;
+        std::optional<std::uint32_t> hz;
     };
     const Case cases[] = {
-        {DspMode::AM, 0x49, 10000}, {DspMode::AM, 0x50, 10000}, {DspMode::AM, 0x99, 10000},
-        {DspMode::AM, 0x00, 200},   {DspMode::AM, 0x4A, 200},   {DspMode::AM, 0xA0, 200},
-        {DspMode::AM, 0xFD, 200},   {DspMode::SSB, 0x00, 50},   {DspMode::SSB, 0x09, 500},
-        {DspMode::CW, 0x10, 600},   {DspMode::SSB, 0x40, 3600}, {DspMode::SSB, 0x41, 3600},
-        {DspMode::SSB, 0x99, 3600}, {DspMode::RTTY, 0x4A, 50},  {DspMode::FM, 0xFD, 50},
-        {DspMode::RTTY, 0x31, 2700},
+        {DspMode::AM, 0x49, 10000},         {DspMode::AM, 0x00, 200},          {DspMode::AM, 0x50, std::nullopt},
+        {DspMode::AM, 0x4A, std::nullopt},  {DspMode::AM, 0xA0, std::nullopt}, {DspMode::AM, 0xFD, std::nullopt},
+        {DspMode::SSB, 0x00, 50},           {DspMode::SSB, 0x09, 500},         {DspMode::CW, 0x10, 600},
+        {DspMode::SSB, 0x40, 3600},         {DspMode::SSB, 0x41, std::nullopt}, {DspMode::SSB, 0x99, std::nullopt},
+        {DspMode::RTTY, 0x31, 2700},        {DspMode::RTTY, 0x32, std::nullopt}, {DspMode::RTTY, 0x4A, std::nullopt},
+        {DspMode::FM, 0x00, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(width_from_index(c.mode, c.byte), c.hz)
             << static_cast<int>(c.mode) << " byte " << static_cast<int>(c.byte);
 }
 
+// A width off the radio's grid is not rounded to a neighbour: it has no index.
 TEST(DspWidths, IndexSentToTheRadio) {
     struct Case {
         DspMode mode;
         std::uint32_t hz;
-        std::uint8_t byte;
+        std::optional<std::uint8_t> byte;
     };
     const Case cases[] = {
-        {DspMode::SSB, 0, 0x00},     {DspMode::SSB, 49, 0x00},   {DspMode::SSB, 100, 0x01},
-        {DspMode::CW, 499, 0x08},    {DspMode::CW, 500, 0x09},   {DspMode::SSB, 550, 0x10},
-        {DspMode::SSB, 2400, 0x28},  {DspMode::SSB, 5000, 0x40}, {DspMode::AM, 0, 0x00},
-        {DspMode::AM, 200, 0x00},    {DspMode::AM, 399, 0x00},   {DspMode::AM, 400, 0x01},
-        {DspMode::AM, 3600, 0x17},   {DspMode::AM, 10000, 0x49}, {DspMode::AM, 25000, 0x49},
-        {DspMode::RTTY, 2700, 0x31}, {DspMode::RTTY, 3600, 0x31},  // the radio's RTTY filters stop at 2700 Hz
+        {DspMode::SSB, 50, 0x00},           {DspMode::SSB, 100, 0x01},          {DspMode::CW, 500, 0x09},
+        {DspMode::SSB, 600, 0x10},          {DspMode::SSB, 2400, 0x28},         {DspMode::SSB, 3600, 0x40},
+        {DspMode::SSB, 0, std::nullopt},    {DspMode::SSB, 49, std::nullopt},   {DspMode::CW, 499, std::nullopt},
+        {DspMode::SSB, 550, std::nullopt},  {DspMode::SSB, 5000, std::nullopt}, {DspMode::AM, 200, 0x00},
+        {DspMode::AM, 400, 0x01},           {DspMode::AM, 3600, 0x17},          {DspMode::AM, 10000, 0x49},
+        {DspMode::AM, 399, std::nullopt},   {DspMode::AM, 25000, std::nullopt}, {DspMode::RTTY, 2700, 0x31},
+        {DspMode::RTTY, 2800, std::nullopt}, {DspMode::FM, 15000, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(index_for_width(c.mode, c.hz), c.byte) << static_cast<int>(c.mode) << " " << c.hz << " Hz";
@@ -54,9 +59,17 @@ TEST(DspWidths, IndexSentToTheRadio) {
 
 TEST(DspWidths, EveryGridWidthReadsBackUnchanged) {
     for (std::uint32_t hz = 200; hz <= 10000; hz += 200)
-        EXPECT_EQ(width_from_index(DspMode::AM, index_for_width(DspMode::AM, hz)), hz);
+        EXPECT_EQ(width_from_index(DspMode::AM, *index_for_width(DspMode::AM, hz)), hz);
     for (std::uint32_t hz = 50; hz <= 3600; hz += hz < 500 ? 50 : 100)
-        EXPECT_EQ(width_from_index(DspMode::SSB, index_for_width(DspMode::SSB, hz)), hz);
+        EXPECT_EQ(width_from_index(DspMode::SSB, *index_for_width(DspMode::SSB, hz)), hz);
+}
+
+TEST(DspWidths, WidthReplyIsExactlyEightBytes) {
+    EXPECT_EQ(parse_width_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x03, 0x28, 0xFD}, DspMode::SSB).value(), 2400u);
+    EXPECT_EQ(parse_width_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x03, 0xFD}, DspMode::SSB).error(),
+              "Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 03 FD]");
+    EXPECT_EQ(parse_width_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x03, 0x2A, 0xFD}, DspMode::SSB).error(),
+              "Réponse corrompue (indice de largeur 0x2A, hors des valeurs de l'IC-7300) | RX: [FE FE E0 94 1A 03 2A FD]");
 }
 
 TEST(DspModeAndFilter, ReplyDecoding) {
@@ -66,19 +79,29 @@ TEST(DspModeAndFilter, ReplyDecoding) {
     };
     const Case cases[] = {
         {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x01, 0x02, 0xFD}, 0x01, 2},
-        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0x00, 0xFD}, 0x03, 1},
-        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x07, 0x05, 0xFD}, 0x07, 3},
-        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0xFD}, 0x03, 3},  // the closing FD read as the filter
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x07, 0x03, 0xFD}, 0x07, 3},
+        // A radio at address 04: the mode is the byte after the header's 04 04, not after the first 04.
+        {{0xFE, 0xFE, 0xE0, 0x04, 0x04, 0x01, 0x02, 0xFD}, 0x01, 2},
     };
     for (const Case& c : cases) {
         const auto result = parse_mode_and_filter_reply(c.reply);
-        ASSERT_TRUE(result.ok());
+        ASSERT_TRUE(result.ok()) << result.error();
         EXPECT_EQ(result->mode, c.mode);
         EXPECT_EQ(result->filter, c.filter);
     }
     EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}).error(),
               "Réponse mode/filtre 04 non trouvée");
-    EXPECT_EQ(parse_mode_and_filter_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0xFD}).error(), "Trame 04 incomplète");
+    const struct {
+        Bytes reply;
+        const char* error;
+    } corrupt[] = {
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0xFD}, "Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 04 03 FD]"},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x03, 0x00, 0xFD},
+         "Réponse corrompue (filtre = 0x00, hors des valeurs de l'IC-7300) | RX: [FE FE E0 94 04 03 00 FD]"},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x06, 0x01, 0xFD},
+         "Réponse corrompue (mode = 0x06, hors des valeurs de l'IC-7300) | RX: [FE FE E0 94 04 06 01 FD]"},
+    };
+    for (const auto& c : corrupt) EXPECT_EQ(parse_mode_and_filter_reply(c.reply).error(), c.error);
 }
 
 DspFilterSets distinctive_sets() {
@@ -170,7 +193,7 @@ TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
     EXPECT_EQ(read_dsp_filters(nullptr, 0x94, sets), BlockSummary{});
 }
 
-TEST(DspFilterBlocks, AWidthAnsweredWithoutItsIndexByteKeepsItsValue) {
+TEST(DspFilterBlocks, AWidthAnsweredWithACorruptReplyKeepsItsValueAndIsNamed) {
     RadioBench bench(false);
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x04, 0x01, 0x02, 0xFD});
     for (int i = 0; i < 12; ++i) {
@@ -179,10 +202,15 @@ TEST(DspFilterBlocks, AWidthAnsweredWithoutItsIndexByteKeepsItsValue) {
     }
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the final select
     DspFilterSets sets = distinctive_sets();
-    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets);
+    LogList log;
+    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets, &log);
     EXPECT_EQ(static_cast<const BlockSummary&>(summary), (BlockSummary{14, 12, 0, 3}));  // with the 04 read and the put-back
     EXPECT_EQ(sets, distinctive_sets());
     EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
+    ASSERT_EQ(log.size(), 13u);  // twelve corrupt widths and the FM warning
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message,
+              "[CI-V 1A 03] Filtre DSP SSB FIL1 : Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 03 FD]");
 }
 
 TEST(DspFilterBlocks, TheSummaryTellsWhetherTheSelectionWasPutBack) {
@@ -199,6 +227,35 @@ TEST(DspFilterBlocks, TheSummaryTellsWhetherTheSelectionWasPutBack) {
     RadioBench silent;
     silent.radio.options.silent = true;
     EXPECT_EQ(read_dsp_filters(&silent.port, 0x94, sets).restored, std::nullopt);
+}
+
+// A width off the radio's grid is not written, not even rounded: its line names it, and the radio is
+// not even asked to select that filter.
+TEST(DspFilterBlocks, AWidthOffTheGridIsNotSent) {
+    RadioBench bench;
+    DspFilterSets sets = distinctive_sets();
+    sets[static_cast<std::size_t>(DspMode::RTTY)].FIL2_Hz = 650;
+    LogList log;
+    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets, &log), (BlockSummary{14, 1, 0, 3}));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message, "Filtre DSP RTTY FIL2 : largeur 650 Hz hors de la plage de l'IC-7300, non envoyé");
+    for (const auto& body : bench.bodies()) EXPECT_NE(body, (Bytes{0x06, 0x04, 0x02}));
+    EXPECT_EQ(bench.radio.state.filters.width_index.count({0x04, 2}), 0u);
+}
+
+// A radio at address 04 answers FE FE E0 04 04 01 02 FD for USB, FIL2: the selection put back after
+// the widths is that one, not RTTY FIL1.
+TEST(DspFilterBlocks, ARadioAtAddress04GetsItsOwnSelectionBack) {
+    RadioBench bench;
+    bench.radio.state.address = 0x04;
+    bench.radio.state.filters.mode = 0x01;
+    bench.radio.state.filters.filter = 2;
+    DspFilterSets sets = distinctive_sets();
+    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x04, sets);
+    EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
+    EXPECT_EQ(bench.radio.state.filters.mode, 0x01);
+    EXPECT_EQ(bench.radio.state.filters.filter, 2);
 }
 
 TEST(DspModeAndFilter, ReadFromTheRadio) {

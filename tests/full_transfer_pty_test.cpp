@@ -68,12 +68,61 @@ TEST(FullTransferThroughPty, DumpReadsTheRadioThroughTheRealPort) {
     EXPECT_EQ(done->blocks.advanced.RF_Power, 50);
 }
 
+// A noisy link drops one byte in some replies: the dump stores none of what those replies carry
+// (each item keeps the value the App had), counts each as a failure and does not call itself a
+// success. Before, channel 10 came back at 10 000 Hz AM +DUP, a band stack at 30 kHz AM and a
+// bandscope edge at 16.3 GHz.
+TEST(FullTransferThroughPty, ADumpThroughANoisyLinkStoresNoWrongValue) {
+    RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    testing::SimMemoryChannel cw;
+    cw.empty = false;
+    cw.receive = {14'010'000, 0x00, 1, 0x00, 885, 885};
+    cw.transmit = cw.receive;
+    cw.name = "CW 20m    ";
+    radio.state.memory(10) = cw;
+    radio.options.echo = true;
+    radio.options.lost_bytes = {
+        {{0x1A, 0x00, 0x00, 0x10}, 10},        // a receive frequency digit of channel 10
+        {{0x1A, 0x01, 0x05, 0x02}, 9},         // band 14 MHz, register 2: a frequency digit
+        {{0x27, 0x1E, 0x06, 0x02}, 12},        // bandscope range 6, edge 2: a lower limit digit
+        {{0x1A, 0x02, 0x01}, 9},               // keyer memory M1: a letter
+        {{0x1A, 0x05, 0x00, 0x02}, 8},         // SSB RX bass: its value
+        {{0x14, 0x0A}, 7},                     // RF power: a level digit
+    };
+    PtyLink link(std::move(radio));
+    ASSERT_EQ(link.error(), "");
+    const TransferBlocks start = factory_transfer_blocks();
+    auto messages = run_on_worker_thread(run_full_dump_job, link, start);
+    ASSERT_FALSE(messages.empty());
+
+    for (const auto& m : messages) {
+        if (const auto* item = as<WorkerMessage::MemoryItem>(m)) {
+            EXPECT_NE(item->channel.Channel, 10);
+        }
+    }
+    auto* done = as<WorkerMessage::DumpComplete>(messages.back());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->failures, 6u);
+    EXPECT_EQ(done->text.find("succès"), std::string::npos) << done->text;
+    EXPECT_EQ(done->blocks.channels[9], start.channels[9]);
+    EXPECT_EQ(done->blocks.band_stacks[4].registers[1], start.band_stacks[4].registers[1]);
+    EXPECT_EQ(done->blocks.scope_bands[5].edges[1], start.scope_bands[5].edges[1]);
+    EXPECT_EQ(done->blocks.cw_memories[0], start.cw_memories[0]);
+    EXPECT_EQ(done->blocks.advanced.SSB_RX_Bass, start.advanced.SSB_RX_Bass);
+    EXPECT_EQ(done->blocks.advanced.RF_Power, start.advanced.RF_Power);
+    // What came whole is read.
+    EXPECT_EQ(done->blocks.channels[0].Name, "FT8 40m");
+    EXPECT_EQ(done->blocks.band_edges[0].UpperHz, 1'850'000u);
+    EXPECT_EQ(done->blocks.scope_bands[4].edges[1], (EdgePair{10'100'000, 10'130'000}));
+}
+
 TEST(FullTransferThroughPty, RestoreWritesTheRadioThroughTheRealPort) {
     PtyLink link;
     ASSERT_EQ(link.error(), "");
     TransferBlocks blocks = factory_transfer_blocks();
     blocks.channels[4].Name = "Relais";
-    blocks.channels[4].FrequencyHz = 145'600'000;
+    blocks.channels[4].FrequencyHz = 29'620'000;
     blocks.channels[4].Mode = OperatingMode::FM;
     blocks.band_edges[1].LowerHz = 472'000;
     blocks.band_edges[1].UpperHz = 475'000;
@@ -87,7 +136,7 @@ TEST(FullTransferThroughPty, RestoreWritesTheRadioThroughTheRealPort) {
     EXPECT_EQ(finished->text, "Restore Intégral achevé avec succès vers l'IC-7300.");
     EXPECT_NE(finished->port, nullptr);
     link.with_simulator([](RadioSimulator& radio) {
-        EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 145'600'000u);
+        EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 29'620'000u);
         EXPECT_EQ(radio.state.memory(5).name, "Relais    ");
         EXPECT_EQ(radio.state.band_edges[1], (testing::SimEdge{472'000, 475'000}));
         EXPECT_EQ(radio.state.keyer_memories[7], "73");

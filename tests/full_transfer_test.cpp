@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "civ/band_edges.hpp"
 #include "civ/band_stacks.hpp"
 #include "civ/dsp_filters.hpp"
@@ -47,7 +49,7 @@ using Events = std::vector<std::string>;
 TransferBlocks blocks_with_unexchanged_values() {
     TransferBlocks blocks = factory_transfer_blocks();
     blocks.channels[6].Name = "Garde";
-    blocks.channels[6].FrequencyHz = 145'500'000;
+    blocks.channels[6].FrequencyHz = 51'500'000;
     blocks.rtty_memories[0].Text = "CQ CQ DE F4XYZ";
     blocks.data_presets[2].Name = "JS8";
     blocks.dsp_filter_sets[static_cast<std::size_t>(DspMode::FM)].FIL1_Hz = 12'000;
@@ -188,7 +190,7 @@ TEST(FullDump, ReadsTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     EXPECT_EQ(got.band_edges[0].UpperHz, 1'850'000u);
     EXPECT_EQ(got.band_edges[0].Description, start.band_edges[0].Description);
     EXPECT_EQ(got.cw_memories[0].Text, "CQ TEST F4XYZ");
-    EXPECT_EQ(got.scope_bands[4].edges[1], (EdgePair{14'000'000, 14'100'000}));
+    EXPECT_EQ(got.scope_bands[4].edges[1], (EdgePair{10'100'000, 10'130'000}));
     EXPECT_EQ(got.advanced.SSB_RX_Bass, 2);
     EXPECT_EQ(got.advanced.RF_Power, 50);
     // Carried back untouched.
@@ -328,7 +330,7 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     Events expected;
     for (std::size_t i = 0; i < start.channels.size(); ++i) {
         const MemoryChannel& c = start.channels[i];
-        append(expected, {frame_event(memory_write_frame(0x94, c)), "pause 20", frame_event(memory_select_frame(0x94, c.Channel)),
+        append(expected, {frame_event(*memory_write_frame(0x94, c)), "pause 20", frame_event(memory_select_frame(0x94, c.Channel)),
                           fmt::format("P 1/12 Canaux Mémoires : {}/101 ({}%)", c.Channel, percent_of(i + 1, 101)),
                           "pause 30"});
     }
@@ -337,10 +339,10 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     append(expected, events_of(state, [&](SerialPort* p) { return write_band_stacks(p, 0x94, start.band_stacks); }));
     expected.push_back("pause 30");
     expected.push_back("P 3/12 Écriture 30 Band Edges...");
-    for (const auto& edge : start.band_edges) append(expected, {frame_event(build_band_edge_write(0x94, edge)), "pause 30"});
+    for (const auto& edge : start.band_edges) append(expected, {frame_event(*build_band_edge_write(0x94, edge)), "pause 30"});
     expected.push_back("pause 30");
     expected.push_back("P 4/12 Écriture Mémoires CW...");
-    for (const auto& m : start.cw_memories) append(expected, {frame_event(build_cw_memory_write(0x94, m)), "pause 30"});
+    for (const auto& m : start.cw_memories) append(expected, {frame_event(*build_cw_memory_write(0x94, m)), "pause 30"});
     expected.push_back("pause 30");
     expected.push_back("P 5/12 Écriture Mémoires RTTY...");
     append(expected, Events(8, "pause 30"));
@@ -402,6 +404,67 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
     expect_finished(rig.messages().back(),
                     fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300.", exchanges), 1,
                     rig.port);
+}
+
+// The memory that gives up the contest number is written before the one that takes it.
+TEST(FullRestore, TheCwMemoryTakingTheContestNumberGoesLast) {
+    TransferRig rig;
+    rig.radio.state.keyer_memories[1] = "5NN *";
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.cw_memories[0].Text = "CQ TEST *";
+    blocks.cw_memories[1].Text = "5NN";
+    run_full_restore_job(rig.job(blocks));
+    std::vector<std::uint8_t> order;
+    for (const auto& f : rig.radio.received())
+        if (f.size() > 7 && f[4] == 0x1A && f[5] == 0x02) order.push_back(f[6]);
+    EXPECT_EQ(order, (std::vector<std::uint8_t>{2, 3, 4, 5, 6, 7, 8, 1}));
+    EXPECT_EQ(rig.radio.state.keyer_memories[0], "CQ TEST *");
+    expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
+}
+
+// Records a file can hold and the radio cannot, restored to the simulated radio: not one frame goes
+// out for them, each counts as a failure, the rest is written and the closing text is no success.
+TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
+    TransferRig rig;
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.channels[4].FrequencyHz = 145'500'000;                                    // beyond 74.8 MHz
+    blocks.channels[5].Duplex = DuplexMode::Plus;                                   // wraps past 2^64
+    blocks.channels[5].OffsetHz = std::numeric_limits<std::uint64_t>::max() - 1'000;
+    blocks.channels[6].ToneHz = 0;                                                  // no tone of the list
+    blocks.channels[7].TSqlHz = 65535;
+    blocks.channels[8].FrequencyHz = 1;
+    blocks.band_stacks[4].registers[1].FrequencyHz = 29'999;                        // band 14 MHz, register 2
+    blocks.band_edges[2].LowerHz = 2'100'000;                                        // slot 3 inverted
+    blocks.band_edges[2].UpperHz = 2'000'000;
+    blocks.scope_bands[1].edges[0] = EdgePair{1'500'000, 2'000'000};                 // range 2 starts at 1.6 MHz
+    blocks.cw_memories[2].Text = "TU-73";                                            // '-' is no keyer sign
+    blocks.dsp_filter_sets[static_cast<std::size_t>(DspMode::SSB)].FIL2_Hz = 2'450;  // between two widths
+    blocks.advanced.RF_Power = 150;
+    run_full_restore_job(rig.job(blocks));
+
+    const auto sent_with = [&](std::vector<std::uint8_t> head) {
+        const auto& frames = rig.radio.received();
+        return std::count_if(frames.begin(), frames.end(), [&](const std::vector<std::uint8_t>& f) {
+            return f.size() >= 4 + head.size() && std::equal(head.begin(), head.end(), f.begin() + 4);
+        });
+    };
+    for (const std::uint8_t channel : {0x05, 0x06, 0x07, 0x08, 0x09})
+        EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, channel}), 0) << int(channel);
+    EXPECT_EQ(sent_with({0x08, 0x00, 0x05}), 0);  // nor selected
+    EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, 0x04}), 1);
+    EXPECT_EQ(sent_with({0x1A, 0x01, 0x05, 0x02}), 0);
+    EXPECT_EQ(sent_with({0x1A, 0x01, 0x05, 0x01}), 1);
+    EXPECT_EQ(sent_with({0x1E, 0x03, 0x03}), 0);
+    EXPECT_EQ(sent_with({0x27, 0x1E, 0x02, 0x01}), 0);
+    EXPECT_EQ(sent_with({0x1A, 0x02, 0x03}), 0);
+    EXPECT_EQ(sent_with({0x06, 0x01, 0x02}), 0);  // the SSB FIL2 width is not even selected
+    EXPECT_EQ(sent_with({0x14, 0x0A}), 0);
+    EXPECT_EQ(rig.radio.state.memory(5).empty, true);
+
+    auto* finished = as<WorkerMessage::Finished>(rig.messages().back());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->failures, 11u);
+    EXPECT_EQ(finished->text.find("succès"), std::string::npos) << finished->text;
 }
 
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {

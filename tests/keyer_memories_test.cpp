@@ -34,22 +34,82 @@ TEST(CwKeyerText, DecodingReplacesInvalidBytesAndTrims) {
     EXPECT_EQ(decode_keyer_text({}), "");
 }
 
+// A reply to a read of M3 holding the text, space-padded to the radio's 70 bytes.
+Bytes memory_reply(std::string_view text, std::uint8_t slot = 3) {
+    Bytes reply(7 + 70 + 1, ' ');
+    const std::uint8_t head[] = {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x02, slot};
+    std::copy(std::begin(head), std::end(head), reply.begin());
+    std::copy(text.begin(), text.end(), reply.begin() + 7);
+    reply.back() = 0xFD;
+    return reply;
+}
+
 TEST(CwMemoryFrames, RequestWriteAndReply) {
-    EXPECT_EQ(build_cw_memory_read(0x94, 0), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x01, 0xFD}));
-    EXPECT_EQ(build_cw_memory_read(0x94, 9), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x08, 0xFD}));
+    EXPECT_EQ(build_cw_memory_read(0x94, 8), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x08, 0xFD}));
     CwMemory memory;
     memory.Slot = 3;
     memory.Text = "tu";
-    EXPECT_EQ(build_cw_memory_write(0x94, memory), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x03, 'T', 'U', 0xFD}));
+    EXPECT_EQ(*build_cw_memory_write(0x94, memory), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x03, 'T', 'U', 0xFD}));
     memory.Text.clear();  // without a text byte the frame would read the memory
-    EXPECT_EQ(build_cw_memory_write(0x94, memory), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x03, ' ', 0xFD}));
+    EXPECT_EQ(*build_cw_memory_write(0x94, memory), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, 0x03, ' ', 0xFD}));
 
-    EXPECT_EQ(*parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x02, 0x03, 0xFD}, 3), "");
-    EXPECT_EQ(*parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x02, 0x03, 'K', ' ', ' ', 0xFD}, 3), "K");
-    EXPECT_EQ(parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x02, 0x04, 'K', 0xFD}, 3).error(),
-              "Réponse CI-V pour mémoire CW M3 non trouvée");
-    EXPECT_EQ(parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 0).error(),
+    EXPECT_EQ(*parse_cw_memory_reply(memory_reply(""), 3), "");
+    EXPECT_EQ(*parse_cw_memory_reply(memory_reply("  5NN * K"), 3), "5NN * K");
+    EXPECT_EQ(parse_cw_memory_reply(memory_reply("K", 4), 3).error(), "Réponse CI-V pour mémoire CW M3 non trouvée");
+    EXPECT_EQ(parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 1).error(),
               "Réponse CI-V pour mémoire CW M1 non trouvée");
+}
+
+// The radio answers 70 text bytes: a reply of another length lost or gained bytes, and a byte
+// outside the keyer's set was garbled. Either is refused rather than stored as another text.
+TEST(CwMemoryFrames, CorruptRepliesAreRefused) {
+    Bytes short_one = memory_reply("CQ TEST");
+    short_one.erase(short_one.begin() + 9);
+    EXPECT_EQ(parse_cw_memory_reply(short_one, 3).error().rfind("Réponse corrompue (longueur 77 au lieu de 78) | RX: [FE FE E0 94 1A 02 03 43 51 54 ", 0),
+              0u);
+    EXPECT_EQ(parse_cw_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x02, 0x03, 0xFD}, 3).error(),
+              "Réponse corrompue (longueur 8 au lieu de 78) | RX: [FE FE E0 94 1A 02 03 FD]");
+    EXPECT_EQ(parse_cw_memory_reply(memory_reply("CQ-TEST"), 3)
+                  .error()
+                  .rfind("Réponse corrompue (caractère 0x2D hors du jeu du manipulateur, à l'octet 10) | RX: [", 0),
+              0u);
+    EXPECT_EQ(parse_cw_memory_reply(memory_reply("cq"), 3).error().rfind("Réponse corrompue (caractère 0x63", 0), 0u);
+}
+
+// A text the keyer cannot hold is not sent in another form: the write names it and sends nothing.
+TEST(CwMemoryFrames, ATextTheKeyerCannotHoldIsNotSent) {
+    const struct {
+        CwMemory memory;
+        const char* error;
+    } cases[] = {
+        {{3, "", "CQ-DX"}, "Mémoire CW M3 : caractère \"-\" du texte hors de la plage de l'IC-7300, non envoyé"},
+        {{3, "", "599 €"}, "Mémoire CW M3 : caractère \"€\" du texte hors de la plage de l'IC-7300, non envoyé"},
+        {{3, "", std::string(71, 'E')}, "Mémoire CW M3 : texte de 71 caractères hors de la plage de l'IC-7300, non envoyé"},
+        {{9, "", "CQ"}, "Mémoire CW M9 : mémoire M9 hors de la plage de l'IC-7300, non envoyé"},
+        {{0, "", "CQ"}, "Mémoire CW M0 : mémoire M0 hors de la plage de l'IC-7300, non envoyé"},
+    };
+    for (const auto& c : cases) {
+        RadioBench bench;
+        EXPECT_EQ(write_cw_memory(&bench.port, 0x94, c.memory).error(), c.error);
+        EXPECT_TRUE(bench.radio.received().empty());
+    }
+    RadioBench bench;
+    CwMemory ninth{9, "", "CQ"};
+    EXPECT_EQ(read_cw_memory(&bench.port, 0x94, ninth).error(),
+              "Mémoire CW M9 : numéro de mémoire hors de la plage de l'IC-7300, non lu");
+    EXPECT_TRUE(bench.radio.received().empty());
+}
+
+TEST(CwMemoryOrder, TheMemoriesGivingUpTheContestNumberGoFirst) {
+    std::vector<CwMemory> memories{{1, "", "CQ TEST *"}, {2, "", "5NN"}, {3, "", "TU"}, {4, "", "599 * BK"}};
+    EXPECT_EQ(cw_write_order(memories), (std::vector<std::size_t>{1, 2, 0, 3}));
+    ASSERT_TRUE(contest_number_warning(memories).has_value());
+    EXPECT_EQ(*contest_number_warning(memories),
+              "[CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M1, M4) : l'IC-7300 ne l'accepte que "
+              "dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.");
+    memories[3].Text = "599 BK";
+    EXPECT_EQ(cw_write_order(memories), (std::vector<std::size_t>{1, 2, 3, 0}));
+    EXPECT_EQ(contest_number_warning(memories), std::nullopt);
 }
 
 TEST(CwMemoryOperations, WriteThenReadBack) {
@@ -78,12 +138,12 @@ TEST(CwMemoryOperations, RefusalsAndFailures) {
     RadioBench bench;
     bench.radio.options.nak_all = true;
     CwMemory memory;
-    memory.Slot = 12;
+    memory.Slot = 8;
     memory.Text = "garde";
-    EXPECT_EQ(write_cw_memory(&bench.port, 0x94, memory).error().rfind("NAK 0xFA écriture CW M12 | TX: [FE FE 94 E0 1A 02 08 ", 0),
+    EXPECT_EQ(write_cw_memory(&bench.port, 0x94, memory).error().rfind("NAK 0xFA écriture CW M8 | TX: [FE FE 94 E0 1A 02 08 ", 0),
               0u);
     EXPECT_EQ(read_cw_memory(&bench.port, 0x94, memory).error(),
-              "NAK 0xFA lecture CW M12 | TX: [FE FE 94 E0 1A 02 08 FD] | RX: [FE FE E0 94 FA FD]");
+              "NAK 0xFA lecture CW M8 | TX: [FE FE 94 E0 1A 02 08 FD] | RX: [FE FE E0 94 FA FD]");
     EXPECT_EQ(memory.Text, "garde");
     EXPECT_EQ(read_cw_memory(nullptr, 0x94, memory).error(), "Port série non connecté");
 }

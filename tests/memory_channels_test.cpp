@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "civ/memory_channels.hpp"
+#include <fmt/format.h>
+
 #include "support/fake_port.hpp"
+#include "support/radio_bench.hpp"
 #include "support/radio_simulator.hpp"
 
 namespace varnolt {
@@ -10,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakePort;
 using testing::FakeTime;
+using testing::RadioBench;
 using testing::RadioSimulator;
 using testing::SimMemoryChannel;
 using Bytes = std::vector<std::uint8_t>;
@@ -20,16 +24,17 @@ Bytes join(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// A 10 m FM repeater: output 29.620 MHz, input 100 kHz below.
 MemoryChannel repeater() {
     MemoryChannel c;
     c.Channel = 12;
     c.Name = "Relais R5";
-    c.FrequencyHz = 145'600'000;
+    c.FrequencyHz = 29'620'000;
     c.Mode = OperatingMode::FM;
     c.Filter = 2;
     c.DataMode = false;
-    c.Duplex = DuplexMode::Plus;
-    c.OffsetHz = 600'000;
+    c.Duplex = DuplexMode::Minus;
+    c.OffsetHz = 100'000;
     c.ToneMode = ToneMode::Tone;
     c.ToneHz = 1230;
     c.TSqlHz = 885;
@@ -48,15 +53,15 @@ TEST(MemoryFrames, WriteFrameByteByByte) {
     c.DataMode = true;
     const Bytes expected = join({
         {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x12},
-        {0x10},                                                          // split on: +DUP with an offset
-        {0x00, 0x00, 0x60, 0x45, 0x01, 0x05, 0x02, 0x11},                // receive, FM, FIL2, data + TONE
+        {0x10},                                                          // split on: -DUP with an offset
+        {0x00, 0x00, 0x62, 0x29, 0x00, 0x05, 0x02, 0x11},                // receive, FM, FIL2, data + TONE
         {0x00, 0x12, 0x30, 0x00, 0x08, 0x85},                            // tones
-        {0x00, 0x00, 0x20, 0x46, 0x01, 0x05, 0x02, 0x11},                // transmit 146.2 MHz
+        {0x00, 0x00, 0x52, 0x29, 0x00, 0x05, 0x02, 0x11},                // transmit 29.52 MHz
         {0x00, 0x12, 0x30, 0x00, 0x08, 0x85},
         {'R', 'e', 'l', 'a', 'i', 's', ' ', 'R', '5', ' '},
         {0xFD},
     });
-    EXPECT_EQ(memory_write_frame(0x94, c), expected);
+    EXPECT_EQ(*memory_write_frame(0x94, c), expected);
 }
 
 TEST(MemoryFrames, TransmitSideFollowsDuplexAndOffset) {
@@ -66,19 +71,17 @@ TEST(MemoryFrames, TransmitSideFollowsDuplexAndOffset) {
         std::uint8_t split;
         Bytes tx;
     } cases[] = {
-        {DuplexMode::Plus, 145'600'000, 600'000, 0x10, {0x00, 0x00, 0x20, 0x46, 0x01}},
-        {DuplexMode::Minus, 145'600'000, 600'000, 0x10, {0x00, 0x00, 0x00, 0x45, 0x01}},
-        {DuplexMode::Off, 145'600'000, 600'000, 0x00, {0x00, 0x00, 0x60, 0x45, 0x01}},
-        {DuplexMode::Plus, 145'600'000, 0, 0x00, {0x00, 0x00, 0x60, 0x45, 0x01}},
-        {DuplexMode::Minus, 1'000'000, 5'000'000, 0x10, {0x00, 0x00, 0x00, 0x00, 0x00}},
-        {static_cast<DuplexMode>(7), 7'100'000, 1'000, 0x00, {0x00, 0x00, 0x10, 0x07, 0x00}},
+        {DuplexMode::Plus, 29'520'000, 100'000, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {DuplexMode::Minus, 29'620'000, 100'000, 0x10, {0x00, 0x00, 0x52, 0x29, 0x00}},
+        {DuplexMode::Off, 29'620'000, 100'000, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {DuplexMode::Plus, 29'620'000, 0, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
     };
     for (const auto& c : cases) {
         MemoryChannel channel = repeater();
         channel.Duplex = c.duplex;
         channel.FrequencyHz = c.rx;
         channel.OffsetHz = c.offset;
-        const Bytes frame = memory_write_frame(0x94, channel);
+        const Bytes frame = *memory_write_frame(0x94, channel);
         ASSERT_EQ(frame.size(), 48u);
         EXPECT_EQ(frame[8], c.split) << int(c.duplex);
         EXPECT_EQ(Bytes(frame.begin() + 23, frame.begin() + 28), c.tx) << int(c.duplex) << " " << c.offset;
@@ -89,17 +92,64 @@ TEST(MemoryFrames, BlankOrSilentRecordsGiveTheBlankingWrite) {
     MemoryChannel c = repeater();
     c.Blank = true;
     const Bytes blanking{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x12, 0xFF, 0xFD};
-    EXPECT_EQ(memory_write_frame(0x94, c), blanking);
+    EXPECT_EQ(*memory_write_frame(0x94, c), blanking);
     c.Blank = false;
     c.FrequencyHz = 0;
-    EXPECT_EQ(memory_write_frame(0x94, c), blanking);
+    EXPECT_EQ(*memory_write_frame(0x94, c), blanking);
+}
+
+// Records a file can hold and the radio cannot: each is refused by its name and value, and no frame
+// leaves for it. Before, the offset wrapped past 2^64 to a transmit frequency below the receive one,
+// tones were replaced by 88.5 Hz and a channel number beyond P2 was sent as channel 99.
+TEST(MemoryFrames, ValuesTheRadioCannotHoldAreNotSent) {
+    const struct {
+        const char* what;
+        void (*change)(MemoryChannel&);
+        const char* error;
+    } cases[] = {
+        {"receive beyond 74.8 MHz", [](MemoryChannel& c) { c.Channel = 5, c.FrequencyHz = 145'500'000; },
+         "Canal 05 : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"receive of 1 Hz", [](MemoryChannel& c) { c.FrequencyHz = 1; },
+         "Canal 12 : fréquence 1 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"offset near 2^64", [](MemoryChannel& c) { c.Duplex = DuplexMode::Plus, c.OffsetHz = 18'446'744'073'689'931'617u; },
+         "Canal 12 : décalage 18 446 744 073 689 931 617 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"transmit beyond 74.8 MHz", [](MemoryChannel& c) { c.Duplex = DuplexMode::Plus, c.OffsetHz = 50'000'000; },
+         "Canal 12 : fréquence d'émission 79 620 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"-DUP beyond the frequency", [](MemoryChannel& c) { c.OffsetHz = 30'000'000; },
+         "Canal 12 : décalage 30 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"tone 0", [](MemoryChannel& c) { c.ToneHz = 0; }, "Canal 12 : tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"tone 65535", [](MemoryChannel& c) { c.TSqlHz = 65535; },
+         "Canal 12 : tonalité TSQL 6553.5 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"mode 9", [](MemoryChannel& c) { c.Mode = static_cast<OperatingMode>(9); },
+         "Canal 12 : mode 9 hors de la plage de l'IC-7300, non envoyé"},
+        {"filter 4", [](MemoryChannel& c) { c.Filter = 4; }, "Canal 12 : filtre 4 hors de la plage de l'IC-7300, non envoyé"},
+        {"duplex 7", [](MemoryChannel& c) { c.Duplex = static_cast<DuplexMode>(7); },
+         "Canal 12 : duplex 7 hors de la plage de l'IC-7300, non envoyé"},
+        {"name with €", [](MemoryChannel& c) { c.Name = "Relais €"; },
+         "Canal 12 : caractère \"€\" du nom hors de la plage de l'IC-7300, non envoyé"},
+        {"channel 102", [](MemoryChannel& c) { c.Channel = 102; },
+         "Canal 102 : canal 102 hors de la plage de l'IC-7300, non envoyé"},
+        {"P1", [](MemoryChannel& c) { c.Channel = 100, c.ToneHz = 1; },
+         "Canal P1 : tonalité 0.1 Hz hors de la plage de l'IC-7300, non envoyé"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryChannel channel = repeater();
+        c.change(channel);
+        EXPECT_EQ(memory_write_frame(0x94, channel).error(), c.error);
+        RadioBench bench;
+        EXPECT_EQ(write_memory_channel(&bench.port, 0x94, channel).error(), c.error);
+        EXPECT_TRUE(bench.radio.received().empty());
+    }
 }
 
 // A reply to a read of channel 5: the header, then the given data bytes and FD.
 Bytes read_reply(const Bytes& data) { return join({{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05}, data, {0xFD}}); }
 
+const Bytes kReceive{0x00, 0x00, 0x62, 0x29, 0x00, 0x05, 0x03, 0x12, 0x00, 0x10, 0x00, 0x00, 0x12, 0x30};
+
 Bytes full_data(const Bytes& receive_14, const Bytes& transmit_5, const std::string& name) {
-    Bytes d{0x00};
+    Bytes d{0x10};
     d.insert(d.end(), receive_14.begin(), receive_14.end());
     d.insert(d.end(), transmit_5.begin(), transmit_5.end());
     d.insert(d.end(), {0x05, 0x01, 0x00, 0x00, 0x08, 0x85, 0x00, 0x08, 0x85});
@@ -108,17 +158,16 @@ Bytes full_data(const Bytes& receive_14, const Bytes& transmit_5, const std::str
 }
 
 TEST(MemoryReplyDecoder, DecodesEveryField) {
-    const Bytes receive{0x00, 0x00, 0x60, 0x45, 0x01, 0x05, 0x03, 0x12, 0x00, 0x10, 0x00, 0x00, 0x12, 0x35};
     const struct {
         const char* name;
         Bytes data;
         DuplexMode duplex;
         std::uint64_t offset;
     } cases[] = {
-        {"transmit above", full_data(receive, {0x00, 0x00, 0x20, 0x46, 0x01}, " Rel 1    "), DuplexMode::Plus, 600'000},
-        {"transmit below", full_data(receive, {0x00, 0x00, 0x00, 0x45, 0x01}, " Rel 1    "), DuplexMode::Minus, 600'000},
-        {"transmit equal", full_data(receive, {0x00, 0x00, 0x60, 0x45, 0x01}, " Rel 1    "), DuplexMode::Off, 0},
-        {"transmit zero", full_data(receive, {0x00, 0x00, 0x00, 0x00, 0x00}, " Rel 1    "), DuplexMode::Off, 0},
+        {"transmit above", full_data(kReceive, {0x00, 0x00, 0x72, 0x29, 0x00}, " Rel 1    "), DuplexMode::Plus, 100'000},
+        {"transmit below", full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, " Rel 1    "), DuplexMode::Minus, 100'000},
+        {"transmit equal", full_data(kReceive, {0x00, 0x00, 0x62, 0x29, 0x00}, " Rel 1    "), DuplexMode::Off, 0},
+        {"transmit half empty", full_data(kReceive, {0x00, 0x00, 0x00, 0x00, 0x00}, " Rel 1    "), DuplexMode::Off, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,53 +178,83 @@ TEST(MemoryReplyDecoder, DecodesEveryField) {
         channel.OffsetHz = 1;
         channel.Skip = true;
         ASSERT_EQ(c.data.size(), 39u);
-        ASSERT_TRUE(decode_memory_reply(read_reply(c.data), channel).ok());
+        const Status decoded = decode_memory_reply(read_reply(c.data), channel);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
         EXPECT_FALSE(channel.Blank);
         EXPECT_EQ(channel.Channel, 5);
         EXPECT_TRUE(channel.Skip);
-        EXPECT_EQ(channel.FrequencyHz, 145'600'000u);
+        EXPECT_EQ(channel.FrequencyHz, 29'620'000u);
         EXPECT_EQ(channel.Mode, OperatingMode::FM);
         EXPECT_EQ(channel.Filter, 3);
         EXPECT_TRUE(channel.DataMode);
         EXPECT_EQ(channel.ToneMode, ToneMode::TSql);
         EXPECT_EQ(channel.ToneHz, 1000);
-        EXPECT_EQ(channel.TSqlHz, 1235);
+        EXPECT_EQ(channel.TSqlHz, 1230);
         EXPECT_EQ(channel.Duplex, c.duplex);
         EXPECT_EQ(channel.OffsetHz, c.offset);
         EXPECT_EQ(channel.Name, "Rel 1");
     }
 }
 
-TEST(MemoryReplyDecoder, LenientByteRules) {
+TEST(MemoryReplyDecoder, TheRadiosCodes) {
     const struct {
         std::uint8_t mode, filter, tone_data;
-        Bytes tone;
         OperatingMode expected_mode;
-        std::uint8_t expected_filter;
         ToneMode expected_tone_mode;
         bool expected_data;
-        std::uint16_t expected_tone;
     } cases[] = {
-        {0x06, 0x00, 0x10, {0x00, 0x00, 0x00}, OperatingMode::USB, 1, ToneMode::Off, true, 885},
-        {0x0A, 0x07, 0x01, {0x00, 0x25, 0x50}, OperatingMode::USB, 1, ToneMode::Tone, false, 885},
-        {0x08, 0x02, 0x13, {0x00, 0x06, 0x70}, OperatingMode::RTTY_R, 2, ToneMode::Off, true, 670},
-        {0x07, 0x03, 0x02, {0x00, 0x25, 0x41}, OperatingMode::CW_R, 3, ToneMode::TSql, false, 2541},
+        {0x00, 0x01, 0x00, OperatingMode::LSB, ToneMode::Off, false},
+        {0x05, 0x02, 0x10, OperatingMode::FM, ToneMode::Off, true},
+        {0x07, 0x03, 0x02, OperatingMode::CW_R, ToneMode::TSql, false},
+        {0x08, 0x01, 0x11, OperatingMode::RTTY_R, ToneMode::Tone, true},
     };
     for (const auto& c : cases) {
-        Bytes receive{0x00, 0x40, 0x07, 0x14, 0x00, c.mode, c.filter, c.tone_data};
-        receive.insert(receive.end(), c.tone.begin(), c.tone.end());
-        receive.insert(receive.end(), {0x00, 0x08, 0x85});
+        Bytes receive{0x00, 0x40, 0x07, 0x14, 0x00, c.mode, c.filter, c.tone_data, 0x00, 0x06, 0x70, 0x00, 0x25, 0x41};
         MemoryChannel channel;
         channel.Channel = 5;
-        ASSERT_TRUE(decode_memory_reply(read_reply(full_data(receive, {0x00, 0x40, 0x07, 0x14, 0x00}, "          ")),
-                                        channel)
-                        .ok());
+        const Status decoded =
+            decode_memory_reply(read_reply(full_data(receive, {0x00, 0x40, 0x07, 0x14, 0x00}, "          ")), channel);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
         EXPECT_EQ(channel.Mode, c.expected_mode) << int(c.mode);
-        EXPECT_EQ(channel.Filter, c.expected_filter) << int(c.filter);
+        EXPECT_EQ(channel.Filter, c.filter);
         EXPECT_EQ(channel.ToneMode, c.expected_tone_mode) << int(c.tone_data);
         EXPECT_EQ(channel.DataMode, c.expected_data) << int(c.tone_data);
-        EXPECT_EQ(channel.ToneHz, c.expected_tone);
+        EXPECT_EQ(channel.ToneHz, 670);
+        EXPECT_EQ(channel.TSqlHz, 2541);
         EXPECT_EQ(channel.Name, "");
+    }
+}
+
+// A field the radio cannot hold in a reply is a corrupt reply, not a value chosen in its place:
+// a tone off the list is no longer read as 88.5 Hz, a mode 06 no longer as USB.
+TEST(MemoryReplyDecoder, FieldsTheRadioCannotHoldMakeTheReplyCorrupt) {
+    const struct {
+        const char* what;
+        std::size_t at;  // position in the receive half
+        std::uint8_t byte;
+        const char* reason;
+    } cases[] = {
+        {"mode 06", 5, 0x06, "mode = 0x06, hors des valeurs de l'IC-7300"},
+        {"mode 0A", 5, 0x0A, "mode = 0x0A, hors des valeurs de l'IC-7300"},
+        {"filter 00", 6, 0x00, "filtre = 0x00, hors des valeurs de l'IC-7300"},
+        {"tone type 3", 7, 0x03, "mode data / type de tonalité = 0x03, hors des valeurs de l'IC-7300"},
+        {"tone 000.0", 9, 0x00, "tonalité 0.0 Hz hors de la liste de l'IC-7300"},
+        {"tone 250.0", 9, 0x25, "tonalité 250.0 Hz hors de la liste de l'IC-7300"},
+        {"tone squelch 123.5", 13, 0x35, "tonalité TSQL 123.5 Hz hors de la liste de l'IC-7300"},
+        {"frequency digit 1A", 2, 0x1A, "chiffre BCD invalide 0x1A à l'octet 12"},
+        {"frequency beyond 74.8 MHz", 4, 0x01, "fréquence 129 620 000 Hz hors de la plage de l'IC-7300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes receive = kReceive;
+        receive[c.at] = c.byte;
+        const Bytes reply = read_reply(full_data(receive, {0x00, 0x00, 0x52, 0x29, 0x00}, "Relais    "));
+        MemoryChannel channel = repeater();
+        channel.Channel = 5;
+        const MemoryChannel before = channel;
+        EXPECT_EQ(decode_memory_reply(reply, channel).error(),
+                  fmt::format("Réponse corrompue ({}) | RX: [{}]", c.reason, hex_dump(reply)));
+        EXPECT_EQ(channel, before);
     }
 }
 
@@ -199,45 +278,44 @@ TEST(MemoryReplyDecoder, BlankChannel) {
     EXPECT_EQ(channel.Channel, before.Channel);
 }
 
-TEST(MemoryReplyDecoder, ShortReplies) {
-    Bytes receive{0x00, 0x00, 0x60, 0x45, 0x01, 0x05, 0x01, 0x00, 0x00, 0x08, 0x85, 0x00, 0x08, 0x85};
-    Bytes eighteen{0x00};
-    eighteen.insert(eighteen.end(), receive.begin(), receive.end());
-    eighteen.insert(eighteen.end(), {0x00, 0x00, 0x20});  // 18 data bytes, the FD is the 19th
+// The record without its transmit half: the channel is simplex.
+TEST(MemoryReplyDecoder, RecordWithoutItsTransmitHalf) {
+    Bytes data{0x00};
+    data.insert(data.end(), kReceive.begin(), kReceive.end());
+    data.insert(data.end(), {'S', 'i', 'm', 'p', 'l', 'e', 'x', ' ', ' ', ' '});
     MemoryChannel channel = repeater();
     channel.Channel = 5;
-    channel.Duplex = DuplexMode::Minus;
-    channel.OffsetHz = 5'000'000;
-    channel.Name = "avant";
-    ASSERT_TRUE(decode_memory_reply(read_reply(eighteen), channel).ok());
-    EXPECT_EQ(channel.FrequencyHz, 145'600'000u);
-    EXPECT_EQ(channel.Duplex, DuplexMode::Minus);  // no transmit frequency: duplex and offset stay
-    EXPECT_EQ(channel.OffsetHz, 5'000'000u);
+    const Status decoded = decode_memory_reply(read_reply(data), channel);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    EXPECT_EQ(read_reply(data).size(), 34u);
+    EXPECT_EQ(channel.FrequencyHz, 29'620'000u);
+    EXPECT_EQ(channel.Duplex, DuplexMode::Off);
+    EXPECT_EQ(channel.OffsetHz, 0u);
+    EXPECT_EQ(channel.Name, "Simplex");
 
-    // With 19 data bytes the FD would be the last transmit digit: it is not read as one.
-    Bytes nineteen = eighteen;
-    nineteen.push_back(0x46);
-    channel.Duplex = DuplexMode::Minus;
-    ASSERT_TRUE(decode_memory_reply(read_reply(nineteen), channel).ok());
-    EXPECT_EQ(channel.Duplex, DuplexMode::Minus);
-    EXPECT_EQ(channel.OffsetHz, 5'000'000u);
-    Bytes twenty = nineteen;
-    twenty.push_back(0x01);
-    ASSERT_TRUE(decode_memory_reply(read_reply(twenty), channel).ok());
-    EXPECT_EQ(channel.Duplex, DuplexMode::Plus);
-    EXPECT_EQ(channel.OffsetHz, 600'000u);
+    data[0] = 0x10;  // split on, yet no transmit frequency
+    const MemoryChannel before = channel;
+    EXPECT_EQ(decode_memory_reply(read_reply(data), channel).error(),
+              "Réponse corrompue (split sans fréquence d'émission) | RX: [" + hex_dump(read_reply(data)) + "]");
+    EXPECT_EQ(channel, before);
+}
 
+TEST(MemoryReplyDecoder, RepliesOfAnotherLengthAreCorrupt) {
+    const Bytes whole = full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, "Relais R5 ");
     const struct {
         const char* name;
         Bytes reply;
-        const char* error;
+        std::string error;
     } failures[] = {
         {"no 1A 00", {0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}, "En-tête CI-V 1A 00 non trouvé"},
         {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, "En-tête CI-V 1A 00 non trouvé"},
-        {"ends after the channel", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05}, "Trame trop courte"},
-        {"ends inside the channel", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00}, "Trame trop courte"},
-        {"data byte 0 is the FD", read_reply({}), "Données de mémoire incomplètes"},
-        {"17 data bytes", read_reply(Bytes(eighteen.begin(), eighteen.end() - 1)), "Données de mémoire incomplètes"},
+        {"ends after the channel", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05, 0xFD},
+         "Réponse corrompue (longueur 9 au lieu de 10, 34 ou 48) | RX: [FE FE E0 94 1A 00 00 05 FD]"},
+        {"one byte short", read_reply(Bytes(whole.begin(), whole.end() - 1)),
+         "Réponse corrompue (longueur 47 au lieu de 10, 34 ou 48) | RX: [" +
+             hex_dump(read_reply(Bytes(whole.begin(), whole.end() - 1))) + "]"},
+        {"blank mark garbled", read_reply({0xEF}),
+         "Réponse corrompue (canal vide marqué 0xEF au lieu de FF) | RX: [FE FE E0 94 1A 00 00 05 EF FD]"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.name);
@@ -260,6 +338,9 @@ TEST(MemoryReplyDecoder, TheChannelEchoedMustBeTheOneAsked) {
     ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x01, 0x00, 0xFF, 0xFD}, channel).ok());
     EXPECT_TRUE(channel.Blank);
     EXPECT_EQ(channel.Channel, 100);
+    channel.Channel = 99;
+    EXPECT_EQ(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x01, 0x00, 0xFF, 0xFD}, channel).error(),
+              "Réponse CI-V 1A 00 d'un autre canal que le 99");
 }
 
 // --- the operations against the simulated radio ---------------------------------------------------
@@ -346,8 +427,8 @@ TEST(MemoryOperations, AnAcceptedWriteIsFollowedBySelectionAfter20Ms) {
     const auto& stored = bench.radio.state.memory(12);
     EXPECT_FALSE(stored.empty);
     EXPECT_EQ(stored.split_select, 0x10);
-    EXPECT_EQ(stored.receive.frequency_hz, 145'600'000u);
-    EXPECT_EQ(stored.transmit.frequency_hz, 146'200'000u);
+    EXPECT_EQ(stored.receive.frequency_hz, 29'620'000u);
+    EXPECT_EQ(stored.transmit.frequency_hz, 29'520'000u);
     EXPECT_EQ(stored.receive.data_tone, 0x01);
     EXPECT_EQ(stored.receive.tone, 1230);
     EXPECT_EQ(stored.name, "Relais R5 ");
@@ -374,28 +455,13 @@ TEST(MemoryOperations, AnAcceptedBlankingWriteClearsAndSelects) {
     EXPECT_EQ(bench.radio.state.selected_memory, 12);
 }
 
-TEST(MemoryOperations, MinusDuplexBeyondTheFrequencyReadsBackAsSimplex) {
-    Bench bench;
-    MemoryChannel record = repeater();
-    record.FrequencyHz = 1'000'000;
-    record.Duplex = DuplexMode::Minus;
-    record.OffsetHz = 5'000'000;
-    ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, record).ok());
-    bench.pause();
-    MemoryChannel back;
-    back.Channel = 12;
-    ASSERT_TRUE(read_memory_channel(&bench.port, 0x94, back).ok());
-    EXPECT_EQ(back.Duplex, DuplexMode::Off);
-    EXPECT_EQ(back.OffsetHz, 0u);
-}
-
 TEST(MemoryOperations, ARefusedWriteSelectsNothing) {
     Bench bench;
     bench.radio.options.nak_all = true;
     const MemoryChannel record = repeater();
     const auto written = write_memory_channel(&bench.port, 0x94, record);
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "NAK 0xFA | TX: [" + hex_dump(memory_write_frame(0x94, record)) +
+    EXPECT_EQ(written.error(), "NAK 0xFA | TX: [" + hex_dump(*memory_write_frame(0x94, record)) +
                                    "] | RX: [FE FE E0 94 FA FD]");
     EXPECT_EQ(bench.port.written().size(), 1u);
     EXPECT_EQ(bench.radio.state.selected_memory, 0);
@@ -454,6 +520,19 @@ TEST(MemoryOperations, EchoNoiseAndPiecesAreTolerated) {
     back.Channel = 12;
     ASSERT_TRUE(read_memory_channel(&bench.port, 0x94, back).ok());
     EXPECT_EQ(back, record);
+}
+
+TEST(MemoryOperations, AChannelNumberTheRadioDoesNotHaveIsNeitherReadNorSelected) {
+    Bench bench;
+    MemoryChannel channel = repeater();
+    channel.Channel = 102;
+    const MemoryChannel before = channel;
+    EXPECT_EQ(read_memory_channel(&bench.port, 0x94, channel).error(),
+              "Canal 102 : numéro de canal hors de la plage de l'IC-7300, non lu");
+    EXPECT_EQ(channel, before);
+    EXPECT_EQ(select_memory_channel(&bench.port, 0x94, 0).error(),
+              "Canal 0 : numéro de canal hors de la plage de l'IC-7300, non sélectionné");
+    EXPECT_TRUE(bench.radio.received().empty());
 }
 
 TEST(MemoryOperations, WithoutAPortNothingHappens) {

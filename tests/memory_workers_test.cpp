@@ -216,10 +216,10 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
 MemoryChannel repeater() {
     MemoryChannel c = make_default_memory_channel(12);
     c.Name = "Relais R5";
-    c.FrequencyHz = 145'600'000;
+    c.FrequencyHz = 29'520'000;
     c.Mode = OperatingMode::FM;
     c.Duplex = DuplexMode::Plus;
-    c.OffsetHz = 600'000;
+    c.OffsetHz = 100'000;
     c.ToneMode = ToneMode::Tone;
     c.ToneHz = 1230;
     return c;
@@ -245,13 +245,13 @@ TEST(MemoryWriteJob, WritesAndSelectsEveryChannelInOrder) {
     const auto& frames = rig.radio.received();
     ASSERT_EQ(frames.size(), 202u);
     for (std::size_t i = 0; i < channels.size(); ++i) {
-        EXPECT_EQ(frames[2 * i], memory_write_frame(0x94, channels[i])) << i;
+        EXPECT_EQ(frames[2 * i], *memory_write_frame(0x94, channels[i])) << i;
         EXPECT_EQ(frames[2 * i + 1], select_frame(channels[i].Channel)) << i;
     }
     EXPECT_EQ(frames[4], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x03, 0xFF, 0xFD}));
     EXPECT_TRUE(rig.radio.state.memory(3).empty);
-    EXPECT_EQ(rig.radio.state.memory(12).receive.frequency_hz, 145'600'000u);
-    EXPECT_EQ(rig.radio.state.memory(12).transmit.frequency_hz, 146'200'000u);
+    EXPECT_EQ(rig.radio.state.memory(12).receive.frequency_hz, 29'520'000u);
+    EXPECT_EQ(rig.radio.state.memory(12).transmit.frequency_hz, 29'620'000u);
     EXPECT_EQ(rig.radio.state.memory(12).name, "Relais R5 ");
 
     // The write's own 20 ms before its select, then the worker's 30 ms.
@@ -282,8 +282,8 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[1].bytes, select_frame(1));
-    EXPECT_EQ(written[2].bytes, memory_write_frame(0x94, channels[1]));
-    EXPECT_EQ(written[3].bytes, memory_write_frame(0x94, channels[2]));
+    EXPECT_EQ(written[2].bytes, *memory_write_frame(0x94, channels[1]));
+    EXPECT_EQ(written[3].bytes, *memory_write_frame(0x94, channels[2]));
 }
 
 TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {

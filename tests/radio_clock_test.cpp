@@ -22,69 +22,77 @@ using testing::FakeTime;
 using testing::RadioSimulator;
 using Bytes = std::vector<std::uint8_t>;
 
-struct DateCase {
-    const char* what;
-    Bytes reply;
-    std::optional<RadioDate> date;
-    const char* text;
-};
-
-TEST(RadioClockDecoders, Dates) {
-    const std::vector<DateCase> cases = {
-        {"whole reply", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD},
-         RadioDate{2025, 3, 7}, "2025/03/07"},
-        {"digits not checked: month 1A", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x26, 0x1A, 0x31, 0xFD},
-         RadioDate{2026, 20, 31}, "2026/20/31"},
-        {"byte FF reads 165", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0xFF, 0x00, 0x01, 0x01, 0xFD},
-         RadioDate{16500, 1, 1}, "16500/01/01"},
-        {"a fifth data byte is ignored",
-         {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x24, 0x12, 0x31, 0x00, 0xFD}, RadioDate{2024, 12, 31},
-         "2024/12/31"},
-        {"three data bytes: FD is not the day", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0xFD},
-         std::nullopt, "----/--/--"},
-        {"no data", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0xFD}, std::nullopt, "----/--/--"},
-        {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, std::nullopt, "----/--/--"},
-        {"the time item", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x20, 0x25, 0x03, 0x07, 0xFD},
-         std::nullopt, "----/--/--"},
-        {"another command", {0xFE, 0xFE, 0xE0, 0x94, 0x1B, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD},
-         std::nullopt, "----/--/--"},
-        {"no closing FD", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07}, std::nullopt,
-         "----/--/--"},
-        {"empty", {}, std::nullopt, "----/--/--"},
-    };
-    for (const DateCase& c : cases) {
-        const std::optional<RadioDate> date = decode_radio_date(c.reply);
-        EXPECT_EQ(date, c.date) << c.what;
-        EXPECT_EQ(format_radio_date(date), c.text) << c.what;
-    }
+Bytes date_reply(std::initializer_list<std::uint8_t> data) {
+    Bytes reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94};
+    reply.insert(reply.end(), data);
+    reply.push_back(0xFD);
+    return reply;
 }
 
-struct TimeCase {
-    const char* what;
-    Bytes reply;
-    std::optional<RadioTime> time;
-    const char* text;
-};
+Bytes time_reply(std::initializer_list<std::uint8_t> data) {
+    Bytes reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95};
+    reply.insert(reply.end(), data);
+    reply.push_back(0xFD);
+    return reply;
+}
+
+TEST(RadioClockDecoders, Dates) {
+    EXPECT_EQ(decode_radio_date(date_reply({0x20, 0x25, 0x03, 0x07})).value(), (RadioDate{2025, 3, 7}));
+    EXPECT_EQ(decode_radio_date(date_reply({0x20, 0x99, 0x12, 0x31})).value(), (RadioDate{2099, 12, 31}));
+    EXPECT_EQ(format_radio_date(RadioDate{2025, 3, 7}), "2025/03/07");
+    EXPECT_EQ(format_radio_date(std::nullopt), "----/--/--");
+
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* error;
+    } failures[] = {
+        {"month byte 1A", date_reply({0x20, 0x26, 0x1A, 0x31}),
+         "Réponse corrompue (chiffre BCD invalide 0x1A à l'octet 11) | RX: [FE FE E0 94 1A 05 00 94 20 26 1A 31 FD]"},
+        {"century FF", date_reply({0xFF, 0x00, 0x01, 0x01}),
+         "Réponse corrompue (siècle 0xFF au lieu de 20) | RX: [FE FE E0 94 1A 05 00 94 FF 00 01 01 FD]"},
+        {"month 13", date_reply({0x20, 0x25, 0x13, 0x01}),
+         "Réponse corrompue (date 2025/13/01 impossible) | RX: [FE FE E0 94 1A 05 00 94 20 25 13 01 FD]"},
+        {"day 00", date_reply({0x20, 0x25, 0x03, 0x00}),
+         "Réponse corrompue (date 2025/03/00 impossible) | RX: [FE FE E0 94 1A 05 00 94 20 25 03 00 FD]"},
+        {"a fifth data byte", date_reply({0x20, 0x24, 0x12, 0x31, 0x00}),
+         "Réponse corrompue (longueur 14 au lieu de 13) | RX: [FE FE E0 94 1A 05 00 94 20 24 12 31 00 FD]"},
+        {"three data bytes", date_reply({0x20, 0x25, 0x03}),
+         "Réponse corrompue (longueur 12 au lieu de 13) | RX: [FE FE E0 94 1A 05 00 94 20 25 03 FD]"},
+        {"no closing FD", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0x00},
+         "Réponse corrompue (fin de trame FD absente) | RX: [FE FE E0 94 1A 05 00 94 20 25 03 07 00]"},
+        {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, "Réponse CI-V 1A 05 0094 non trouvée"},
+        {"the time item", time_reply({0x20, 0x25, 0x03, 0x07}), "Réponse CI-V 1A 05 0094 non trouvée"},
+        {"empty", {}, "Réponse CI-V 1A 05 0094 non trouvée"},
+    };
+    for (const auto& c : failures) EXPECT_EQ(decode_radio_date(c.reply).error(), c.error) << c.what;
+}
 
 TEST(RadioClockDecoders, Times) {
-    const std::vector<TimeCase> cases = {
-        {"hours and minutes", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0xFD},
-         RadioTime{14, 5, std::nullopt}, "14:05:--"},
-        {"with seconds", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0x42, 0xFD}, RadioTime{14, 5, 42},
-         "14:05:42"},
-        {"midnight", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x00, 0x00, 0x00, 0xFD}, RadioTime{0, 0, 0},
-         "00:00:00"},
-        {"hour only", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0xFD}, std::nullopt, "--:--:--"},
-        {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, std::nullopt, "--:--:--"},
-        {"the date item", {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x14, 0x05, 0xFD}, std::nullopt,
-         "--:--:--"},
-        {"acknowledgement", {0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD}, std::nullopt, "--:--:--"},
+    EXPECT_EQ(decode_radio_time(time_reply({0x14, 0x05})).value(), (RadioTime{14, 5, std::nullopt}));
+    EXPECT_EQ(decode_radio_time(time_reply({0x23, 0x59})).value(), (RadioTime{23, 59, std::nullopt}));
+    EXPECT_EQ(format_radio_time(RadioTime{14, 5, std::nullopt}), "14:05:--");
+    EXPECT_EQ(format_radio_time(RadioTime{0, 0, 0}), "00:00:00");
+    EXPECT_EQ(format_radio_time(std::nullopt), "--:--:--");
+
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* error;
+    } failures[] = {
+        {"hour only", time_reply({0x14}),
+         "Réponse corrompue (longueur 10 au lieu de 11) | RX: [FE FE E0 94 1A 05 00 95 14 FD]"},
+        {"hour 24", time_reply({0x24, 0x00}),
+         "Réponse corrompue (heure 24:00 impossible) | RX: [FE FE E0 94 1A 05 00 95 24 00 FD]"},
+        {"minute 1A", time_reply({0x14, 0x1A}),
+         "Réponse corrompue (chiffre BCD invalide 0x1A à l'octet 10) | RX: [FE FE E0 94 1A 05 00 95 14 1A FD]"},
+        // With a seconds byte: a reply that lost its hour byte would read 05:42.
+        {"with seconds", time_reply({0x14, 0x05, 0x42}),
+         "Réponse corrompue (longueur 12 au lieu de 11) | RX: [FE FE E0 94 1A 05 00 95 14 05 42 FD]"},
+        {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, "Réponse CI-V 1A 05 0095 non trouvée"},
+        {"the date item", date_reply({0x14, 0x05}), "Réponse CI-V 1A 05 0095 non trouvée"},
     };
-    for (const TimeCase& c : cases) {
-        const std::optional<RadioTime> time = decode_radio_time(c.reply);
-        EXPECT_EQ(time, c.time) << c.what;
-        EXPECT_EQ(format_radio_time(time), c.text) << c.what;
-    }
+    for (const auto& c : failures) EXPECT_EQ(decode_radio_time(c.reply).error(), c.error) << c.what;
 }
 
 TEST(RadioClockDecoders, RequestsAddressTheRadio) {
@@ -131,7 +139,19 @@ TEST_F(ClockExchange, RefusalsGiveThePlaceholders) {
     ASSERT_TRUE(reading) << reading.error();
     EXPECT_FALSE(reading->complete());
     EXPECT_EQ(reading->text(), "----/--/-- --:--:--");
+    EXPECT_TRUE(reading->corrupt.empty());
     EXPECT_EQ(frames().size(), 2u);
+}
+
+TEST_F(ClockExchange, ACorruptPartIsAbsentAndItsErrorKept) {
+    port.script_reply(date_reply({0x20, 0x25, 0x03}));
+    port.script_reply(time_reply({0x14, 0x05}));
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_EQ(reading->text(), "----/--/-- 14:05:--");
+    ASSERT_EQ(reading->corrupt.size(), 1u);
+    EXPECT_EQ(reading->corrupt[0],
+              "Réponse corrompue (longueur 12 au lieu de 13) | RX: [FE FE E0 94 1A 05 00 94 20 25 03 FD]");
 }
 
 TEST_F(ClockExchange, SilenceOnTheDateLeavesBothPartsAndAsksNoTime) {

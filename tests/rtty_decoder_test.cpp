@@ -143,7 +143,15 @@ TEST(RttyDecoderParams, RepliesAndTheirErrors) {
     RadioBench bench(false);
     const RttyDecoderRow& mark = rtty_row(RttyItem::Mark);
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x36, 0xFD});
-    EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(), "Trame de réponse RTTY incomplète");
+    EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(),
+              "Réponse corrompue (longueur 9 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 FD]");
+    // Mark codes stop at 02 (2125 Hz): 03 is no mark the radio has, not 2125 Hz by default.
+    bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x36, 0x03, 0xFD});
+    EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(),
+              "Réponse corrompue (RTTY Mark = 0x03, hors des valeurs de l'IC-7300) | RX: [FE FE E0 94 1A 05 00 36 03 FD]");
+    bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x36, 0x01, 0x00, 0xFD});
+    EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(),
+              "Réponse corrompue (longueur 11 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 01 00 FD]");
     bench.port.script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     EXPECT_EQ(read_rtty_decoder_param(&bench.port, 0x94, mark).error(),
               "NAK 0xFA paramètre RTTY 1A 05 00 36 | TX: [FE FE 94 E0 1A 05 00 36 FD] | RX: [FE FE E0 94 FA FD]");
@@ -154,6 +162,42 @@ TEST(RttyDecoderParams, RepliesAndTheirErrors) {
               "NAK 0xFA paramètre RTTY 16 4F | TX: [FE FE 94 E0 16 4F 01 FD] | RX: [FE FE E0 94 FA FD]");
     EXPECT_FALSE(read_rtty_decoder_param(&bench.port, 0x94, rtty_row(RttyItem::LogFormat)).ok());
     EXPECT_EQ(read_rtty_decoder_param(nullptr, 0x94, mark).error(), "Port série non connecté");
+}
+
+// A mark or shift the radio has no code for is neither sent as another one nor sent at all.
+TEST(RttyDecoderBlock, ValuesTheRadioCannotHoldAreNamedAndNotSent) {
+    RadioBench bench;
+    RttyDecoderSettings settings;
+    settings.MarkHz = 2000;
+    settings.ShiftHz = 300;
+    LogList log;
+    const BlockSummary summary = write_rtty_decoder(&bench.port, 0x94, settings, &log);
+    EXPECT_EQ(summary.failed, 2u);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message, "RTTY Mark : mark 2000 Hz hors de la plage de l'IC-7300, non envoyé");
+    EXPECT_EQ(log[1].message, "RTTY Shift : shift 300 Hz hors de la plage de l'IC-7300, non envoyé");
+    for (const Bytes& body : bench.bodies()) {
+        const Bytes command(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(4, body.size())));
+        EXPECT_NE(command, (Bytes{0x1A, 0x05, 0x00, 0x36}));
+        EXPECT_NE(command, (Bytes{0x1A, 0x05, 0x00, 0x37}));
+    }
+}
+
+TEST(RttyDecoderBlock, ACorruptReplyKeepsTheFieldAndIsNamed) {
+    RadioBench bench;
+    bench.radio.state.settings.items[36] = {0x00};  // mark 1275 Hz, lost on the way
+    bench.radio.options.lost_bytes = {{{0x1A, 0x05, 0x00, 0x36}, 8}};
+    RttyDecoderSettings settings;
+    settings.MarkHz = 1615;
+    LogList log;
+    const BlockSummary summary = read_rtty_decoder(&bench.port, 0x94, settings, &log);
+    EXPECT_EQ(summary.failed, 1u);
+    EXPECT_EQ(settings.MarkHz, 1615);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message,
+              "RTTY Mark : Réponse corrompue (longueur 9 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 FD]");
 }
 
 TEST(RttyDecoderBlock, FailuresLeaveFieldsAndNoPortSendsNothing) {

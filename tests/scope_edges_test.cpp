@@ -16,33 +16,58 @@ using testing::SimEdge;
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(ScopeEdgeFrames, BandAndEdgeAreClamped) {
-    EXPECT_EQ(build_scope_edge_read(0x94, 0, 0), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x01, 0x01, 0xFD}));
-    EXPECT_EQ(build_scope_edge_read(0x94, 12, 9), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x12, 0x04, 0xFD}));
-    EXPECT_EQ(build_scope_edge_read(0x94, 40, 3), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x13, 0x03, 0xFD}));
-    EXPECT_EQ(build_scope_edge_write(0x94, 6, 2, EdgePair{14'000'000, 14'100'000}),
+Bytes edge_reply(std::initializer_list<std::uint8_t> limits) {
+    Bytes reply{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02};
+    reply.reserve(reply.size() + limits.size() + 1);
+    for (const std::uint8_t b : limits) reply.push_back(b);
+    reply.push_back(0xFD);
+    return reply;
+}
+
+TEST(ScopeEdgeFrames, ReadAndWrite) {
+    EXPECT_EQ(build_scope_edge_read(0x94, 12, 4), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x12, 0x04, 0xFD}));
+    EXPECT_EQ(build_scope_edge_read(0x94, 1, 0), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x01, 0x01, 0xFD}));
+    EXPECT_EQ(*build_scope_edge_write(0x94, 6, 2, EdgePair{14'000'000, 14'100'000}),
               (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x06, 0x02, 0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00,
                      0x10, 0x14, 0x00, 0xFD}));
 }
 
-TEST(ScopeEdgeReply, DecodesBothLimitsWithoutValidation) {
-    const Bytes reply{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0x00, 0x00, 0x14,
-                      0x00, 0x00, 0x00, 0x10, 0x14, 0x00, 0xFD};
-    const auto pair = parse_scope_edge_reply(reply, 6, 2);
+// Limits outside their band's range, inverted, or of a band the radio does not have are named and
+// never framed: before, a band 14 was sent as band 13 and overwrote it.
+TEST(ScopeEdgeFrames, LimitsTheRadioCannotHoldAreNotFramed) {
+    EXPECT_EQ(build_scope_edge_write(0x94, 2, 1, EdgePair{1'500'000, 2'000'000}).error(),
+              "Scope Bande 02 Edge 1 : limites 1 500 000 Hz - 2 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    EXPECT_EQ(build_scope_edge_write(0x94, 6, 2, EdgePair{14'100'000, 14'000'000}).error(),
+              "Scope Bande 06 Edge 2 : limites 14 100 000 Hz - 14 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    EXPECT_EQ(build_scope_edge_write(0x94, 14, 1, EdgePair{70'000'000, 70'500'000}).error(),
+              "Scope Bande 14 Edge 1 : numéro de bande ou de bord hors de la plage de l'IC-7300, non envoyé");
+}
+
+TEST(ScopeEdgeReply, DecodesBothLimits) {
+    const auto pair = parse_scope_edge_reply(edge_reply({0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x10, 0x14, 0x00}), 6, 2);
     ASSERT_TRUE(pair.ok());
     EXPECT_EQ(pair->LowerHz, 14'000'000u);
     EXPECT_EQ(pair->UpperHz, 14'100'000u);
-
-    const Bytes loose{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x0A, 0x00, 0x00, 0x00,
-                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFD};
-    EXPECT_EQ(parse_scope_edge_reply(loose, 6, 2)->LowerHz, 10u);
 }
 
-TEST(ScopeEdgeReply, Errors) {
+TEST(ScopeEdgeReply, CorruptReplies) {
     EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, 6, 2).error(),
               "Signature CI-V 27 1E introuvable dans la réponse Scope");
-    EXPECT_EQ(parse_scope_edge_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x27, 0x1E, 0x06, 0x02, 0x00, 0xFD}, 6, 2).error(),
-              "Trame de réponse Scope Edge trop courte");
+    const struct {
+        const char* what;
+        Bytes reply;
+        const char* error;
+    } cases[] = {
+        {"cut short", edge_reply({0x00}), "Réponse corrompue (longueur 10 au lieu de 19) | RX: [FE FE E0 94 27 1E 06 02 00 FD]"},
+        // A byte lost: the closing FD would be the upper limit's top digit, 16.3 GHz.
+        {"a byte lost", edge_reply({0x00, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x10, 0x14}),
+         "Réponse corrompue (longueur 18 au lieu de 19) | RX: [FE FE E0 94 27 1E 06 02 00 00 00 14 00 00 00 10 14 FD]"},
+        {"a digit not decimal", edge_reply({0x0A, 0x00, 0x00, 0x14, 0x00, 0x00, 0x00, 0x10, 0x14, 0x00}),
+         "Réponse corrompue (chiffre BCD invalide 0x0A à l'octet 9) | RX: [FE FE E0 94 27 1E 06 02 0A 00 00 14 00 00 00 10 14 00 FD]"},
+        {"outside band 6", edge_reply({0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x10, 0x14, 0x00}),
+         "Réponse corrompue (limites 7 000 000 Hz - 14 100 000 Hz hors de la bande 6 de l'IC-7300) | RX: [FE FE E0 94 27 1E 06 02 00 00 00 07 00 00 00 10 14 00 FD]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_scope_edge_reply(c.reply, 6, 2).error(), c.error) << c.what;
 }
 
 TEST(ScopeEdgeOperations, ReadStoresEdgesOneToThreeOfTheBandGiven) {
@@ -56,9 +81,11 @@ TEST(ScopeEdgeOperations, ReadStoresEdgesOneToThreeOfTheBandGiven) {
     EXPECT_EQ(bands[4].edges[1], (EdgePair{10'100'000, 10'130'000}));
     bands = before;
     ASSERT_TRUE(read_scope_edge(&bench.port, 0x94, bands, 5, 4).ok());  // exchanged, stored nowhere
-    ASSERT_TRUE(read_scope_edge(&bench.port, 0x94, bands, 40, 1).ok());  // sent as range 13
     EXPECT_EQ(bands, before);
-    EXPECT_EQ(bench.bodies().back(), (Bytes{0x27, 0x1E, 0x13, 0x01}));
+    const auto asked = bench.bodies().size();
+    EXPECT_EQ(read_scope_edge(&bench.port, 0x94, bands, 40, 1).error(),
+              "Scope Bande 40 Edge 1 : numéro de bande ou de bord hors de la plage de l'IC-7300, non lu");
+    EXPECT_EQ(bench.bodies().size(), asked);
 
     bench.radio.options.nak_all = true;
     EXPECT_EQ(read_scope_edge(&bench.port, 0x94, bands, 5, 2).error(),
@@ -71,7 +98,11 @@ TEST(ScopeEdgeOperations, WritesTheEdgeTakenFromTheList) {
     ASSERT_TRUE(write_scope_edge(&bench.port, 0x94, bands, 12, 0).ok());  // edge 0 counts as 1
     EXPECT_EQ(bench.radio.state.scope_edges[11][0], (SimEdge{50'000'000, 52'000'000}));
     ASSERT_TRUE(write_scope_edge(&bench.port, 0x94, bands, 12, 4).ok());
-    ASSERT_TRUE(write_scope_edge(&bench.port, 0x94, bands, 14, 1).ok());
+    ASSERT_TRUE(write_scope_edge(&bench.port, 0x94, bands, 14, 1).ok());  // no band carries 14
+    EXPECT_EQ(bench.port.written().size(), 1u);
+    std::vector<ScopeBand> odd = bands;
+    odd[1].edges[0] = EdgePair{1'500'000, 2'000'000};
+    EXPECT_FALSE(write_scope_edge(&bench.port, 0x94, odd, 2, 1).ok());
     EXPECT_EQ(bench.port.written().size(), 1u);
 
     bench.radio.options.nak_all = true;

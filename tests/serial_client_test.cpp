@@ -70,6 +70,14 @@ TEST(SendAndWaitReply, TakesTheFirstFrameThatAnswersTheRequest) {
         {"silence", kAnswer, {}, fail("Timeout CI-V")},
         {"reply just after the limit", kAnswer, {{230ms, kAck}}, fail("Timeout CI-V")},
         {"reply just within the limit", kAnswer, {{199ms, kAck}}, kAck},
+        // Two talkers collided on the bus: the radio's frame holds the collision code FC.
+        {"a collision ends a write's wait", kAnswer, {{1ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFC, 0xFC, 0xFC, 0xFD}}},
+         fail("Collision sur le bus CI-V (code FC) | RX: [FE FE E0 94 FC FC FC FD]")},
+        {"a collision inside a read's data", kData, {{1ms, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFC, 0xFD}}},
+         fail("Collision sur le bus CI-V (code FC) | RX: [FE FE E0 94 1A 00 00 01 FC FD]")},
+        {"another device's collision is not the radio's", kAnswer,
+         {{1ms, {0xFE, 0xFE, 0xE0, 0x70, 0xFC, 0xFD}}, {3ms, kAck}},
+         kAck},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "civ/frame.hpp"
 #include "civ/settings.hpp"
 #include "support/radio_bench.hpp"
 
@@ -121,7 +122,10 @@ TEST(SetModeConversions, RepeaterOffsetBytes) {
     ASSERT_TRUE(negative);
     EXPECT_TRUE(negative->negative);
     EXPECT_EQ(negative->hz, 600'000u);
-    EXPECT_EQ(decode_repeater_offset(Bytes{0x0A, 0x60, 0x00, 0x00})->hz, 600'000u);  // invalid byte counts 0
+    // A digit that is not decimal, a 100 Hz digit, more than 9.999 MHz or a third direction: no offset.
+    EXPECT_FALSE(decode_repeater_offset(Bytes{0x0A, 0x60, 0x00, 0x00}));
+    EXPECT_FALSE(decode_repeater_offset(Bytes{0x01, 0x60, 0x00, 0x00}));
+    EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x00, 0x10, 0x00}));
     EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x60, 0x00, 0x02}));
 }
 
@@ -339,6 +343,70 @@ TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].kind, LogKind::Warn);
     EXPECT_EQ(log[0].message, "[CI-V READ 0032] FM Offset 50M -> -600000 Hz (décalage négatif non pris en charge)");
+}
+
+// The preamplifier's reply that stops right after the echoed command holds no value: the FD is not
+// read as one, and the setting keeps what it had.
+TEST(SetModeSteps, APreampReplyWithoutItsValueKeepsTheOldValue) {
+    const SetModeStep& step = kSetModeSteps[49];
+    ASSERT_EQ(step.exchange, StepExchange::Preamp);
+    for (const std::vector<std::uint8_t>& reply :
+         {std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, 0x94, 0x16, 0x02, 0xFD},
+          std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, 0x94, 0x16, 0x02, 0x03, 0xFD},
+          std::vector<std::uint8_t>{0xFE, 0xFE, 0xE0, 0x94, 0x16, 0x02, 0x01, 0x01, 0xFD}}) {
+        RadioBench bench(false);
+        bench.port.script_reply(reply);
+        AdvancedSettings settings;
+        settings.Preamp = 1;
+        LogList log;
+        EXPECT_EQ(read_set_mode_step(&bench.port, 0x94, step, settings, &log), StepOutcome::Failed) << hex_dump(reply);
+        EXPECT_EQ(settings.Preamp, 1);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].kind, LogKind::Err);
+        EXPECT_EQ(log[0].message.rfind("[CI-V READ 1602] Préamplificateur -> Réponse corrompue (", 0), 0u) << log[0].message;
+    }
+}
+
+// Values a file can hold and the radio cannot: each step fails with its line and sends nothing,
+// instead of going out clamped (RF power 150 % as 255) or replaced (a screen saver of 45 min as OFF).
+TEST(SetModeSteps, ValuesTheRadioCannotHoldAreNotWritten) {
+    const struct {
+        const char* step;
+        void (*change)(AdvancedSettings&);
+        const char* line;
+    } cases[] = {
+        {"RF Power", [](AdvancedSettings& s) { s.RF_Power = 150; },
+         "RF Power : valeur 150 hors de la plage de l'IC-7300, non envoyé"},
+        {"SSB RX Bass", [](AdvancedSettings& s) { s.SSB_RX_Bass = 9; },
+         "SSB RX Bass : valeur 9 hors de la plage de l'IC-7300, non envoyé"},
+        {"Screen Saver", [](AdvancedSettings& s) { s.Screen_Saver_min = 45; },
+         "Screen Saver : valeur 45 hors de la plage de l'IC-7300, non envoyé"},
+        {"VOX Delay", [](AdvancedSettings& s) { s.VOX_Delay_ms = 150; },
+         "VOX Delay : valeur 150 hors de la plage de l'IC-7300, non envoyé"},
+        {"FM Offset 28M", [](AdvancedSettings& s) { s.FM_Repeater_Offset_28M_Hz = 100'500; },
+         "FM Offset 28M : valeur 100500 hors de la plage de l'IC-7300, non envoyé"},
+        {"CW Pitch", [](AdvancedSettings& s) { s.CW_Pitch_Hz = 1000; },
+         "CW Pitch : valeur 1000 hors de la plage de l'IC-7300, non envoyé"},
+        {"USB SEND", [](AdvancedSettings& s) { s.USB_Send = 3; },
+         "USB SEND : valeur 3 hors de la plage de l'IC-7300, non envoyé"},
+        {"LCD Backlight", [](AdvancedSettings& s) { s.LCD_Backlight = 101; },
+         "LCD Backlight : valeur 101 hors de la plage de l'IC-7300, non envoyé"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        const auto step = std::find_if(kSetModeSteps.begin(), kSetModeSteps.end(),
+                                       [&](const SetModeStep& s) { return s.name == c.step; });
+        ASSERT_NE(step, kSetModeSteps.end());
+        AdvancedSettings settings;
+        c.change(settings);
+        RadioBench bench;
+        LogList log;
+        EXPECT_EQ(write_set_mode_step(&bench.port, 0x94, *step, settings, &log), StepOutcome::Failed);
+        EXPECT_TRUE(bench.radio.received().empty());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].kind, LogKind::Err);
+        EXPECT_EQ(log[0].message, c.line);
+    }
 }
 
 TEST(SetModeSteps, WithoutAPortEveryExchangeFails) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "civ/block_summary.hpp"
 
 #include "support/radio_bench.hpp"
@@ -53,21 +55,35 @@ TEST(SetModeAccessors, ReadLevelLineAndValue) {
               "[CI-V READ 14 0A] RF Power -> raw 128/255 | TX: [FE FE 94 E0 14 0A FD] | RX: [FE FE E0 94 14 0A 01 28 FD]");
 }
 
+// A level is two bytes of decimal digits no larger than 255: anything else is a corrupt reply, said
+// in the line, rather than a level made up from what came (AA 12 was 12, 12 AA was 255).
 TEST(SetModeAccessors, ReadLevelDecoding) {
     const struct {
         Bytes data;
         std::optional<std::uint32_t> level;
+        const char* reason;
     } cases[] = {
-        {{0x02, 0x55}, 255}, {{0x09, 0x99}, 255}, {{0xAA, 0x12}, 12}, {{0x12, 0xAA}, 255},
-        {{0x01}, std::nullopt},  // a single data byte: the closing FD is never read as the second
-        {{}, std::nullopt},
+        {{0x02, 0x55}, 255, nullptr},
+        {{0x00, 0x00}, 0, nullptr},
+        {{0x09, 0x99}, std::nullopt, "niveau 999 au-delà de 255"},
+        {{0x02, 0x56}, std::nullopt, "niveau 256 au-delà de 255"},
+        {{0xAA, 0x12}, std::nullopt, "chiffre BCD invalide 0xAA à l'octet 7"},
+        {{0x12, 0xAA}, std::nullopt, "chiffre BCD invalide 0xAA à l'octet 8"},
+        {{0x01}, std::nullopt, "longueur 8 au lieu de 9"},
+        {{}, std::nullopt, "longueur 7 au lieu de 9"},
     };
     for (const auto& c : cases) {
         RadioBench bench(false);
         Bytes body = c.data;
         body.insert(body.begin(), {0x14, 0x06});
         bench.port.script_reply(reply(body));
-        EXPECT_EQ(read_level(&bench.port, 0x94, 0x06, "NR", nullptr), c.level);
+        LogList log;
+        EXPECT_EQ(read_level(&bench.port, 0x94, 0x06, "NR", &log), c.level);
+        ASSERT_EQ(log.size(), 1u);
+        if (c.reason == nullptr) continue;
+        EXPECT_EQ(log[0].kind, LogKind::Err);
+        EXPECT_EQ(log[0].message, fmt::format("[CI-V READ 14 06] NR -> Réponse corrompue ({}) | RX: [{}]", c.reason,
+                                              hex_dump(reply(body))));
     }
 }
 
@@ -93,15 +109,25 @@ TEST(SetModeAccessors, ReadPercentAndByte) {
     }
 
     RadioBench bench(false);
-    // The echo twice: the first occurrence decides.
+    // The echo twice: a reply of the wrong length, whatever its first value.
     bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x89, 0x02, 0x1A, 0x05, 0x00, 0x89, 0x03}));
-    EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, nullptr), 0x02);
-    // Nothing after the echo but the FD: no answer, said as an incomplete frame.
+    EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, nullptr), std::nullopt);
+    // Nothing after the echo but the FD: a corrupt reply, said in an ERR line.
     bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x89}));
     LogList log;
     EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, &log), std::nullopt);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].message.rfind("[CI-V READ 0089] Screen Saver -> Trame incomplète", 0), 0u);
+    EXPECT_EQ(log[0].kind, LogKind::Err);
+    EXPECT_EQ(log[0].message, "[CI-V READ 0089] Screen Saver -> Réponse corrompue (longueur 9 au lieu de 10) | RX: "
+                              "[FE FE E0 94 1A 05 00 89 FD]");
+    // A byte beyond the range its caller gives.
+    bench.port.script_reply(reply({0x1A, 0x05, 0x00, 0x89, 0x04}));
+    log.clear();
+    EXPECT_EQ(read_set_mode_byte(&bench.port, 0x94, "Screen Saver", 0x00, 0x89, &log, ByteRange{3, false}),
+              std::nullopt);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].message, "[CI-V READ 0089] Screen Saver -> Réponse corrompue (valeur 0x04, hors des valeurs de "
+                              "l'IC-7300) | RX: [FE FE E0 94 1A 05 00 89 04 FD]");
 }
 
 TEST(SetModeAccessors, ReadFailuresAndTheirLines) {

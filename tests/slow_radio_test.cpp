@@ -56,10 +56,10 @@ void edit_for_writing(std::vector<MemoryChannel>& channels) {
     channels[0].Name = "Balise";
     channels[0].FrequencyHz = 28'200'000;
     channels[1].Name = "Relais";
-    channels[1].FrequencyHz = 145'600'000;
+    channels[1].FrequencyHz = 29'620'000;
     channels[1].Mode = OperatingMode::FM;
     channels[1].Duplex = DuplexMode::Minus;
-    channels[1].OffsetHz = 600'000;
+    channels[1].OffsetHz = 100'000;
     channels[2].Blank = true;
 }
 
@@ -210,7 +210,7 @@ void expect_every_job_done(const Row& row, bool every_channel) {
               every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusés ou sans réponse)."
                             : "Écriture terminée : 4 canaux transmis.");
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
-    EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 145'000'000u);
+    EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 29'520'000u);
     EXPECT_TRUE(row.radios[1].memories[2].empty);
 
     const std::size_t refused_items = every_channel ? 3 : 1;

@@ -170,7 +170,7 @@ TEST_F(TransferWindow, TheRestoreButtonWritesOnceConfirmed) {
 
 TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     app.memories[4].Name = "Relais";
-    app.memories[4].FrequencyHz = 145'600'000;
+    app.memories[4].FrequencyHz = 29'620'000;
     app.memories[4].Mode = OperatingMode::FM;
     ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
     ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
@@ -184,8 +184,24 @@ TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
     ASSERT_FALSE(app.busy) << "the restore did not end";
     EXPECT_EQ(app.journal.back().message, "Restore Intégral achevé avec succès vers l'IC-7300.");
     EXPECT_EQ(radio.state.memory(5).name, "Relais    ");
-    EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 145'600'000u);
+    EXPECT_EQ(radio.state.memory(5).receive.frequency_hz, 29'620'000u);
     EXPECT_EQ(app.memories[4].Name, "Changé");
+}
+
+TEST_F(TransferWindow, ARestoreWithTwoContestNumbersWarnsBeforeItStarts) {
+    app.cw_memories[0].Text = "CQ TEST *";
+    app.cw_memories[1].Text = "599 * BK";
+    const std::size_t before = app.journal.size();
+    ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
+    ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
+    ASSERT_GT(app.journal.size(), before);
+    EXPECT_EQ(app.journal[before].kind, LogKind::Warn);
+    EXPECT_EQ(app.journal[before].message,
+              "[CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M1, M2) : l'IC-7300 ne l'accepte que "
+              "dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.");
+    run_until_idle();
+    EXPECT_EQ(radio.state.keyer_memories[0], "CQ TEST *");
+    EXPECT_EQ(app.journal.back().kind, LogKind::Warn);  // the radio refused the second one
 }
 
 }  // namespace

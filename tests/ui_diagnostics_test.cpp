@@ -218,8 +218,10 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
     const Bytes date{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD};
     const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
     const std::vector<Case> cases = {
+        // A seconds byte makes a reply of another length than the documented one: refused, as one
+        // that lost a byte would be.
         {"seconds sent", {date, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0x42, 0xFD}},
-         LogKind::Info, "Heure radio : 2025/03/07 14:05:42", "2025/03/07 14:05:42", 2},
+         LogKind::Warn, "Heure radio : 2025/03/07 --:--:--", "2025/03/07 --:--:--", 2},
         {"both refused", {refusal, refusal}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--",
          "----/--/-- --:--:--", 2},
         {"date cut short", {{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0xFD},
@@ -249,6 +251,20 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
         EXPECT_EQ(app.radio_clock_text, c.clock_text) << c.what;
         EXPECT_TRUE(shows("Heure radio lue : " + *c.clock_text)) << c.what;
     }
+}
+
+TEST_F(DiagnosticsTab, ACorruptClockReplyIsNamedInAnErrorLine) {
+    connect_scripted();
+    fake_port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x13, 0x07, 0xFD});
+    fake_port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0xFD});
+    const std::size_t before = app.journal.size();
+    ASSERT_TRUE(driver.click(kReadClock));
+    ASSERT_EQ(app.journal.size(), before + 2);
+    EXPECT_EQ(app.journal[before].kind, LogKind::Err);
+    EXPECT_EQ(app.journal[before].message, "Lecture RTC : Réponse corrompue (date 2025/13/07 impossible) | RX: [FE FE "
+                                           "E0 94 1A 05 00 94 20 25 13 07 FD]");
+    EXPECT_EQ(last_line().kind, LogKind::Warn);
+    EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- 14:05:--");
 }
 
 TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {

@@ -139,7 +139,7 @@ TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
 TEST_F(DspTab, WriteSendsEveryWidthButFmsAndPutsTheSelectionBack) {
     radio.state.filters.mode = 0x02;
     radio.state.filters.filter = 3;
-    set(DspMode::SSB) = {FilterShape::Sharp, 3600, 2450, 50};
+    set(DspMode::SSB) = {FilterShape::Sharp, 3600, 2400, 50};
     set(DspMode::AM).FIL2_Hz = 400;
 
     click("📤 Écrire DSP");
@@ -150,13 +150,30 @@ TEST_F(DspTab, WriteSendsEveryWidthButFmsAndPutsTheSelectionBack) {
                                {LogKind::Info, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---"},
                            }));
     EXPECT_EQ(radio_index(0x01, 1), 0x40);
-    EXPECT_EQ(radio_index(0x01, 2), 0x28);  // 2450 Hz goes out as the grid point below it
+    EXPECT_EQ(radio_index(0x01, 2), 0x28);
     EXPECT_EQ(radio_index(0x01, 3), 0x00);
     EXPECT_EQ(radio_index(0x03, 1), 0x16);  // CW factory 1200 Hz
     EXPECT_EQ(radio_index(0x02, 2), 0x01);
     EXPECT_FALSE(radio.state.filters.width_index.contains({0x05, 1}));
     EXPECT_EQ(radio.state.filters.mode, 0x02);
     EXPECT_EQ(radio.state.filters.filter, 3);
+}
+
+// A width between two of the radio's is not sent as the one below it: its line names it, the
+// other widths go out and the closing line counts the failure.
+TEST_F(DspTab, AWidthOffTheRadiosGridIsNamedAndNotSent) {
+    set(DspMode::SSB) = {FilterShape::Sharp, 3600, 2450, 50};
+    click("📤 Écrire DSP");
+    EXPECT_EQ(new_lines(),
+              (std::vector<Line>{
+                  {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---"},
+                  {LogKind::Err, "Filtre DSP SSB FIL2 : largeur 2450 Hz hors de la plage de l'IC-7300, non envoyé"},
+                  kFmSkipped,
+                  {LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (1 échec(s) sur 14 échanges)"},
+              }));
+    EXPECT_EQ(radio_index(0x01, 1), 0x40);
+    EXPECT_FALSE(radio.state.filters.width_index.contains({0x01, 2}));
+    EXPECT_EQ(radio_index(0x01, 3), 0x00);
 }
 
 TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {

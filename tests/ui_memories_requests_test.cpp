@@ -60,7 +60,7 @@ TEST_F(RowRequests, AcceptedWriteSendsTheChannelThenSelectsItTwice) {
 
     const auto written = port.written();
     ASSERT_EQ(written.size(), 3u);
-    EXPECT_EQ(written[0].bytes, memory_write_frame(0x94, memories[11]));
+    EXPECT_EQ(written[0].bytes, *memory_write_frame(0x94, memories[11]));
     EXPECT_EQ(written[1].bytes, kSelect12);
     EXPECT_EQ(written[2].bytes, kSelect12);
     EXPECT_GE(written[1].at - written[0].at, 20ms);
@@ -187,7 +187,7 @@ TEST_F(RowRequests, AllFourInOneFrameRunReadWriteSelectClearInThatOrder) {
     const auto sent = frames();
     ASSERT_EQ(sent.size(), 5u);
     EXPECT_EQ(sent[0], memory_read_request(0x94, 1));
-    EXPECT_EQ(sent[1], memory_write_frame(0x94, make_default_memory_channel(2)));
+    EXPECT_EQ(sent[1], *memory_write_frame(0x94, make_default_memory_channel(2)));
     EXPECT_EQ(sent[4], memory_select_frame(0x94, 3));
     EXPECT_EQ(journal.size(), 3u);
     EXPECT_TRUE(memories[3].Blank);

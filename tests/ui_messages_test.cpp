@@ -412,7 +412,7 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
 
     app.cw_memories[3].Text = std::string(70, 'e');
-    app.cw_memories[6].Text = "#";  // a space once encoded: accepted
+    app.cw_memories[6].Text = "#";  // no keyer sign: refused before it is sent
     radio.options.nak_all = true;
     press("📤 Écrire mémoires CW");
     EXPECT_EQ(new_lines(),
@@ -423,6 +423,37 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(app.cw_memories[3].Text, std::string(70, 'e'));
     EXPECT_EQ(new_lines(),
               (std::vector<std::string>{"ERR [CI-V 1A 02] Lecture des 8 mémoires CW terminée : 0/8 échanges réussis."}));
+}
+
+// The radio keeps the contest number in one memory only: the memory that gives it up is written
+// first, so that the one taking it is accepted.
+TEST_F(MessagesTab, CwBatchWritesTheMemoryTakingTheContestNumberLast) {
+    radio.state.keyer_memories[1] = "5NN *";
+    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "TU " + std::to_string(i);
+    app.cw_memories[0].Text = "CQ TEST *";
+    app.cw_memories[1].Text = "5NN";
+    press("📤 Écrire mémoires CW");
+    const std::vector<Bytes> frames = received();
+    ASSERT_EQ(frames.size(), 8u);
+    EXPECT_EQ(frames.front()[6], 0x02);
+    EXPECT_EQ(frames.back()[6], 0x01);
+    EXPECT_EQ(radio.state.keyer_memories[0], "CQ TEST *");
+    EXPECT_EQ(radio.state.keyer_memories[1], "5NN");
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
+}
+
+// Two memories holding '*': both are sent, after one warning that says why the radio may refuse one.
+TEST_F(MessagesTab, CwBatchWithTwoContestNumbersWarnsFirst) {
+    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "TU " + std::to_string(i);
+    app.cw_memories[2].Text = "599 *";
+    app.cw_memories[5].Text = "5NN * TU";
+    press("📤 Écrire mémoires CW");
+    EXPECT_EQ(received().size(), 8u);
+    EXPECT_EQ(new_lines(),
+              (std::vector<std::string>{
+                  "WARN [CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M3, M6) : l'IC-7300 ne "
+                  "l'accepte que dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.",
+                  "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 7/8 échanges réussis."}));
 }
 
 TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {

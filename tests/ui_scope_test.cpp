@@ -84,11 +84,11 @@ TEST_F(ScopeTab, RadioButtonsFollowTheLinkAndTheResetIsAlwaysThere) {
 }
 
 TEST_F(ScopeTab, RowReadOfBand11Edge2) {
-    radio.state.scope_edges[10][1] = SimEdge{28'000'000, 28'500'000};
+    radio.state.scope_edges[10][1] = SimEdge{35'000'000, 40'000'000};
     open_section(10);
     click("📥##scope_read_11_2");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x27, 0x1E, 0x11, 0x02, 0xFD}));
-    EXPECT_EQ(stored(10, 1), (EdgePair{28'000'000, 28'500'000}));
+    EXPECT_EQ(stored(10, 1), (EdgePair{35'000'000, 40'000'000}));
     EXPECT_EQ(last().kind, LogKind::Info);
     EXPECT_EQ(last().message, "[CI-V 27 1E] Scope Bande 11 Edge 2 lu.");
 }
@@ -128,8 +128,9 @@ TEST_F(ScopeTab, RowWriteSendsTheEdgeOrSaysItWasRefused) {
 }
 
 TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
+    // Each edge the radio holds made distinct, inside its range.
     for (std::size_t b = 0; b < 13; ++b)
-        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{1'000'000 * (b + 1), 1'000'000 * (b + 1) + 1000 * (e + 1)};
+        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e].upper_hz -= 1000 * (e + 1);
     click(kReadAll);
     const auto& frames = radio.received();
     ASSERT_EQ(frames.size(), 39u);
@@ -141,7 +142,8 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
             << n;
     }
     EXPECT_EQ(time.clock.sleeps(), std::vector<std::chrono::milliseconds>(39, 25ms));
-    EXPECT_EQ(stored(12, 2), (EdgePair{13'000'000, 13'003'000}));
+    EXPECT_EQ(stored(12, 2), (EdgePair{radio.state.scope_edges[12][2].lower_hz, radio.state.scope_edges[12][2].upper_hz}));
+    EXPECT_EQ(stored(12, 2), (EdgePair{67'400'000, 71'097'000}));
     EXPECT_EQ(last().kind, LogKind::Info);
     EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée.");
 
@@ -159,7 +161,7 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
 
 TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
     for (std::size_t b = 0; b < 13; ++b)
-        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e] = SimEdge{2'000'000 * (b + 1), 2'000'000 * (b + 1) + 500 * (e + 1)};
+        for (std::size_t e = 0; e < 3; ++e) radio.state.scope_edges[b][e].lower_hz += 500 * (e + 1);
     click(kReadAll);
     const std::vector<ScopeBand> quick = app.scope_bands;
 

@@ -387,7 +387,7 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
     EXPECT_EQ(click(kWriteButton), expected_write);
 }
 
-TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsNoAnswer) {
+TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsACorruptReply) {
     // The radio answers the screen saver item with its command and nothing before FD.
     auto port = std::make_unique<FakePort>(time.clock);
     FakePort* scripted = port.get();
@@ -400,8 +400,8 @@ TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsNoAnswer) {
     const std::vector<Line> lines = click(kReadButton);
     EXPECT_EQ(app.advanced.Screen_Saver_min, 30);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        Line{LogKind::Info, "[CI-V READ 0089] Screen Saver -> Trame incomplète | TX: [FE FE 94 E0 1A 05 "
-                                            "00 89 FD] | RX: [FE FE E0 94 1A 05 00 89 FD]"}),
+                        Line{LogKind::Err, "[CI-V READ 0089] Screen Saver -> Réponse corrompue (longueur 9 au lieu de "
+                                           "10) | RX: [FE FE E0 94 1A 05 00 89 FD]"}),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), Line{LogKind::Warn, "52/52 éléments sans réponse"}), lines.end());
 }

@@ -145,6 +145,16 @@ TEST_F(StackingTab, RefusedRowWriteShowsTheFrameAndTheRefusal) {
     EXPECT_TRUE(last().message.ends_with("FD] | RX: [FE FE E0 94 FA FD]")) << last().message;
 }
 
+TEST_F(StackingTab, ARegisterTheRadioCannotHoldIsNotSentAndTheLineSaysWhy) {
+    stored(0, 0).FrequencyHz = 29'999;
+    const std::size_t frames = radio.received().size();
+    click("📤##stack_write_1_1");
+    EXPECT_EQ(radio.received().size(), frames);
+    EXPECT_EQ(last().kind, LogKind::Err);
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Erreur écriture Bande 1 Pile 1 : Bande 1 Pile 1 : fréquence 29 999 Hz hors "
+                              "de la plage de l'IC-7300, non envoyé");
+}
+
 TEST_F(StackingTab, TheGeneralCoverageBandIsTheRadiosBand11) {
     radio.state.band_stacks[10][0].frequency_hz = 9'650'000;
     open_section(11);

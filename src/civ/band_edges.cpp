@@ -2,52 +2,82 @@
 
 #include <algorithm>
 #include <array>
-
 #include <chrono>
 
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
-#include "civ/write_exchange.hpp"
-#include "serial_port/client.hpp"
 #include "civ/frame.hpp"
+#include "civ/reply_checks.hpp"
+#include "civ/write_exchange.hpp"
+#include "model/radio_limits.hpp"
+#include "serial_port/client.hpp"
 
 namespace varnolt {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::uint8_t slot_byte(std::uint8_t slot) { return to_bcd(std::clamp<std::uint8_t>(slot, 1, 30)); }
+// Reply layout, counted from the first FE: header, 1E 03, slot, lower, 2D, upper, FD.
+constexpr std::size_t kSlotAt = 6, kLowerAt = 7, kSeparatorAt = 12, kUpperAt = 13, kReplySize = 19;
+constexpr std::uint8_t kSeparator = 0x2D;
+
+std::string slot_item(std::uint8_t slot) { return fmt::format("Slot {:02}", slot); }
+
+Status check_slot(std::uint8_t slot, std::string_view verb) {
+    if (radio_has_band_edge_slot(slot)) return {};
+    return fail(fmt::format("{} : numéro de slot hors de la plage de l'IC-7300, non {}", slot_item(slot), verb));
+}
+
+// A limit the radio keeps empty (five spaces or five FF) reads 0; any other field is five BCD pairs
+// of 0 or a frequency the radio can tune.
+std::uint64_t edge_limit(ReplyFields& fields, std::span<const std::uint8_t> reply, std::size_t at,
+                         std::string_view what) {
+    const auto field = reply.subspan(at, 5);
+    for (const std::uint8_t blank : {std::uint8_t{0x20}, std::uint8_t{0xFF}})
+        if (std::all_of(field.begin(), field.end(), [blank](std::uint8_t b) { return b == blank; })) return 0;
+    const std::uint64_t hz = fields.frequency(at);
+    fields.require(hz == 0 || radio_can_tune(hz),
+                   fmt::format("{} {} hors de la plage de l'IC-7300", what, format_hz_grouped(hz)));
+    return fields.sound() ? hz : 0;
+}
 
 }  // namespace
 
 CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot) {
-    return make_frame(address, {0x1E, 0x03, slot_byte(slot)});
+    return make_frame(address, {0x1E, 0x03, to_bcd(slot)});
 }
 
-CivFrame build_band_edge_write(std::uint8_t address, const BandEdge& edge) {
-    std::array<std::uint8_t, 14> body{0x1E, 0x03, slot_byte(edge.Slot)};
+Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge) {
+    if (const auto value = band_edge_out_of_range(edge)) return fail(out_of_range_text(slot_item(edge.Slot), *value));
+    std::array<std::uint8_t, 14> body{0x1E, 0x03, to_bcd(edge.Slot)};
     const auto lower = encode_frequency(edge.LowerHz);
     const auto upper = encode_frequency(edge.UpperHz);
     std::copy(lower.begin(), lower.end(), body.begin() + 3);
-    body[8] = 0x2D;
+    body[8] = kSeparator;
     std::copy(upper.begin(), upper.end(), body.begin() + 9);
     return make_frame(address, body);
 }
 
 Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge) {
-    const auto at = find_bytes(reply, {0x1E, 0x03});
-    if (!at) return fail("Signature CI-V 1E 03 non trouvée dans la réponse");
-    if (reply.size() <= *at + 13) return fail("Trame de réponse Band Edge trop courte");
-    if (reply[*at + 2] != slot_byte(edge.Slot))
+    if (!echoes_command(reply, {0x1E, 0x03})) return fail("Signature CI-V 1E 03 non trouvée dans la réponse");
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return length;
+    if (reply[kSlotAt] != to_bcd(edge.Slot))
         return fail(fmt::format("Réponse CI-V 1E 03 d'un autre slot que le {:02}", edge.Slot));
-    edge.LowerHz = decode_bcd_frequency(reply.subspan(*at + 3).first<5>());
-    edge.UpperHz = decode_bcd_frequency(reply.subspan(*at + 9).first<5>());
+    ReplyFields fields(reply);
+    const std::uint64_t lower = edge_limit(fields, reply, kLowerAt, "limite basse");
+    fields.require(reply[kSeparatorAt] == kSeparator,
+                   fmt::format("séparateur 0x{:02X} au lieu de 2D", reply[kSeparatorAt]));
+    const std::uint64_t upper = edge_limit(fields, reply, kUpperAt, "limite haute");
+    if (!fields.sound()) return fields.error();
+    edge.LowerHz = lower;
+    edge.UpperHz = upper;
     edge.Enabled = edge.LowerHz != 0 && edge.LowerHz < edge.UpperHz;
     return {};
 }
 
 Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge) {
+    if (const Status slot = check_slot(edge.Slot, "lu"); !slot) return slot;
     const CivFrame request = build_band_edge_read(address, edge.Slot);
     const auto reply = send_and_wait_reply(port, request, 200ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
@@ -57,8 +87,9 @@ Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge) {
 }
 
 Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge) {
-    return send_write(port, build_band_edge_write(address, edge), 300ms,
-                      fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot));
+    const auto frame = build_band_edge_write(address, edge);
+    if (!frame) return fail(frame.error());
+    return send_write(port, *frame, 300ms, fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot));
 }
 
 }  // namespace varnolt

@@ -11,14 +11,20 @@
 
 namespace varnolt {
 
+// Slots 1-30 (radio_has_band_edge_slot).
 CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
-CivFrame build_band_edge_write(std::uint8_t address, const BandEdge& edge);
+// "Slot 05 : limites … hors de la plage de l'IC-7300, non envoyé" unless the slot is the radio's and
+// the limits are ordered and tunable.
+Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge);
 
 // Stores both limits and the enabled flag; the description is not touched. FA is the caller's matter.
-// A reply that names another slot than the record's is refused.
+// The reply is exactly 19 bytes; each limit is five spaces or five FF (an empty limit, 0) or decimal
+// digits of 0 or a tunable frequency; anything else is a corrupt reply. A reply that names another
+// slot than the record's is refused.
 Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge);
 
-// A refusal is a failure for the read too; a failed read leaves the record as it was.
+// A refusal is a failure for the read too; a failed read leaves the record as it was. A slot the
+// radio does not have is neither read nor written.
 Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge);
 Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge);
 

@@ -8,7 +8,10 @@
 
 #include "civ/band_codes.hpp"
 #include "civ/encoding.hpp"
+#include "civ/reply_checks.hpp"
+#include "civ/settings.hpp"
 #include "model/mode_codes.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -17,8 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Counted from the 1A of the echo.
-constexpr std::size_t kBandAt = 2, kRegisterAt = 3, kFrequencyAt = 4, kModeAt = 9, kFilterAt = 10, kToneDataAt = 11, kToneAt = 13, kTSqlAt = 16;
+// Reply layout, counted from the first FE: header, 1A 01, band, register, the 14 data bytes, FD.
+constexpr std::size_t kBandAt = 6, kRegisterAt = 7, kFrequencyAt = 8, kModeAt = 13, kFilterAt = 14,
+                      kToneDataAt = 15, kToneAt = 16, kTSqlAt = 19, kReplySize = 23;
+
+std::string register_item(std::uint8_t band_code, std::uint8_t index) {
+    return fmt::format("Bande {} Pile {}", band_code, index);
+}
 
 }  // namespace
 
@@ -29,13 +37,13 @@ std::optional<CivFrame> build_stack_register_read(std::uint8_t address, std::uin
     return make_frame(address, {0x1A, 0x01, *band, register_number});
 }
 
-std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
-                                                   const StackRegister& stack_register) {
+Result<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
+                                            const StackRegister& stack_register) {
     const auto band = radio_band_byte(band_code);
-    if (!band) return std::nullopt;
-    // An index of 100 or more would wrap onto a real register; 99 names none and is refused.
-    const auto index = to_bcd(std::min<unsigned>(stack_register.StackIndex, 99));
-    std::array<std::uint8_t, 18> body{0x1A, 0x01, *band, index};
+    if (!band) return fail(not_available_text(band_stack_setting(band_code)));
+    if (const auto value = stack_register_out_of_range(stack_register))
+        return fail(out_of_range_text(register_item(band_code, stack_register.StackIndex), *value));
+    std::array<std::uint8_t, 18> body{0x1A, 0x01, *band, to_bcd(stack_register.StackIndex)};
     const auto frequency = encode_frequency(stack_register.FrequencyHz);
     std::copy(frequency.begin(), frequency.end(), body.begin() + 4);
     body[9] = mode_to_radio_code(stack_register.Mode);
@@ -50,25 +58,23 @@ std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::ui
 
 Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint8_t band_code,
                                   StackRegister& stack_register) {
-    const auto at = find_bytes(reply, {0x1A, 0x01});
-    if (!at) return fail("Signature CI-V 1A 01 non trouvée dans la réponse");
-    // Positions count the closing FD like any other byte.
-    const auto present = [&](std::size_t n) { return *at + n < reply.size(); };
-    const auto byte = [&](std::size_t n) { return reply[*at + n]; };
-    if (!present(kFilterAt)) return fail("Trame de réponse 1A 01 incomplète");
-    if (byte(kBandAt) != radio_band_byte(band_code) || byte(kRegisterAt) != stack_register.StackIndex)
+    if (!echoes_command(reply, {0x1A, 0x01})) return fail("Signature CI-V 1A 01 non trouvée dans la réponse");
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return length;
+    if (reply[kBandAt] != radio_band_byte(band_code) || reply[kRegisterAt] != to_bcd(stack_register.StackIndex))
         return fail(fmt::format("Réponse CI-V 1A 01 d'un autre registre que bande {} registre {}", band_code,
                                 stack_register.StackIndex));
-    stack_register.FrequencyHz = read_frequency(reply.subspan(*at + kFrequencyAt).first<5>());
-    stack_register.Mode = mode_from_radio_code(byte(kModeAt));
-    stack_register.Filter = decode_filter(byte(kFilterAt));
-    if (present(kToneDataAt)) {
-        const ToneAndData tone_data = decode_tone_data(byte(kToneDataAt));
-        stack_register.ToneMode = tone_data.tone;
-        stack_register.DataMode = tone_data.data;
-    }
-    if (present(kToneAt + 1)) stack_register.RepeaterToneHz = decode_tone(byte(kToneAt), byte(kToneAt + 1));
-    if (present(kTSqlAt + 1)) stack_register.TSqlHz = decode_tone(byte(kTSqlAt), byte(kTSqlAt + 1));
+    ReplyFields fields(reply);
+    StackRegister decoded = stack_register;
+    decoded.FrequencyHz = fields.tunable_frequency(kFrequencyAt);
+    decoded.Mode = fields.mode(kModeAt);
+    decoded.Filter = fields.filter(kFilterAt);
+    const ToneAndData tone_data = fields.tone_data(kToneDataAt);
+    decoded.ToneMode = tone_data.tone;
+    decoded.DataMode = tone_data.data;
+    decoded.RepeaterToneHz = fields.tone(kToneAt);
+    decoded.TSqlHz = fields.tone(kTSqlAt, "tonalité TSQL");
+    if (!fields.sound()) return fields.error();
+    stack_register = decoded;
     return {};
 }
 
@@ -88,10 +94,15 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
             }
             const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
             ++summary.attempted;
-            if (reply && is_refused(*reply))
+            if (reply && is_refused(*reply)) {
                 ++summary.refused;
-            else if (!reply || !parse_stack_register_reply(*reply, band.BandCode, *target).ok())
+            } else if (!reply) {
                 ++summary.failed;
+            } else if (const Status decoded = parse_stack_register_reply(*reply, band.BandCode, *target); !decoded) {
+                ++summary.failed;
+                append_line(log, LogKind::Err,
+                            fmt::format("[CI-V 1A 01] Bande {} Pile {} : {}", band.BandCode, number, decoded.error()));
+            }
             current_clock().sleep_for(25ms);
         }
     }
@@ -106,9 +117,15 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
         if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
         for (const StackRegister& stack_register : band.registers) {
             if (link_stopped()) break;
+            if (!radio_band_byte(band.BandCode)) {
+                ++summary.skipped;
+                continue;
+            }
             const auto frame = build_stack_register_frame(address, band.BandCode, stack_register);
             if (!frame) {
-                ++summary.skipped;
+                ++summary.attempted;
+                ++summary.failed;
+                append_line(log, LogKind::Err, frame.error());
                 continue;
             }
             const auto reply = send_and_wait_reply(port, *frame, 300ms, ReplyKind::Acknowledgement);

@@ -17,16 +17,21 @@ namespace varnolt {
 // Nothing for a band the radio keeps no registers for (band_codes.hpp).
 std::optional<CivFrame> build_stack_register_read(std::uint8_t address, std::uint8_t band_code,
                                                   std::uint8_t register_number);
-std::optional<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
-                                                   const StackRegister& stack_register);
+// The 23-byte write; the not-available warning text for a band the radio keeps no registers for,
+// "Bande 5 Pile 2 : fréquence … hors de la plage de l'IC-7300, non envoyé" for a value it cannot hold.
+Result<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t band_code,
+                                            const StackRegister& stack_register);
 
-// A short reply that passes the length test updates only the fields it holds. A reply that names
-// another band or register than the band code and the register's index is refused.
+// The reply is exactly 23 bytes with decimal digits and values the radio can hold; anything else is
+// a corrupt reply and changes nothing. A reply that names another band or register than the band
+// code and the register's index is refused.
 Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint8_t band_code,
                                   StackRegister& stack_register);
 
 // Every register of every band, 25 ms (read) or 30 ms (write) after each exchange. The registers of a
-// band the radio keeps none for are skipped and, given a list, warned of once for the band.
+// band the radio keeps none for are skipped and, given a list, warned of once for the band. A
+// corrupt reply, and a register holding a value the radio cannot hold (which is not sent), fail,
+// and given a list their ERR line names the register and the reason.
 BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands,
                               LogList* log = nullptr);
 BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span<const BandStack> bands,

@@ -1,11 +1,15 @@
 #include "civ/dsp_filters.hpp"
 
-#include <algorithm>
 #include <chrono>
+
+#include <fmt/format.h>
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/reply_checks.hpp"
+#include "civ/settings.hpp"
 #include "civ/write_exchange.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -16,10 +20,15 @@ using namespace std::chrono_literals;
 
 constexpr auto kCommandLimit = 200ms;
 
-std::uint8_t normalised_filter(std::uint8_t filter) { return std::clamp<std::uint8_t>(filter, 1, 3); }
+// The highest width index of each mode: AM 49 (10 000 Hz), RTTY 31 (2700 Hz), SSB and CW 40 (3600 Hz).
+unsigned highest_index(DspMode mode) { return mode == DspMode::AM ? 49 : mode == DspMode::RTTY ? 31 : 40; }
 
-// The radio's RTTY filters stop at index 31 (2700 Hz); SSB and CW go on to 40 (3600 Hz).
-std::uint32_t widest(DspMode mode) { return mode == DspMode::RTTY ? 2700 : 3600; }
+std::string_view filter_name(int filter) { return filter == 1 ? "FIL1" : filter == 2 ? "FIL2" : "FIL3"; }
+
+// FE FE E0 radio 1A 03 index FD, and FE FE E0 radio 04 mode filter FD: eight bytes each.
+constexpr std::size_t kReplySize = 8;
+constexpr std::size_t kIndexAt = 6;
+constexpr std::size_t kModeAt = 5, kFilterAt = 6;
 
 template <class Set>
 auto& width_of(Set& set, int filter) {
@@ -59,24 +68,42 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
 
 }  // namespace
 
-std::uint32_t width_from_index(DspMode mode, std::uint8_t index_byte) {
-    const unsigned index = bcd_value_or_zero(index_byte);
-    if (mode == DspMode::AM) return 200 + 200 * std::min(index, 49u);
+std::optional<std::uint32_t> width_from_index(DspMode mode, std::uint8_t index_byte) {
+    if (!is_valid_bcd(index_byte)) return std::nullopt;
+    const unsigned index = bcd_value(index_byte);
+    if (index > highest_index(mode) || mode == DspMode::FM) return std::nullopt;
+    if (mode == DspMode::AM) return 200 + 200 * index;
     if (index <= 9) return 50 + 50 * index;
-    return 600 + 100 * (std::min(index, 40u) - 10);
+    return 600 + 100 * (index - 10);
 }
 
-std::uint8_t index_for_width(DspMode mode, std::uint32_t width_hz) {
-    if (mode == DspMode::AM) return to_bcd((std::clamp<std::uint32_t>(width_hz, 200, 10000) - 200) / 200);
-    if (width_hz <= 500) return to_bcd((std::max<std::uint32_t>(width_hz, 50) - 50) / 50);
-    return to_bcd(10 + (std::clamp<std::uint32_t>(width_hz, 600, widest(mode)) - 600) / 100);
+std::optional<std::uint8_t> index_for_width(DspMode mode, std::uint32_t width_hz) {
+    if (!radio_has_dsp_width(mode, width_hz)) return std::nullopt;
+    if (mode == DspMode::AM) return to_bcd((width_hz - 200) / 200);
+    if (width_hz <= 500) return to_bcd((width_hz - 50) / 50);
+    return to_bcd(10 + (width_hz - 600) / 100);
+}
+
+Result<std::uint32_t> parse_width_reply(std::span<const std::uint8_t> reply, DspMode mode) {
+    if (!echoes_command(reply, {0x1A, 0x03})) return fail("Réponse CI-V 1A 03 non trouvée");
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return fail(length.error());
+    const std::uint8_t index = reply[kIndexAt];
+    const auto width = width_from_index(mode, index);
+    if (!width)
+        return corrupt_reply(fmt::format("indice de largeur 0x{:02X}, hors des valeurs de l'IC-7300", index), reply);
+    return *width;
 }
 
 Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> reply) {
-    const auto command = std::find(reply.begin(), reply.end(), std::uint8_t{0x04});
-    if (command == reply.end()) return fail("Réponse mode/filtre 04 non trouvée");
-    if (reply.end() - command < 3) return fail("Trame 04 incomplète");
-    return ModeAndFilter{command[1], normalised_filter(command[2])};
+    if (!echoes_command(reply, {0x04})) return fail("Réponse mode/filtre 04 non trouvée");
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return fail(length.error());
+    ReplyFields fields(reply);
+    // The mode is kept as the radio's own code, once known to be one of its codes.
+    const std::uint8_t mode = reply[kModeAt];
+    (void)fields.mode(kModeAt);
+    const std::uint8_t filter = fields.filter(kFilterAt);
+    if (!fields.sound()) return fields.error();
+    return ModeAndFilter{mode, filter};
 }
 
 Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address) {
@@ -100,14 +127,17 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
         const CivFrame request = make_frame(address, {0x1A, 0x03});
         const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
         ++summary.attempted;
-        const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
-        if (reply && is_refused(*reply))
+        const auto width = reply ? parse_width_reply(*reply, row.mode) : Result<std::uint32_t>(fail(reply.error()));
+        if (reply && is_refused(*reply)) {
             ++summary.refused;
-        // The index byte must stand between 1A 03 and the closing FD.
-        else if (at && *at + 3 < reply->size())
-            width_of(set, filter) = width_from_index(row.mode, (*reply)[*at + 2]);
-        else
+        } else if (width) {
+            width_of(set, filter) = *width;
+        } else {
             ++summary.failed;
+            if (reply)
+                append_line(log, LogKind::Err,
+                            fmt::format("[CI-V 1A 03] Filtre DSP {} {} : {}", row.name, filter_name(filter), width.error()));
+        }
         current_clock().sleep_for(30ms);
     };
     return walk_widths(port, address, sets, log, read_width);
@@ -116,13 +146,23 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
                                   LogList* log) {
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
+        // A width off the radio's grid is neither rounded nor sent, and its mode is not selected for it.
+        const std::uint32_t width = width_of(set, filter);
+        const auto index = index_for_width(row.mode, width);
+        if (!index) {
+            ++summary.attempted;
+            ++summary.failed;
+            append_line(log, LogKind::Err,
+                        out_of_range_text(fmt::format("Filtre DSP {} {}", row.name, filter_name(filter)),
+                                          *dsp_width_out_of_range(row.mode, width)));
+            return;
+        }
         const Status selected =
             select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         if (selected) {
             current_clock().sleep_for(50ms);
-            const std::uint8_t index = index_for_width(row.mode, width_of(set, filter));
             count_write(summary,
-                        send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
+                        send_write(port, make_frame(address, {0x1A, 0x03, *index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
             count_write(summary, selected);
         }

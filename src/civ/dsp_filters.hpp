@@ -44,19 +44,25 @@ struct DspBlockSummary : BlockSummary {
     std::optional<ModeAndFilter> restored;
 };
 
-// The index byte of 1A 03 and the width in Hz it stands for.
-std::uint32_t width_from_index(DspMode mode, std::uint8_t index_byte);
-std::uint8_t index_for_width(DspMode mode, std::uint32_t width_hz);
+// The index byte of 1A 03 and the width in Hz it stands for, both ways; nothing for a byte that is
+// no index of the mode's grid (not BCD, beyond the mode's widest) or a width off that grid.
+std::optional<std::uint32_t> width_from_index(DspMode mode, std::uint8_t index_byte);
+std::optional<std::uint8_t> index_for_width(DspMode mode, std::uint32_t width_hz);
 
+// The 8-byte reply to 1A 03: the width of the index it holds, or a corrupt-reply error.
+Result<std::uint32_t> parse_width_reply(std::span<const std::uint8_t> reply, DspMode mode);
+// The 8-byte reply FE FE E0 radio 04 mode filter FD, read at those places whatever the radio's
+// address: a mode code the radio has and a filter 01-03, or a corrupt-reply error.
 Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> reply);
 
 // The radio's current mode and filter (04).
 Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address);
 
 // The widths of every mode but FM, each after selecting its mode and filter; the radio's own
-// selection is noted first and put back at the end. A width that is not answered, or answered
-// without its index byte, keeps its value. FM's three widths are skipped and, given a list, warned
-// of once.
+// selection is noted first and put back at the end. A width that is not answered, or answered with
+// a corrupt reply, keeps its value (and given a list, a corrupt reply has its ERR line). A width off
+// the radio's grid is not written and fails with its ERR line. FM's three widths are skipped and,
+// given a list, warned of once.
 DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets,
                                  LogList* log = nullptr);
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,

@@ -49,8 +49,11 @@ WorkerMessage restore(TransferJob& job) {
          true},
         {"4/12 Écriture Mémoires CW...", 0.62f,
          [&] {
-             for_each_item(blocks.cw_memories, kItemPause,
-                           [&](const CwMemory& memory) { tally.count(write_cw_memory(port, address, memory)); });
+             // The memories that give up the contest number '*' first (keyer_memories.hpp).
+             const std::vector<std::size_t> order = cw_write_order(blocks.cw_memories);
+             for_each_item(order, kItemPause, [&](std::size_t position) {
+                 tally.count(write_cw_memory(port, address, blocks.cw_memories[position]));
+             });
          },
          true},
         {"5/12 Écriture Mémoires RTTY...", 0.68f,

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <string_view>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <utf8proc.h>
 
 #include "civ/encoding.hpp"
 #include "civ/not_available.hpp"
+#include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/text.hpp"
 
@@ -18,21 +22,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::uint8_t memory_number(std::uint8_t slot) { return std::clamp<std::uint8_t>(slot, 1, 8); }
+// Reply layout, counted from the first FE: header, 1A 02, memory number, the 70 text bytes
+// (space-padded), FD.
+constexpr std::size_t kTextAt = 7;
+constexpr std::uint8_t kContestNumber = '*';
 
-std::uint8_t keyer_byte(std::uint8_t byte) {
-    static constexpr std::string_view kSigns = " /?,.@^*";
-    if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
-    const bool allowed = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
-                         kSigns.find(static_cast<char>(byte)) != std::string_view::npos;
-    return allowed ? byte : static_cast<std::uint8_t>(' ');
+std::string memory_item(std::uint8_t slot) { return fmt::format("Mémoire CW M{}", slot); }
+
+bool holds_contest_number(const CwMemory& memory) {
+    return memory.Text.find(static_cast<char>(kContestNumber)) != std::string::npos;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text) {
     std::vector<std::uint8_t> bytes = encode_keyer_text(text);
-    std::transform(bytes.begin(), bytes.end(), bytes.begin(), keyer_byte);
+    std::transform(bytes.begin(), bytes.end(), bytes.begin(),
+                   [](std::uint8_t b) { return keyer_byte(b).value_or(static_cast<std::uint8_t>(' ')); });
     return bytes;
 }
 
@@ -56,32 +62,40 @@ std::string decode_keyer_text(std::span<const std::uint8_t> bytes) {
 }
 
 CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot) {
-    return make_frame(address, {0x1A, 0x02, memory_number(slot)});
+    return make_frame(address, {0x1A, 0x02, slot});
 }
 
-CivFrame build_cw_memory_write(std::uint8_t address, const CwMemory& memory) {
+Result<CivFrame> build_cw_memory_write(std::uint8_t address, const CwMemory& memory) {
+    if (const auto value = cw_memory_out_of_range(memory)) return fail(out_of_range_text(memory_item(memory.Slot), *value));
     auto text = encode_cw_keyer_text(memory.Text);
     // Without a text byte the frame would be a read: an empty memory is written as one space.
     if (text.empty()) text.push_back(' ');
     CivFrame body(3 + text.size());
     body[0] = 0x1A;
     body[1] = 0x02;
-    body[2] = memory_number(memory.Slot);
+    body[2] = memory.Slot;
     std::copy(text.begin(), text.end(), body.begin() + 3);
     return make_frame(address, body);
 }
 
 Result<std::string> parse_cw_memory_reply(std::span<const std::uint8_t> reply, std::uint8_t slot) {
-    const std::uint8_t number = memory_number(slot);
-    const auto at = find_bytes(reply, {0x1A, 0x02, number});
-    if (!at) return fail(fmt::format("Réponse CI-V pour mémoire CW M{} non trouvée", number));
-    const std::size_t first = *at + 3;
-    // The closing byte is never text.
-    const std::size_t end = std::max(first, reply.size() - 1);
-    return decode_keyer_text(reply.subspan(first, end - first));
+    if (!echoes_command(reply, {0x1A, 0x02, slot}))
+        return fail(fmt::format("Réponse CI-V pour mémoire CW M{} non trouvée", slot));
+    if (const Status length = check_reply_length(reply, {kTextAt + kKeyerTextLength + 1}); !length)
+        return fail(length.error());
+    const auto text = reply.subspan(kTextAt, reply.size() - 1 - kTextAt);
+    ReplyFields fields(reply);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        fields.require(keyer_byte(text[i]) == text[i],
+                       fmt::format("caractère 0x{:02X} hors du jeu du manipulateur, à l'octet {}", text[i],
+                                   kTextAt + i + 1));
+    if (!fields.sound()) return fields.error();
+    return decode_keyer_text(text);
 }
 
 Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory) {
+    if (!radio_has_keyer_memory(memory.Slot))
+        return fail(fmt::format("{} : numéro de mémoire hors de la plage de l'IC-7300, non lu", memory_item(memory.Slot)));
     const CivFrame request = build_cw_memory_read(address, memory.Slot);
     const auto reply = send_and_wait_reply(port, request, 200ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
@@ -94,8 +108,28 @@ Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory) 
 }
 
 Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& memory) {
-    return send_write(port, build_cw_memory_write(address, memory), 250ms,
-                      fmt::format("NAK 0xFA écriture CW M{}", memory.Slot));
+    const auto frame = build_cw_memory_write(address, memory);
+    if (!frame) return fail(frame.error());
+    return send_write(port, *frame, 250ms, fmt::format("NAK 0xFA écriture CW M{}", memory.Slot));
+}
+
+std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories) {
+    std::vector<std::size_t> order(memories.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_partition(order.begin(), order.end(),
+                          [&](std::size_t i) { return !holds_contest_number(memories[i]); });
+    return order;
+}
+
+std::optional<std::string> contest_number_warning(std::span<const CwMemory> memories) {
+    std::vector<std::string> holders;
+    for (const CwMemory& memory : memories)
+        if (holds_contest_number(memory)) holders.push_back(fmt::format("M{}", memory.Slot));
+    if (holders.size() < 2) return std::nullopt;
+    return fmt::format(
+        "[CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW ({}) : l'IC-7300 ne l'accepte que dans "
+        "une seule mémoire, toutes sont envoyées et la radio peut en refuser.",
+        fmt::join(holders, ", "));
 }
 
 LogEntry read_rtty_memory(const RttyMemory& memory) {

@@ -4,6 +4,7 @@
 // their operations send nothing, change nothing and return the warning to journal.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,14 +23,27 @@ std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text);
 // UTF-8 with invalid sequences replaced by U+FFFD, trimmed of white space at both ends.
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes);
 
+// Memories M1-M8 (radio_has_keyer_memory).
 CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot);
-CivFrame build_cw_memory_write(std::uint8_t address, const CwMemory& memory);
-// The text between the echoed 1A 02 n and the closing byte.
+// "Mémoire CW M3 : caractère "-" du texte hors de la plage de l'IC-7300, non envoyé" for a text the
+// keyer cannot hold.
+Result<CivFrame> build_cw_memory_write(std::uint8_t address, const CwMemory& memory);
+// The text between the echoed 1A 02 n and the closing byte: the radio's 70 bytes, space-padded, of
+// the keyer's own set; any other reply is corrupt.
 Result<std::string> parse_cw_memory_reply(std::span<const std::uint8_t> reply, std::uint8_t slot);
 
-// The name is never exchanged; a failed read leaves the text as it was.
+// The name is never exchanged; a failed read leaves the text as it was. A memory number the radio
+// does not have is neither read nor written.
 Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory);
 Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& memory);
+
+// The radio keeps the contest number '*' in one memory only, and refuses it in a second one. The
+// memories are written in this order, as positions in the list: every memory without '*' first,
+// then those with one, each group in list order, so that a memory giving the '*' up is written
+// before the one taking it.
+std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories);
+// The WARN text to journal before writing when two or more memories hold '*'; nothing otherwise.
+std::optional<std::string> contest_number_warning(std::span<const CwMemory> memories);
 
 LogEntry read_rtty_memory(const RttyMemory& memory);
 LogEntry write_rtty_memory(const RttyMemory& memory);

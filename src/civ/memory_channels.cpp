@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/reply_checks.hpp"
+#include "model/labels.hpp"
 #include "model/mode_codes.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -17,19 +20,20 @@ using namespace std::chrono_literals;
 constexpr std::uint8_t kBlankMark = 0xFF;
 // The select that follows a write waits as long as the write.
 constexpr auto kMemoryWriteLimit = 500ms;
-// Data bytes are counted from the one that follows 1A 00 and the two channel bytes.
-constexpr std::size_t kDataOffset = 4;
+
+// Reply layout, counted from the first FE: header, 1A 00, the channel, then the record.
+constexpr std::size_t kChannelAt = 6;
+constexpr std::size_t kSplitAt = 8;
+constexpr std::size_t kReceiveAt = 9;
+constexpr std::size_t kTransmitAt = 23;
+constexpr std::size_t kHalfSize = 14;
+constexpr std::size_t kNameSize = 10;
+// A blank channel (FF), a record without its transmit half, and the whole record.
+constexpr std::size_t kBlankReplySize = 10;
+constexpr std::size_t kSimplexReplySize = kReceiveAt + kHalfSize + kNameSize + 1;
+constexpr std::size_t kFullReplySize = kReceiveAt + 2 * kHalfSize + kNameSize + 1;
 
 void append(CivFrame& body, std::span<const std::uint8_t> bytes) { body.insert(body.end(), bytes.begin(), bytes.end()); }
-
-std::uint64_t transmit_frequency(const MemoryChannel& channel) {
-    switch (channel.Duplex) {
-        case DuplexMode::Plus: return channel.FrequencyHz + channel.OffsetHz;
-        case DuplexMode::Minus:
-            return channel.OffsetHz > channel.FrequencyHz ? 0 : channel.FrequencyHz - channel.OffsetHz;
-        default: return channel.FrequencyHz;
-    }
-}
 
 // Frequency, mode, filter, tone/data byte and both tones: the receive half, repeated as the transmit half.
 void append_operating_half(CivFrame& body, const MemoryChannel& channel, std::uint64_t hz) {
@@ -40,6 +44,8 @@ void append_operating_half(CivFrame& body, const MemoryChannel& channel, std::ui
     append(body, encode_tone(channel.ToneHz));
     append(body, encode_tone(channel.TSqlHz));
 }
+
+std::string channel_item(std::uint16_t channel) { return fmt::format("Canal {}", format_channel_label(channel)); }
 
 }  // namespace
 
@@ -53,7 +59,9 @@ CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel) 
     return make_frame(radio_address, {0x08, number[0], number[1]});
 }
 
-CivFrame memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel) {
+Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel) {
+    if (const auto value = memory_channel_out_of_range(channel))
+        return fail(out_of_range_text(channel_item(channel.Channel), *value));
     const auto number = encode_channel_number(channel.Channel);
     CivFrame body{0x1A, 0x00, number[0], number[1]};
     if (channel.Blank || channel.FrequencyHz == 0) {
@@ -64,25 +72,25 @@ CivFrame memory_write_frame(std::uint8_t radio_address, const MemoryChannel& cha
                          channel.OffsetHz != 0;
     body.push_back(shifted ? 0x10 : 0x00);
     append_operating_half(body, channel, channel.FrequencyHz);
-    append_operating_half(body, channel, transmit_frequency(channel));
+    append_operating_half(body, channel, *transmit_frequency(channel));
     append(body, encode_name(channel.Name));
     return make_frame(radio_address, body);
 }
 
 Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& channel) {
-    const auto command = find_bytes(reply, {0x1A, 0x00});
-    if (!command) return fail("En-tête CI-V 1A 00 non trouvé");
-    const std::size_t first = *command + kDataOffset;
-    // Positions count the final FD like any other byte.
-    const auto present = [&](std::size_t n) { return first + n < reply.size(); };
-    const auto data = [&](std::size_t n) { return reply[first + n]; };
-    if (!present(0)) return fail("Trame trop courte");
+    if (!echoes_command(reply, {0x1A, 0x00})) return fail("En-tête CI-V 1A 00 non trouvé");
+    if (const Status length = check_reply_length(reply, {kBlankReplySize, kSimplexReplySize, kFullReplySize}); !length)
+        return length;
     const auto asked = encode_channel_number(channel.Channel);
-    if (reply[*command + 2] != asked[0] || reply[*command + 3] != asked[1])
+    if (reply[kChannelAt] != asked[0] || reply[kChannelAt + 1] != asked[1])
         return fail(fmt::format("Réponse CI-V 1A 00 d'un autre canal que le {:02}", channel.Channel));
 
     MemoryChannel decoded = channel;
-    if (data(0) == kBlankMark) {
+    ReplyFields fields(reply);
+    if (reply.size() == kBlankReplySize) {
+        fields.require(reply[kSplitAt] == kBlankMark,
+                       fmt::format("canal vide marqué 0x{:02X} au lieu de FF", reply[kSplitAt]));
+        if (!fields.sound()) return fields.error();
         decoded.Blank = true;
         decoded.Name.clear();
         decoded.FrequencyHz = 0;
@@ -91,40 +99,52 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
         channel = decoded;
         return {};
     }
-    if (!present(18)) return fail("Données de mémoire incomplètes");
-
+    const bool has_transmit_half = reply.size() == kFullReplySize;
+    const std::uint8_t split = fields.byte(kSplitAt);
+    fields.require((split >> 4) <= 1 && (split & 0x0F) <= 3,
+                   fmt::format("octet split / sélection 0x{:02X}, hors des valeurs de l'IC-7300", split));
+    fields.require(has_transmit_half || (split >> 4) == 0, "split sans fréquence d'émission");
     decoded.Blank = false;
-    decoded.FrequencyHz = read_frequency(reply.subspan(first + 1).first<5>());
-    decoded.Mode = mode_from_radio_code(data(6));
-    decoded.Filter = decode_filter(data(7));
-    const auto tone_data = decode_tone_data(data(8));
+    decoded.FrequencyHz = fields.tunable_frequency(kReceiveAt);
+    decoded.Mode = fields.mode(kReceiveAt + 5);
+    decoded.Filter = fields.filter(kReceiveAt + 6);
+    const ToneAndData tone_data = fields.tone_data(kReceiveAt + 7);
     decoded.ToneMode = tone_data.tone;
     decoded.DataMode = tone_data.data;
-    decoded.ToneHz = decode_tone(data(10), data(11));
-    decoded.TSqlHz = decode_tone(data(13), data(14));
-    // The final FD is no frequency digit: a reply that ends there has no transmit side.
-    if (first + 19 < reply.size() - 1) {
-        const std::uint64_t transmit = read_frequency(reply.subspan(first + 15).first<5>());
-        if (transmit == 0 || transmit == decoded.FrequencyHz) {
-            decoded.Duplex = DuplexMode::Off;
-            decoded.OffsetHz = 0;
-        } else if (transmit < decoded.FrequencyHz) {
-            decoded.Duplex = DuplexMode::Minus;
-            decoded.OffsetHz = decoded.FrequencyHz - transmit;
-        } else {
-            decoded.Duplex = DuplexMode::Plus;
-            decoded.OffsetHz = transmit - decoded.FrequencyHz;
-        }
+    decoded.ToneHz = fields.tone(kReceiveAt + 8);
+    decoded.TSqlHz = fields.tone(kReceiveAt + 11, "tonalité TSQL");
+    // Only the transmit frequency of the transmit half is kept: it gives the duplex and offset. 0
+    // is a transmit half left empty.
+    std::uint64_t transmit = 0;
+    if (has_transmit_half) {
+        transmit = fields.frequency(kTransmitAt);
+        fields.require(transmit == 0 || radio_can_tune(transmit),
+                       fmt::format("fréquence d'émission {} hors de la plage de l'IC-7300", format_hz_grouped(transmit)));
     }
-    // The name is the 10 bytes before the final FD, wherever that falls.
-    const std::size_t end_mark = reply.size() - 1;
-    const std::size_t name_start = end_mark >= kNameLength ? end_mark - kNameLength : 0;
-    decoded.Name = decode_name(reply.subspan(name_start, end_mark - name_start));
+    const std::size_t name_at = reply.size() - 1 - kNameSize;
+    for (std::size_t i = name_at; i < name_at + kNameSize; ++i)
+        fields.require(reply[i] >= 0x20 && reply[i] <= 0x7E,
+                       fmt::format("caractère 0x{:02X} dans le nom, à l'octet {}", reply[i], i + 1));
+    if (!fields.sound()) return fields.error();
+
+    if (transmit == 0 || transmit == decoded.FrequencyHz) {
+        decoded.Duplex = DuplexMode::Off;
+        decoded.OffsetHz = 0;
+    } else if (transmit < decoded.FrequencyHz) {
+        decoded.Duplex = DuplexMode::Minus;
+        decoded.OffsetHz = decoded.FrequencyHz - transmit;
+    } else {
+        decoded.Duplex = DuplexMode::Plus;
+        decoded.OffsetHz = transmit - decoded.FrequencyHz;
+    }
+    decoded.Name = decode_name(reply.subspan(name_at, kNameSize));
     channel = decoded;
     return {};
 }
 
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel) {
+    if (!radio_has_channel(channel.Channel))
+        return fail(fmt::format("Canal {} : numéro de canal hors de la plage de l'IC-7300, non lu", channel.Channel));
     const CivFrame request = memory_read_request(radio_address, channel.Channel);
     const auto reply = send_and_wait_reply(port, request, 400ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
@@ -133,15 +153,18 @@ Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryC
 }
 
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel) {
-    const CivFrame frame = memory_write_frame(radio_address, channel);
-    const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
+    const auto frame = memory_write_frame(radio_address, channel);
+    if (!frame) return fail(frame.error());
+    const auto reply = send_and_wait_reply(port, *frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());
-    if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", frame, *reply));
+    if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", *frame, *reply));
     current_clock().sleep_for(20ms);
     return select_memory_channel(port, radio_address, channel.Channel);
 }
 
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel) {
+    if (!radio_has_channel(channel))
+        return fail(fmt::format("Canal {} : numéro de canal hors de la plage de l'IC-7300, non sélectionné", channel));
     const CivFrame frame = memory_select_frame(radio_address, channel);
     const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());

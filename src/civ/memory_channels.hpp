@@ -14,17 +14,22 @@ namespace varnolt {
 // Reads the channel named by the record's number into it; on any failure the record is left as it was.
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel);
 // Writes the record (or blanks the channel when it is blank or has no frequency), then selects it;
-// a refused or unanswered select fails the operation as well.
+// a refused or unanswered select fails the operation as well. A record holding a value the radio
+// cannot hold is not sent.
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel);
-// Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]".
+// Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]". A
+// channel number the radio does not have is not sent (it would name another channel).
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel);
 
 CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
-// The 48-byte write, or the 10-byte blanking write.
-CivFrame memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
+// The 48-byte write, or the 10-byte blanking write; for a record holding a value the radio cannot
+// hold, "Canal 05 : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé".
+Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
 CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel);
-// Decodes a reply to a read into the record; the record changes only when the result is Ok. A reply
-// that names another channel than the record's is refused.
+// Decodes a reply to a read into the record; the record changes only when the result is Ok. The
+// reply is 10 bytes (blank channel, FF), 34 (no transmit half: simplex) or 48, every BCD digit
+// decimal and every field one the radio can hold; anything else is a corrupt reply. A reply that
+// names another channel than the record's is refused.
 Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& channel);
 
 }  // namespace varnolt

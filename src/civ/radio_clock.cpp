@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/reply_checks.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -16,21 +17,21 @@ constexpr std::chrono::milliseconds kPauseBetweenRequests{30};
 constexpr std::uint8_t kDateItem = 0x94;
 constexpr std::uint8_t kTimeItem = 0x95;
 // FE FE E0 radio 1A 05 00 item: the data begin at the 9th byte.
-constexpr std::size_t kCommandAt = 4;
-constexpr std::size_t kItemAt = 7;
 constexpr std::size_t kDataAt = 8;
-
-// The number of data bytes between the item and the closing FD.
-std::size_t data_length(std::span<const std::uint8_t> reply, std::uint8_t item) {
-    if (reply.size() <= kDataAt || reply[kCommandAt] != 0x1A || reply[kItemAt] != item) return 0;
-    std::size_t length = 0;
-    while (kDataAt + length < reply.size() && reply[kDataAt + length] != kCivEnd) ++length;
-    // A reply without its closing FD is not a whole reply.
-    return kDataAt + length < reply.size() ? length : 0;
-}
 
 Result<CivFrame> ask_radio(SerialPort* port, const CivFrame& request) {
     return send_and_wait_reply(port, request, kClockTimeLimit, ReplyKind::Data);
+}
+
+// A refused part stays absent; an answered one is stored when it decodes, its error kept otherwise.
+template <class Part, class Decode>
+void take_part(const CivFrame& reply, Decode decode, std::optional<Part>& part, std::vector<std::string>& corrupt) {
+    if (is_refused(reply)) return;
+    auto decoded = decode(reply);
+    if (decoded)
+        part = std::move(*decoded);
+    else
+        corrupt.push_back(decoded.error());
 }
 
 }  // namespace
@@ -43,18 +44,29 @@ CivFrame radio_time_request(std::uint8_t radio_address) {
     return make_frame(radio_address, {0x1A, 0x05, 0x00, kTimeItem});
 }
 
-std::optional<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply) {
-    if (data_length(reply, kDateItem) < 4) return std::nullopt;
-    const auto data = reply.subspan(kDataAt);
-    return RadioDate{bcd_value(data[0]) * 100 + bcd_value(data[1]), bcd_value(data[2]), bcd_value(data[3])};
+Result<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply) {
+    if (!echoes_command(reply, {0x1A, 0x05, 0x00, kDateItem})) return fail("Réponse CI-V 1A 05 0094 non trouvée");
+    if (const Status length = check_reply_length(reply, {kDataAt + 5}); !length) return fail(length.error());
+    ReplyFields fields(reply);
+    fields.require(reply[kDataAt] == 0x20, fmt::format("siècle 0x{:02X} au lieu de 20", reply[kDataAt]));
+    const RadioDate date{2000 + fields.bcd(kDataAt + 1), fields.bcd(kDataAt + 2), fields.bcd(kDataAt + 3)};
+    if (!fields.sound()) return fields.error();
+    fields.require(date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31,
+                   fmt::format("date {:04}/{:02}/{:02} impossible", date.year, date.month, date.day));
+    if (!fields.sound()) return fields.error();
+    return date;
 }
 
-std::optional<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply) {
-    const std::size_t length = data_length(reply, kTimeItem);
-    if (length < 2) return std::nullopt;
-    const auto data = reply.subspan(kDataAt);
-    RadioTime time{bcd_value(data[0]), bcd_value(data[1]), std::nullopt};
-    if (length >= 3) time.second = bcd_value(data[2]);
+Result<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply) {
+    if (!echoes_command(reply, {0x1A, 0x05, 0x00, kTimeItem})) return fail("Réponse CI-V 1A 05 0095 non trouvée");
+    // Only HH MM: a reply with a seconds byte that lost one would read as another time.
+    if (const Status length = check_reply_length(reply, {kDataAt + 3}); !length) return fail(length.error());
+    ReplyFields fields(reply);
+    const RadioTime time{fields.bcd(kDataAt), fields.bcd(kDataAt + 1), std::nullopt};
+    if (!fields.sound()) return fields.error();
+    fields.require(time.hour <= 23 && time.minute <= 59,
+                   fmt::format("heure {:02}:{:02} impossible", time.hour, time.minute));
+    if (!fields.sound()) return fields.error();
     return time;
 }
 
@@ -81,14 +93,14 @@ Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t r
         if (date_reply.error() == kTimeoutText) return reading;
         return Error{date_reply.error()};
     }
-    reading.date = decode_radio_date(*date_reply);
+    take_part(*date_reply, decode_radio_date, reading.date, reading.corrupt);
     current_clock().sleep_for(kPauseBetweenRequests);
     const Result<CivFrame> time_reply = ask_radio(port, radio_time_request(radio_address));
     if (!time_reply) {
         if (time_reply.error() == kTimeoutText) return reading;
         return Error{time_reply.error()};
     }
-    reading.time = decode_radio_time(*time_reply);
+    take_part(*time_reply, decode_radio_time, reading.time, reading.corrupt);
     return reading;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Reading the radio's real-time clock: the date item 1A 05 00 94 (20 YY MM DD) and the time item
-// 1A 05 00 95 (HH MM, some units add the seconds). Decoders are pure; the exchange pauses 30 ms
+// 1A 05 00 95 (HH MM). Decoders are pure; the exchange pauses 30 ms
 // between the two requests.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "civ/frame.hpp"
 #include "serial_port/serial_port.hpp"
@@ -32,13 +33,12 @@ struct RadioTime {
 CivFrame radio_date_request(std::uint8_t radio_address);
 CivFrame radio_time_request(std::uint8_t radio_address);
 
-// A date reply whose 5th byte is 1A and 8th is 94 and that carries its four data bytes before FD.
-// Digits are read without validation (a month byte 1A gives 20). None for anything else, a
-// refusal included.
-std::optional<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply);
-// A time reply whose 5th byte is 1A and 8th is 95 with hour and minute before FD, and the
-// seconds when one more data byte precedes FD.
-std::optional<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply);
+// A date reply FE FE E0 radio 1A 05 00 94 20 YY MM DD FD (13 bytes) of decimal digits and a real
+// month and day; a time reply 1A 05 00 95 HH MM FD (11 bytes), the documented form, in range. A time
+// reply with a seconds byte is refused: one that lost a byte on the way would look like another
+// time. Anything else fails: an error naming what is missing, or a corrupt-reply error.
+Result<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply);
+Result<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply);
 
 // "2025/03/07", or "----/--/--" without a date.
 std::string format_radio_date(const std::optional<RadioDate>& date);
@@ -50,6 +50,7 @@ std::string format_radio_time(const std::optional<RadioTime>& time);
 struct RadioClockReading {
     std::optional<RadioDate> date;
     std::optional<RadioTime> time;
+    std::vector<std::string> corrupt;  // the error of each part answered with a reply that did not decode
     bool complete() const { return date.has_value() && time.has_value(); }
     // "{date} {time}" with the placeholders of the absent parts.
     std::string text() const;

@@ -6,6 +6,8 @@
 
 #include "civ/frame.hpp"
 #include "civ/not_available.hpp"
+#include "civ/reply_checks.hpp"
+#include "model/radio_limits.hpp"
 #include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
@@ -98,6 +100,36 @@ std::optional<std::uint8_t> rtty_byte_to_send(RttyItem id, const RttyDecoderSett
     return std::nullopt;
 }
 
+std::optional<std::string> rtty_value_out_of_range(RttyItem id, const RttyDecoderSettings& settings) {
+    switch (id) {
+        case RttyItem::Mark:
+            if (settings.MarkHz == 1275 || settings.MarkHz == 1615 || settings.MarkHz == 2125) break;
+            return fmt::format("mark {} Hz", settings.MarkHz);
+        case RttyItem::Shift:
+            if (settings.ShiftHz == 170 || settings.ShiftHz == 200 || settings.ShiftHz == 425 || settings.ShiftHz == 850)
+                break;
+            return fmt::format("shift {} Hz", settings.ShiftHz);
+        case RttyItem::TimeStamp:
+        case RttyItem::TimeStampBase:
+            if (static_cast<std::uint8_t>(settings.TimeStampMode) <= 2) break;
+            return fmt::format("horodatage {}", static_cast<unsigned>(settings.TimeStampMode));
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+Result<std::uint8_t> parse_rtty_decoder_reply(std::span<const std::uint8_t> reply, const RttyDecoderRow& row) {
+    if (!echoes_command(reply, command_of(row)))
+        return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));
+    const std::size_t value_at = kReplyHeaderSize + row.command_size;
+    if (const Status length = check_reply_length(reply, {value_at + 2}); !length) return fail(length.error());
+    ReplyFields fields(reply);
+    const std::uint8_t value = fields.code(value_at, row.highest, row.name);
+    if (!fields.sound()) return fields.error();
+    return value;
+}
+
 Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row) {
     if (row.command_size == 0) return fail(not_available_text(row.name));
     const CivFrame request = request_frame(address, row);
@@ -106,12 +138,7 @@ Result<std::uint8_t> read_rtty_decoder_param(SerialPort* port, std::uint8_t addr
     if (is_refused(*reply))
         return fail(
             refusal_text(fmt::format("NAK 0xFA paramètre RTTY {}", hex_dump(command_of(row))), request, *reply));
-    const auto at = find_bytes(*reply, command_of(row));
-    if (!at)
-        return fail(fmt::format("Signature CI-V non trouvée pour le paramètre RTTY {}", hex_dump(command_of(row))));
-    const std::size_t value_at = *at + row.command_size;
-    if (value_at + 1 >= reply->size()) return fail("Trame de réponse RTTY incomplète");
-    return (*reply)[value_at];
+    return parse_rtty_decoder_reply(*reply, row);
 }
 
 Status write_rtty_decoder_param(SerialPort* port, std::uint8_t address, const RttyDecoderRow& row,
@@ -132,6 +159,9 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
         const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
         if (!value) {
             count_write(summary, Status{fail(value.error())});
+            // A reply came and was not one the radio sends: said with its bytes.
+            if (link_fault(value.error()) == LinkFault::Other && !is_refusal(value.error()))
+                append_line(log, LogKind::Err, fmt::format("{} : {}", rtty_row(id).name, value.error()));
             return std::nullopt;
         }
         ++summary.attempted;
@@ -160,6 +190,12 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
     for (const RttyDecoderRow& row : kRttyDecoderTable) {
         if (link_stopped()) break;
         if (row.id == RttyItem::TimeStampBase && settings.TimeStampMode == TimeStampMode::Off) continue;
+        if (const auto value = rtty_value_out_of_range(row.id, settings)) {
+            ++summary.attempted;
+            ++summary.failed;
+            append_line(log, LogKind::Err, out_of_range_text(row.name, *value));
+            continue;
+        }
         const auto byte = rtty_byte_to_send(row.id, settings);
         if (row.command_size == 0 || !byte) {
             ++summary.skipped;

@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -17,8 +19,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::uint8_t band_byte(std::uint8_t band) { return to_bcd(std::clamp<std::uint8_t>(band, 1, 13)); }
-std::uint8_t edge_byte(std::uint8_t edge) { return std::clamp<std::uint8_t>(edge, 1, 4); }
+// Reply layout, counted from the first FE: header, 27 1E, band, edge, lower, upper, FD.
+constexpr std::size_t kBandAt = 6, kEdgeAt = 7, kLowerAt = 8, kUpperAt = 13, kReplySize = 19;
+
+std::uint8_t edge_byte(std::uint8_t edge) { return std::max<std::uint8_t>(edge, 1); }
+
+std::string edge_item(std::uint8_t band, std::uint8_t edge) { return fmt::format("Scope Bande {:02} Edge {}", band, edge); }
+
+// Bands 1-13 and edges 1-4 (0 counts as 1): the radio's own numbers.
+Status check_numbers(std::uint8_t band, std::uint8_t edge, std::string_view verb) {
+    if (scope_range(band) && edge_byte(edge) <= 4) return {};
+    return fail(fmt::format("{} : numéro de bande ou de bord hors de la plage de l'IC-7300, non {}",
+                            edge_item(band, edge), verb));
+}
 
 template <class Band>
 Band* find_band(std::span<Band> bands, std::uint8_t number) {
@@ -36,11 +49,15 @@ std::optional<std::size_t> edge_position(std::uint8_t edge) {
 }  // namespace
 
 CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge) {
-    return make_frame(address, {0x27, 0x1E, band_byte(band), edge_byte(edge)});
+    return make_frame(address, {0x27, 0x1E, to_bcd(band), edge_byte(edge)});
 }
 
-CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair) {
-    std::array<std::uint8_t, 14> body{0x27, 0x1E, band_byte(band), edge_byte(edge)};
+Result<CivFrame> build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge,
+                                        const EdgePair& pair) {
+    if (const Status numbers = check_numbers(band, edge, "envoyé"); !numbers) return fail(numbers.error());
+    if (const auto value = scope_edge_out_of_range(band, pair))
+        return fail(out_of_range_text(edge_item(band, edge_byte(edge)), *value));
+    std::array<std::uint8_t, 14> body{0x27, 0x1E, to_bcd(band), edge_byte(edge)};
     const auto lower = encode_frequency(pair.LowerHz);
     const auto upper = encode_frequency(pair.UpperHz);
     std::copy(lower.begin(), lower.end(), body.begin() + 4);
@@ -49,18 +66,24 @@ CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::ui
 }
 
 Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std::uint8_t band, std::uint8_t edge) {
-    const auto at = find_bytes(reply, {0x27, 0x1E});
-    if (!at) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
-    if (reply.size() <= *at + 13) return fail("Trame de réponse Scope Edge trop courte");
-    if (reply[*at + 2] != band_byte(band) || reply[*at + 3] != edge_byte(edge))
+    if (!echoes_command(reply, {0x27, 0x1E})) return fail("Signature CI-V 27 1E introuvable dans la réponse Scope");
+    if (const Status length = check_reply_length(reply, {kReplySize}); !length) return fail(length.error());
+    if (reply[kBandAt] != to_bcd(band) || reply[kEdgeAt] != edge_byte(edge))
         return fail(
             fmt::format("Réponse CI-V 27 1E d'une autre bande ou d'un autre bord que Band {} Edge {}", band, edge));
-    return EdgePair{read_frequency(reply.subspan(*at + 4).first<5>()),
-                    read_frequency(reply.subspan(*at + 9).first<5>())};
+    ReplyFields fields(reply);
+    const EdgePair pair{fields.frequency(kLowerAt), fields.frequency(kUpperAt)};
+    if (!fields.sound()) return fields.error();
+    fields.require(scope_edge_fits(band, pair),
+                   fmt::format("limites {} - {} hors de la bande {} de l'IC-7300", format_hz_grouped(pair.LowerHz),
+                               format_hz_grouped(pair.UpperHz), band));
+    if (!fields.sound()) return fields.error();
+    return pair;
 }
 
 Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,
                        std::uint8_t edge) {
+    if (const Status numbers = check_numbers(band, edge, "lu"); !numbers) return numbers;
     const CivFrame request = build_scope_edge_read(address, band, edge);
     const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
@@ -79,8 +102,9 @@ Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const 
     const ScopeBand* source = find_band(bands, band);
     const auto position = edge_position(edge);
     if (source == nullptr || !position) return {};
-    return send_write(port, build_scope_edge_write(address, band, edge, source->edges[*position]), 200ms,
-                      fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge));
+    const auto frame = build_scope_edge_write(address, band, edge, source->edges[*position]);
+    if (!frame) return fail(frame.error());
+    return send_write(port, *frame, 200ms, fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge));
 }
 
 BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands) {

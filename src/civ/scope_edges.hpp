@@ -12,13 +12,20 @@
 
 namespace varnolt {
 
+// Bands 1-13, edges 1-4 (0 counts as 1).
 CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
-CivFrame build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge, const EdgePair& pair);
-// A reply that names another band or edge than the one asked is refused.
+// "Scope Bande 02 Edge 1 : limites … hors de la plage de l'IC-7300, non envoyé" unless the limits
+// are ordered and inside the band's range.
+Result<CivFrame> build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge,
+                                        const EdgePair& pair);
+// The reply is exactly 19 bytes of decimal digits whose limits are ordered and inside the band's
+// range; anything else is a corrupt reply. A reply that names another band or edge than the one
+// asked is refused.
 Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std::uint8_t band, std::uint8_t edge);
 
 // Stores edge 1-3 (0 counts as 1) into the first band with that number; edge 4, or a number no band
-// carries, exchanges all the same and stores nothing.
+// carries, exchanges all the same and stores nothing. A band or edge number the radio does not have
+// is not read.
 Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands, std::uint8_t band,
                        std::uint8_t edge);
 // Sends nothing, and succeeds, for edge 4 or a number no band carries.

@@ -9,6 +9,8 @@
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
 #include "civ/not_available.hpp"
+#include "civ/reply_checks.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -67,20 +69,34 @@ StepOutcome own_write(SerialPort* port, const CivFrame& request, const std::stri
     return refused ? StepOutcome::Refused : StepOutcome::Done;
 }
 
+// "[CI-V READ 0031] FM Offset 28M -> Réponse corrompue (…) | RX: [..]", for the exchanges the step
+// table reads with lines of its own.
+StepOutcome corrupt_read(const std::string& tag, const Error& error, LogList* log) {
+    append_line(log, LogKind::Err, fmt::format("{} -> {}", tag, error.text));
+    return StepOutcome::Failed;
+}
+
 StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                  AdvancedSettings& settings, LogList* log) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, step.hi, step.lo});
     const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data);
     if (!reply) return StepOutcome::Failed;
     if (is_refused(*reply)) return StepOutcome::Refused;
-    const auto at = find_bytes(*reply, std::span(request).subspan(4, 4));
-    // Three BCD bytes and the direction byte must all stand before the closing FD.
-    if (!at || reply->size() < *at + 4 + 4 + 1) return StepOutcome::Failed;
-    std::array<std::uint8_t, 4> bytes{};
-    std::copy_n(reply->begin() + static_cast<std::ptrdiff_t>(*at + 4), 4, bytes.begin());
-    const auto offset = decode_repeater_offset(bytes);
-    if (!offset) return StepOutcome::Failed;
     const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {}", step.hi, step.lo, step.name);
+    if (!echoes_command(*reply, std::span(request).subspan(kReplyHeaderSize, 4))) return StepOutcome::Failed;
+    // Three BCD bytes and the direction byte.
+    constexpr std::size_t kDataAt = kReplyHeaderSize + 4;
+    if (const Status length = check_reply_length(*reply, {kDataAt + 5}); !length)
+        return corrupt_read(tag, fail(length.error()), log);
+    std::array<std::uint8_t, 4> bytes{};
+    std::copy_n(reply->begin() + static_cast<std::ptrdiff_t>(kDataAt), 4, bytes.begin());
+    const auto offset = decode_repeater_offset(bytes);
+    if (!offset)
+        return corrupt_read(tag,
+                            corrupt_reply(fmt::format("décalage {:02X} {:02X} {:02X} {:02X} illisible", bytes[0],
+                                                      bytes[1], bytes[2], bytes[3]),
+                                          *reply),
+                            log);
     if (offset->negative) {
         append_line(log, LogKind::Warn,
                     fmt::format("{} -> -{} Hz (décalage négatif non pris en charge)", tag, offset->hz));
@@ -91,27 +107,43 @@ StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const S
     return StepOutcome::Done;
 }
 
+// The one data byte of a reply FE FE E0 radio, the command, the byte, FD, no larger than `highest`.
+StepOutcome read_command_byte(SerialPort* port, const CivFrame& request, std::size_t command_size,
+                              std::uint8_t highest, const std::string& tag, LogList* log, std::uint8_t& value) {
+    const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data);
+    if (!reply) return StepOutcome::Failed;
+    if (is_refused(*reply)) return StepOutcome::Refused;
+    if (!echoes_command(*reply, std::span(request).subspan(kReplyHeaderSize, command_size))) return StepOutcome::Failed;
+    const std::size_t value_at = kReplyHeaderSize + command_size;
+    if (const Status length = check_reply_length(*reply, {value_at + 2}); !length)
+        return corrupt_read(tag, fail(length.error()), log);
+    ReplyFields fields(*reply);
+    value = fields.code(value_at, highest, "valeur");
+    if (!fields.sound()) return corrupt_read(tag, fields.error(), log);
+    return StepOutcome::Done;
+}
+
 StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
                        LogList* log) {
-    const auto reply = send_and_wait_reply(port, make_frame(address, {0x0F}), kSetModeTimeLimit, ReplyKind::Data);
-    if (reply && is_refused(*reply)) return StepOutcome::Refused;
-    if (!reply || reply->size() < 7 || (*reply)[4] != 0x0F) return StepOutcome::Failed;
-    const bool on = (*reply)[5] != 0;
-    store(settings, step, on ? 1 : 0);
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ 0F] {} -> {}", step.name, on ? "ON" : "OFF"));
+    const std::string tag = fmt::format("[CI-V READ 0F] {}", step.name);
+    std::uint8_t value = 0;
+    const StepOutcome outcome = read_command_byte(port, make_frame(address, {0x0F}), 1, 1, tag, log, value);
+    if (outcome != StepOutcome::Done) return outcome;
+    store(settings, step, value);
+    append_line(log, LogKind::Info, fmt::format("{} -> {}", tag, value != 0 ? "ON" : "OFF"));
     return StepOutcome::Done;
 }
 
 StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
                         LogList* log) {
-    const auto reply =
-        send_and_wait_reply(port, make_frame(address, {0x16, step.lo}), kSetModeTimeLimit, ReplyKind::Data);
-    if (reply && is_refused(*reply)) return StepOutcome::Refused;
-    // The value byte must stand before the closing FD.
-    if (!reply || reply->size() < 8 || (*reply)[4] != 0x16 || (*reply)[5] != step.lo) return StepOutcome::Failed;
-    const std::int64_t value = step_value_from_byte(step.conversion, (*reply)[6]);
-    store(settings, step, value);
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16{:02X}] {} -> P.AMP {}", step.lo, step.name, value));
+    const std::string tag = fmt::format("[CI-V READ 16{:02X}] {}", step.lo, step.name);
+    std::uint8_t value = 0;
+    const StepOutcome outcome =
+        read_command_byte(port, make_frame(address, {0x16, step.lo}), 2, PreampChoice::Amp2, tag, log, value);
+    if (outcome != StepOutcome::Done) return outcome;
+    const std::int64_t stored = step_value_from_byte(step.conversion, value);
+    store(settings, step, stored);
+    append_line(log, LogKind::Info, fmt::format("{} -> P.AMP {}", tag, stored));
     return StepOutcome::Done;
 }
 
@@ -223,6 +255,17 @@ void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std
         field);
 }
 
+ByteRange step_byte_range(StepConversion conversion) {
+    switch (conversion) {
+        case C::Tone: return {10, true};
+        case C::Code: return {2, false};
+        case C::Flag: return {1, false};
+        case C::VoxDelay: return {20, true};
+        case C::ScreenSaver: return {3, false};
+        default: return {};
+    }
+}
+
 std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte) {
     switch (conversion) {
         case C::Tone: {
@@ -233,7 +276,7 @@ std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte) 
         case C::Flag:
             return byte != 0 ? 1 : 0;
         case C::VoxDelay:
-            return 100 * static_cast<std::int64_t>(bcd_value_or_zero(byte));
+            return is_valid_bcd(byte) ? 100 * static_cast<std::int64_t>(bcd_value(byte)) : 0;
         case C::ScreenSaver: {
             static constexpr std::array<std::int64_t, 4> kMinutes{0, 15, 30, 60};
             return byte < kMinutes.size() ? kMinutes[byte] : 0;
@@ -241,6 +284,26 @@ std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte) 
         default:
             return byte;
     }
+}
+
+std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std::int64_t value) {
+    const auto within = [&](std::int64_t low, std::int64_t high, std::int64_t step_size = 1) {
+        return value >= low && value <= high && (value - low) % step_size == 0;
+    };
+    bool held = true;
+    switch (step.conversion) {
+        case C::Tone: held = within(-5, 5); break;
+        case C::Code: held = within(0, 2); break;
+        case C::VoxDelay: held = within(0, 2000, 100); break;
+        case C::ScreenSaver: held = value == 0 || value == 15 || value == 30 || value == 60; break;
+        case C::Percent: held = within(0, 100); break;
+        case C::Scaled: held = within(step.range.low, step.range.high); break;
+        case C::Offset: held = within(0, 9'999'000, 1000); break;
+        case C::Flag:
+        case C::None: break;
+    }
+    if (held) return std::nullopt;
+    return fmt::format("valeur {}", value);
 }
 
 std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value) {
@@ -284,7 +347,12 @@ std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz) {
 std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes) {
     if (bytes[3] > 0x01) return std::nullopt;
     std::uint32_t hundreds_of_hz = 0;
-    for (int k = 2; k >= 0; --k) hundreds_of_hz = hundreds_of_hz * 100 + bcd_value_or_zero(bytes[k]);
+    for (int k = 2; k >= 0; --k) {
+        if (!is_valid_bcd(bytes[k])) return std::nullopt;
+        hundreds_of_hz = hundreds_of_hz * 100 + bcd_value(bytes[k]);
+    }
+    // Whole kilohertz up to 9.999 MHz.
+    if (hundreds_of_hz % 10 != 0 || hundreds_of_hz > 99'990) return std::nullopt;
     return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
 }
 
@@ -302,7 +370,8 @@ StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const Set
                                AdvancedSettings& settings, LogList* log) {
     switch (step.exchange) {
         case StepExchange::SetModeByte: {
-            const auto byte = read_set_mode_byte(port, address, step.name, step.hi, step.lo, log);
+            const auto byte =
+                read_set_mode_byte(port, address, step.name, step.hi, step.lo, log, step_byte_range(step.conversion));
             if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
             return read_outcome(byte.has_value());
         }
@@ -318,7 +387,7 @@ StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const Set
             return read_outcome(level.has_value());
         }
         case StepExchange::Function: {
-            const auto byte = read_function(port, address, step.lo, step.name, log);
+            const auto byte = read_function(port, address, step.lo, step.name, log, step_byte_range(step.conversion));
             if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
             return read_outcome(byte.has_value());
         }
@@ -338,6 +407,12 @@ StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const Set
 StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                 const AdvancedSettings& settings, LogList* log) {
     const std::int64_t value = field_value(settings, step.field);
+    if (step.exchange != StepExchange::NotAvailable) {
+        if (const auto out = step_value_out_of_range(step, value)) {
+            append_line(log, LogKind::Err, out_of_range_text(step.name, *out));
+            return StepOutcome::Failed;
+        }
+    }
     switch (step.exchange) {
         case StepExchange::SetModeByte:
             return write_outcome(write_set_mode_byte(port, address, step.name, step.hi, step.lo,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -73,8 +74,15 @@ std::int64_t field_value(const AdvancedSettings& settings, const AdvancedField& 
 // Held within the field's type, so that no value wraps.
 void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std::int64_t value);
 
-// One-byte conversions (Tone, Code, Flag, VoxDelay, ScreenSaver).
+// One-byte conversions (Tone, Code, Flag, VoxDelay, ScreenSaver). A read takes only the bytes of
+// step_byte_range: BCD 00-10 for a tone, 00-02 for a code, 00-01 for a flag, BCD 00-20 for the VOX
+// delay, 00-03 for the screen saver.
+ByteRange step_byte_range(StepConversion conversion);
 std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte);
+// The step's value when the radio cannot hold it ("valeur 150"), or nothing: -5..+5, 0-2, VOX delay
+// 0-2000 ms by 100, screen saver 0/15/30/60, percentages 0-100, a level step's display range, an
+// offset of whole kilohertz up to 9 999 kHz. Such a value is never written.
+std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std::int64_t value);
 std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value);
 
 std::int64_t display_from_level(DisplayRange range, std::uint32_t level);
@@ -84,7 +92,9 @@ enum class StepOutcome : std::uint8_t { Done, Failed, Refused, Skipped };
 void count_outcome(BlockSummary& summary, StepOutcome outcome);
 
 // One step, one exchange (none for a setting the radio has no command for, which is journalled as a
-// warning). A read stores the converted value only when the radio answered it.
+// warning). A read stores the converted value only when the radio answered it with a sound reply; a
+// corrupt reply fails with its ERR line. A value out of range is not written: it fails with its ERR
+// line "{name} : valeur … hors de la plage de l'IC-7300, non envoyé".
 StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                AdvancedSettings& settings, LogList* log);
 StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
@@ -103,7 +113,8 @@ struct RepeaterOffset {
     std::uint32_t hz = 0;
     bool negative = false;
 };
-// Nothing when the direction byte is neither 00 nor 01.
+// Nothing when a digit is not decimal, the 100 Hz digit is not 0, the offset exceeds 9.999 MHz or the
+// direction byte is neither 00 nor 01.
 std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes);
 
 }  // namespace varnolt

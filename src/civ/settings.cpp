@@ -5,29 +5,55 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/reply_checks.hpp"
 #include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
 
 namespace varnolt {
 namespace {
 
-// One read exchange: the reply, and the `count` bytes that follow the first occurrence of the
-// request's command in it, when they all stand before the closing FD (never read as a value).
+// One read exchange: the reply, and the `count` data bytes after the request's command, when the
+// reply is exactly the command, those bytes and FD. A reply of another length is corrupt.
 struct ReadAnswer {
     Result<CivFrame> reply;
     std::optional<std::vector<std::uint8_t>> data;
+    std::optional<std::string> corrupt;  // the corrupt-reply text
+    std::size_t first = 0;               // where the data bytes start in the reply
 };
 
 ReadAnswer ask(SerialPort* port, const CivFrame& request, std::size_t command_size, std::size_t count) {
-    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data), std::nullopt};
-    if (!answer.reply) return answer;
+    ReadAnswer answer{send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data), std::nullopt,
+                      std::nullopt, kReplyHeaderSize + command_size};
+    if (!answer.reply || is_refused(*answer.reply)) return answer;
     const CivFrame& reply = *answer.reply;
-    const auto at = find_bytes(reply, std::span(request).subspan(4, command_size));
-    if (at && reply.size() - 1 - (*at + command_size) >= count) {
-        const auto first = reply.begin() + static_cast<std::ptrdiff_t>(*at + command_size);
-        answer.data.emplace(first, first + static_cast<std::ptrdiff_t>(count));
+    if (!echoes_command(reply, std::span(request).subspan(kReplyHeaderSize, command_size))) return answer;
+    const std::size_t first = answer.first;
+    if (const Status length = check_reply_length(reply, {first + count + 1}); !length) {
+        answer.corrupt = length.error();
+        return answer;
     }
+    answer.data.emplace(reply.begin() + static_cast<std::ptrdiff_t>(first),
+                        reply.begin() + static_cast<std::ptrdiff_t>(first + count));
     return answer;
+}
+
+// The level carried by two data bytes, or the corrupt-reply text.
+Result<std::uint32_t> level_of(const ReadAnswer& answer) {
+    ReplyFields fields(*answer.reply);
+    const std::uint32_t level = fields.level(answer.first);
+    if (!fields.sound()) return fields.error();
+    return level;
+}
+
+// A byte the range allows, or the corrupt-reply text.
+Result<std::uint8_t> byte_of(const ReadAnswer& answer, ByteRange range) {
+    const std::uint8_t value = (*answer.data)[0];
+    if (range.bcd && !is_valid_bcd(value))
+        return corrupt_reply(fmt::format("chiffre BCD invalide 0x{:02X}", value), *answer.reply);
+    const unsigned number = range.bcd ? bcd_value(value) : value;
+    if (number > range.highest)
+        return corrupt_reply(fmt::format("valeur 0x{:02X}, hors des valeurs de l'IC-7300", value), *answer.reply);
+    return value;
 }
 
 // One write exchange and its line "{head} -> 🟢 ACK 0xFB | TX: [..] | RX: [..]" (or NAK, which is
@@ -65,11 +91,15 @@ std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, 
                                         std::string_view name, LogList* log) {
     const CivFrame request = make_frame(address, {0x14, sub});
     const ReadAnswer answer = ask(port, request, 2, 2);
-    if (!answer.data) return std::nullopt;
-    const std::uint32_t level = decode_level((*answer.data)[0], (*answer.data)[1]);
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ 14 {:02X}] {} -> raw {}/255{}", sub, name, level,
-                                                exchange_text(request, *answer.reply)));
-    return level;
+    const std::string tag = fmt::format("[CI-V READ 14 {:02X}] {} ->", sub, name);
+    const auto level = answer.data ? level_of(answer) : Result<std::uint32_t>(fail(answer.corrupt.value_or("")));
+    if (!level) {
+        if (answer.corrupt || answer.data) append_line(log, LogKind::Err, fmt::format("{} {}", tag, level.error()));
+        return std::nullopt;
+    }
+    append_line(log, LogKind::Info,
+                fmt::format("{} raw {}/255{}", tag, *level, exchange_text(request, *answer.reply)));
+    return *level;
 }
 
 Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
@@ -81,14 +111,17 @@ Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std
 }
 
 std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address, std::uint8_t sub,
-                                          std::string_view name, LogList* log) {
+                                          std::string_view name, LogList* log, ByteRange range) {
     const CivFrame request = make_frame(address, {0x16, sub});
     const ReadAnswer answer = ask(port, request, 2, 1);
-    if (!answer.data) return std::nullopt;
-    const std::uint8_t value = (*answer.data)[0];
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ 16 {:02X}] {} -> 0x{:02X}{}", sub, name, value,
-                                                exchange_text(request, *answer.reply)));
-    return value;
+    const std::string tag = fmt::format("[CI-V READ 16 {:02X}] {} ->", sub, name);
+    const auto value = answer.data ? byte_of(answer, range) : Result<std::uint8_t>(fail(answer.corrupt.value_or("")));
+    if (!value) {
+        if (answer.corrupt || answer.data) append_line(log, LogKind::Err, fmt::format("{} {}", tag, value.error()));
+        return std::nullopt;
+    }
+    append_line(log, LogKind::Info, fmt::format("{} 0x{:02X}{}", tag, *value, exchange_text(request, *answer.reply)));
+    return *value;
 }
 
 Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
@@ -98,7 +131,7 @@ Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, 
 }
 
 std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name,
-                                               std::uint8_t hi, std::uint8_t lo, LogList* log) {
+                                               std::uint8_t hi, std::uint8_t lo, LogList* log, ByteRange range) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, hi, lo});
     const ReadAnswer answer = ask(port, request, 4, 1);
     const std::string tag = fmt::format("[CI-V READ {:02X}{:02X}] {} ->", hi, lo, name);
@@ -111,13 +144,21 @@ std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t ad
         append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
         return std::nullopt;
     }
+    if (answer.corrupt) {
+        append_line(log, LogKind::Err, fmt::format("{} {}", tag, *answer.corrupt));
+        return std::nullopt;
+    }
     if (!answer.data) {
         append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
     }
-    const std::uint8_t value = (*answer.data)[0];
-    append_line(log, LogKind::Info, fmt::format("{} 0x{:02X}{}", tag, value, exchange));
-    return value;
+    const auto value = byte_of(answer, range);
+    if (!value) {
+        append_line(log, LogKind::Err, fmt::format("{} {}", tag, value.error()));
+        return std::nullopt;
+    }
+    append_line(log, LogKind::Info, fmt::format("{} 0x{:02X}{}", tag, *value, exchange));
+    return *value;
 }
 
 Status write_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t hi,
@@ -138,14 +179,23 @@ std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t
         append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
         return std::nullopt;
     }
+    if (answer.corrupt) {
+        append_line(log, LogKind::Err, fmt::format("{} {}", tag, *answer.corrupt));
+        return std::nullopt;
+    }
     if (!answer.data) {
         append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
         return std::nullopt;
     }
+    const auto level = level_of(answer);
+    if (!level) {
+        append_line(log, LogKind::Err, fmt::format("{} {}", tag, level.error()));
+        return std::nullopt;
+    }
     const std::uint8_t hundreds = (*answer.data)[0], rest = (*answer.data)[1];
-    const std::uint8_t percent = percent_from_level(decode_level(hundreds, rest));
-    append_line(log, LogKind::Info, fmt::format("[CI-V READ 00{:02X}] {} -> {}% (BCD {:02X} {:02X}){}", item, name,
-                                                percent, hundreds, rest, exchange));
+    const std::uint8_t percent = percent_from_level(*level);
+    append_line(log, LogKind::Info,
+                fmt::format("{} {}% (BCD {:02X} {:02X}){}", tag, percent, hundreds, rest, exchange));
     return percent;
 }
 

@@ -95,19 +95,27 @@ std::uint32_t level_from_percent(std::uint32_t percent);  // capped at 255
 
 inline constexpr std::chrono::milliseconds kSetModeTimeLimit{150};
 
-// An accessor given a list appends its line: reads and accepted writes as INFO, refused writes as
-// ERR. Without a list it behaves alike and records nothing.
+// An accessor given a list appends its line: reads and accepted writes as INFO, refused writes and
+// corrupt replies as ERR. Without a list it behaves alike and records nothing. A read takes only a
+// reply of exactly the command, its data bytes and FD; a level must be decimal digits no larger
+// than 255, and a byte read must lie in the range its caller gives.
+
+// What a byte read must be: at most `highest`, counted as a BCD pair when `bcd`.
+struct ByteRange {
+    std::uint8_t highest = 0xFF;
+    bool bcd = false;
+};
 
 std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, std::uint8_t sub,
                                         std::string_view name, LogList* log);
 Status write_level(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
                    std::uint32_t level, LogList* log);
 std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address, std::uint8_t sub,
-                                          std::string_view name, LogList* log);
+                                          std::string_view name, LogList* log, ByteRange range = {});
 Status write_function(SerialPort* port, std::uint8_t address, std::uint8_t sub, std::string_view name,
                       std::uint8_t value, LogList* log);
 std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name,
-                                               std::uint8_t hi, std::uint8_t lo, LogList* log);
+                                               std::uint8_t hi, std::uint8_t lo, LogList* log, ByteRange range = {});
 Status write_set_mode_byte(SerialPort* port, std::uint8_t address, std::string_view name, std::uint8_t hi,
                            std::uint8_t lo, std::uint8_t value, LogList* log);
 // Item page 00; the percentage stands for a level 0-255.

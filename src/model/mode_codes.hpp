@@ -3,21 +3,24 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/records.hpp"
 
 namespace varnolt {
 
-// Records hold 0-7; the code is taken modulo 8 so that any stored byte maps somewhere.
+// Records hold 0-7; the code is taken modulo 8 so that any stored byte maps somewhere. Writers
+// check radio_has_mode first, so that only a mode the record really holds is sent.
 inline std::uint8_t mode_to_radio_code(OperatingMode mode) {
     static constexpr std::array<std::uint8_t, 8> kRadio{0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x07, 0x08};
     return kRadio[static_cast<std::uint8_t>(mode) % 8];
 }
 
-// The radio's 06 has no code of its own and reads as USB, as does anything above 08.
-inline OperatingMode mode_from_radio_code(std::uint8_t code) {
-    static constexpr std::array<std::uint8_t, 9> kProgram{0, 1, 2, 3, 4, 5, 1, 6, 7};
-    return static_cast<OperatingMode>(code < kProgram.size() ? kProgram[code] : 1);
+// The radio's codes 00-05, 07 and 08; nothing for 06 and above 08, which the IC-7300 never sends.
+inline std::optional<OperatingMode> mode_from_radio_code(std::uint8_t code) {
+    if (code <= 0x05) return static_cast<OperatingMode>(code);
+    if (code == 0x07 || code == 0x08) return static_cast<OperatingMode>(code - 1);
+    return std::nullopt;
 }
 
 }  // namespace varnolt

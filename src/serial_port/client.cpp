@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "civ/reply_checks.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {
@@ -80,6 +81,8 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
         }
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
         while (auto frame = extract_reply(buffer)) {
+            // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
+            if ((*frame)[3] == request[2] && holds_collision(*frame)) return fail(corrupt_reply_text("", *frame));
             if (reply_fits(request, *frame, kind)) return std::move(*frame);
         }
     }

@@ -38,7 +38,8 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 
 // Sends the frame and returns the first complete frame that fits the request within the time limit;
 // everything else (the echo of the request, noise, a late answer to an earlier request, an
-// unsolicited frame) is skipped and the wait goes on. Otherwise "Timeout CI-V", and the next frame
+// unsolicited frame) is skipped and the wait goes on, but a frame from the radio holding the
+// collision code FC ends it with "Collision sur le bus CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the next frame
 // this thread sends to that port waits until the radio has had the time limit again to answer late:
 // a late FB or FA is then purged instead of being taken for the next request's answer.
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,

@@ -9,6 +9,7 @@
 
 #include "civ/full_dump.hpp"
 #include "civ/full_restore.hpp"
+#include "civ/keyer_memories.hpp"
 #include "ui/app.hpp"
 
 namespace varnolt {
@@ -87,6 +88,10 @@ void start_full_dump(App& app) {
 }
 
 void start_full_restore(App& app) {
+    // Said before the CW block: the radio may then refuse one of the memories holding '*'.
+    if (app.port && !app.busy) {
+        if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
+    }
     start_transfer(app,
                    {"Connexion série requise pour le Restore Intégral.", "Initialisation du Restore...",
                     "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)..."},

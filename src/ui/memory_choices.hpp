@@ -3,19 +3,13 @@
 // of those combo boxes when closed. Each entry list is drawn inside an open combo box: the entry
 // equal to the field is shown selected, and a click stores the entry's value in the field.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "model/radio_limits.hpp"
 #include "model/records.hpp"
 
 namespace varnolt {
-
-// The fifty CTCSS tones, tenths of Hz, ascending.
-inline constexpr std::array<std::uint16_t, 50> kCtcssTones{
-    670,  693,  719,  744,  770,  797,  825,  854,  885,  915,  948,  974,  1000, 1035, 1072, 1109, 1148,
-    1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1598, 1622, 1655, 1679, 1713, 1738, 1773, 1799,
-    1835, 1862, 1899, 1928, 1966, 1995, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503, 2541};
 
 void operating_mode_choices(OperatingMode& mode);
 void filter_choices(std::uint8_t& filter);

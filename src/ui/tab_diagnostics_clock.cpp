@@ -44,6 +44,8 @@ void read_radio_clock(App& app) {
         app.journal_line(LogKind::Err, fmt::format("Lecture RTC échouée : {}", reading.error()));
         return;
     }
+    for (const std::string& corrupt : reading->corrupt)
+        app.journal_line(LogKind::Err, fmt::format("Lecture RTC : {}", corrupt));
     std::string text = reading->text();
     // A refused, unanswered or unreadable part leaves its placeholder: not a success, but said.
     app.journal_line(reading->complete() ? LogKind::Info : LogKind::Warn, fmt::format("Heure radio : {}", text));

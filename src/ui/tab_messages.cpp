@@ -97,6 +97,19 @@ void exchange_all_cw(App& app, Exchange exchange, std::chrono::milliseconds paus
     journal_batch(app, texts, succeeded, static_cast<unsigned>(app.cw_memories.size()));
 }
 
+// The memories that give up the contest number '*' go first, and two that both hold one are sent
+// after a warning that the radio keeps it in one memory only.
+void write_all_cw(App& app) {
+    if (!app.port) return;
+    if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
+    unsigned succeeded = 0;
+    for (const std::size_t position : cw_write_order(app.cw_memories)) {
+        if (write_cw_memory(app.port.get(), app.civ_address, app.cw_memories[position]).ok()) ++succeeded;
+        current_clock().sleep_for(30ms);
+    }
+    journal_batch(app, kCwWrite, succeeded, static_cast<unsigned>(app.cw_memories.size()));
+}
+
 void journal_decoder_block(App& app, const BatchTexts& texts, const BlockSummary& summary, LogList& lines) {
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
     journal_batch(app, texts, summary.attempted - summary.failed - summary.refused, summary.attempted);
@@ -149,7 +162,7 @@ void show_sub_view_buttons(App& app) {
         case MessagesSubTab::CwKeyer:
             show_read_write_buttons(
                 app, kCwButtons, [](App& a) { exchange_all_cw(a, read_cw_memory, 25ms, kCwRead); },
-                [](App& a) { exchange_all_cw(a, write_cw_memory, 30ms, kCwWrite); });
+                write_all_cw);
             break;
         case MessagesSubTab::RttyMemories:
             show_read_write_buttons(

@@ -130,9 +130,14 @@ void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_in
 void write_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
     const StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
     if (target == nullptr) return;
+    if (!radio_band_byte(band_code)) {
+        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
+        return;
+    }
     const auto frame = build_stack_register_frame(app.civ_address, band_code, *target);
     if (!frame) {
-        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}", band_code,
+                                                   stack_index, frame.error()));
         return;
     }
     const auto reply = send_and_wait_reply(app.port.get(), *frame, kRegisterTimeLimit, ReplyKind::Acknowledgement);

@@ -1,7 +1,7 @@
-// The reply decoders of the settings, band, bandscope, keyer, RTTY decoder and DSP operations over
-// arbitrary replies. The first byte picks the decoder (and, where there is one, the second the
-// table row); the rest is the reply. A failed decode changes nothing; a successful one leaves only
-// values the record can hold.
+// The reply decoders of the settings, band, bandscope, keyer, RTTY decoder, DSP and clock
+// operations over arbitrary replies. The first byte picks the decoder (and, where there is one, the
+// second the table row); the rest is the reply. A failed decode changes nothing; a successful one took a reply
+// of its exact length and leaves only values the radio can hold.
 
 #include <cstdlib>
 #include <string>
@@ -11,9 +11,11 @@
 #include "civ/dsp_filters.hpp"
 #include "civ/encoding.hpp"
 #include "civ/keyer_memories.hpp"
+#include "civ/radio_clock.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
+#include "model/radio_limits.hpp"
 #include "support/radio_bench.hpp"
 #include "util/text.hpp"
 
@@ -33,10 +35,10 @@ void band_edge(Bytes reply) {
     edge.LowerHz = 5;
     const BandEdge before = edge;
     if (!parse_band_edge_reply(reply, edge).ok()) return require(edge == before);
-    require(reply[*find_bytes(reply, {0x1E, 0x03}) + 2] == 0x04);  // the slot asked, never another
+    require(reply.size() == 19 && reply[6] == 0x04);  // the slot asked, never another
     require(edge.Enabled == (edge.LowerHz != 0 && edge.LowerHz < edge.UpperHz));
     require(edge.Slot == 4 && edge.Description == "garde");
-    require(edge.LowerHz < 10'000'000'000ull && edge.UpperHz < 10'000'000'000ull);
+    for (const std::uint64_t hz : {edge.LowerHz, edge.UpperHz}) require(hz == 0 || radio_can_tune(hz));
 }
 
 void stack_register(Bytes reply) {
@@ -45,29 +47,25 @@ void stack_register(Bytes reply) {
     r.RepeaterToneHz = 1000;
     const StackRegister before = r;
     if (!parse_stack_register_reply(reply, 5, r).ok()) return require(r == before);
-    const std::size_t at = *find_bytes(reply, {0x1A, 0x01});
-    require(reply[at + 2] == 0x05 && reply[at + 3] == 0x02);
-    require(r.StackIndex == 2 && static_cast<int>(r.Mode) <= 7 && r.Filter >= 1 && r.Filter <= 3);
-    require(static_cast<int>(r.ToneMode) <= 2);
-    for (const auto tone : {r.RepeaterToneHz, r.TSqlHz})
-        require(tone >= kLowestToneTenths && tone <= kHighestToneTenths);
+    require(reply.size() == 23 && reply[6] == 0x05 && reply[7] == 0x02);
+    require(r.StackIndex == 2 && !stack_register_out_of_range(r));
 }
 
 void keyer(Bytes reply) {
     const auto text = parse_cw_memory_reply(reply, 3);
     if (!text.ok()) return;
-    require(is_valid_utf8(*text));
+    require(reply.size() == 78);
+    require(radio_can_hold_keyer_text(*text));
     require(text->empty() || (text->front() != ' ' && text->back() != ' '));
 }
 
 void mode_and_filter(Bytes reply) {
     const auto parsed = parse_mode_and_filter_reply(reply);
-    if (parsed.ok()) require(parsed->filter >= 1 && parsed->filter <= 3);
-    for (const DspModeRow& row : kDspModeTable)
-        for (const std::uint8_t b : reply) {
-            const std::uint32_t hz = width_from_index(row.mode, b);
-            require(hz >= 50 && hz <= 10'000);
-        }
+    if (parsed.ok()) require(reply.size() == 8 && parsed->filter >= 1 && parsed->filter <= 3);
+    for (const DspModeRow& row : kDspModeTable) {
+        const auto width = parse_width_reply(reply, row.mode);
+        if (width.ok()) require(reply.size() == 8 && radio_has_dsp_width(row.mode, *width));
+    }
 }
 
 // One Set Mode step read from a reply that the fake port hands back to its request.
@@ -117,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0: band_edge(reply); break;
         case 1: stack_register(reply); break;
         case 2:
-            if (parse_scope_edge_reply(reply, 6, 2).ok()) {
-                const std::size_t at = *find_bytes(reply, {0x27, 0x1E});
-                require(reply[at + 2] == 0x06 && reply[at + 3] == 0x02);
+            if (const auto pair = parse_scope_edge_reply(reply, 6, 2); pair.ok()) {
+                require(reply.size() == 19 && reply[6] == 0x06 && reply[7] == 0x02);
+                require(scope_edge_fits(6, *pair));
             }
             break;
         case 3: keyer(reply); break;
@@ -130,6 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string text = decode_keyer_text(reply);
             require(is_valid_utf8(text));
             if (reply.size() == 4) (void)decode_repeater_offset({reply[0], reply[1], reply[2], reply[3]});
+            if (const auto date = decode_radio_date(reply); date.ok())
+                require(reply.size() == 13 && date->year >= 2000 && date->year <= 2099 && date->month >= 1 &&
+                        date->month <= 12 && date->day >= 1 && date->day <= 31);
+            if (const auto time = decode_radio_time(reply); time.ok())
+                require(reply.size() == 11 && time->hour <= 23 && time->minute <= 59);
         }
     }
     return 0;

@@ -1,10 +1,12 @@
 // The memory-channel reply decoder over arbitrary replies: a failure leaves the record exactly as
-// it was; a success leaves only values the record can hold.
+// it was; a success took a reply of one of its exact lengths and leaves only values the radio can
+// hold.
 
 #include <cstdlib>
 
 #include "civ/encoding.hpp"
 #include "civ/memory_channels.hpp"
+#include "model/radio_limits.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     varnolt::MemoryChannel channel;
@@ -22,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (channel.Channel != 17 || !channel.Skip) std::abort();
     // Only channel 17's own reply is decoded.
-    const auto at = varnolt::find_bytes(std::span<const std::uint8_t>(data, size), {0x1A, 0x00});
-    if (!at || data[*at + 2] != 0x00 || data[*at + 3] != 0x17) std::abort();
+    if (size != 10 && size != 34 && size != 48) std::abort();
+    if (data[6] != 0x00 || data[7] != 0x17) std::abort();
     if (channel.Name.size() > varnolt::kNameLength) std::abort();
     for (const char c : channel.Name) {
         if (c < 0x20 || c > 0x7E) std::abort();
@@ -31,9 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!channel.Name.empty() && (channel.Name.front() == ' ' || channel.Name.back() == ' ')) std::abort();
     if (static_cast<int>(channel.Mode) > 7 || channel.Filter < 1 || channel.Filter > 3) std::abort();
     if (static_cast<int>(channel.ToneMode) > 2 || static_cast<int>(channel.Duplex) > 2) std::abort();
-    for (const auto tone : {channel.ToneHz, channel.TSqlHz}) {
-        if (tone < varnolt::kLowestToneTenths || tone > varnolt::kHighestToneTenths) std::abort();
-    }
+    if (!channel.Blank && varnolt::memory_channel_out_of_range(channel)) std::abort();
     if (channel.Blank && (channel.FrequencyHz != 0 || !channel.Name.empty())) std::abort();
     // The record came in as -DUP, so simplex can only come from a decoded or blank channel.
     if (channel.Duplex == varnolt::DuplexMode::Off && channel.OffsetHz != 0) std::abort();

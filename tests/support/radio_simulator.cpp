@@ -83,6 +83,12 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
     reply.insert(reply.end(), {kPreamble, kPreamble, from, state.address});
     reply.insert(reply.end(), reply_body.begin(), reply_body.end());
     reply.push_back(kEnd);
+    for (const SimByteLoss& loss : options.lost_bytes) {
+        const bool chosen = loss.request.size() <= body.size() &&
+                            std::equal(loss.request.begin(), loss.request.end(), body.begin());
+        if (chosen && garbage_size + loss.position < reply.size())
+            reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(garbage_size + loss.position));
+    }
     if (options.cut_after) reply.resize(std::min(reply.size(), garbage_size + *options.cut_after));
 
     const std::size_t piece = options.piece_size == 0 ? reply.size() : options.piece_size;

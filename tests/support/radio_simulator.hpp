@@ -90,15 +90,20 @@ struct SimTransmitter {
     std::array<bool, 8> voice_recorded{true, true, true, true, true, true, true, true};  // T1-T8 on the SD card
 };
 
+// What a radio fresh from its factory reset holds in its band-stacking registers (a frequency of
+// each band, USB, FIL1) and bandscope edges (each range split in four).
+std::array<std::array<SimMemoryHalf, 3>, 11> sim_default_band_stacks();
+std::array<std::array<SimEdge, 4>, 13> sim_default_scope_edges();
+
 // Everything the radio remembers. Plain data: tests set and inspect it directly.
 struct RadioState {
     std::uint8_t address = 0x94;
     std::array<SimMemoryChannel, 101> memories{};  // channels 1-99, then P1 (100) and P2 (101)
     bool memory_mode = false;
     std::uint16_t selected_memory = 0;  // 0: none selected yet
-    std::array<std::array<SimMemoryHalf, 3>, 11> band_stacks{};  // band codes 01-11 (11 is GENE)
+    std::array<std::array<SimMemoryHalf, 3>, 11> band_stacks = sim_default_band_stacks();  // 01-11 (11 is GENE)
     std::array<SimEdge, 30> band_edges{};
-    std::array<std::array<SimEdge, 4>, 13> scope_edges{};  // ranges 01-13, edges 1-4
+    std::array<std::array<SimEdge, 4>, 13> scope_edges = sim_default_scope_edges();  // ranges 01-13, edges 1-4
     std::array<std::string, 8> keyer_memories{};           // M1-M8, as written (up to 70 characters)
     SimSettings settings;
     SimFilters filters;
@@ -106,6 +111,14 @@ struct RadioState {
     SimTransmitter transmitter;
 
     SimMemoryChannel& memory(std::uint16_t number) { return memories.at(number - 1u); }
+};
+
+// One byte lost on the way back, as a noisy link or a collision on the bus loses it: in every reply
+// to a request whose body begins with `request`, the byte at `position` (counted from the reply's
+// first FE) never arrives.
+struct SimByteLoss {
+    std::vector<std::uint8_t> request;
+    std::size_t position = 0;
 };
 
 struct SimOptions {
@@ -120,6 +133,7 @@ struct SimOptions {
     std::size_t piece_size = 0;                  // not 0: the reply leaves in pieces of this size
     std::chrono::milliseconds piece_gap{10};     // between two pieces
     std::optional<std::size_t> cut_after;        // the reply stops after this many bytes
+    std::vector<SimByteLoss> lost_bytes;         // bytes dropped from chosen replies
 };
 
 // Bytes the radio sends, some time after the bytes that caused them arrived.

@@ -72,6 +72,33 @@ SimBytes scope_edge(RadioState& state, std::span<const std::uint8_t> body) {
 
 }  // namespace
 
+std::array<std::array<SimMemoryHalf, 3>, 11> sim_default_band_stacks() {
+    static constexpr std::uint64_t kBandStart[11] = {1'800'000,  3'500'000,  7'000'000,  10'100'000,
+                                                     14'000'000, 18'068'000, 21'000'000, 24'890'000,
+                                                     28'000'000, 50'000'000, 15'000'000};
+    std::array<std::array<SimMemoryHalf, 3>, 11> stacks{};
+    for (std::size_t band = 0; band < stacks.size(); ++band)
+        for (std::size_t k = 0; k < 3; ++k) stacks[band][k].frequency_hz = kBandStart[band] + 10'000 * k;
+    return stacks;
+}
+
+std::array<std::array<SimEdge, 4>, 13> sim_default_scope_edges() {
+    // The thirteen ranges of the radio reference, in Hz.
+    static constexpr std::uint64_t kRanges[13][2] = {
+        {30'000, 1'600'000},        {1'600'000, 2'000'000},   {2'000'000, 6'000'000},   {6'000'000, 8'000'000},
+        {8'000'000, 11'000'000},    {11'000'000, 15'000'000}, {15'000'000, 20'000'000}, {20'000'000, 22'000'000},
+        {22'000'000, 26'000'000},   {26'000'000, 30'000'000}, {30'000'000, 45'000'000}, {45'000'000, 60'000'000},
+        {60'000'000, 74'800'000},
+    };
+    std::array<std::array<SimEdge, 4>, 13> edges{};
+    for (std::size_t range = 0; range < edges.size(); ++range) {
+        const std::uint64_t quarter = (kRanges[range][1] - kRanges[range][0]) / 4;
+        for (std::size_t e = 0; e < 4; ++e)
+            edges[range][e] = {kRanges[range][0] + quarter * e, kRanges[range][0] + quarter * (e + 1)};
+    }
+    return edges;
+}
+
 void add_band_commands(SimCommandTable& table) {
     table.push_back({{0x1A, 0x01}, stack_register});
     table.push_back({{0x1E, 0x03}, band_edge});

@@ -1,5 +1,7 @@
-// CW keyer memories M1-M8 (1A 02): up to 70 characters of 0-9 A-Z space / ? , . @ ^ *.
+// CW keyer memories M1-M8 (1A 02): up to 70 characters of 0-9 A-Z space / ? , . @ ^ *, the
+// contest number * in one memory only.
 
+#include <algorithm>
 #include <string_view>
 
 #include "radio_simulator_commands.hpp"
@@ -29,6 +31,10 @@ SimBytes keyer_memory(RadioState& state, std::span<const std::uint8_t> body) {
     if (text.size() > kKeyerLength) return sim_ng();
     for (const std::uint8_t c : text)
         if (!keyer_character(c)) return sim_ng();
+    // The contest number '*' can be used for one memory only.
+    const bool takes_star = std::find(text.begin(), text.end(), '*') != text.end();
+    for (const std::string& other : state.keyer_memories)
+        if (takes_star && &other != &stored && other.find('*') != std::string::npos) return sim_ng();
     stored.assign(text.begin(), text.end());
     return sim_ok();
 }

@@ -26,7 +26,8 @@ inline TransferBlocks factory_transfer_blocks() {
 }
 
 // Channel 1 and P1 hold an FT8 frequency; band edge 1, keyer memory M1, bandscope edge 2 of range 5,
-// SSB RX bass (+2) and RF power (level 128) hold values a dump can be seen to read.
+// SSB RX bass (+2) and RF power (level 128) hold values a dump can be seen to read. Every other band
+// edge holds 100 kHz of its own, so that what a dump reads can be written back as it is.
 inline void fill_radio(RadioState& state) {
     SimMemoryChannel ft8;
     ft8.empty = false;
@@ -37,9 +38,11 @@ inline void fill_radio(RadioState& state) {
     ft8.name = "FT8 40m   ";
     state.memory(1) = ft8;
     state.memory(100) = ft8;
+    for (std::size_t slot = 1; slot < state.band_edges.size(); ++slot)
+        state.band_edges[slot] = {1'000'000 * (slot + 1), 1'000'000 * (slot + 1) + 100'000};
     state.band_edges[0] = {1'810'000, 1'850'000};
     state.keyer_memories[0] = "CQ TEST F4XYZ";
-    state.scope_edges[4][1] = {14'000'000, 14'100'000};
+    state.scope_edges[4][1] = {10'100'000, 10'130'000};
     state.settings.items[2] = {0x07};
     state.settings.levels[0x0A] = 128;
 }
