@@ -194,6 +194,7 @@ TEST_F(TransferWindow, ARestoreWithTwoContestNumbersWarnsBeforeItStarts) {
     const std::size_t before = app.journal.size();
     ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
     ASSERT_TRUE(driver.click("📤 Restore Intégral (PC -> IC-7300)")) << driver.describe_items();
+    ASSERT_TRUE(driver.click("📤 Écrire dans la radio")) << driver.describe_items();
     ASSERT_GT(app.journal.size(), before);
     EXPECT_EQ(app.journal[before].kind, LogKind::Warn);
     EXPECT_EQ(app.journal[before].message,
