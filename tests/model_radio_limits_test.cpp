@@ -165,6 +165,39 @@ TEST(RadioLimits, ScopeEdgesInsideTheirBand) {
     }
 }
 
+TEST(RadioLimits, OneScopeLimitInsideItsBand) {
+    const struct {
+        std::uint8_t band;
+        std::uint64_t hz;
+        bool fits;
+    } cases[] = {
+        {1, 30'000, true},       {1, 29'999, false},      {1, 1'600'000, true}, {2, 1'599'999, false},
+        {2, 2'000'000, true},    {13, 74'800'000, true},  {13, 74'800'001, false}, {0, 100'000, false},
+        {14, 100'000, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(scope_limit_fits(c.band, c.hz), c.fits) << int(c.band) << " " << c.hz;
+}
+
+TEST(RadioLimits, NearestDspWidthIsOneTheRadioHolds) {
+    const struct {
+        DspMode mode;
+        std::uint32_t hz, nearest;
+    } cases[] = {
+        {DspMode::SSB, 0, 50},       {DspMode::SSB, 74, 50},       {DspMode::SSB, 75, 100},
+        {DspMode::SSB, 500, 500},    {DspMode::SSB, 549, 500},     {DspMode::SSB, 550, 600},
+        {DspMode::CW, 2449, 2400},   {DspMode::CW, 2450, 2500},    {DspMode::CW, 9000, 3600},
+        {DspMode::RTTY, 2650, 2700}, {DspMode::RTTY, 3600, 2700},  {DspMode::AM, 0, 200},
+        {DspMode::AM, 299, 200},     {DspMode::AM, 300, 400},      {DspMode::AM, 20'000, 10'000},
+        {DspMode::FM, 12'345, 12'345},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nearest_dsp_width(c.mode, c.hz), c.nearest) << int(c.mode) << " " << c.hz;
+        if (c.mode != DspMode::FM) {
+            EXPECT_TRUE(radio_has_dsp_width(c.mode, c.nearest)) << c.nearest;
+        }
+    }
+}
+
 TEST(RadioLimits, KeyerTextsInTheKeyersCharacterSet) {
     const struct {
         std::uint8_t slot;

@@ -105,6 +105,31 @@ struct FailedImport {
     std::string error;
 };
 
+TEST_F(FileMenu, ValuesTheRadioCannotHoldAreKeptAsReadAndNamedPerBlock) {
+    std::string text = replaced(golden_text(), "\n5,\"\",14100000,", "\n5,\"\",145500000,");
+    text = replaced(std::move(text), "\n7,\"\",14100000,1,1,0,0,0,0,885,", "\n7,\"\",14100000,1,1,0,0,0,1,0,");
+    text = replaced(std::move(text), "VOX_Delay_ms,500", "VOX_Delay_ms,250");
+    text = replaced(std::move(text), "\nRTTY,0,2400,500,250", "\nRTTY,0,2400,550,250");
+    text = replaced(std::move(text), "\n2125,170,", "\n2000,170,");
+    const auto lines = import(text);
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Mémoires : 2 valeurs hors de la plage de l'IC-7300 (canal 05 : fréquence "
+                                         "145 500 000 Hz)"},
+                         {LogKind::Warn, "Filtres DSP : 1 valeur hors de la plage de l'IC-7300 (RTTY FIL2 : largeur "
+                                         "550 Hz)"},
+                         {LogKind::Warn, "Set Mode : 1 valeur hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
+                         {LogKind::Warn, "Décodeur RTTY : 1 valeur hors de la plage de l'IC-7300 (RTTY Mark : mark "
+                                         "2000 Hz)"},
+                         {LogKind::Info, "Configuration importée depuis " + path()},
+                     }));
+    // Kept as the file holds them: the file format accepts them, the writers refuse them.
+    EXPECT_EQ(app.memories[4].FrequencyHz, 145'500'000u);
+    EXPECT_EQ(app.memories[6].ToneHz, 0u);
+    EXPECT_EQ(app.advanced.VOX_Delay_ms, 250u);
+    EXPECT_EQ(app.dsp_filter_sets[static_cast<std::size_t>(DspMode::RTTY)].FIL2_Hz, 550u);
+    EXPECT_EQ(app.rtty_decoder.MarkHz, 2000u);
+}
+
 TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
     const std::vector<FailedImport> cases{
         {"lines ended by CR alone", [](std::string text) { return replaced(std::move(text), "\n", "\r"); },
@@ -161,6 +186,9 @@ TEST_F(FileMenu, AFileCutInsideANumberDoesNotApplyTheCutNumber) {
     const std::string reason = "ligne 120 sans fin de ligne : fichier tronqué ?";
     EXPECT_EQ(lines, (std::vector<JournalLine>{
                          {LogKind::Warn, "Section [BAND_EDGES] : 4 lignes appliquées, 1 ignorée (" + reason + ")"},
+                         // The edges the file did not reach keep the test's 1 Hz upper limits.
+                         {LogKind::Warn, "Limites de bandes : 26 valeurs hors de la plage de l'IC-7300 (slot 05 : "
+                                         "limites 3 500 000 Hz - 1 Hz)"},
                          {LogKind::Warn, "Configuration importée depuis " + path() +
                                              " : 106 lignes appliquées, 1 ignorée (" + reason + ")"},
                      }));
@@ -212,24 +240,58 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
     EXPECT_EQ(app.journal.back().message.find("inchangé"), std::string::npos) << app.journal.back().message;
 }
 
-TEST(ImportLines, OneWarningPerSectionThatLostRowsThenTheClosingLine) {
-    CsvReadReport report;
-    report.sections = {
+TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheClosingLine) {
+    CsvReadReport partial;
+    partial.sections = {
         {CsvSectionKind::BeforeFirstTitle, "", 0, 1, "ligne 1 avant le premier titre de section"},
         {CsvSectionKind::Known, "[METADATA]", 1, 0, ""},
         {CsvSectionKind::Known, "[VOICE_MEMORIES]", 0, 2, "clé inconnue « 9 » en colonne 1 à la ligne 5"},
     };
-    report.applied = 1;
-    report.ignored = 3;
-    report.first_reason = "ligne 1 avant le premier titre de section";
-    EXPECT_EQ(csv_import_lines("C:\\profil.csv", report),
-              (std::vector<JournalLine>{
-                  {LogKind::Warn, "Hors section : 1 ligne ignorée (ligne 1 avant le premier titre de section)"},
-                  {LogKind::Warn, "Section [VOICE_MEMORIES] : 0 ligne appliquée, 2 ignorées (clé inconnue « 9 » en "
-                                  "colonne 1 à la ligne 5)"},
-                  {LogKind::Warn, "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 3 ignorées "
-                                  "(ligne 1 avant le premier titre de section)"},
-              }));
+    partial.applied = 1;
+    partial.ignored = 3;
+    partial.first_reason = "ligne 1 avant le premier titre de section";
+    CsvReadReport whole;
+    whole.sections = {{CsvSectionKind::Known, "[MEMORIES]", 101, 0, ""}};
+    whole.applied = 101;
+    const std::vector<OutOfRangeBlock> out_of_range{
+        {"Mémoires", 1, "canal 05 : fréquence 145 500 000 Hz"},
+        {"Set Mode", 3, "VOX Delay : valeur 250"},
+    };
+    const std::string closing_whole = "Configuration importée depuis C:\\profil.csv";
+    const std::string closing_partial = "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 3 ignorées "
+                                        "(ligne 1 avant le premier titre de section)";
+    const std::vector<JournalLine> section_lines{
+        {LogKind::Warn, "Hors section : 1 ligne ignorée (ligne 1 avant le premier titre de section)"},
+        {LogKind::Warn, "Section [VOICE_MEMORIES] : 0 ligne appliquée, 2 ignorées (clé inconnue « 9 » en "
+                        "colonne 1 à la ligne 5)"},
+    };
+    const std::vector<JournalLine> range_lines{
+        {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 05 : fréquence 145 500 000 Hz)"},
+        {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
+    };
+    const auto joined = [](std::vector<JournalLine> a, const std::vector<JournalLine>& b, JournalLine last) {
+        a.insert(a.end(), b.begin(), b.end());
+        a.push_back(std::move(last));
+        return a;
+    };
+    struct Case {
+        const char* name;
+        const CsvReadReport& report;
+        std::span<const OutOfRangeBlock> blocks;
+        std::vector<JournalLine> lines;
+    };
+    const std::vector<Case> cases{
+        {"every row applied, every value held", whole, {}, {{LogKind::Info, closing_whole}}},
+        {"every row applied, values out of range", whole, out_of_range,
+         joined({}, range_lines, {LogKind::Info, closing_whole})},
+        {"rows ignored, every value held", partial, {}, joined(section_lines, {}, {LogKind::Warn, closing_partial})},
+        {"rows ignored and values out of range", partial, out_of_range,
+         joined(section_lines, range_lines, {LogKind::Warn, closing_partial})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(csv_import_lines("C:\\profil.csv", c.report, c.blocks), c.lines);
+    }
 }
 
 }  // namespace

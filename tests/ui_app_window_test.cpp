@@ -293,6 +293,9 @@ TEST_F(Window, AboutAndProtocolWindowsOpenTogetherAndCloseWithTheirButton) {
     EXPECT_TRUE(shows("Version : 10.0.0 (x86_64 Linux)") || shows("Version : 10.0.0 (x86_64 Windows)"))
         << driver.describe_items();
     EXPECT_TRUE(shows("[FE FE] [Dest ADDR] [Src ADDR] [CMD] [SUB-CMD] [DATA...] [FD]"));
+    // The registers exchanged, not those held: the radio keeps none for 70 MHz and 5 MHz.
+    EXPECT_TRUE(shows("• 101 Canaux Mémoires & 33 Band Stacking Registers (1A 01 ; aucun pour 70 MHz et 5 MHz)"))
+        << driver.describe_items();
     ASSERT_EQ(driver.find_all("Fermer").size(), 2u);
 
     const auto about_close = driver.find_by_path("ℹ️ À Propos - Varnolt v10.0.0", "Fermer");

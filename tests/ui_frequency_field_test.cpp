@@ -140,6 +140,13 @@ TEST(ParseMhzField, MegahertzOrNothing) {
     EXPECT_FALSE(parse_mhz_field("14..074").has_value());
 }
 
+TEST(FormatKhzText, WholeKilohertzOrTheExactFraction) {
+    const std::vector<std::pair<std::uint64_t, std::string>> cases{
+        {0, "0 kHz"},          {600'000, "600 kHz"},  {1'500, "1.5 kHz"},         {1'234, "1.234 kHz"},
+        {500'500, "500.5 kHz"}, {999, "0.999 kHz"},   {150'000'000, "150000 kHz"}, {10, "0.01 kHz"}};
+    for (const auto& [hz, text] : cases) EXPECT_EQ(format_khz_text(hz), text) << hz;
+}
+
 TEST(FormatDbField, ExplicitSignNoDecimals) {
     const std::vector<std::pair<double, std::string>> cases{
         {3, "+3 dB"}, {-5, "-5 dB"}, {0, "+0 dB"}, {5, "+5 dB"}, {-1, "-1 dB"}};

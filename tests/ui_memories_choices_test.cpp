@@ -114,8 +114,8 @@ TEST(ChoiceCaptions, ClosedComboTexts) {
     EXPECT_EQ(duplex_caption(DuplexMode::Off), "OFF (Simplex)");
     EXPECT_EQ(duplex_caption(DuplexMode::Minus), "-DUP (Relais -)");
     EXPECT_EQ(duplex_caption(DuplexMode::Plus), "+DUP (Relais + / Split)");
-    EXPECT_EQ(duplex_caption(static_cast<DuplexMode>(3)), "OFF");
-    EXPECT_EQ(duplex_caption(static_cast<DuplexMode>(255)), "OFF");
+    EXPECT_EQ(duplex_caption(static_cast<DuplexMode>(3)), "Duplex 3");
+    EXPECT_EQ(duplex_caption(static_cast<DuplexMode>(255)), "Duplex 255");
     EXPECT_EQ(ctcss_caption(885), "88.5 Hz");
     EXPECT_EQ(ctcss_caption(670), "67.0 Hz");
     EXPECT_EQ(ctcss_caption(1234), "123.4 Hz");  // not one of the fifty: shown as it is

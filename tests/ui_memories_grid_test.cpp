@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,21 @@ protected:
         ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
     }
 
+    // The one item whose label ends with `id`: fields that report what they show carry it after
+    // their text ("600 kHz##mem_offset").
+    std::optional<UiItem> field(std::string_view id) const {
+        std::optional<UiItem> found;
+        for (const UiItem& item : driver.items()) {
+            if (!item.label.ends_with(id)) continue;
+            if (found) return std::nullopt;
+            found = item;
+        }
+        return found;
+    }
+
     // Ctrl+click turns a drag value into a text field.
     bool type_into_drag(const std::string& label, std::string_view text) {
-        const auto field = driver.find(label);
+        const auto field = this->field(label);
         if (!field) return false;
         ImGui::SetCurrentContext(driver.context());
         ImGui::GetIO().KeyCtrl = true;
@@ -231,7 +244,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     memories[4].FrequencyHz = 29'620'000;
     memories[4].OffsetHz = 100'000;
     show({4});
-    EXPECT_FALSE(driver.find("##mem_offset"));  // simplex: a dash
+    EXPECT_FALSE(field("##mem_offset"));  // simplex: a dash
     EXPECT_TRUE(driver.is_visible("-"));
 
     const std::vector<std::pair<std::string, std::string>> cases{
@@ -241,7 +254,7 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
         choose("##mem_dup_4", entry);
         memories[4].OffsetHz = 100'000;  // the OFF entry is not involved here
         driver.run_frame();
-        const auto offset = driver.find("##mem_offset");
+        const auto offset = field("##mem_offset");
         ASSERT_TRUE(offset) << driver.describe_items();
         ASSERT_TRUE(driver.click(*offset));
         driver.run_frames(2);
@@ -284,14 +297,20 @@ TEST_F(MemoryGrid, DuplexOffResetsTheOffsetEvenWhenAlreadyOff) {
     EXPECT_EQ(memories[4].OffsetHz, 600'000u);
 }
 
-TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsOffWithItsOffsetField) {
+TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsItsCodeMarkedWithItsOffsetField) {
     memories[4].Duplex = static_cast<DuplexMode>(7);
     memories[4].FrequencyHz = 7'100'000;
     memories[4].OffsetHz = 5'000;
     show({4});
-    EXPECT_EQ(duplex_caption(memories[4].Duplex), "OFF");
-    ASSERT_TRUE(driver.find("##mem_offset"));
-    ASSERT_TRUE(driver.click("##mem_offset"));
+    EXPECT_EQ(duplex_caption(memories[4].Duplex), "Duplex 7");
+    const auto duplex = driver.find("##mem_dup_4");
+    ASSERT_TRUE(duplex);
+    EXPECT_TRUE(driver.drew_colour(*duplex, palette::red));
+    ASSERT_TRUE(driver.hover(*duplex));
+    EXPECT_TRUE(driver.is_visible(kOutOfRangeHint));
+    const auto offset = field("##mem_offset");
+    ASSERT_TRUE(offset);
+    ASSERT_TRUE(driver.click(*offset));
     driver.run_frames(2);
     EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 07.100.000 Hz")) << driver.describe_items();
 }

@@ -305,43 +305,55 @@ TEST_F(SetModeBody, EverySettingIsVisibleEditsItsOwnFieldAndShowsItsValue) {
     }
 }
 
-// Values from a file outside a widget's list or range: shown as the write will send them, or by
-// the fallback caption for values never sent, and left as they are.
-TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsSentAndNeverChangedByDrawing) {
+// Values from a file outside a widget's list or range: shown as stored, and those the write refuses
+// in red with the hint (a combo names them as the write does); values never sent by their fallback
+// caption. Drawing leaves them as they are.
+TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsStoredAndNeverChangedByDrawing) {
     struct Case {
         std::uint8_t category;
         std::string_view id;
         std::function<void(Records&)> store;
         std::string_view shown;
+        bool refused;  // by the write: marked
     };
     const std::vector<Case> cases{
-        {C::Audio, "##tbw", ADV(TBW_Selected, 3), "NAR (Étroit : 500 - 2500 Hz)"},
-        {C::Audio, "##am_rx_bass", ADV(AM_RX_Bass, 9), "+5 dB"},
-        {C::Audio, "##cw_pitch", ADV(CW_Pitch_Hz, 1000), "900 Hz"},
-        {C::Audio, "##beep_level", ADV(Beep_Level, 180), "100 %"},
-        {C::Connectors, "##usb_send", ADV(USB_Send, 3), "RTS"},
-        {C::Connectors, "##usb_keying_cw", ADV(USB_Keying_CW, 200), "RTS"},
-        {C::Connectors, "##civ_baud_rate", ADV(CIV_Baud_Rate, 1200), "1200 bps"},
-        {C::TxVox, "##break_in", ADV(CW_Break_In, 7), "FULL Break-In (QSK Réel)"},
-        {C::TxVox, "##compressor_level", ADV(Compressor_Level, 12), "10"},
-        {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 2500), "2000 ms"},
-        {C::Receive, "##preamp", ADV(Preamp, 3), "P.AMP 2 (Gain élevé 50/70 MHz)"},
-        {C::Receive, "##attenuator", ADV(Attenuator_dB, 3), "OFF"},
-        {C::Receive, "##nb_depth", ADV(NB_Depth, 0), "1"},
-        {C::RepeaterSplit, "##offset_28m", ADV(FM_Repeater_Offset_28M_Hz, 12'000'000), "9999 kHz"},
-        {C::RepeaterSplit, "##offset_50m", ADV(FM_Repeater_Offset_50M_Hz, 500'500), "500 kHz"},
-        {C::RepeaterSplit, "##auto_repeater", ADV(Auto_Repeater, 3), "OFF"},
-        {C::RepeaterSplit, "##dial_auto_ts", ADV(Dial_Auto_TS, 3), "Sensibilité Forte (HIGH)"},
-        {C::Display, "##screen_saver", ADV(Screen_Saver_min, 45), "OFF"},
-        {C::KeysMic, "##mic_up_key", KEY(MicUpKey, static_cast<KeyFunction>(20)), "Fréquence VFO (UP/DOWN)"},
-        {C::KeysMic, "##mic_speed", KEY(MicSpeed, static_cast<MicSpeed>(3)), "Rapide (FAST)"},
-        {C::KeysMic, "##vox_button", KEY(VoxBehavior, static_cast<VoxBehavior>(4)), "Bascule Marche/Arrêt (Toggle ON/OFF)"},
-        {C::KeysMic, "##multi_dial", KEY(MultiDialRole, static_cast<MultiDialRole>(9)), "Standard (Menu contextuel)"},
-        {C::SdRecorder, "##rec_mode", REC(RecMode, static_cast<RecMode>(5)), "Émission uniquement (TX Only)"},
-        {C::SdRecorder, "##rec_trigger", REC(RxCondition, static_cast<RxCondition>(3)), "En continu (Always)"},
+        {C::Audio, "##tbw", ADV(TBW_Selected, 3), "valeur 3", true},
+        {C::Audio, "##am_rx_bass", ADV(AM_RX_Bass, 9), "+9 dB", true},
+        {C::Audio, "##ssb_tx_treble", ADV(SSB_TX_Treble, -6), "-6 dB", true},
+        {C::Audio, "##cw_pitch", ADV(CW_Pitch_Hz, 1000), "1000 Hz", true},
+        {C::Audio, "##beep_level", ADV(Beep_Level, 180), "180 %", true},
+        {C::Connectors, "##usb_send", ADV(USB_Send, 3), "valeur 3", true},
+        {C::Connectors, "##usb_keying_cw", ADV(USB_Keying_CW, 200), "valeur 200", true},
+        {C::Connectors, "##usb_af_out", ADV(USB_AF_Out_Level, 101), "101 %", true},
+        {C::Connectors, "##acc_mod", ADV(ACC_MOD_Level, 255), "255 %", true},
+        {C::Connectors, "##civ_baud_rate", ADV(CIV_Baud_Rate, 1200), "1200 bps", false},
+        {C::TxVox, "##rf_power", ADV(RF_Power, 150), "150 %", true},
+        {C::TxVox, "##break_in", ADV(CW_Break_In, 7), "valeur 7", true},
+        {C::TxVox, "##compressor_level", ADV(Compressor_Level, 12), "12", true},
+        {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 2500), "2500 ms", true},
+        {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 250), "250 ms", true},
+        {C::TxVox, "##break_in_delay", ADV(CW_Break_In_Delay_ms, 1200), "1200 ms", true},
+        {C::TxVox, "##drive_gain", ADV(Drive_Gain, 130), "130 %", false},  // never sent
+        {C::Receive, "##preamp", ADV(Preamp, 3), "valeur 3", true},
+        {C::Receive, "##attenuator", ADV(Attenuator_dB, 3), "OFF", false},
+        {C::Receive, "##nr_level", ADV(NR_Level, 16), "16", true},
+        {C::Receive, "##nb_depth", ADV(NB_Depth, 0), "0", false},
+        {C::RepeaterSplit, "##offset_28m", ADV(FM_Repeater_Offset_28M_Hz, 12'000'000), "12000 kHz", true},
+        {C::RepeaterSplit, "##offset_50m", ADV(FM_Repeater_Offset_50M_Hz, 500'500), "500.5 kHz", true},
+        {C::RepeaterSplit, "##auto_repeater", ADV(Auto_Repeater, 3), "OFF", false},
+        {C::RepeaterSplit, "##dial_auto_ts", ADV(Dial_Auto_TS, 3), "valeur 3", true},
+        {C::Display, "##lcd_backlight", ADV(LCD_Backlight, 120), "120 %", true},
+        {C::Display, "##screen_saver", ADV(Screen_Saver_min, 45), "valeur 45", true},
+        {C::KeysMic, "##mic_up_key", KEY(MicUpKey, static_cast<KeyFunction>(20)), "Fréquence VFO (UP/DOWN)", false},
+        {C::KeysMic, "##mic_speed", KEY(MicSpeed, static_cast<MicSpeed>(3)), "Rapide (FAST)", false},
+        {C::KeysMic, "##vox_button", KEY(VoxBehavior, static_cast<VoxBehavior>(4)), "Bascule Marche/Arrêt (Toggle ON/OFF)", false},
+        {C::KeysMic, "##multi_dial", KEY(MultiDialRole, static_cast<MultiDialRole>(9)), "Standard (Menu contextuel)", false},
+        {C::SdRecorder, "##rec_mode", REC(RecMode, static_cast<RecMode>(5)), "Émission uniquement (TX Only)", false},
+        {C::SdRecorder, "##rec_trigger", REC(RxCondition, static_cast<RxCondition>(3)), "En continu (Always)", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.id));
+        SCOPED_TRACE(std::string(c.id) + " " + std::string(c.shown));
+        app.advanced = make_default_advanced_settings();
         Records stored = records_of(app);
         c.store(stored);
         app.advanced = stored.advanced;
@@ -350,7 +362,11 @@ TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsSentAndNeverChangedBy
         show(c.category);
         const auto item = widget(c.id);
         ASSERT_TRUE(item);
+        EXPECT_TRUE(item->visible());
         EXPECT_EQ(item->visible_label(), c.shown);
+        EXPECT_EQ(driver.drew_colour(*item, palette::red), c.refused);
+        ASSERT_TRUE(driver.hover(*item));
+        EXPECT_EQ(driver.is_visible(kOutOfRangeHint), c.refused);
         EXPECT_EQ(records_of(app), stored);
     }
 }
@@ -398,7 +414,7 @@ TEST_F(SetModeBody, EveryChoiceShowsItsCaptionClosedAndItsEntriesOpen) {
          {"Désactivé (OFF)", "Sensibilité Faible (LOW)", "Sensibilité Forte (HIGH)"}, {0, 1, 2},
          {"Désactivé (OFF)", "Sensibilité Faible (LOW)", "Sensibilité Forte (HIGH)"}},
         {C::Display, "##screen_saver", SET(advanced, Screen_Saver_min, std::uint8_t),
-         {"Désactivé (OFF)", "15 minutes", "30 minutes", "60 minutes", "OFF"}, {0, 15, 30, 60, 5},
+         {"Désactivé (OFF)", "15 minutes", "30 minutes", "60 minutes", "valeur 5"}, {0, 15, 30, 60, 5},
          {"Désactivé (OFF)", "15 minutes", "30 minutes", "60 minutes"}},
         {C::KeysMic, "##mic_down_key", SET(key_assignments, MicDownKey, KeyFunction), key_actions, fourteen,
          key_actions},
@@ -568,7 +584,7 @@ TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
     };
     const Case cases[] = {
         {C::Audio, "##cw_pitch", [](const AdvancedSettings& s) { return int{s.CW_Pitch_Hz}; }, 300, 5},
-        {C::TxVox, "##vox_delay", [](const AdvancedSettings& s) { return int{s.VOX_Delay_ms}; }, 0, 50},
+        {C::TxVox, "##vox_delay", [](const AdvancedSettings& s) { return int{s.VOX_Delay_ms}; }, 0, 100},
         {C::TxVox, "##break_in_delay", [](const AdvancedSettings& s) { return int{s.CW_Break_In_Delay_ms}; }, 0, 20},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/radio_limits.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/mod.hpp"
 
@@ -212,13 +213,14 @@ TEST_F(FrequencyDragFieldTest, DraggingMovesByTheSpeedPerPixel) {
 class HzSliderTest : public ProgramFonts {
 protected:
     DspFilterSet set{FilterShape::Sharp, 5000, 2400, 10};
+    DspMode mode = DspMode::SSB;
     std::uint32_t lowest = 50;
     std::uint32_t highest = 3600;
     UiDriver driver{in_window([this] {
         if (begin_grid("grid", 3, {12.0f, 6.0f, 70.0f, true})) {
-            show_hz_slider("FIL 1 (Large)", set.FIL1_Hz, lowest, highest);
-            show_hz_slider("FIL 2 (Moyen)", set.FIL2_Hz, lowest, highest);
-            show_hz_slider("FIL 3 (Étroit)", set.FIL3_Hz, lowest, highest);
+            show_hz_slider("FIL 1 (Large)", set.FIL1_Hz, mode, lowest, highest);
+            show_hz_slider("FIL 2 (Moyen)", set.FIL2_Hz, mode, lowest, highest);
+            show_hz_slider("FIL 3 (Étroit)", set.FIL3_Hz, mode, lowest, highest);
             end_grid();
         }
     })};
@@ -229,10 +231,12 @@ protected:
 TEST_F(HzSliderTest, AStoredWidthOutsideTheRangeIsShownButNotWrittenBack) {
     EXPECT_EQ(set.FIL1_Hz, 5000u);
     EXPECT_EQ(set.FIL3_Hz, 10u);
-    // The value text tells the stored width, not the slider's end.
-    EXPECT_TRUE(driver.find("5.00 kHz")) << driver.describe_items();
-    EXPECT_TRUE(driver.find("10 Hz"));
-    EXPECT_TRUE(driver.find("2.40 kHz"));
+    // The slider and the value text tell the stored width, not the slider's end.
+    EXPECT_TRUE(driver.is_visible("5000 Hz")) << driver.describe_items();
+    EXPECT_FALSE(driver.find("3600 Hz"));
+    EXPECT_TRUE(driver.is_visible("5.00 kHz"));
+    EXPECT_TRUE(driver.is_visible("10 Hz"));
+    EXPECT_TRUE(driver.is_visible("2.40 kHz"));
 
     // Moving one slider writes that one only.
     ASSERT_TRUE(driver.click("##FIL 2 (Moyen)"));
@@ -256,21 +260,78 @@ TEST_F(HzSliderTest, EscapeAfterTypingRestoresAWidthOutsideTheRange) {
     EXPECT_EQ(set.FIL3_Hz, 10u);
 }
 
-TEST_F(HzSliderTest, AMovedSliderLandsOnTheStepWithinTheRange) {
-    struct Range {
-        std::uint32_t lowest, highest, step;
+TEST_F(HzSliderTest, AWidthTheRadioCannotHoldIsRedWithTheHintUntilMoved) {
+    // 5000 Hz is beyond SSB's widest, 10 Hz below its narrowest; 2400 Hz is held.
+    for (const char* shown : {"5000 Hz", "10 Hz", "5.00 kHz"}) {
+        const auto item = driver.find(shown);
+        ASSERT_TRUE(item) << shown;
+        EXPECT_TRUE(driver.drew_colour(*item, palette::red)) << shown;
+    }
+    const auto held = driver.find("2.40 kHz");
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(driver.drew_colour(*held, palette::red));
+    EXPECT_TRUE(driver.drew_colour(*held, palette::yellow));
+
+    ASSERT_TRUE(driver.hover("##FIL 1 (Large)"));
+    EXPECT_TRUE(driver.is_visible(kOutOfRangeHint)) << driver.describe_items();
+    ASSERT_TRUE(driver.hover("##FIL 2 (Moyen)"));
+    EXPECT_FALSE(driver.find(kOutOfRangeHint));
+
+    // Moving it brings it onto the radio's grid: no longer marked.
+    ASSERT_TRUE(driver.click("##FIL 1 (Large)"));
+    driver.run_frame();
+    EXPECT_TRUE(radio_has_dsp_width(DspMode::SSB, set.FIL1_Hz)) << set.FIL1_Hz;
+    const auto moved = driver.find(format_width_hz(set.FIL1_Hz));
+    ASSERT_TRUE(moved) << driver.describe_items();
+    EXPECT_FALSE(driver.drew_colour(*moved, palette::red));
+}
+
+TEST_F(HzSliderTest, AMovedSliderGivesOnlyWidthsTheRadioHolds) {
+    struct Block {
+        DspMode mode;
+        std::uint32_t lowest, highest;
     };
-    for (const Range range : {Range{50, 2700, 50}, Range{50, 3600, 100}, Range{200, 10000, 1000},
-                              Range{7000, 15000, 1000}}) {
-        lowest = range.lowest;
-        highest = range.highest;
-        set.FIL1_Hz = range.lowest;
-        driver.run_frame();
-        ASSERT_TRUE(driver.click("##FIL 1 (Large)"));
-        EXPECT_EQ(set.FIL1_Hz % range.step, 0u) << range.highest << ": " << set.FIL1_Hz;
-        EXPECT_GE(set.FIL1_Hz, range.lowest);
-        EXPECT_LE(set.FIL1_Hz, range.highest);
-        EXPECT_NE(set.FIL1_Hz, range.lowest);  // the click was in the middle
+    for (const Block block : {Block{DspMode::SSB, 50, 3600}, Block{DspMode::CW, 50, 3600},
+                              Block{DspMode::RTTY, 50, 2700}, Block{DspMode::AM, 200, 10000}}) {
+        mode = block.mode;
+        lowest = block.lowest;
+        highest = block.highest;
+        for (int k = 1; k < 40; ++k) {
+            set.FIL1_Hz = block.lowest;
+            driver.run_frame();
+            const float at = static_cast<float>(k) / 40.0f;
+            ASSERT_TRUE(driver.click_at(*driver.find("##FIL 1 (Large)"), ImVec2(at, 0.5f)));
+            EXPECT_TRUE(radio_has_dsp_width(block.mode, set.FIL1_Hz))
+                << static_cast<int>(block.mode) << " at " << at << ": " << set.FIL1_Hz;
+        }
+    }
+    // FM's widths are fixed on the radio: its slider keeps 1 kHz steps.
+    mode = DspMode::FM;
+    lowest = 7000;
+    highest = 15000;
+    set.FIL1_Hz = 7000;
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("##FIL 1 (Large)"));
+    EXPECT_EQ(set.FIL1_Hz % 1000, 0u);
+    EXPECT_NE(set.FIL1_Hz, 7000u);
+}
+
+TEST(DspSliderWidth, TheRadiosNearestWidthWithinTheSlider) {
+    struct Case {
+        DspMode mode;
+        std::uint32_t value, lowest, highest, stored;
+    };
+    const std::vector<Case> cases{
+        {DspMode::RTTY, 550, 50, 2700, 600},  {DspMode::RTTY, 649, 50, 2700, 600},  {DspMode::RTTY, 650, 50, 2700, 700},
+        {DspMode::RTTY, 2650, 50, 2700, 2700}, {DspMode::RTTY, 3000, 50, 2700, 2700}, {DspMode::SSB, 74, 50, 3600, 50},
+        {DspMode::SSB, 75, 50, 3600, 100},    {DspMode::SSB, 520, 50, 3600, 500},   {DspMode::SSB, 549, 50, 3600, 500},
+        {DspMode::SSB, 3600, 50, 3600, 3600}, {DspMode::CW, 0, 50, 3600, 50},       {DspMode::AM, 299, 200, 10000, 200},
+        {DspMode::AM, 300, 200, 10000, 400},  {DspMode::AM, 9999, 200, 10000, 10000}, {DspMode::FM, 7499, 7000, 15000, 7000},
+        {DspMode::FM, 7500, 7000, 15000, 8000}, {DspMode::FM, 20000, 7000, 15000, 15000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dsp_slider_width(c.mode, c.value, c.lowest, c.highest), c.stored)
+            << static_cast<int>(c.mode) << " " << c.value;
     }
 }
 
@@ -284,16 +345,20 @@ TEST_F(DspModeBlock, HandsTheSetsFieldsToTheHeadingAndTheWidthTable) {
         heading_has_shape = has_shape;
         shape = FilterShape::Soft;
     };
-    const DspWidthTable table = [&](std::uint32_t& fil1, std::uint32_t& fil2, std::uint32_t& fil3,
+    DspMode table_mode = DspMode::FM;
+    const DspWidthTable table = [&](DspMode mode, std::uint32_t& fil1, std::uint32_t& fil2, std::uint32_t& fil3,
                                     std::uint32_t lowest, std::uint32_t highest) {
+        table_mode = mode;
         table_lowest = lowest;
         table_highest = highest;
         fil1 = 2000;
         fil2 = 1000;
-        show_hz_slider("FIL 3 (Étroit)", fil3, lowest, highest);
+        show_hz_slider("FIL 3 (Étroit)", fil3, mode, lowest, highest);
     };
-    UiDriver driver{in_window([&] { show_dsp_mode_block("SSB (Bande Latérale)", set, 50, 3600, true, heading, table); })};
+    UiDriver driver{in_window(
+        [&] { show_dsp_mode_block("SSB (Bande Latérale)", DspMode::SSB, set, 50, 3600, true, heading, table); })};
     driver.run_frames(2);
+    EXPECT_EQ(table_mode, DspMode::SSB);
 
     EXPECT_EQ(heading_title, "SSB (Bande Latérale)");
     EXPECT_TRUE(heading_has_shape);

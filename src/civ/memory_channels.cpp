@@ -64,7 +64,7 @@ Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChan
         return fail(out_of_range_text(channel_item(channel.Channel), *value));
     const auto number = encode_channel_number(channel.Channel);
     CivFrame body{0x1A, 0x00, number[0], number[1]};
-    if (channel.Blank || channel.FrequencyHz == 0) {
+    if (is_empty_channel(channel)) {
         body.push_back(kBlankMark);
         return make_frame(radio_address, body);
     }

@@ -306,6 +306,14 @@ std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std:
     return fmt::format("valeur {}", value);
 }
 
+std::optional<std::string> set_mode_field_out_of_range(const AdvancedSettings& settings, AdvancedField field) {
+    for (const SetModeStep& step : kSetModeSteps) {
+        if (step.field != field || step.exchange == StepExchange::NotAvailable) continue;
+        return step_value_out_of_range(step, field_value(settings, field));
+    }
+    return std::nullopt;
+}
+
 std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value) {
     switch (conversion) {
         case C::Tone:

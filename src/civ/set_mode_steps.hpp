@@ -84,6 +84,9 @@ std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte);
 // offset of whole kilohertz up to 9 999 kHz. Such a value is never written.
 std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std::int64_t value);
 std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value);
+// The same for the field as the Set Mode write takes it: its value that the write would refuse, or
+// nothing; nothing too for a field that no step sends.
+std::optional<std::string> set_mode_field_out_of_range(const AdvancedSettings& settings, AdvancedField field);
 
 std::int64_t display_from_level(DisplayRange range, std::uint32_t level);
 std::uint32_t level_from_display(DisplayRange range, std::int64_t value);

@@ -168,10 +168,14 @@ std::optional<ScopeRange> scope_range(std::uint8_t band_number) {
     return kScopeRanges[band_number - 1u];
 }
 
-bool scope_edge_fits(std::uint8_t band_number, const EdgePair& pair) {
+bool scope_limit_fits(std::uint8_t band_number, std::uint64_t hz) {
     const auto range = scope_range(band_number);
-    return range && pair.LowerHz < pair.UpperHz && pair.LowerHz >= range->lower_hz &&
-           pair.UpperHz <= range->upper_hz;
+    return range && hz >= range->lower_hz && hz <= range->upper_hz;
+}
+
+bool scope_edge_fits(std::uint8_t band_number, const EdgePair& pair) {
+    return pair.LowerHz < pair.UpperHz && scope_limit_fits(band_number, pair.LowerHz) &&
+           scope_limit_fits(band_number, pair.UpperHz);
 }
 
 bool band_edge_fits(std::uint64_t lower_hz, std::uint64_t upper_hz) {
@@ -189,6 +193,21 @@ bool radio_has_dsp_width(DspMode mode, std::uint32_t width_hz) {
     return width_hz >= 600 && width_hz <= widest && width_hz % 100 == 0;
 }
 
+std::uint32_t nearest_dsp_width(DspMode mode, std::uint32_t width_hz) {
+    const auto on_grid = [&](std::uint32_t lowest, std::uint32_t highest, std::uint32_t step) {
+        const std::uint32_t held = std::clamp(width_hz, lowest, highest);
+        return lowest + (held - lowest + step / 2) / step * step;
+    };
+    switch (mode) {
+        case DspMode::AM: return on_grid(200, 10'000, 200);
+        case DspMode::FM: return width_hz;
+        default: break;
+    }
+    // 550 Hz lies halfway between the two grids' steps: it goes up to 600.
+    if (width_hz < 550) return on_grid(50, 500, 50);
+    return on_grid(600, mode == DspMode::RTTY ? 2'700 : 3'600, 100);
+}
+
 bool radio_has_channel(std::uint16_t channel) { return channel >= 1 && channel <= 101; }
 bool radio_has_band_edge_slot(std::uint8_t slot) { return slot >= 1 && slot <= 30; }
 bool radio_has_keyer_memory(std::uint8_t slot) { return slot >= 1 && slot <= 8; }
@@ -196,7 +215,7 @@ bool radio_has_stack_register(std::uint8_t index) { return index >= 1 && index <
 
 std::optional<std::string> memory_channel_out_of_range(const MemoryChannel& channel) {
     if (!radio_has_channel(channel.Channel)) return fmt::format("canal {}", channel.Channel);
-    if (channel.Blank || channel.FrequencyHz == 0) return std::nullopt;
+    if (is_empty_channel(channel)) return std::nullopt;
     if (auto value = operating_values_out_of_range(channel.FrequencyHz, channel.Mode, channel.Filter,
                                                    channel.ToneMode, channel.ToneHz, channel.TSqlHz))
         return value;

@@ -58,6 +58,8 @@ struct ScopeRange {
     std::uint64_t upper_hz = 0;
 };
 std::optional<ScopeRange> scope_range(std::uint8_t band_number);
+// One limit inside the band's range.
+bool scope_limit_fits(std::uint8_t band_number, std::uint64_t hz);
 // Lower below upper, both inside the band's range.
 bool scope_edge_fits(std::uint8_t band_number, const EdgePair& pair);
 // Lower below upper, both tunable.
@@ -66,6 +68,9 @@ bool band_edge_fits(std::uint64_t lower_hz, std::uint64_t upper_hz);
 // A width of the radio's 1A 03 grid for that mode: 50-500 Hz by 50 and 600-3600 Hz by 100 (RTTY up
 // to 2700 Hz), AM 200-10 000 Hz by 200. FM's widths are fixed and none is settable.
 bool radio_has_dsp_width(DspMode mode, std::uint32_t width_hz);
+// The width of that grid nearest to `width_hz` (a half step goes up); FM, which has no settable
+// width, gives it back unchanged.
+std::uint32_t nearest_dsp_width(DspMode mode, std::uint32_t width_hz);
 
 // Numbers the radio gives its items.
 bool radio_has_channel(std::uint16_t channel);       // 1-99, P1 (100), P2 (101)

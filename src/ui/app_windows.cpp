@@ -86,7 +86,7 @@ void show_about_body(bool& show_about) {
     constexpr std::array<std::string_view, 8> lines{
         "Logiciel d'ingénierie et de télécommande intégrale pour l'émetteur-récepteur Icom IC-7300.",
         "Fonctionnalités V10 :",
-        "• 101 Canaux Mémoires & 39 Band Stacking Registers (1A 01)",
+        "• 101 Canaux Mémoires & 33 Band Stacking Registers (1A 01 ; aucun pour 70 MHz et 5 MHz)",
         "• 30 User Band Edges & 39 Scope Fixed Edges (27 1E)",
         "• Manipulateurs CW (M1..M8), RTTY (RT1..RT8), Décodeur RTTY (1A 05 / 16 4F) et Voice Keyer (T1..T8)",
         "• Profils FT8 / Data, Filtres DSP FIL1..FIL3, PBT & Notch",
@@ -104,9 +104,8 @@ void show_about_body(bool& show_about) {
         widest = std::max(widest, ImGui::CalcTextSize(line.data(), line.data() + line.size()).x);
     }
     const float room = ImGui::GetMainViewport()->WorkSize.x - 4.0f * ImGui::GetStyle().WindowPadding.x;
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, std::min(widest, room)));
-    for (const std::string_view line : lines) ImGui::TextUnformatted(line.data(), line.data() + line.size());
-    ImGui::PopTextWrapPos();
+    const float wrap_width = std::max(1.0f, std::min(widest, room));
+    for (const std::string_view line : lines) wrapped_label(line, TextStyle{}, wrap_width);
     add_space(8);
     close_button(show_about);
 }

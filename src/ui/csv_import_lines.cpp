@@ -26,7 +26,8 @@ std::string section_name(const CsvSectionReport& section) {
 
 }  // namespace
 
-std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadReport& report) {
+std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadReport& report,
+                                          std::span<const OutOfRangeBlock> out_of_range) {
     std::vector<JournalLine> lines;
     for (const CsvSectionReport& section : report.sections) {
         if (section.ignored == 0) continue;
@@ -34,6 +35,10 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                        ? applied_and_ignored(section.applied, section.ignored)
                                        : counted(section.ignored, "ligne ignorée", "lignes ignorées");
         lines.push_back({LogKind::Warn, fmt::format("{} : {} ({})", section_name(section), counts, section.first_reason)});
+    }
+    for (const OutOfRangeBlock& block : out_of_range) {
+        lines.push_back({LogKind::Warn, fmt::format("{} : {} hors de la plage de l'IC-7300 ({})", block.block,
+                                                    counted(block.count, "valeur", "valeurs"), block.first)});
     }
     if (report.ignored == 0) {
         lines.push_back({LogKind::Info, fmt::format("Configuration importée depuis {}", path)});

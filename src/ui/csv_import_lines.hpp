@@ -1,11 +1,14 @@
 #pragma once
-// What the journal says about a CSV import: every section whose rows were not all applied, then
-// a closing line that says success only when every row was applied.
+// What the journal says about a CSV import: every section whose rows were not all applied, every
+// block holding values the radio cannot hold (kept as read, never sent), then a closing line that
+// says success only when every row was applied.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "civ/out_of_range_report.hpp"
 #include "csv_engine.hpp"
 #include "model/records.hpp"
 
@@ -18,7 +21,8 @@ struct JournalLine {
 };
 
 // The lines of an import that was applied, in journal order.
-std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadReport& report);
+std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadReport& report,
+                                          std::span<const OutOfRangeBlock> out_of_range);
 
 // The line of an import that failed and changed nothing.
 JournalLine csv_import_failure_line(std::string_view error);

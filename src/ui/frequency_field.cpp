@@ -130,6 +130,16 @@ std::optional<double> parse_mhz_field(std::string_view text) {
     return static_cast<double>(*hz) / 1'000'000.0;
 }
 
+std::string format_khz_text(std::uint64_t hz) {
+    std::string text = std::to_string(hz / kHzPerKhz);
+    if (const std::uint64_t rest = hz % kHzPerKhz; rest != 0) {
+        std::string fraction = fmt::format("{:03}", rest);
+        while (fraction.back() == '0') fraction.pop_back();
+        text += '.' + fraction;
+    }
+    return text + " kHz";
+}
+
 std::string format_db_field(double value) { return fmt::format("{:+.0f} dB", value); }
 
 }  // namespace varnolt

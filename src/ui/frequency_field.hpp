@@ -22,6 +22,9 @@ std::string format_mhz_field(double mhz);
 // The typed text of that drag value read back in megahertz; nothing when it does not parse.
 std::optional<double> parse_mhz_field(std::string_view text);
 
+// An offset in hertz as kilohertz, as stored: 600 000 gives "600 kHz", 1 500 gives "1.5 kHz".
+std::string format_khz_text(std::uint64_t hz);
+
 // The tone-control value text: 3 gives "+3 dB", -5 gives "-5 dB", 0 gives "+0 dB".
 std::string format_db_field(double value);
 

@@ -61,7 +61,8 @@ std::string duplex_caption(DuplexMode duplex) {
     for (const auto& choice : kDuplexModes) {
         if (choice.value == duplex) return std::string(choice.text);
     }
-    return "OFF";
+    // A code no entry has is shown as it is stored, never as a duplex it is not.
+    return fmt::format("Duplex {}", static_cast<unsigned>(duplex));
 }
 
 std::string ctcss_caption(std::uint16_t tenths_hz) { return fmt::format("{:.1f} Hz", tenths_hz / 10.0); }

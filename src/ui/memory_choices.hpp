@@ -22,7 +22,7 @@ void ctcss_tone_choices(ToneMode tone_mode, std::uint16_t& tone_hz, std::uint16_
 // Captions of the closed combo boxes. A code no writer produces shows its number.
 std::string filter_caption(std::uint8_t filter);
 std::string tone_mode_caption(ToneMode tone_mode);
-// "OFF" for any value beyond +DUP (a CSV file may hold one).
+// "Duplex 7" for a value beyond +DUP (a CSV file may hold one).
 std::string duplex_caption(DuplexMode duplex);
 // "88.5 Hz" for 885, whether or not the value is one of the fifty.
 std::string ctcss_caption(std::uint16_t tenths_hz);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
@@ -187,6 +188,34 @@ ReadWriteClick separated_read_write_buttons(const ButtonText& read, const Button
 // The same as small buttons 3 points apart on one line, for the action cell of a grid row.
 ReadWriteClick row_read_write_buttons(const ButtonText& read, const ButtonText& write, bool enabled);
 
+// ---- Values the radio cannot hold ----------------------------------------------------------
+
+// A field shows what is stored, also a value the radio cannot hold (from a file); such a value is
+// drawn in red with this hint, since the writers refuse to send it. Editing it brings it into range.
+inline constexpr std::string_view kOutOfRangeHint = "hors de la plage de l'IC-7300 : ne sera pas envoyé";
+
+// Around the one item that shows the value: the colour goes before it, the hint after it (while
+// the pointer is over it). Both do nothing when the value is in range.
+void push_out_of_range_colour(bool out_of_range);
+void pop_out_of_range_colour(bool out_of_range);
+void show_out_of_range_hint(bool out_of_range);
+
+// Draws the item through `item` and marks it when `out_of_range`; returns what `item` returns.
+template <class Item>
+decltype(auto) out_of_range_marked(bool out_of_range, Item&& item) {
+    push_out_of_range_colour(out_of_range);
+    if constexpr (std::is_void_v<std::invoke_result_t<Item>>) {
+        item();
+        pop_out_of_range_colour(out_of_range);
+        show_out_of_range_hint(out_of_range);
+    } else {
+        auto result = item();
+        pop_out_of_range_colour(out_of_range);
+        show_out_of_range_hint(out_of_range);
+        return result;
+    }
+}
+
 // ---- Frequency text field ----------------------------------------------------------------
 
 // A one-line field `width` wide over a frequency in hertz. Out of focus it shows the display
@@ -210,18 +239,25 @@ bool text_entry_cancelled(ImGuiID id);
 // How a slider changed its value in a frame.
 enum class SliderEdit : std::uint8_t { none, moved, restored };
 
-// A slider over lowest … highest that shows the stored value brought into the range and writes
-// only what the user moves or types; Escape after typing puts back the value stored before,
-// also one outside the range. `format` is a printf format of a long long ("%lld Hz").
+// A slider over lowest … highest that shows the stored value, also one outside the range (its
+// grab then stands at the nearest end), and writes only what the user moves or types, within the
+// range; Escape after typing puts back the value stored before. `format` is a printf format of a
+// long long ("%lld Hz").
 SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
                           const char* format, float width);
+
+// A drag value over the kilohertz of an offset held in hertz, 0 … highest_khz, 10 kHz per pixel,
+// `width` wide. It shows the stored offset as it is (format_khz_text: "600 kHz", "1.5 kHz", also
+// beyond the range) and writes kHz × 1000 only when the user drags or types, within the range;
+// Escape after typing puts back the offset held before. True when it wrote.
+bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width);
 
 // ---- Frequency drag field ----------------------------------------------------------------
 
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
-// ("14.074.000 Hz") of the value brought into lowest … highest MHz, and writes back only what
-// the user drags or types: typed text is read with parse_mhz_field (a leading sign is dropped,
-// not taken as arithmetic) and brought into the range. Returns true when it wrote. With an
+// ("14.074.000 Hz") of the stored value, also outside lowest … highest MHz, and writes back only
+// what the user drags (from the nearest end of the range) or types: typed text is read with
+// parse_mhz_field (a leading sign is dropped, not taken as arithmetic) and brought into the range. Returns true when it wrote. With an
 // `empty_text`, the field stands for no frequency at all: it shows that text dimmed, and its text
 // entry opens empty.
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
@@ -236,20 +272,26 @@ std::uint32_t hz_slider_step(std::uint32_t highest_hz);
 // "800 Hz" below 1000 Hz, "2.40 kHz" from 1000 Hz up.
 std::string format_width_hz(std::uint32_t width_hz);
 
+// The width a moved slider of that mode stores: the radio's nearest width (50 Hz apart up to
+// 500 Hz, then 100 Hz; AM 200 Hz), within lowest … highest; FM, whose widths are fixed on the
+// radio, in steps of hz_slider_step.
+std::uint32_t dsp_slider_width(DspMode mode, std::uint32_t value, std::uint32_t lowest_hz, std::uint32_t highest_hz);
+
 // One grid row of three cells: strong label, slider over lowest … highest with the suffix
-// " Hz" in steps of hz_slider_step, and the width as text in yellow. A stored width outside
-// the range is shown at the nearest end and kept until the user moves the slider.
-void show_hz_slider(std::string_view label, std::uint32_t& width_hz, std::uint32_t lowest_hz,
+// " Hz" landing on dsp_slider_width, and the width as text in yellow. A stored width is shown as
+// it is and kept until the user moves the slider; one the radio cannot hold (FM aside, never
+// sent) is marked as out of range.
+void show_hz_slider(std::string_view label, std::uint32_t& width_hz, DspMode mode, std::uint32_t lowest_hz,
                     std::uint32_t highest_hz);
 
 // What a DSP mode block draws in its heading row and in its grid (the DSP tab's).
 using DspBlockHeading = std::function<void(std::string_view title, bool has_shape, FilterShape& shape)>;
-using DspWidthTable = std::function<void(std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
-                                         std::uint32_t lowest_hz, std::uint32_t highest_hz)>;
+using DspWidthTable = std::function<void(DspMode mode, std::uint32_t& fil1_hz, std::uint32_t& fil2_hz,
+                                         std::uint32_t& fil3_hz, std::uint32_t lowest_hz, std::uint32_t highest_hz)>;
 
 // The framed block of one operating mode: the heading row, then the grid "grid_filter_{title}"
 // of its three widths.
-void show_dsp_mode_block(std::string_view title, DspFilterSet& set, std::uint32_t lowest_hz,
+void show_dsp_mode_block(std::string_view title, DspMode mode, DspFilterSet& set, std::uint32_t lowest_hz,
                          std::uint32_t highest_hz, bool has_shape, const DspBlockHeading& heading,
                          const DspWidthTable& width_table);
 
@@ -270,14 +312,21 @@ void show_journal_message_hint(const LogEntry& entry, float width);
 
 // ---- Choices -----------------------------------------------------------------------------
 
-// A combo box `width` wide showing `caption`; `entries` draws its entries while it is open.
+// A combo box `width` wide showing `caption`; `entries` draws its entries while it is open. With
+// `out_of_range`, the closed caption is marked as a value the radio cannot hold (not the entries).
 template <class Entries>
-void combo_box(const std::string& id, float width, const std::string& caption, Entries&& entries) {
+void combo_box(const std::string& id, float width, const std::string& caption, Entries&& entries,
+               bool out_of_range = false) {
     ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo(id.c_str(), caption.c_str())) {
-        entries();
-        ImGui::EndCombo();
+    push_out_of_range_colour(out_of_range);
+    const bool open = ImGui::BeginCombo(id.c_str(), caption.c_str());
+    pop_out_of_range_colour(out_of_range);
+    if (!open) {
+        show_out_of_range_hint(out_of_range);
+        return;
     }
+    entries();
+    ImGui::EndCombo();
 }
 
 template <class Value>

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "model/radio_limits.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_band_edges.hpp"
@@ -34,9 +35,13 @@ void show_edge_row(BandEdge& edge, std::size_t position, bool radio_ready, BandE
     ImGui::TableNextColumn();
     text_field(fmt::format("##edge_desc_{}", position).c_str(), edge.Description, 140.0f);
     ImGui::TableNextColumn();
-    frequency_text_field(fmt::format("##edge_lower_{}", position).c_str(), edge.LowerHz, 120.0f);
+    out_of_range_marked(!radio_can_tune(edge.LowerHz), [&] {
+        frequency_text_field(fmt::format("##edge_lower_{}", position).c_str(), edge.LowerHz, 120.0f);
+    });
     ImGui::TableNextColumn();
-    frequency_text_field(fmt::format("##edge_upper_{}", position).c_str(), edge.UpperHz, 120.0f);
+    out_of_range_marked(!radio_can_tune(edge.UpperHz), [&] {
+        frequency_text_field(fmt::format("##edge_upper_{}", position).c_str(), edge.UpperHz, 120.0f);
+    });
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
     styled_label(band_edge_width_text(edge), kWidthStyle);

@@ -27,7 +27,7 @@ void show_dsp_body(App& app);
 void show_dsp_mode_blocks(DspFilterSets& sets);
 void show_dsp_block_heading(std::string_view title, bool has_shape, FilterShape& shape);
 void show_filter_shape_combo(std::string_view title, FilterShape& shape);
-void show_dsp_width_table(std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
+void show_dsp_width_table(DspMode mode, std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
                           std::uint32_t lowest_hz, std::uint32_t highest_hz);
 
 // Twin PBT shifts and notch settings, and the buttons that send them.

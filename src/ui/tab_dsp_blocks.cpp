@@ -56,7 +56,7 @@ void show_dsp_mode_blocks(DspFilterSets& sets) {
     for (const ModeBlock& block : kModeBlocks) {
         if (!first) add_space(4);
         first = false;
-        show_dsp_mode_block(block.title, sets[static_cast<std::size_t>(block.mode)], block.lowest_hz,
+        show_dsp_mode_block(block.title, block.mode, sets[static_cast<std::size_t>(block.mode)], block.lowest_hz,
                             block.highest_hz, block.has_shape, show_dsp_block_heading, show_dsp_width_table);
     }
 }
@@ -75,16 +75,16 @@ void show_filter_shape_combo(std::string_view title, FilterShape& shape) {
     combo_box(fmt::format("##shape_{}", title), kShapeComboWidth, caption, [&] { choose(kFilterShapes, shape); });
 }
 
-void show_dsp_width_table(std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
+void show_dsp_width_table(DspMode mode, std::uint32_t& fil1_hz, std::uint32_t& fil2_hz, std::uint32_t& fil3_hz,
                           std::uint32_t lowest_hz, std::uint32_t highest_hz) {
     ImGui::TableNextRow();
     for (const std::string_view title : {"Filtre", "Largeur de bande passante", "Valeur"}) {
         ImGui::TableNextColumn();
         styled_label(title, kColumnTitle);
     }
-    show_hz_slider("FIL 1 (Large)", fil1_hz, lowest_hz, highest_hz);
-    show_hz_slider("FIL 2 (Moyen)", fil2_hz, lowest_hz, highest_hz);
-    show_hz_slider("FIL 3 (Étroit)", fil3_hz, lowest_hz, highest_hz);
+    show_hz_slider("FIL 1 (Large)", fil1_hz, mode, lowest_hz, highest_hz);
+    show_hz_slider("FIL 2 (Moyen)", fil2_hz, mode, lowest_hz, highest_hz);
+    show_hz_slider("FIL 3 (Étroit)", fil3_hz, mode, lowest_hz, highest_hz);
 }
 
 }  // namespace varnolt

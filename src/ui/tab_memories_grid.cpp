@@ -10,6 +10,7 @@
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
 #include "model/memory_search.hpp"
+#include "model/radio_limits.hpp"
 #include "ui/memory_choices.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_memories.hpp"
@@ -21,9 +22,9 @@ namespace {
 constexpr int kColumns = 12;
 constexpr float kRowHeight = 28.0f;
 constexpr std::size_t kNameCharacters = 10;
-constexpr double kLowestMhz = 0.03;
-constexpr double kHighestMhz = 74.8;
-constexpr std::uint64_t kHighestOffsetKhz = 100'000;
+constexpr double kLowestMhz = static_cast<double>(kLowestTunableHz) / 1'000'000.0;
+constexpr double kHighestMhz = static_cast<double>(kHighestTunableHz) / 1'000'000.0;
+constexpr std::int64_t kHighestOffsetKhz = 100'000;
 constexpr char kEmptyChannelText[] = "— vide —";
 constexpr float kNameWidth = 95.0f;
 constexpr float kFrequencyWidth = 120.0f;
@@ -41,15 +42,10 @@ constexpr std::array<std::string_view, kColumns> kHeaders{
     "Canal", "Nom (10 car.)", "Fréquence RX", "Mode",  "Filtre", "Data",
     "Duplex / Split", "Offset TX", "Tonalité", "CTCSS (Hz)", "Skip", "Actions CI-V"};
 
-std::uint64_t transmit_frequency(std::uint64_t receive_hz, DuplexMode duplex, std::uint64_t offset_hz) {
-    switch (duplex) {
-        case DuplexMode::Minus: return offset_hz > receive_hz ? 0 : receive_hz - offset_hz;
-        case DuplexMode::Plus:
-            return offset_hz > std::numeric_limits<std::uint64_t>::max() - receive_hz
-                       ? std::numeric_limits<std::uint64_t>::max()
-                       : receive_hz + offset_hz;
-        default: return receive_hz;
-    }
+// The transmit frequency of the offset's hint: below 0 Hz shows 0, beyond 64 bits the largest.
+std::uint64_t hinted_transmit_hz(const MemoryChannel& channel) {
+    if (const auto transmit = transmit_frequency(channel)) return *transmit;
+    return channel.Duplex == DuplexMode::Minus ? 0 : std::numeric_limits<std::uint64_t>::max();
 }
 
 // Every row's widths, so that the columns stand still whatever rows (empty channels or not) are
@@ -101,17 +97,26 @@ void show_channel_cell(std::uint16_t channel) {
 
 void show_name_cell(std::string& name) {
     // Only a typed name is cut: a longer one from a file stays as it is until the user edits it.
-    if (text_field("##mem_name", name, kNameWidth)) keep_first_characters(name, kNameCharacters);
+    out_of_range_marked(!radio_can_hold_name(name), [&] {
+        if (text_field("##mem_name", name, kNameWidth)) keep_first_characters(name, kNameCharacters);
+    });
 }
 
 void show_frequency_cell(MemoryChannel& channel) {
-    ImGui::SetNextItemWidth(kFrequencyWidth);
-    const char* empty_text = is_empty_channel(channel) ? kEmptyChannelText : nullptr;
+    const bool empty = is_empty_channel(channel);
+    const char* empty_text = empty ? kEmptyChannelText : nullptr;
     // A blank channel given a frequency is a channel again: writing it must send it, not erase it.
-    if (frequency_drag_field("##mem_freq", channel.FrequencyHz, kLowestMhz, kHighestMhz, 0.001f, empty_text) &&
-        channel.FrequencyHz != 0) {
-        channel.Blank = false;
-    }
+    const bool wrote = out_of_range_marked(!empty && !radio_can_tune(channel.FrequencyHz), [&] {
+        ImGui::SetNextItemWidth(kFrequencyWidth);
+        return frequency_drag_field("##mem_freq", channel.FrequencyHz, kLowestMhz, kHighestMhz, 0.001f, empty_text);
+    });
+    if (wrote && channel.FrequencyHz != 0) channel.Blank = false;
+}
+
+// The offset is marked when it takes a tunable receive frequency out of the radio's range.
+bool offset_out_of_range(const MemoryChannel& channel) {
+    const auto transmit = transmit_frequency(channel);
+    return radio_can_tune(channel.FrequencyHz) && !(transmit && radio_can_tune(*transmit));
 }
 
 void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
@@ -120,17 +125,17 @@ void show_offset_cell(MemoryChannel& channel, std::uint64_t transmit_hz) {
         styled_label("-", kDashStyle);
         return;
     }
-    // Shown within the range; the stored offset changes only when the user changes the value.
-    // Signed, so that a typed "-5" is read as below the range (0) rather than wrapping to its top.
-    auto khz = static_cast<std::int64_t>(std::min(channel.OffsetHz / 1000, kHighestOffsetKhz));
-    constexpr std::int64_t lowest = 0;
-    constexpr auto highest = static_cast<std::int64_t>(kHighestOffsetKhz);
-    ImGui::SetNextItemWidth(kOffsetWidth);
-    if (ImGui::DragScalar("##mem_offset", ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, "%lld kHz",
-                          ImGuiSliderFlags_AlwaysClamp)) {
-        channel.OffsetHz = static_cast<std::uint64_t>(std::clamp(khz, lowest, highest)) * 1000;
+    // Shown as stored; the offset changes only when the user changes the value.
+    const bool out_of_range = offset_out_of_range(channel);
+    push_out_of_range_colour(out_of_range);
+    khz_drag_field("##mem_offset", channel.OffsetHz, kHighestOffsetKhz, kOffsetWidth);
+    pop_out_of_range_colour(out_of_range);
+    if (ImGui::IsItemHovered()) {
+        ImGui::BeginTooltip();
+        styled_label(fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)), TextStyle{});
+        if (out_of_range) styled_label(kOutOfRangeHint, TextStyle{});
+        ImGui::EndTooltip();
     }
-    if (ImGui::IsItemHovered()) show_hint(fmt::format("Fréquence TX calculée : {}", format_frequency_text(transmit_hz)));
 }
 
 void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
@@ -141,12 +146,12 @@ void show_ctcss_cell(MemoryChannel& channel, std::size_t position) {
     }
     const std::uint16_t shown = ctcss_target(channel.ToneMode, channel.ToneHz, channel.TSqlHz);
     combo_box(fmt::format("##mem_ctcss_{}", position), kCtcssWidth, ctcss_caption(shown),
-          [&] { ctcss_tone_choices(channel.ToneMode, channel.ToneHz, channel.TSqlHz); });
+          [&] { ctcss_tone_choices(channel.ToneMode, channel.ToneHz, channel.TSqlHz); }, !radio_has_tone(shown));
 }
 
 // The cells between the frequency and the actions of a channel that holds something.
 void show_channel_settings(MemoryChannel& channel, std::size_t position) {
-    const std::uint64_t transmit_hz = transmit_frequency(channel.FrequencyHz, channel.Duplex, channel.OffsetHz);
+    const std::uint64_t transmit_hz = hinted_transmit_hz(channel);
     ImGui::TableNextColumn();
     combo_box(fmt::format("##mem_mode_{}", position), kModeWidth, std::string(format_mode_label(channel.Mode)),
           [&] { operating_mode_choices(channel.Mode); });
@@ -157,7 +162,7 @@ void show_channel_settings(MemoryChannel& channel, std::size_t position) {
     ImGui::Checkbox("DATA", &channel.DataMode);
     ImGui::TableNextColumn();
     combo_box(fmt::format("##mem_dup_{}", position), kDuplexWidth, duplex_caption(channel.Duplex),
-          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); });
+          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); }, !radio_has_duplex(channel.Duplex));
     ImGui::TableNextColumn();
     show_offset_cell(channel, transmit_hz);
     ImGui::TableNextColumn();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "civ/scope_edges.hpp"
+#include "model/radio_limits.hpp"
 #include "ui/app.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/tab_page.hpp"
@@ -30,9 +31,13 @@ void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t b
     ImGui::TableNextColumn();
     show_row_badge(fmt::format("Edge {}", t + 1));
     ImGui::TableNextColumn();
-    frequency_text_field(fmt::format("##scope_lower_{}_{}", position, t).c_str(), edge.LowerHz, 120.0f);
+    out_of_range_marked(!scope_limit_fits(band_number, edge.LowerHz), [&] {
+        frequency_text_field(fmt::format("##scope_lower_{}_{}", position, t).c_str(), edge.LowerHz, 120.0f);
+    });
     ImGui::TableNextColumn();
-    frequency_text_field(fmt::format("##scope_upper_{}_{}", position, t).c_str(), edge.UpperHz, 120.0f);
+    out_of_range_marked(!scope_limit_fits(band_number, edge.UpperHz), [&] {
+        frequency_text_field(fmt::format("##scope_upper_{}_{}", position, t).c_str(), edge.UpperHz, 120.0f);
+    });
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
     const auto span = scope_span_text(edge);

@@ -34,7 +34,7 @@ constexpr std::array kAudio{
     grid("🎧 Égalisation Réception (RX Tone Control)", "grid_rx_tone", 4,
          [](App& app) { show_rx_tone_group(app.advanced); }),
     row("📐 Largeur de Bande Transmise SSB (TBW - Transmission Bandwidth)",
-        [](App& app) { show_tbw_group(app.advanced.TBW_Selected); }),
+        [](App& app) { show_tbw_group(app.advanced); }),
 };
 constexpr std::array kConnectors{
     grid("💻 Port USB Audio, Signaux DTR/RTS & CI-V", "grid_usb_civ", 3,
@@ -49,7 +49,7 @@ constexpr std::array kReceive{
     grid("🛡️ Réducteur de Bruit DSP (NR) & Noise Blanker (NB)", "grid_noise", 3,
          [](App& app) { show_noise_group(app.advanced); }),
     row("📶 Étage Front-End RF (Préampli & Atténuateur)",
-        [](App& app) { show_frontend_group(app.advanced.Preamp, app.advanced.Attenuator_dB); }),
+        [](App& app) { show_frontend_group(app.advanced); }),
 };
 // The titles name the commands really sent: 00 30 and 00 33 carry quick split and split lock.
 constexpr std::array kRepeaterSplit{

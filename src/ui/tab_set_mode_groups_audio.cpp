@@ -26,25 +26,28 @@ constexpr std::array<ComboChoice, 3> kUsbLineChoices{{
     {UsbLine::Rts, "RTS", {}},
 }};
 
+using A = AdvancedSettings;
+
 // One row of a tone grid: bass and treble of one mode side by side.
-void tone_row(std::string_view bass_label, const char* bass_id, std::int8_t& bass, std::string_view treble_label,
-              const char* treble_id, std::int8_t& treble) {
+void tone_row(AdvancedSettings& s, std::string_view bass_label, const char* bass_id, std::int8_t A::* bass,
+              std::string_view treble_label, const char* treble_id, std::int8_t A::* treble) {
     begin_setting_row();
     setting_label_cell(bass_label);
     next_setting_cell();
-    tone_slider(bass_id, bass);
+    tone_slider(bass_id, s.*bass, refused_by_write(s, bass));
     setting_label_cell(treble_label);
     next_setting_cell();
-    tone_slider(treble_id, treble);
+    tone_slider(treble_id, s.*treble, refused_by_write(s, treble));
 }
 
-void percent_row(std::string_view label, const char* id, std::uint8_t& level, std::string_view note) {
-    slider_row(label, id, level, kPercent, with_suffix(" %"), note);
+void percent_row(std::string_view label, const char* id, AdvancedSettings& s, std::uint8_t A::* level,
+                 std::string_view note) {
+    field_slider_row(label, id, s, level, kPercent, with_suffix(" %"), note);
 }
 
-void usb_line_row(std::string_view label, const char* id, std::uint8_t& line, std::string_view note) {
-    const std::string_view caption = choice_caption(kUsbLineChoices, code_as_sent(line, UsbLine::Rts), "OFF");
-    combo_row(label, id, 100.0f, caption, kUsbLineChoices, line, note);
+void usb_line_row(std::string_view label, const char* id, AdvancedSettings& s, std::uint8_t A::* line,
+                  std::string_view note) {
+    code_combo_row(label, id, 100.0f, s, line, kUsbLineChoices, "OFF", note);
 }
 
 void baud_rate_row(std::uint32_t& baud_rate) {
@@ -63,41 +66,43 @@ void baud_rate_row(std::uint32_t& baud_rate) {
 }  // namespace
 
 void show_tx_tone_group(AdvancedSettings& s) {
-    tone_row("SSB TX Bass :", "##ssb_tx_bass", s.SSB_TX_Bass, "SSB TX Treble :", "##ssb_tx_treble", s.SSB_TX_Treble);
-    tone_row("AM TX Bass :", "##am_tx_bass", s.AM_TX_Bass, "AM TX Treble :", "##am_tx_treble", s.AM_TX_Treble);
-    tone_row("FM TX Bass :", "##fm_tx_bass", s.FM_TX_Bass, "FM TX Treble :", "##fm_tx_treble", s.FM_TX_Treble);
+    tone_row(s, "SSB TX Bass :", "##ssb_tx_bass", &A::SSB_TX_Bass, "SSB TX Treble :", "##ssb_tx_treble",
+             &A::SSB_TX_Treble);
+    tone_row(s, "AM TX Bass :", "##am_tx_bass", &A::AM_TX_Bass, "AM TX Treble :", "##am_tx_treble", &A::AM_TX_Treble);
+    tone_row(s, "FM TX Bass :", "##fm_tx_bass", &A::FM_TX_Bass, "FM TX Treble :", "##fm_tx_treble", &A::FM_TX_Treble);
 }
 
 void show_rx_tone_group(AdvancedSettings& s) {
-    tone_row("SSB RX Bass :", "##ssb_rx_bass", s.SSB_RX_Bass, "SSB RX Treble :", "##ssb_rx_treble", s.SSB_RX_Treble);
-    tone_row("AM RX Bass :", "##am_rx_bass", s.AM_RX_Bass, "AM RX Treble :", "##am_rx_treble", s.AM_RX_Treble);
-    tone_row("FM RX Bass :", "##fm_rx_bass", s.FM_RX_Bass, "FM RX Treble :", "##fm_rx_treble", s.FM_RX_Treble);
-    tone_row("RTTY RX Bass :", "##rtty_rx_bass", s.RTTY_RX_Bass, "RTTY RX Treble :", "##rtty_rx_treble",
-             s.RTTY_RX_Treble);
+    tone_row(s, "SSB RX Bass :", "##ssb_rx_bass", &A::SSB_RX_Bass, "SSB RX Treble :", "##ssb_rx_treble",
+             &A::SSB_RX_Treble);
+    tone_row(s, "AM RX Bass :", "##am_rx_bass", &A::AM_RX_Bass, "AM RX Treble :", "##am_rx_treble", &A::AM_RX_Treble);
+    tone_row(s, "FM RX Bass :", "##fm_rx_bass", &A::FM_RX_Bass, "FM RX Treble :", "##fm_rx_treble", &A::FM_RX_Treble);
+    tone_row(s, "RTTY RX Bass :", "##rtty_rx_bass", &A::RTTY_RX_Bass, "RTTY RX Treble :", "##rtty_rx_treble",
+             &A::RTTY_RX_Treble);
     begin_setting_row();
     setting_label_cell("CW RX Pitch / Tonalité :");
     next_setting_cell();
-    setting_slider("##cw_pitch", s.CW_Pitch_Hz, kCwPitch, with_suffix(" Hz"));
+    field_slider("##cw_pitch", s, &A::CW_Pitch_Hz, kCwPitch, with_suffix(" Hz"));
     setting_label_cell("Bips de confirmation :");
     next_setting_cell();
-    setting_slider("##beep_level", s.Beep_Level, kPercent, with_suffix(" %"));
+    field_slider("##beep_level", s, &A::Beep_Level, kPercent, with_suffix(" %"));
 }
 
-void show_tbw_group(std::uint8_t& tbw) {
+void show_tbw_group(AdvancedSettings& s) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Sélection TBW active :");
     ImGui::SameLine();
-    const std::string_view caption = choice_caption(kTbwChoices, code_as_sent(tbw, TbwChoice::Nar), "MID");
-    choice_combo("##tbw", 220.0f, caption, kTbwChoices, tbw);
+    const CodeCaption caption = code_caption(s, &A::TBW_Selected, kTbwChoices, "MID");
+    choice_combo("##tbw", 220.0f, caption.text, kTbwChoices, s.TBW_Selected, caption.out_of_range);
 }
 
 void show_usb_civ_group(AdvancedSettings& s) {
-    percent_row("Niveau Sortie USB AF Output :", "##usb_af_out", s.USB_AF_Out_Level, "Niveau d'écoute USB vers PC");
-    percent_row("Niveau Entrée USB MOD Level :", "##usb_mod", s.USB_MOD_Level,
+    percent_row("Niveau Sortie USB AF Output :", "##usb_af_out", s, &A::USB_AF_Out_Level, "Niveau d'écoute USB vers PC");
+    percent_row("Niveau Entrée USB MOD Level :", "##usb_mod", s, &A::USB_MOD_Level,
                 "Gain d'injection audio numérique vers TX");
-    usb_line_row("Ligne USB SEND :", "##usb_send", s.USB_Send, "Signal de commutation PTT via port série virtuel");
-    usb_line_row("Ligne USB Keying CW :", "##usb_keying_cw", s.USB_Keying_CW, "Ligne de manipulation CW directe");
-    usb_line_row("Ligne USB Keying RTTY :", "##usb_keying_rtty", s.USB_Keying_RTTY, "Ligne de manipulation FSK RTTY");
+    usb_line_row("Ligne USB SEND :", "##usb_send", s, &A::USB_Send, "Signal de commutation PTT via port série virtuel");
+    usb_line_row("Ligne USB Keying CW :", "##usb_keying_cw", s, &A::USB_Keying_CW, "Ligne de manipulation CW directe");
+    usb_line_row("Ligne USB Keying RTTY :", "##usb_keying_rtty", s, &A::USB_Keying_RTTY, "Ligne de manipulation FSK RTTY");
     switch_row("CI-V Port Découplé (Unlink) :", "civ_unlink", s.CIV_USB_Port_Unlink,
                "DÉCOUPLÉ (Unlink from REMOTE - 115200 bps)", "LIÉ (Link to REMOTE)",
                "Recommandé: Découplé pour débit rapide sur USB");
@@ -109,8 +114,8 @@ void show_usb_civ_group(AdvancedSettings& s) {
 }
 
 void show_acc_group(AdvancedSettings& s) {
-    percent_row("Niveau Sortie ACC AF Output :", "##acc_af_out", s.ACC_AF_Out_Level, "Signal AF envoyé sur broche ACC");
-    percent_row("Niveau Entrée ACC MOD Level :", "##acc_mod", s.ACC_MOD_Level, "Sensibilité de modulation broche ACC");
+    percent_row("Niveau Sortie ACC AF Output :", "##acc_af_out", s, &A::ACC_AF_Out_Level, "Signal AF envoyé sur broche ACC");
+    percent_row("Niveau Entrée ACC MOD Level :", "##acc_mod", s, &A::ACC_MOD_Level, "Sensibilité de modulation broche ACC");
 }
 
 }  // namespace varnolt

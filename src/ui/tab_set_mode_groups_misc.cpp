@@ -27,29 +27,31 @@ constexpr std::array<ComboChoice, 3> kDialAutoTsChoices{{
     {DialAutoTsChoice::High, "Sensibilité Forte (HIGH)", {}},
 }};
 
-void khz_row(std::string_view label, const char* id, std::uint32_t& hz, std::string_view note) {
+using A = AdvancedSettings;
+
+void khz_row(std::string_view label, const char* id, AdvancedSettings& s, std::uint32_t A::* offset,
+             std::string_view note) {
     begin_setting_row();
     setting_label_cell(label);
     next_setting_cell();
-    khz_field(id, hz);
+    khz_field(id, s.*offset, refused_by_write(s, offset));
     setting_note_cell(note);
 }
 
 }  // namespace
 
 void show_display_group(AdvancedSettings& s) {
-    slider_row("Luminosité Écran LCD :", "##lcd_backlight", s.LCD_Backlight, {0, 100, 1}, with_suffix(" %"),
-               "Rétro-éclairage de la dalle tactile");
+    field_slider_row("Luminosité Écran LCD :", "##lcd_backlight", s, &A::LCD_Backlight, {0, 100, 1},
+                     with_suffix(" %"), "Rétro-éclairage de la dalle tactile");
     switch_row("Maintien des Crêtes (Meter Peak Hold) :", "peak_hold", s.Meter_Peak_Hold, "ACTIVÉ (0.5s hold)",
                "DÉSACTIVÉ", "Affichage crête sur le S-mètre et PO/SWR/ALC");
-    combo_row("Économiseur d'écran Screen Saver :", "##screen_saver", 140.0f,
-              choice_caption(kScreenSaverChoices, s.Screen_Saver_min, "OFF"), kScreenSaverChoices, s.Screen_Saver_min,
-              "Extinction automatique de l'affichage en veille");
+    code_combo_row("Économiseur d'écran Screen Saver :", "##screen_saver", 140.0f, s, &A::Screen_Saver_min,
+                   kScreenSaverChoices, "OFF", "Extinction automatique de l'affichage en veille");
 }
 
 void show_repeater_group(AdvancedSettings& s) {
-    khz_row("Décalage Répéteur 28 MHz (10m) :", "##offset_28m", s.FM_Repeater_Offset_28M_Hz, "Standard 10m : 100 kHz");
-    khz_row("Décalage Répéteur 50 MHz (6m) :", "##offset_50m", s.FM_Repeater_Offset_50M_Hz,
+    khz_row("Décalage Répéteur 28 MHz (10m) :", "##offset_28m", s, &A::FM_Repeater_Offset_28M_Hz, "Standard 10m : 100 kHz");
+    khz_row("Décalage Répéteur 50 MHz (6m) :", "##offset_50m", s, &A::FM_Repeater_Offset_50M_Hz,
             "Standard 6m : 500 kHz (ou 1000 kHz)");
     combo_row("Auto-Repeater FM :", "##auto_repeater", 220.0f,
               choice_caption(kAutoRepeaterChoices, s.Auto_Repeater, "OFF"), kAutoRepeaterChoices, s.Auto_Repeater,
@@ -71,9 +73,8 @@ void show_tuner_dial_group(AdvancedSettings& s) {
                "Déclenche un accord dès que le TOS est excessif en émission");
     switch_row("PTT Tune :", "ptt_tune", s.PTT_Tune, "ACTIVÉ (Accord au 1er appui PTT)", "DÉSACTIVÉ",
                "Lance l'accord ATU dès le passage en TX");
-    combo_row("Pas Dynamique Molette (Auto TS) :", "##dial_auto_ts", 180.0f,
-              choice_caption(kDialAutoTsChoices, code_as_sent(s.Dial_Auto_TS, DialAutoTsChoice::High), "LOW"),
-              kDialAutoTsChoices, s.Dial_Auto_TS, "Augmente automatiquement le pas lors des rotations rapides");
+    code_combo_row("Pas Dynamique Molette (Auto TS) :", "##dial_auto_ts", 180.0f, s, &A::Dial_Auto_TS,
+                   kDialAutoTsChoices, "LOW", "Augmente automatiquement le pas lors des rotations rapides");
 }
 
 }  // namespace varnolt

@@ -31,81 +31,85 @@ constexpr std::array<ComboChoice, 4> kAttenuatorChoices{{
     {18, "18 dB", {}},
 }};
 
+using A = AdvancedSettings;
+
 // A row whose second cell is a switch and whose third holds a captioned slider.
 template <class T>
 void switch_and_slider_row(std::string_view label, const char* switch_id, bool& on, std::string_view caption_on,
                            std::string_view caption_off, std::string_view slider_caption, const char* slider_id,
-                           T& level, const SliderRange& range, const ValueText& text) {
+                           AdvancedSettings& s, T A::* level, const SliderRange& range, const ValueText& text) {
     begin_setting_row();
     setting_label_cell(label);
     next_setting_cell();
     state_checkbox(switch_id, on, caption_on, caption_off);
     next_setting_cell();
-    captioned_slider(slider_caption, slider_id, level, range, text);
+    field_captioned_slider(slider_caption, slider_id, s, level, range, text);
 }
 
 }  // namespace
 
 void show_power_group(AdvancedSettings& s) {
-    slider_row("Puissance RF Power :", "##rf_power", s.RF_Power, kPercent, with_suffix(" %"), "0% = ~2W, 100% = 100W");
-    slider_row("Gain Microphone :", "##mic_gain", s.Mic_Gain, kPercent, with_suffix(" %"), "Ajustement de l'ALC");
+    field_slider_row("Puissance RF Power :", "##rf_power", s, &A::RF_Power, kPercent, with_suffix(" %"),
+                     "0% = ~2W, 100% = 100W");
+    field_slider_row("Gain Microphone :", "##mic_gain", s, &A::Mic_Gain, kPercent, with_suffix(" %"),
+                     "Ajustement de l'ALC");
     switch_and_slider_row("Compresseur de Parole :", "compressor_on", s.Compressor_On, "EN SERVICE", "ARRÊT",
-                          "Niveau COMP :", "##compressor_level", s.Compressor_Level, {0, 10, 1}, with_suffix(""));
-    slider_row("Gain Drive :", "##drive_gain", s.Drive_Gain, kPercent, with_suffix(" %"),
-               "Niveau d'attaque des étages préamplificateurs RF");
+                          "Niveau COMP :", "##compressor_level", s, &A::Compressor_Level, {0, 10, 1}, with_suffix(""));
+    field_slider_row("Gain Drive :", "##drive_gain", s, &A::Drive_Gain, kPercent, with_suffix(" %"),
+                     "Niveau d'attaque des étages préamplificateurs RF");
     switch_and_slider_row("Retour Monitor :", "monitor_on", s.Monitor_On, "ON", "OFF", "Niveau :", "##monitor_level",
-                          s.Monitor_Level, kPercent, with_suffix(" %"));
+                          s, &A::Monitor_Level, kPercent, with_suffix(" %"));
 }
 
 void show_vox_breakin_group(AdvancedSettings& s) {
-    switch_and_slider_row("VOX :", "vox_on", s.VOX_On, "ACTIVÉ", "DÉSACTIVÉ", "Gain :", "##vox_gain", s.VOX_Gain,
+    switch_and_slider_row("VOX :", "vox_on", s.VOX_On, "ACTIVÉ", "DÉSACTIVÉ", "Gain :", "##vox_gain", s, &A::VOX_Gain,
                           kPercent, with_suffix(" %"));
 
     begin_setting_row();
     setting_label_cell("Délai VOX Delay :");
     next_setting_cell();
-    setting_slider("##vox_delay", s.VOX_Delay_ms, {0, 2000, 50}, with_suffix(" ms"));
+    // The radio keeps the delay in tenths of a second.
+    field_slider("##vox_delay", s, &A::VOX_Delay_ms, {0, 2000, 100}, with_suffix(" ms"));
     setting_label_cell("Anti-VOX :");
     next_setting_cell();
-    setting_slider("##anti_vox", s.Anti_VOX, kPercent, with_suffix(" %"));
+    field_slider("##anti_vox", s, &A::Anti_VOX, kPercent, with_suffix(" %"));
 
     begin_setting_row();
     setting_label_cell("Break-In CW :");
     next_setting_cell();
-    const std::string_view caption =
-        choice_caption(kBreakInChoices, code_as_sent(s.CW_Break_In, BreakInMode::Full), "SEMI");
-    choice_combo("##break_in", 160.0f, caption, kBreakInChoices, s.CW_Break_In);
+    const CodeCaption caption = code_caption(s, &A::CW_Break_In, kBreakInChoices, "SEMI");
+    choice_combo("##break_in", 160.0f, caption.text, kBreakInChoices, s.CW_Break_In, caption.out_of_range);
     next_setting_cell();
-    captioned_slider("Délai Semi :", "##break_in_delay", s.CW_Break_In_Delay_ms, {0, 1000, 20}, with_suffix(" ms"));
+    field_captioned_slider("Délai Semi :", "##break_in_delay", s, &A::CW_Break_In_Delay_ms, {0, 1000, 20},
+                           with_suffix(" ms"));
 }
 
 void show_noise_group(AdvancedSettings& s) {
     switch_and_slider_row("Noise Reduction (NR) :", "nr_on", s.NR_On, "EN SERVICE", "ARRÊT", "Niveau NR (0-15) :",
-                          "##nr_level", s.NR_Level, {0, 15, 1}, with_suffix(""));
+                          "##nr_level", s, &A::NR_Level, {0, 15, 1}, with_suffix(""));
     switch_and_slider_row("Noise Blanker (NB) :", "nb_on", s.NB_On, "EN SERVICE", "ARRÊT", "Niveau NB :",
-                          "##nb_level", s.NB_Level, kPercent, with_suffix(" %"));
+                          "##nb_level", s, &A::NB_Level, kPercent, with_suffix(" %"));
     begin_setting_row();
     setting_label_cell("NB Depth / Width :");
     next_setting_cell();
-    captioned_slider("Depth :", "##nb_depth", s.NB_Depth, {1, 10, 1}, with_suffix(""));
+    field_captioned_slider("Depth :", "##nb_depth", s, &A::NB_Depth, {1, 10, 1}, with_suffix(""));
     next_setting_cell();
-    captioned_slider("Width :", "##nb_width", s.NB_Width, {1, 100, 1}, with_suffix(""));
+    field_captioned_slider("Width :", "##nb_width", s, &A::NB_Width, {1, 100, 1}, with_suffix(""));
 }
 
-void show_frontend_group(std::uint8_t& preamp, std::uint8_t& attenuator_db) {
+void show_frontend_group(AdvancedSettings& s) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Préamplificateur RF :");
     ImGui::SameLine();
-    const std::string_view preamp_caption =
-        choice_caption(kPreampChoices, code_as_sent(preamp, PreampChoice::Amp2), "OFF");
-    choice_combo("##preamp", 180.0f, preamp_caption, kPreampChoices, preamp);
+    const CodeCaption preamp = code_caption(s, &A::Preamp, kPreampChoices, "OFF");
+    choice_combo("##preamp", 180.0f, preamp.text, kPreampChoices, s.Preamp, preamp.out_of_range);
     ImGui::SameLine(0.0f, 6.0f);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     ImGui::SameLine(0.0f, 6.0f);
     ImGui::TextUnformatted("Atténuateur ATT :");
     ImGui::SameLine();
-    choice_combo("##attenuator", 110.0f, choice_caption(kAttenuatorChoices, attenuator_db, "OFF"), kAttenuatorChoices,
-                 attenuator_db);
+    choice_combo("##attenuator", 110.0f, choice_caption(kAttenuatorChoices, s.Attenuator_dB, "OFF"),
+                 kAttenuatorChoices, s.Attenuator_dB);
 }
 
 }  // namespace varnolt

@@ -12,6 +12,7 @@
 #include "civ/band_codes.hpp"
 #include "civ/band_stacks.hpp"
 #include "model/labels.hpp"
+#include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app.hpp"
 #include "ui/memory_choices.hpp"
@@ -30,16 +31,21 @@ constexpr float kLowestToneHz = 67.0f;
 constexpr float kHighestToneHz = 254.1f;
 constexpr auto kRegisterTimeLimit = 150ms;
 
-// Shown within 67.0-254.1 Hz; a stored tone outside stays as it is until the user moves the value.
+// Shown as stored, also outside 67.0-254.1 Hz; a drag starts from the nearest end, and the stored
+// tone stays as it is until the user moves or types the value.
 void show_repeater_tone(const std::string& id, std::uint16_t& tone_tenths) {
     const ImGuiID item = ImGui::GetID(id.c_str());
     const bool was_typing = ImGui::TempInputIsActive(item);
     float hz = std::clamp(static_cast<float>(tone_tenths) / 10.0f, kLowestToneHz, kHighestToneHz);
+    // The stored tone as the field's whole text (a format without a conversion is shown as it is).
+    const std::string shown = fmt::format("{:.1f} Hz", tone_tenths / 10.0);
     ImGui::SetNextItemWidth(90.0f);
-    if (ImGui::DragFloat(id.c_str(), &hz, 0.1f, kLowestToneHz, kHighestToneHz, "%.1f Hz",
-                         ImGuiSliderFlags_AlwaysClamp)) {
-        tone_tenths = static_cast<std::uint16_t>(std::clamp(std::lround(hz * 10.0f), 0L, 65535L));
-    }
+    const bool moved = out_of_range_marked(!radio_has_tone(tone_tenths), [&] {
+        return ImGui::DragFloat(id.c_str(), &hz, 0.1f, kLowestToneHz, kHighestToneHz, shown.c_str(),
+                                ImGuiSliderFlags_AlwaysClamp);
+    });
+    report_shown_text(shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (moved) tone_tenths = static_cast<std::uint16_t>(std::clamp(std::lround(hz * 10.0f), 0L, 65535L));
     if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, tone_tenths);
     if (was_typing && text_entry_cancelled(item)) tone_tenths = static_cast<std::uint16_t>(value_before_edit(item));
 }
@@ -52,7 +58,10 @@ void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8
     ImGui::TableNextColumn();
     show_row_badge(fmt::format("Stack {}", stack_register.StackIndex));
     ImGui::TableNextColumn();
-    frequency_text_field(fmt::format("##stack_freq_{}_{}", position, k).c_str(), stack_register.FrequencyHz, 115.0f);
+    out_of_range_marked(!radio_can_tune(stack_register.FrequencyHz), [&] {
+        frequency_text_field(fmt::format("##stack_freq_{}_{}", position, k).c_str(), stack_register.FrequencyHz,
+                             115.0f);
+    });
     ImGui::TableNextColumn();
     combo_box(fmt::format("##stack_mode_{}_{}", position, k), 75.0f, std::string(format_mode_label(stack_register.Mode)),
           [&] { operating_mode_choices(stack_register.Mode); });

@@ -44,15 +44,19 @@ void keep_first_characters(std::string& text, std::size_t count) {
 SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
                           const char* format, float width) {
     if (highest < lowest) std::swap(lowest, highest);
-    // The slider works on a copy brought into range, so that merely showing a stored value
-    // outside it changes nothing.
-    std::int64_t shown = std::clamp(value, lowest, highest);
+    // The slider works on a copy, so that merely showing a stored value changes nothing; its text
+    // tells the stored value even outside the range, and a move or a typed value lands inside.
+    std::int64_t shown = value;
     const ImGuiID item_id = ImGui::GetID(label);
     const bool was_typing = ImGui::TempInputIsActive(item_id);
     ImGui::SetNextItemWidth(width);
     SliderEdit edit = SliderEdit::none;
-    if (ImGui::SliderScalar(label, ImGuiDataType_S64, &shown, &lowest, &highest, format,
-                            ImGuiSliderFlags_AlwaysClamp)) {
+    const bool moved =
+        ImGui::SliderScalar(label, ImGuiDataType_S64, &shown, &lowest, &highest, format, ImGuiSliderFlags_AlwaysClamp);
+    char text[64];
+    ImFormatString(text, sizeof text, format, static_cast<long long>(shown));
+    report_shown_text(text, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (moved) {
         value = shown;
         edit = SliderEdit::moved;
     }

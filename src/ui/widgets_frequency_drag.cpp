@@ -23,11 +23,11 @@ bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) { return store_hz(hz, 
 // The text entry of the field. The toolkit's own entry of a drag value would read "+14.074"
 // as an addition to the old value; here every edit of the text is read as a frequency, and a
 // text that does not parse changes nothing.
-bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint64_t& hz, double shown_mhz,
-                  double lowest_mhz, double highest_mhz, bool empty) {
+bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint64_t& hz, double lowest_mhz,
+                  double highest_mhz, bool empty) {
     char text[64];
-    // An empty field opens empty: no frequency is offered that the record does not hold.
-    const std::string shown = empty ? std::string() : format_mhz_field(shown_mhz);
+    // The entry opens on what the record holds; an empty field opens empty.
+    const std::string shown = empty ? std::string() : format_frequency_text(hz);
     std::strncpy(text, shown.c_str(), sizeof text - 1);
     text[sizeof text - 1] = '\0';
     const ImGuiInputTextFlags flags =
@@ -61,9 +61,9 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
     ImGui::ItemSize(total, style.FramePadding.y);
     if (!ImGui::ItemAdd(total, id, &frame, ImGuiItemFlags_Inputable)) return false;
 
-    // What is stored may lie outside the range (a blank channel holds 0 Hz): it is shown at the
-    // nearest end and stays as it is until the user drags or types.
-    const double shown_mhz = std::clamp(static_cast<double>(hz) / 1'000'000.0, lowest_mhz, highest_mhz);
+    // What is stored may lie outside the range (a blank channel holds 0 Hz, a file any value): it is
+    // shown as it is and stays so until the user drags, from the nearest end, or types.
+    const double drag_start_mhz = std::clamp(static_cast<double>(hz) / 1'000'000.0, lowest_mhz, highest_mhz);
 
     // Activation as for the toolkit's drag values: a click drags; Ctrl+click, a double click,
     // tabbing or keyboard activation open the text entry.
@@ -89,14 +89,14 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
         if (text_entry) remember_value_before_edit(id, hz);
     }
     const bool empty = empty_text != nullptr;
-    if (text_entry) return edit_as_text(frame, id, label, hz, shown_mhz, lowest_mhz, highest_mhz, empty);
+    if (text_entry) return edit_as_text(frame, id, label, hz, lowest_mhz, highest_mhz, empty);
 
     const ImU32 frame_colour =
         ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg);
     ImGui::RenderNavHighlight(frame, id);
     ImGui::RenderFrame(frame.Min, frame.Max, frame_colour, true, style.FrameRounding);
 
-    double dragged_mhz = shown_mhz;
+    double dragged_mhz = drag_start_mhz;
     bool changed = false;
     if (ImGui::DragBehavior(id, ImGuiDataType_Double, &dragged_mhz, mhz_per_pixel, &lowest_mhz, &highest_mhz, "%.6f",
                             ImGuiSliderFlags_None)) {
@@ -104,7 +104,7 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
     }
 
     const bool dimmed = empty && !changed;
-    const std::string text = dimmed ? std::string(empty_text) : format_mhz_field(changed ? dragged_mhz : shown_mhz);
+    const std::string text = dimmed ? std::string(empty_text) : format_frequency_text(hz);
     if (dimmed) ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::grey));
     ImGui::RenderTextClipped(frame.Min, frame.Max, text.c_str(), nullptr, nullptr, ImVec2(0.5f, 0.5f));
     if (dimmed) ImGui::PopStyleColor();

@@ -85,6 +85,7 @@ bool frequency_text_field(const char* id, std::uint64_t& hz, float width) {
     shown.copy(buffer.data(), buffer.size() - 1);
     ImGui::SetNextItemWidth(width);
     ImGui::InputText(id, buffer.data(), buffer.size());
+    if (!was_active) report_shown_text(shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
 
     const auto entry = std::find_if(texts.begin(), texts.end(), [item](const TypedText& t) { return t.id == item; });
     if (g.ActiveId == item) {

@@ -103,7 +103,9 @@ std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t sto
                                                 const ValueText& text, float width) {
     const ImGuiID item = ImGui::GetID(id);
     const bool was_typing = ImGui::TempInputIsActive(item);
-    std::int64_t shown = std::clamp(stored, range.lowest, range.highest);
+    // Shown as stored, also outside the range (the grab then stands at the nearest end); a move or
+    // a typed value lands inside.
+    std::int64_t shown = stored;
     const std::string format = as_format(text(shown));
     ImGui::SetNextItemWidth(width > 0.0f ? width : kSliderWidth);
     // A 64-bit value: the toolkit takes a typed "+3" as the number 3, not as an addition.
@@ -121,31 +123,42 @@ std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t sto
     return was_typing || typing ? shown : snap_to_step(shown, range);
 }
 
-bool tone_slider(const char* id, std::int8_t& tone) {
-    return setting_slider(id, tone, kToneRange,
-                          [](std::int64_t value) { return format_db_field(static_cast<double>(value)); });
+bool tone_slider(const char* id, std::int8_t& tone, bool out_of_range) {
+    return setting_slider(
+        id, tone, kToneRange, [](std::int64_t value) { return format_db_field(static_cast<double>(value)); },
+        out_of_range);
 }
 
-bool khz_field(const char* id, std::uint32_t& hz) {
+bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width) {
     const ImGuiID item = ImGui::GetID(id);
     const bool was_typing = ImGui::TempInputIsActive(item);
-    const std::int64_t lowest = 0, highest = kHighestKhz;
-    std::int64_t khz = std::min<std::int64_t>(hz / 1000, highest);
-    const std::string format = as_format(fmt::format("{} kHz", khz));
-    ImGui::SetNextItemWidth(kKhzFieldWidth);
-    const bool changed =
-        ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
-    report_shown_text(item, fmt::format("{} kHz", khz), id);
+    const std::int64_t lowest = 0;
+    const std::int64_t highest = std::max<std::int64_t>(highest_khz, 0);
+    // Dragged from the nearest whole kilohertz of the range; shown as stored.
+    std::int64_t khz = static_cast<std::int64_t>(std::min<std::uint64_t>(hz / 1000, static_cast<std::uint64_t>(highest)));
+    const std::string shown = format_khz_text(hz);
+    ImGui::SetNextItemWidth(width);
+    const bool changed = ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest,
+                                           as_format(shown).c_str(), ImGuiSliderFlags_AlwaysClamp);
+    report_shown_text(item, shown, id);
     if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, hz);
     if (was_typing && text_entry_cancelled(item)) {
-        const auto before = static_cast<std::uint32_t>(value_before_edit(item));
+        const std::uint64_t before = value_before_edit(item);
         if (before == hz) return false;
         hz = before;
         return true;
     }
     if (!changed) return false;
-    hz = static_cast<std::uint32_t>(std::clamp(khz, lowest, highest) * 1000);
+    hz = static_cast<std::uint64_t>(std::clamp(khz, lowest, highest)) * 1000;
     return true;
+}
+
+bool khz_field(const char* id, std::uint32_t& hz, bool out_of_range) {
+    std::uint64_t wide = hz;
+    const bool wrote =
+        out_of_range_marked(out_of_range, [&] { return khz_drag_field(id, wide, kHighestKhz, kKhzFieldWidth); });
+    if (wrote) hz = static_cast<std::uint32_t>(wide);
+    return wrote;
 }
 
 bool write_hint_button(const char* label, bool enabled, std::string_view hint) {
@@ -192,22 +205,28 @@ bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value) {
     return picked;
 }
 
-bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries) {
+bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries,
+                   bool out_of_range) {
     const std::string closed(caption);
     const ImGuiID item = ImGui::GetID(id);
     ImGui::SetNextItemWidth(width);
     // Tall enough for the longest list (the 14 key actions) without scrolling.
+    push_out_of_range_colour(out_of_range);
     const bool open = ImGui::BeginCombo(id, closed.c_str(), ImGuiComboFlags_HeightLarge);
+    pop_out_of_range_colour(out_of_range);
     report_shown_text(item, closed, id);
-    if (!open) return false;
+    if (!open) {
+        show_out_of_range_hint(out_of_range);
+        return false;
+    }
     const bool picked = entries();
     ImGui::EndCombo();
     return picked;
 }
 
 bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
-                        std::uint32_t& value) {
-    return entries_combo(id, width, caption, [&] { return combo_choices(choices, value); });
+                        std::uint32_t& value, bool out_of_range) {
+    return entries_combo(id, width, caption, [&] { return combo_choices(choices, value); }, out_of_range);
 }
 
 }  // namespace varnolt

@@ -48,40 +48,43 @@ ValueText with_suffix(std::string_view suffix);
 // The nearest value of lowest + k × step within the range; both ends stay reachable.
 std::int64_t snap_to_step(std::int64_t value, const SliderRange& range);
 
-// The slider over `stored` brought into the range. Returns the value to store when the user
-// changed it: a dragged value is brought to a step, a typed one is kept as typed (within the
-// range); Escape after typing gives back the value held before the entry.
+// The slider over `stored`, whose text tells the stored value also outside the range. Returns the
+// value to store when the user changed it: a dragged value is brought to a step, a typed one is
+// kept as typed (within the range); Escape after typing gives back the value held before the entry.
 std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t stored, const SliderRange& range,
                                                 const ValueText& text, float width = 0.0f);
 
+// The sliders below take whether the write would refuse the stored value: it is then marked as a
+// value the radio cannot hold.
 template <class T>
-bool setting_slider(const char* id, T& field, const SliderRange& range, const ValueText& text,
+bool setting_slider(const char* id, T& field, const SliderRange& range, const ValueText& text, bool out_of_range,
                     float width = 0.0f) {
-    const auto edited = edit_setting_slider(id, static_cast<std::int64_t>(field), range, text, width);
+    const auto edited = out_of_range_marked(out_of_range, [&] {
+        return edit_setting_slider(id, static_cast<std::int64_t>(field), range, text, width);
+    });
     if (!edited) return false;
     field = static_cast<T>(*edited);
     return true;
 }
 
 // A tone control: -5 … +5 dB in steps of 1, written by format_db_field.
-bool tone_slider(const char* id, std::int8_t& tone);
+bool tone_slider(const char* id, std::int8_t& tone, bool out_of_range);
 
 // A label and a slider side by side in one cell.
 template <class T>
 bool captioned_slider(std::string_view caption, const char* id, T& field, const SliderRange& range,
-                      const ValueText& text) {
+                      const ValueText& text, bool out_of_range) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(caption.data(), caption.data() + caption.size());
     ImGui::SameLine();
-    return setting_slider(id, field, range, text);
+    return setting_slider(id, field, range, text, out_of_range);
 }
 
 // ---- Kilohertz field ------------------------------------------------------------------------
 
-// A drag field over the whole kilohertz of an offset held in hertz, 0 … 9999 kHz, 10 kHz per
-// pixel. Stores kHz × 1000 only when the user changes the number; a remainder below 1 kHz and
-// an offset above the range stay as they are until then.
-bool khz_field(const char* id, std::uint32_t& hz);
+// khz_drag_field over 0 … 9999 kHz, 120 wide, for an offset held in 32 bits; marked when the
+// write would refuse the stored offset.
+bool khz_field(const char* id, std::uint32_t& hz, bool out_of_range);
 
 // ---- Switch -------------------------------------------------------------------------------
 
@@ -103,18 +106,20 @@ std::string_view choice_caption(std::span<const ComboChoice> choices, std::uint3
 bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value);
 
 // A combo box `width` wide showing `caption` closed, whose open list `entries` draws; true when
-// `entries` reports a pick.
-bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries);
+// `entries` reports a pick. With `out_of_range`, the closed caption is marked as a value the radio
+// cannot hold.
+bool entries_combo(const char* id, float width, std::string_view caption, const std::function<bool()>& entries,
+                   bool out_of_range = false);
 
 // A combo box `width` wide showing `caption` closed; picking an entry stores its value.
 bool choice_combo_value(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
-                        std::uint32_t& value);
+                        std::uint32_t& value, bool out_of_range = false);
 
 template <class T>
 bool choice_combo(const char* id, float width, std::string_view caption, std::span<const ComboChoice> choices,
-                  T& field) {
+                  T& field, bool out_of_range = false) {
     std::uint32_t value = static_cast<std::uint32_t>(field);
-    if (!choice_combo_value(id, width, caption, choices, value)) return false;
+    if (!choice_combo_value(id, width, caption, choices, value, out_of_range)) return false;
     field = static_cast<T>(value);
     return true;
 }
@@ -134,11 +139,11 @@ bool write_hint_button(const char* label, bool enabled, std::string_view hint);
 
 template <class T>
 void slider_row(std::string_view label, const char* id, T& field, const SliderRange& range, const ValueText& text,
-                std::string_view note) {
+                bool out_of_range, std::string_view note) {
     begin_setting_row();
     setting_label_cell(label);
     next_setting_cell();
-    setting_slider(id, field, range, text);
+    setting_slider(id, field, range, text, out_of_range);
     setting_note_cell(note);
 }
 
@@ -147,11 +152,11 @@ void switch_row(std::string_view label, const char* id, bool& on, std::string_vi
 
 template <class T>
 void combo_row(std::string_view label, const char* id, float width, std::string_view caption,
-               std::span<const ComboChoice> choices, T& field, std::string_view note) {
+               std::span<const ComboChoice> choices, T& field, std::string_view note, bool out_of_range = false) {
     begin_setting_row();
     setting_label_cell(label);
     next_setting_cell();
-    choice_combo(id, width, caption, choices, field);
+    choice_combo(id, width, caption, choices, field, out_of_range);
     setting_note_cell(note);
 }
 

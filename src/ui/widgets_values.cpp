@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "model/radio_limits.hpp"
 #include "ui/mod.hpp"
 
 namespace varnolt {
@@ -32,6 +35,17 @@ std::uint32_t hz_slider_step(std::uint32_t highest_hz) {
     if (highest_hz > 5000) return 1000;
     if (highest_hz > 3000) return 100;
     return 50;
+}
+
+std::uint32_t dsp_slider_width(DspMode mode, std::uint32_t value, std::uint32_t lowest_hz, std::uint32_t highest_hz) {
+    const std::uint32_t lowest = std::min(lowest_hz, highest_hz);
+    const std::uint32_t highest = std::max(lowest_hz, highest_hz);
+    const std::uint32_t held = std::clamp(value, lowest, highest);
+    if (mode != DspMode::FM) return std::clamp(nearest_dsp_width(mode, held), lowest, highest);
+    if (held == lowest || held == highest) return held;
+    const std::uint32_t step = hz_slider_step(highest);
+    const std::uint64_t snapped = (static_cast<std::uint64_t>(held) + step / 2) / step * step;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(snapped, lowest, highest));
 }
 
 std::string format_width_hz(std::uint32_t width_hz) {

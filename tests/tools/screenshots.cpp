@@ -105,6 +105,36 @@ void shoot_every_view(Shooter& shooter, App& app) {
     }
 }
 
+// Values a file may hold that the radio cannot, on every screen that shows one: drawn as stored,
+// in red.
+void shoot_values_out_of_range(Shooter& shooter, App& app) {
+    app.memories[4].FrequencyHz = 145'500'000;
+    app.memories[5].Name = "Nom bien trop long";
+    app.memories[6].Duplex = DuplexMode::Plus;
+    app.memories[6].OffsetHz = 70'000'000;
+    app.memories[7].ToneMode = ToneMode::Tone;
+    app.memories[7].ToneHz = 1234;
+    app.band_stacks[0].registers[0].FrequencyHz = 145'500'000;
+    app.band_stacks[0].registers[1].RepeaterToneHz = 3000;
+    app.band_edges[0].UpperHz = 90'000'000;
+    app.scope_bands[0].edges[0].UpperHz = 2'345'678;
+    app.dsp_filter_sets[static_cast<std::size_t>(DspMode::RTTY)].FIL2_Hz = 550;
+    app.dsp_filter_sets[static_cast<std::size_t>(DspMode::SSB)].FIL1_Hz = 5000;
+    app.advanced.VOX_Delay_ms = 250;
+    app.advanced.RF_Power = 150;
+    app.advanced.CW_Break_In = 7;
+    for (const testing::ScreenView& view : testing::every_screen_view()) {
+        const bool shows_one = view.tab == Tab::Memories || view.tab == Tab::BandStacking ||
+                               view.tab == Tab::BandEdges || view.tab == Tab::Bandscope ||
+                               view.tab == Tab::DspFilters ||
+                               (view.tab == Tab::SetMode && view.category == SetModeCategories::TxVox);
+        if (!shows_one) continue;
+        testing::show_view(app, view);
+        shooter.shoot(fmt::format("15_out_of_range_{}", view.name));
+    }
+    load_factory_configuration(app);
+}
+
 // A radio that answers 30 ms late, as a slow link does, so that the dump is seen running.
 void shoot_a_dump(Shooter& shooter, App& app) {
     testing::RadioSimulator radio;
@@ -158,6 +188,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         Shooter shooter(window, app, context, folder);
         shooter.draw_frames(3);
         shoot_every_view(shooter, app);
+        shoot_values_out_of_range(shooter, app);
         shoot_a_dump(shooter, app);
         use_ui_fonts(nullptr);
     }

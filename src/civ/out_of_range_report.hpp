@@ -1,0 +1,27 @@
+#pragma once
+// What a configuration holds that the radio cannot: for each block the writers check, how many of
+// its values they would refuse to send, and the first of them. The import names them in the
+// journal; the values stay as they are.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_engine.hpp"
+
+namespace varnolt {
+
+struct OutOfRangeBlock {
+    std::string_view block;  // "Mémoires"
+    std::size_t count = 0;   // the items the writers would refuse
+    std::string first;       // "canal 05 : fréquence 145 500 000 Hz"
+    bool operator==(const OutOfRangeBlock&) const = default;
+};
+
+// The blocks holding at least one such value, in the order of the file's sections: memories, band
+// edges, CW memories, bandscope edges, DSP widths, Set Mode, band stacks, RTTY decoder. Each item
+// (channel, slot, register, setting…) counts once, with the first value the writer would name.
+std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config);
+
+}  // namespace varnolt
