@@ -15,6 +15,7 @@
 
 #include "civ/jobs.hpp"
 #include "civ/worker_messages.hpp"
+#include "model/journal_filter.hpp"
 #include "model/records.hpp"
 #include "platform/gui_application.hpp"
 #include "serial_port/enumeration.hpp"
@@ -104,6 +105,8 @@ struct App {
     std::vector<BandStack> band_stacks;
     ConfigMetadata metadata;
     std::vector<LogEntry> journal;
+    // The entries the journal view shows for journal_filter, kept between frames.
+    FilteredJournal journal_view;
     std::optional<std::uint64_t> last_latency_ms;
     AdvancedSettings advanced;
     DspFilterSets dsp_filter_sets{};

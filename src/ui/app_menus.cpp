@@ -115,7 +115,7 @@ void show_operations_menu(App& app) {
     if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready)) start_full_dump(app);
     if (ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready)) start_full_restore(app);
     ImGui::Separator();
-    if (ImGui::MenuItem("🧹 Vider le journal de communication")) app.journal.clear();
+    if (ImGui::MenuItem("🧹 Vider le journal de communication")) clear_journal(app.journal, app.journal_view);
 }
 
 void show_help_menu(bool& show_about, bool& show_protocol) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
@@ -244,9 +245,10 @@ void show_journal_row(const LogEntry& entry);
 float journal_row_height();
 float journal_list_height(std::size_t rows);
 
-// One row per entry in the order given, or "Aucun événement enregistré." when there is none.
-// Only the rows inside the current window's view are laid out; the others keep their space.
-void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
+// One row per entry of `journal` at the positions `shown`, in that order, or "Aucun événement
+// enregistré." when there is none. Only the rows inside the current window's view are laid out;
+// the others keep their space.
+void show_journal_list(const std::vector<LogEntry>& journal, std::span<const std::size_t> shown);
 
 // ---- Choices -----------------------------------------------------------------------------
 
