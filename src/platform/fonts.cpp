@@ -19,20 +19,23 @@
 namespace varnolt {
 namespace {
 
-// Whole blocks for text and the small symbol blocks; the emoji planes only by the code points that
-// the user interface shows, to keep the atlas small. U+FE0F is a custom glyph.
+// Whole blocks for the text that is typed or read from the radio and from files; the symbols and
+// emoji only by the code points that the program's texts show (each one baked costs start-up time
+// in every face and size). U+FE0F is a custom glyph.
 constexpr ImWchar glyph_ranges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
     0x0100, 0x017F,  // Latin Extended-A
     0x2000, 0x206F,  // General Punctuation
     0x20A0, 0x20BF,  // Currency Symbols
-    0x2100, 0x214F,  // Letterlike Symbols
-    0x2190, 0x21FF,  // Arrows
-    0x2200, 0x22FF,  // Mathematical Operators
-    0x2300, 0x23FF,  // Miscellaneous Technical
-    0x25A0, 0x25FF,  // Geometric Shapes
-    0x2600, 0x26FF,  // Miscellaneous Symbols
-    0x2700, 0x27BF,  // Dingbats
+    0x2139, 0x2139,                      // ℹ
+    0x2190, 0x2190, 0x2192, 0x2192,      // ← →
+    0x2212, 0x2212, 0x221A, 0x221A,      // − √
+    0x2248, 0x2248, 0x2260, 0x2260, 0x2264, 0x2265,  // ≈ ≠ ≤ ≥
+    0x23F3, 0x23F3, 0x23F9, 0x23F9,      // ⏳ ⏹
+    0x25B6, 0x25B6, 0x25CB, 0x25CB, 0x25CF, 0x25CF,  // ▶ ○ ●
+    0x2699, 0x2699, 0x26A0, 0x26A1,      // ⚙ ⚠ ⚡
+    0x2709, 0x2709, 0x2713, 0x2713, 0x2716, 0x2716,  // ✉ ✓ ✖
+    0x274C, 0x274C, 0x2753, 0x2753,      // ❌ ❓
     0x1F1EB, 0x1F1EB, 0x1F1F7, 0x1F1F7,  // 🇫🇷
     0x1F30D, 0x1F310,                    // 🌍🌎🌏🌐
     0x1F399, 0x1F39B,                    // 🎙🎚🎛
