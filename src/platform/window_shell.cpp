@@ -6,6 +6,7 @@
 #include "platform/frame_settling.hpp"
 #include "platform/logger.hpp"
 #include "platform/path_text.hpp"
+#include "platform/settings_save.hpp"
 #include "platform/startup_phases.hpp"
 #include "platform/window_geometry.hpp"
 #include "platform/window_icon.hpp"
@@ -206,37 +207,6 @@ std::optional<double> caret_change_after_frame(const ImGuiContext& toolkit, doub
     if (toolkit.ActiveId == 0 || toolkit.InputTextState.ID != toolkit.ActiveId) return std::nullopt;
     return next_caret_change(toolkit.InputTextState.CursorAnim, seconds_since_input);
 }
-
-// The toolkit saves its settings (ini file) in a frame, once their timer has run down over the
-// frames' times; between frames the shell saves them itself when that time has come, so that an
-// idle window needs no frame for it.
-class SettingsSave {
-public:
-    // After a frame or a wait: notes when settings just marked as changed are due.
-    void follow(const ImGuiContext& toolkit, double now) {
-        if (toolkit.SettingsDirtyTimer <= 0.0f) {
-            pending_ = false;
-        } else if (!pending_) {
-            pending_ = true;
-            due_at_ = now + toolkit.SettingsDirtyTimer;
-        }
-    }
-    std::optional<double> seconds_left(double now) const {
-        if (!pending_) return std::nullopt;
-        return std::max(0.0, due_at_ - now);
-    }
-    void save_when_due(ImGuiContext& toolkit, double now) {
-        follow(toolkit, now);  // a window moved or resized between frames marks them too
-        if (!pending_ || now < due_at_) return;
-        if (toolkit.IO.IniFilename != nullptr) ImGui::SaveIniSettingsToDisk(toolkit.IO.IniFilename);
-        toolkit.SettingsDirtyTimer = 0.0f;
-        pending_ = false;
-    }
-
-private:
-    bool pending_ = false;
-    double due_at_ = 0.0;  // glfwGetTime() at which the settings are saved
-};
 
 float primary_monitor_scale() {
     float scale = 1.0f;
