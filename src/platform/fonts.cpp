@@ -119,13 +119,20 @@ std::optional<std::vector<unsigned char>> load(const std::optional<std::filesyst
     return bytes;
 }
 
+// The atlas reads the font bytes where they lie instead of copying them for each face and size
+// (tens of megabytes at every start): marked as its own so that it does not copy them, they are
+// handed back (release_font_bytes) before the atlas would free them.
 ImFontConfig font_config(float size_pixels, bool merge) {
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
+    config.FontDataOwnedByAtlas = true;
     config.SizePixels = size_pixels;
     config.MergeMode = merge;
     config.PixelSnapH = true;
     return config;
+}
+
+void release_font_bytes(ImFontAtlas& atlas) {
+    for (ImFontConfig& config : atlas.ConfigData) config.FontDataOwnedByAtlas = false;
 }
 
 struct PendingGlyph {
@@ -292,7 +299,9 @@ FontSet build_font_atlas(ImFontAtlas& atlas, const FontFiles& files, float scale
         pending.insert(pending.end(), glyphs.begin(), glyphs.end());
         set.fonts[i] = font;
     }
-    if (!atlas.Build()) {
+    const bool built = atlas.Build();
+    release_font_bytes(atlas);
+    if (!built) {
         logger->warn("Les polices système n'ont pas pu être préparées : police intégrée de l'interface");
         return build_builtin_font(atlas, scale);
     }
