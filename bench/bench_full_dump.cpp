@@ -1,17 +1,17 @@
 // The full dump through a pseudo-terminal against a radio that answers at once, on the real clock:
-// the measured time next to its floor, the sum of the fixed pauses the dump takes.
+// the measured time next to its floor, the sum of the fixed pauses the dump takes. A dump that
+// reports a failure prints it instead of a time.
 
 #include <chrono>
-#include <numeric>
 
 #include <benchmark/benchmark.h>
 
 #include "civ/full_dump.hpp"
+#include "job_outcome.hpp"
 #include "pty_port.hpp"
+#include "radio_floor.hpp"
 #include "support/fake_port.hpp"
 #include "support/pty_link.hpp"
-#include "support/radio_simulator.hpp"
-#include "support/transfer_fixtures.hpp"
 
 #ifndef _WIN32
 
@@ -20,30 +20,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-testing::RadioSimulator instant_radio() {
-    testing::RadioSimulator radio;
-    testing::fill_radio(radio.state);
-    radio.options.latency = 0ms;
-    return radio;
-}
-
 // The same dump on fake time against the same radio: every pause it takes, and nothing else, since
 // the fake port answers without time passing.
 double floor_seconds() {
     testing::FakeTime time;
-    testing::RadioSimulator radio = instant_radio();
+    testing::RadioSimulator radio = bench::filled_radio(0ms);
     auto port = std::make_unique<testing::FakePort>(time.clock);
     port->connect(radio);
     auto [sender, receiver] = make_channel<WorkerMessage>();
     run_full_dump_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
-    const auto sleeps = time.clock.sleeps();
-    const auto total = std::accumulate(sleeps.begin(), sleeps.end(), std::chrono::milliseconds{0});
-    return std::chrono::duration<double>(total).count();
+    return bench::floor_of_run(time.clock, radio, 0ms).seconds;
 }
 
 void BM_FullDumpThroughPty(benchmark::State& state) {
     const double floor = floor_seconds();
-    testing::PtyLink link(instant_radio());
+    testing::PtyLink link(bench::filled_radio(0ms));
     SerialPortHandle port = open_pty_port(state, link);
     if (!port) return;
     double measured = 0.0;
@@ -52,15 +43,15 @@ void BM_FullDumpThroughPty(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         run_full_dump_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
         measured += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Take the port back from the final message for the next run.
-        for (;;) {
-            auto next = receiver.try_recv();
-            auto* message = std::get_if<WorkerMessage>(&next);
-            if (message == nullptr) break;
-            if (auto* done = std::get_if<WorkerMessage::DumpComplete>(&message->content)) port = std::move(done->port);
+        // The port comes back in the final message, for the next run.
+        bench::JobOutcome outcome = bench::take_job_outcome(receiver);
+        if (outcome.failure) {
+            state.SkipWithError(outcome.failure->c_str());
+            return;
         }
+        port = std::move(outcome.port);
         if (!port) {
-            state.SkipWithError("le dump n'a pas rendu le port");
+            state.SkipWithError("the dump did not hand the port back");
             return;
         }
     }

@@ -25,6 +25,8 @@ const char* const program_texts[] = {
     "Transfert CI-V en cours : ",
     "○ Liaison série déconnectée (Sélectionnez un port COM)",
     "FIL 3 (Étroit)",
+    // Typed by the user or read from a file: Latin letters with their accents, punctuation, currency.
+    "Ł ł Ş ğ ß ñ ø å Ő ű ĳ ¿ ¡ ° ± µ ‰ ‹ › „ ‚ † ¥ £ ₽",
 };
 
 class ProgramFonts : public ::testing::Test {

@@ -1,5 +1,5 @@
-// Every text that the user interface's sources hold is drawn without a '?' glyph, in every baked
-// font: a new emoji or accented letter that the fonts lack fails here rather than on screen.
+// Every text that the program's sources hold is drawn without a '?' glyph, in every baked font:
+// a new emoji or accented letter that the fonts lack fails here rather than on screen.
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,11 @@ std::vector<std::string> string_literals(const std::string& source) {
     return found;
 }
 
-std::vector<Literal> ui_literals() {
-    const std::filesystem::path folder = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / ".." / ".." / "src" / "ui";
+// Every source of the program: the journal shows the radio exchanges' and the file's texts too.
+std::vector<Literal> program_literals() {
+    const std::filesystem::path folder = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / ".." / ".." / "src";
     std::vector<Literal> literals;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const auto extension = entry.path().extension();
         if (extension != ".cpp" && extension != ".hpp") continue;
         std::ifstream in(entry.path(), std::ios::binary);
@@ -79,7 +80,7 @@ TEST(SourceLiterals, ReadsStringsAndSkipsCommentsAndCharacters) {
 TEST(SourceLiterals, EveryUserInterfaceTextHasItsGlyphsInEveryBakedFont) {
     const FontSet& fonts = shared_test_fonts();
     ASSERT_TRUE(fonts.system_fonts) << "DejaVu Sans and Symbola are needed (fonts-dejavu-core, fonts-symbola)";
-    const std::vector<Literal> literals = ui_literals();
+    const std::vector<Literal> literals = program_literals();
     ASSERT_GT(literals.size(), 100u);
     for (std::size_t i = 0; i < baked_fonts.size(); ++i) {
         for (const Literal& literal : literals) {

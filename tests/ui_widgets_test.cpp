@@ -406,8 +406,8 @@ TEST_F(BaudRateChoices, SixEntriesInOrderAChoiceWritesAtOnce) {
 }
 
 TEST_F(JournalList, EmptySelectionShowsOnlyTheNotice) {
-    std::vector<std::reference_wrapper<const LogEntry>> entries;
-    UiDriver driver{in_window([&] { show_journal_list(entries); })};
+    const std::vector<LogEntry> journal{{"10:00:00.001", "Timeout CI-V", LogKind::Err}};
+    UiDriver driver{in_window([&] { show_journal_list(journal, {}); })};
     driver.run_frames(2);
     std::vector<std::string> labels;
     for (const UiItem& item : driver.items()) {
@@ -421,14 +421,16 @@ TEST_F(JournalList, EmptySelectionShowsOnlyTheNotice) {
 }
 
 TEST_F(JournalList, OneRowPerEntryInTheOrderGiven) {
-    const LogEntry first{"10:00:00.001", "Timeout CI-V", LogKind::Err};
-    const LogEntry second{"10:00:00.002", "Port série déconnecté.", LogKind::Info};
-    const LogEntry third{"10:00:00.003", "", LogKind::Warn};
-    std::vector<std::reference_wrapper<const LogEntry>> entries{second, first, third};
-    UiDriver driver{in_window([&] { show_journal_list(entries); })};
+    const std::vector<LogEntry> journal{{"10:00:00.001", "Timeout CI-V", LogKind::Err},
+                                        {"10:00:00.002", "Port série déconnecté.", LogKind::Info},
+                                        {"10:00:00.003", "", LogKind::Warn},
+                                        {"10:00:00.004", "Non montrée", LogKind::Info}};
+    const std::vector<std::size_t> shown{1, 0, 2};
+    UiDriver driver{in_window([&] { show_journal_list(journal, shown); })};
     driver.run_frames(2);
 
     EXPECT_FALSE(driver.find("Aucun événement enregistré."));
+    EXPECT_FALSE(driver.find("Non montrée"));
     const auto row_of = [&](const char* text) {
         const auto item = driver.find(text);
         EXPECT_TRUE(item) << text << "\n" << driver.describe_items();

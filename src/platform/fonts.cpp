@@ -19,20 +19,23 @@
 namespace varnolt {
 namespace {
 
-// Whole blocks for text and the small symbol blocks; the emoji planes only by the code points that
-// the user interface shows, to keep the atlas small. U+FE0F is a custom glyph.
+// Whole blocks for the text that is typed or read from the radio and from files; the symbols and
+// emoji only by the code points that the program's texts show (each one baked costs start-up time
+// in every face and size). U+FE0F is a custom glyph.
 constexpr ImWchar glyph_ranges[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
     0x0100, 0x017F,  // Latin Extended-A
     0x2000, 0x206F,  // General Punctuation
     0x20A0, 0x20BF,  // Currency Symbols
-    0x2100, 0x214F,  // Letterlike Symbols
-    0x2190, 0x21FF,  // Arrows
-    0x2200, 0x22FF,  // Mathematical Operators
-    0x2300, 0x23FF,  // Miscellaneous Technical
-    0x25A0, 0x25FF,  // Geometric Shapes
-    0x2600, 0x26FF,  // Miscellaneous Symbols
-    0x2700, 0x27BF,  // Dingbats
+    0x2139, 0x2139,                      // ℹ
+    0x2190, 0x2190, 0x2192, 0x2192,      // ← →
+    0x2212, 0x2212, 0x221A, 0x221A,      // − √
+    0x2248, 0x2248, 0x2260, 0x2260, 0x2264, 0x2265,  // ≈ ≠ ≤ ≥
+    0x23F3, 0x23F3, 0x23F9, 0x23F9,      // ⏳ ⏹
+    0x25B6, 0x25B6, 0x25CB, 0x25CB, 0x25CF, 0x25CF,  // ▶ ○ ●
+    0x2699, 0x2699, 0x26A0, 0x26A1,      // ⚙ ⚠ ⚡
+    0x2709, 0x2709, 0x2713, 0x2713, 0x2716, 0x2716,  // ✉ ✓ ✖
+    0x274C, 0x274C, 0x2753, 0x2753,      // ❌ ❓
     0x1F1EB, 0x1F1EB, 0x1F1F7, 0x1F1F7,  // 🇫🇷
     0x1F30D, 0x1F310,                    // 🌍🌎🌏🌐
     0x1F399, 0x1F39B,                    // 🎙🎚🎛
@@ -116,13 +119,20 @@ std::optional<std::vector<unsigned char>> load(const std::optional<std::filesyst
     return bytes;
 }
 
+// The atlas reads the font bytes where they lie instead of copying them for each face and size
+// (tens of megabytes at every start): marked as its own so that it does not copy them, they are
+// handed back (release_font_bytes) before the atlas would free them.
 ImFontConfig font_config(float size_pixels, bool merge) {
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
+    config.FontDataOwnedByAtlas = true;
     config.SizePixels = size_pixels;
     config.MergeMode = merge;
     config.PixelSnapH = true;
     return config;
+}
+
+void release_font_bytes(ImFontAtlas& atlas) {
+    for (ImFontConfig& config : atlas.ConfigData) config.FontDataOwnedByAtlas = false;
 }
 
 struct PendingGlyph {
@@ -289,7 +299,9 @@ FontSet build_font_atlas(ImFontAtlas& atlas, const FontFiles& files, float scale
         pending.insert(pending.end(), glyphs.begin(), glyphs.end());
         set.fonts[i] = font;
     }
-    if (!atlas.Build()) {
+    const bool built = atlas.Build();
+    release_font_bytes(atlas);
+    if (!built) {
         logger->warn("Les polices système n'ont pas pu être préparées : police intégrée de l'interface");
         return build_builtin_font(atlas, scale);
     }

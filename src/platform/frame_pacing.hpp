@@ -2,8 +2,11 @@
 // When the shell draws. After input, frame after frame until the toolkit has settled (an
 // auto-resizing window at its size, a pop-up closed), at most 60 frames a second whatever the
 // display's vertical sync does. While only a job asks (its repaint requests, its worker's
-// messages), at most 15 frames a second. Otherwise not at all, so that an idle program uses no
-// processor time.
+// messages), at most 12 frames a second. While a text field is edited, one frame each time its
+// caret shows or hides, for a few seconds after the last input. Otherwise not at all, so that an
+// idle program uses no processor time.
+
+#include <optional>
 
 namespace varnolt {
 
@@ -20,8 +23,20 @@ inline constexpr int most_frames_after_input = 30;
 // has settled once it has drawn this many and measures no window.
 inline constexpr int frames_after_input_during_job = 4;
 
+// The toolkit's text caret blinks with this period, shown for the first part of it.
+inline constexpr double caret_blink_period = 1.2;
+inline constexpr double caret_shown_part = 0.8;
+// As on the user's desktop, the caret stops blinking (and stays shown) this long after the last
+// input.
+inline constexpr double caret_blink_seconds = 5.0;
+
+// Seconds from now until the caret of the text field being edited next shows or hides, given the
+// toolkit's blink clock (`cursor_anim`: shown while not above 0, then blinking) and the seconds
+// since the last input; none when it will stay as it is.
+std::optional<double> next_caret_change(double cursor_anim, double seconds_since_input);
+
 struct FrameWait {
-    double seconds = 0.0;
+    double seconds = 0.0;  // infinite: until an event comes
     // Sleep through events (a frame is due at the end anyway), rather than wait for them.
     bool sleep_through_events = false;
 };
@@ -30,10 +45,11 @@ struct FramePacing {
     int frames_after_input = most_frames_after_input;  // frames still to draw at input rate
     int frames_since_input = 0;
     bool message_waiting = false;  // a worker's message arrived since the last frame
+    // Seconds after the last frame when the caret of the edited text field next changes.
+    std::optional<double> caret_change;
 
     // How the loop waits before its next frame: `job_asks` when the last frame asked for another.
-    FrameWait next_wait(bool job_asks, bool text_cursor_shown, double autosave_seconds,
-                        double seconds_since_last_frame) const;
+    FrameWait next_wait(bool job_asks, double seconds_since_last_frame) const;
     // Whether a frame is due now that the wait has ended.
     bool frame_due(bool job_asks, double seconds_since_last_frame) const;
 

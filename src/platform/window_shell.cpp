@@ -6,6 +6,8 @@
 #include "platform/frame_settling.hpp"
 #include "platform/logger.hpp"
 #include "platform/path_text.hpp"
+#include "platform/settings_save.hpp"
+#include "platform/startup_phases.hpp"
 #include "platform/window_geometry.hpp"
 #include "platform/window_icon.hpp"
 
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -212,6 +215,36 @@ void draw_frame(GLFWwindow* window, GuiApplication& app, ShellContext& context) 
     glfwSwapBuffers(window);
 }
 
+// Waits as the pacing asks, or less when the settings are to be saved sooner.
+void wait_for_events(const FrameWait& wait, std::optional<double> until_save) {
+    if (wait.sleep_through_events) {
+        // A frame is due at the end whatever happens meanwhile: events wait in their queue.
+        if (wait.seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait.seconds));
+        glfwPollEvents();
+        return;
+    }
+    const double seconds = until_save ? std::min(wait.seconds, *until_save) : wait.seconds;
+    if (std::isinf(seconds)) {
+        glfwWaitEvents();
+    } else if (seconds > 0.0) {
+        glfwWaitEventsTimeout(seconds);
+    } else {
+        glfwPollEvents();
+    }
+}
+
+// The caret of the text field being edited, if any: when it next shows or hides.
+std::optional<double> caret_change_after_frame(const ImGuiContext& toolkit, double seconds_since_input) {
+    if (toolkit.ActiveId == 0 || toolkit.InputTextState.ID != toolkit.ActiveId) return std::nullopt;
+    return next_caret_change(toolkit.InputTextState.CursorAnim, seconds_since_input);
+}
+
+float primary_monitor_scale() {
+    float scale = 1.0f;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) glfwGetMonitorContentScale(monitor, &scale, nullptr);
+    return scale >= 0.5f && scale <= 8.0f ? scale : 1.0f;
+}
+
 [[noreturn]] void end_process(GLFWwindow* window, ShellState& state, std::unique_ptr<GuiApplication> app) {
     capture_geometry(window, state.geometry);
     if (!state.ini_path.empty()) ImGui::SaveIniSettingsToDisk(state.ini_path.c_str());
@@ -232,12 +265,42 @@ void wake_gui_loop() {
 }
 
 int run_gui(const WindowOptions& options, const AppFactory& create_app) {
+    StartupPhases phases;
+    phases.done("journal installé");
     glfwSetErrorCallback(&on_glfw_error);
     if (!glfwInit()) return start_failed(with_glfw_error("impossible d'initialiser GLFW"));
+    phases.done("GLFW initialisé");
 
-    // The toolkit's context comes first: its ini holds the window geometry to restore.
+    // The fonts are baked on a thread of their own while the window and its OpenGL context are
+    // made, each of which takes tens of milliseconds; at the primary monitor's scale, the window's
+    // own as a rule. The toolkit's context waits for them: its allocations are counted in it.
+    const float expected_scale = primary_monitor_scale();
+    ImFontAtlas atlas;
+    FontSet fonts;
+    std::jthread baking([&atlas, &fonts, &phases, expected_scale] {
+        const auto start = std::chrono::steady_clock::now();
+        fonts = build_font_atlas(atlas, find_system_fonts(), expected_scale);
+        phases.done_elsewhere("polices préparées pendant la création de la fenêtre", start);
+    });
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    if (window == nullptr) return start_failed(with_glfw_error("impossible de créer la fenêtre OpenGL 3"));
+    phases.done("fenêtre et contexte OpenGL créés");
+
+    float scale = 1.0f;
+    glfwGetWindowContentScale(window, &scale, nullptr);
+    if (!(scale >= 0.5f && scale <= 8.0f)) scale = 1.0f;
+    baking.join();
+    if (scale != expected_scale) fonts = build_font_atlas(atlas, find_system_fonts(), scale);
+    phases.done("attente des polices");
+
+    // The toolkit's ini holds the window geometry to restore.
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(&atlas);
     ImGuiIO& io = ImGui::GetIO();
     static ShellState state;
     register_window_geometry(*ImGui::GetCurrentContext(), state.geometry);
@@ -246,18 +309,9 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
         state.ini_path = path_text(*folder / "imgui.ini");
         ImGui::LoadIniSettingsFromDisk(state.ini_path.c_str());
     }
-
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-    GLFWwindow* window = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-    if (window == nullptr) return start_failed(with_glfw_error("impossible de créer la fenêtre OpenGL 3"));
     glfwSetWindowUserPointer(window, &state);
+    phases.done("état de l'interface chargé");
 
-    float scale = 1.0f;
-    glfwGetWindowContentScale(window, &scale, nullptr);
-    if (!(scale >= 0.5f && scale <= 8.0f)) scale = 1.0f;
     const WindowSize minimum{static_cast<int>(std::lround(options.min_width * scale)),
                              static_cast<int>(std::lround(options.min_height * scale))};
     glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
@@ -278,7 +332,6 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     const bool coordinates_in_points = window_width > 0 && framebuffer_width > window_width;
     ImGui::StyleColorsDark();
     if (!coordinates_in_points) ImGui::GetStyle().ScaleAllSizes(scale);
-    const FontSet fonts = build_font_atlas(*io.Fonts, find_system_fonts(), scale);
     if (coordinates_in_points) io.FontGlobalScale = 1.0f / scale;
 
     watch_input(window);
@@ -287,10 +340,12 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     }
     glfwSetWindowPosCallback(window, &on_window_moved);
     glfwSetWindowSizeCallback(window, &on_window_resized);
+    phases.done("rendu OpenGL préparé");
 
     const CreationContext creation{ImGui::GetCurrentContext(), &fonts, &wake_gui_loop};
     std::unique_ptr<GuiApplication> app = create_app(creation);
     if (!app) return start_failed("l'application n'a pas pu être créée");
+    phases.done("application construite");
     const double autosave_seconds = static_cast<double>(app->autosave_interval().count());
     io.IniSavingRate = static_cast<float>(autosave_seconds);
     if (!app->persist_widget_memory()) state.ini_path.clear();
@@ -301,35 +356,40 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     ShellContext context(window, fonts);
     FramePacing pacing;
     FrameSettling settling;
+    SettingsSave settings_save;
     bool job_asks = false;
+    bool first_frame_drawn = false;
     double last_frame = glfwGetTime();
-    while (!glfwWindowShouldClose(window)) {
-        const FrameWait wait =
-            pacing.next_wait(job_asks, io.WantTextInput, autosave_seconds, glfwGetTime() - last_frame);
-        if (wait.sleep_through_events) {
-            // A frame is due at the end whatever happens meanwhile: events wait in their queue.
-            if (wait.seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait.seconds));
-            glfwPollEvents();
-        } else if (wait.seconds > 0.0) {
-            glfwWaitEventsTimeout(wait.seconds);
-        } else {
-            glfwPollEvents();
+    double last_input = last_frame;
+    for (;;) {
+        const bool iconified = glfwGetWindowAttrib(window, GLFW_ICONIFIED);
+        // Minimised, nothing is shown: a job's messages wait in their channel until the window returns.
+        const FrameWait wait = iconified ? FrameWait{std::numeric_limits<double>::infinity(), false}
+                                         : pacing.next_wait(job_asks, glfwGetTime() - last_frame);
+        wait_for_events(wait, settings_save.seconds_left(glfwGetTime()));
+        if (glfwWindowShouldClose(window)) break;
+        if (std::exchange(state.input_seen, false)) {
+            pacing.input_seen();
+            last_input = glfwGetTime();
         }
-        if (std::exchange(state.input_seen, false)) pacing.input_seen();
         if (message_posted.exchange(false)) pacing.message_arrived();
-        if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
-            // Nothing to show; a job's messages wait in their channel until the window returns.
-            glfwWaitEventsTimeout(0.25);
-            continue;
-        }
-        if (!pacing.frame_due(job_asks, glfwGetTime() - last_frame)) continue;
+        settings_save.save_when_due(*ImGui::GetCurrentContext(), glfwGetTime());
+        if (iconified || !pacing.frame_due(job_asks, glfwGetTime() - last_frame)) continue;
         last_frame = glfwGetTime();
+        io.ConfigInputTextCursorBlink = last_frame - last_input < caret_blink_seconds;
         draw_frame(window, *app, context);
+        if (!first_frame_drawn) {
+            phases.done("premier frame affiché");
+            first_frame_drawn = true;
+        }
+        if (glfwWindowShouldClose(window)) break;
         const ImGuiContext& toolkit = *ImGui::GetCurrentContext();
         const bool settled = settling.settled(toolkit, *ImGui::GetDrawData());
         const bool job_asked = std::exchange(job_asks, context.take_repaint());
         pacing.drew(settled, job_asks && !FrameSettling::measuring_a_window(toolkit));
         if (job_asked && !job_asks) pacing.job_ended();
+        pacing.caret_change = caret_change_after_frame(toolkit, last_frame - last_input);
+        settings_save.follow(toolkit, last_frame);
     }
     end_process(window, state, std::move(app));
 }

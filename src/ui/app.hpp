@@ -16,6 +16,7 @@
 
 #include "civ/jobs.hpp"
 #include "civ/worker_messages.hpp"
+#include "model/journal_filter.hpp"
 #include "model/records.hpp"
 #include "platform/gui_application.hpp"
 #include "serial_port/enumeration.hpp"
@@ -107,6 +108,8 @@ struct App {
     std::vector<LogEntry> journal;
     // Where the file dialogs start next: the folder of the file last imported or exported.
     std::optional<std::filesystem::path> last_file_folder;
+    // The entries the journal view shows for journal_filter, kept between frames.
+    FilteredJournal journal_view;
     std::optional<std::uint64_t> last_latency_ms;
     AdvancedSettings advanced;
     DspFilterSets dsp_filter_sets{};

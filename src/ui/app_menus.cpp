@@ -131,7 +131,7 @@ void show_operations_menu(App& app) {
     ImGui::PopStyleColor();
     if (restore) ask_full_restore(app);
     ImGui::Separator();
-    if (ImGui::MenuItem("🧹 Vider le journal de communication")) app.journal.clear();
+    if (ImGui::MenuItem("🧹 Vider le journal de communication")) clear_journal(app.journal, app.journal_view);
 }
 
 void show_help_menu(bool& show_about, bool& show_protocol) {

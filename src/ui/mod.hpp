@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
@@ -303,10 +304,11 @@ void show_journal_row(const LogEntry& entry);
 float journal_row_height();
 float journal_list_height(std::size_t rows);
 
-// One row per entry in the order given, or "Aucun événement enregistré." when there is none.
-// Only the rows inside the current window's view are laid out; the others keep their space.
-// Hovering a row shows its whole message, broken into lines as wide as the list's view.
-void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries);
+// One row per entry of `journal` at the positions `shown`, in that order, or "Aucun événement
+// enregistré." when there is none. Only the rows inside the current window's view are laid out;
+// the others keep their space. Hovering a row shows its whole message, broken into lines as wide
+// as the list's view.
+void show_journal_list(const std::vector<LogEntry>& journal, std::span<const std::size_t> shown);
 // The hover hint of a row: the entry's message in its kind's colour, in lines at most `width` wide.
 void show_journal_message_hint(const LogEntry& entry, float width);
 

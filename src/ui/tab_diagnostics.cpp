@@ -105,7 +105,7 @@ void show_diagnostics_body(App& app) {
     ImGui::SameLine();
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     ImGui::SameLine();
-    show_civ_monitor_column(app.journal_filter, app.journal_auto_scroll, app.journal);
+    show_civ_monitor_column(app.journal_filter, app.journal_auto_scroll, app.journal, app.journal_view);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ float checkbox_width(const char* label) {
     return ImGui::GetFrameHeight() + style.ItemInnerSpacing.x + ImGui::CalcTextSize(label).x;
 }
 
-void show_journal_toolbar(bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+void show_journal_toolbar(bool& journal_auto_scroll, std::vector<LogEntry>& journal, FilteredJournal& journal_view) {
     RightToLeftRow row;
     row.place(button_width(kClearButton));
-    if (hint_button(kClearButton, true, kClearHint)) journal.clear();
+    if (hint_button(kClearButton, true, kClearHint)) clear_journal(journal, journal_view);
     row.place(checkbox_width(kAutoScroll));
     ImGui::Checkbox(kAutoScroll, &journal_auto_scroll);
     row.place(1.0f);
@@ -45,10 +45,11 @@ void show_journal_toolbar(bool& journal_auto_scroll, std::vector<LogEntry>& jour
     styled_label(count, kCountStyle);
 }
 
-void show_civ_monitor_heading(bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+void show_civ_monitor_heading(bool& journal_auto_scroll, std::vector<LogEntry>& journal,
+                              FilteredJournal& journal_view) {
     ImGui::AlignTextToFramePadding();
     styled_label(kTitle, kTitleStyle);
-    show_journal_toolbar(journal_auto_scroll, journal);
+    show_journal_toolbar(journal_auto_scroll, journal, journal_view);
 }
 
 void show_journal_filter_row(std::string& journal_filter) {
@@ -72,8 +73,8 @@ bool scroll_requested(const char* child_id) {
 // Only the rows in view are laid out. While following, a view that was at the newest entry in
 // the last frame is moved to the end before the rows are laid out, so a new entry shows at once.
 void show_journal_entries(const std::vector<LogEntry>& journal, const std::string& journal_filter,
-                          bool journal_auto_scroll) {
-    const auto shown = filter_journal(journal, journal_filter);
+                          bool journal_auto_scroll, FilteredJournal& journal_view) {
+    const auto shown = update_filtered_journal(journal_view, journal, journal_filter);
     const float height = ImGui::GetContentRegionAvail().y - kListBottomGap;
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID at_bottom_key = ImGui::GetID("journal_at_bottom");
@@ -87,7 +88,7 @@ void show_journal_entries(const std::vector<LogEntry>& journal, const std::strin
     // Scrolls sideways to the end of the longest line in view.
     if (ImGui::BeginChild("journal_list", ImVec2(0.0f, height), false,
                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_HorizontalScrollbar)) {
-        show_journal_list(shown);
+        show_journal_list(journal, shown);
         storage->SetBool(at_bottom_key, ImGui::GetScrollY() >= ImGui::GetScrollMaxY());
     }
     ImGui::EndChild();
@@ -95,7 +96,8 @@ void show_journal_entries(const std::vector<LogEntry>& journal, const std::strin
 
 }  // namespace
 
-void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal) {
+void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal,
+                             FilteredJournal& journal_view) {
     // A bordered area is the group frame here: it fills the rest of the body.
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(group_frame_margin, group_frame_margin));
     const bool open = ImGui::BeginChild("diagnostics_monitor", ImVec2(0.0f, 0.0f), true,
@@ -103,11 +105,11 @@ void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scr
                                             ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     if (open) {
-        show_civ_monitor_heading(journal_auto_scroll, journal);
+        show_civ_monitor_heading(journal_auto_scroll, journal, journal_view);
         add_space(4);
         show_journal_filter_row(journal_filter);
         add_space(4);
-        show_journal_entries(journal, journal_filter, journal_auto_scroll);
+        show_journal_entries(journal, journal_filter, journal_auto_scroll, journal_view);
     }
     ImGui::EndChild();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/journal_filter.hpp"
 #include "model/records.hpp"
 
 namespace varnolt {
@@ -25,8 +26,10 @@ void show_clock_section(App& app, bool radio_ready);
 // The clock buttons' row; their clicks are carried out at once.
 void show_rtc_section(App& app, bool radio_ready);
 
-// The right column: heading with the journal toolbar, filter row and the filtered entries.
-void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal);
+// The right column: heading with the journal toolbar, filter row and the filtered entries;
+// `journal_view` keeps the entries shown from one frame to the next.
+void show_civ_monitor_column(std::string& journal_filter, bool& journal_auto_scroll, std::vector<LogEntry>& journal,
+                             FilteredJournal& journal_view);
 
 // A framed group as wide as `width`, whatever the width of its contents.
 void column_section(float width, const std::function<void()>& contents);

@@ -55,8 +55,8 @@ void show_journal_row(const LogEntry& entry) {
     ImGui::EndGroup();
 }
 
-void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> entries) {
-    if (entries.empty()) {
+void show_journal_list(const std::vector<LogEntry>& journal, std::span<const std::size_t> shown) {
+    if (shown.empty()) {
         styled_label("Aucun événement enregistré.", {FontFace::oblique, body_text_size, palette::grey});
         return;
     }
@@ -67,11 +67,11 @@ void show_journal_list(std::span<const std::reference_wrapper<const LogEntry>> e
     // A long journal costs only the rows in view.
     // The row height is known beforehand, so no row outside the view is laid out to measure it.
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(entries.size()), journal_row_height() + ImGui::GetStyle().ItemSpacing.y);
+    clipper.Begin(static_cast<int>(shown.size()), journal_row_height() + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step()) {
         for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
             ImGui::PushID(i);
-            const LogEntry& entry = entries[static_cast<std::size_t>(i)];
+            const LogEntry& entry = journal[shown[static_cast<std::size_t>(i)]];
             show_journal_row(entry);
             if (ImGui::IsItemHovered()) show_journal_message_hint(entry, hint_width);
             ImGui::PopID();
