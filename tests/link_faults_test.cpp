@@ -105,7 +105,11 @@ struct JobRun {
 
     std::size_t finals() const {
         std::size_t count = 0;
-        for (const auto& m : messages) count += as<WorkerMessage::Progress>(m) || as<WorkerMessage::MemoryItem>(m) ? 0 : 1;
+        for (const auto& m : messages) {
+            const bool on_the_way = as<WorkerMessage::Progress>(m) || as<WorkerMessage::MemoryItem>(m) ||
+                                    as<WorkerMessage::JournalLine>(m);
+            count += on_the_way ? 0 : 1;
+        }
         return count;
     }
     const std::string* final_text() const {
@@ -375,14 +379,21 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     ASSERT_TRUE(rig.run_to_end()) << "the job did not end after the cable was pulled";
     EXPECT_FALSE(app.busy);
     EXPECT_FALSE(app.worker_rx);
-    EXPECT_TRUE(app.port) << "the port did not come back to the App";
-    ASSERT_GT(app.journal.size(), first_line);
-    const LogEntry& closing = app.journal.back();
+    // The broken port came back with the job and was dropped as a disconnection.
+    EXPECT_FALSE(app.port);
+    EXPECT_EQ(link_state(app), LinkState::Disconnected);
+    ASSERT_TRUE(app.link_lost);
+    EXPECT_NE(app.link_lost->find("Input/output error"), std::string::npos) << *app.link_lost;
+    ASSERT_GT(app.journal.size(), first_line + 1);
+    const LogEntry& closing = app.journal[app.journal.size() - 2];
     EXPECT_NE(closing.kind, LogKind::Info) << closing.message;
     EXPECT_EQ(closing.message.find("succès"), std::string::npos) << closing.message;
-    // The closing line says that the link was lost, and why.
+    // The closing line says that the link was lost, and why; the last says the port was closed.
     EXPECT_NE(closing.message.find("liaison série perdue"), std::string::npos) << closing.message;
     EXPECT_NE(closing.message.find("Input/output error"), std::string::npos) << closing.message;
+    EXPECT_EQ(app.journal.back().kind, LogKind::Err);
+    EXPECT_EQ(app.journal.back().message, "Liaison série perdue sur " + app.selected_port + " (" + *app.link_lost +
+                                              ") : port fermé, reconnectez la radio.");
 
     // What was read came from the radio; what was not read kept its record.
     const std::size_t read = link->with_simulator([](RadioSimulator& r) { return r.received().size(); }) - 1;
@@ -407,6 +418,7 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     ASSERT_TRUE(app.port);
     EXPECT_EQ(link_state(app), LinkState::Connected);
     EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    EXPECT_FALSE(app.link_lost);
     start_memory_read_all(app);
     ASSERT_TRUE(rig.run_to_end());
     EXPECT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;

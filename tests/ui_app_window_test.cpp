@@ -408,7 +408,8 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
     EXPECT_EQ(connects.size(), 2u);
     for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
-    for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles"}) {
+    for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles",
+                              "🕒 Synchroniser l'horloge RTC avec le PC", "🔍 Interroger la version du Firmware"}) {
         EXPECT_EQ(driver.is_enabled(entry), false) << entry;
     }
     driver.click("📡 CI-V Transceiver");

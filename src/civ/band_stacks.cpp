@@ -8,6 +8,7 @@
 
 #include "civ/band_codes.hpp"
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "model/mode_codes.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
@@ -87,11 +88,14 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
                 continue;
             }
             const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
-            ++summary.attempted;
-            if (reply && is_refused(*reply))
-                ++summary.refused;
-            else if (!reply || !parse_stack_register_reply(*reply, band.BandCode, *target).ok())
-                ++summary.failed;
+            const std::string item = stack_register_item(band.BandCode, number);
+            if (!reply) {
+                count_exchange(summary, item, Status{fail(reply.error())});
+            } else if (is_refused(*reply)) {
+                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA lecture", *request, *reply));
+            } else {
+                count_exchange(summary, item, parse_stack_register_reply(*reply, band.BandCode, *target));
+            }
             current_clock().sleep_for(25ms);
         }
     }
@@ -112,11 +116,13 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
                 continue;
             }
             const auto reply = send_and_wait_reply(port, *frame, 300ms, ReplyKind::Acknowledgement);
-            ++summary.attempted;
+            const std::string item = stack_register_item(band.BandCode, stack_register.StackIndex);
             if (!reply)
-                ++summary.failed;
+                count_exchange(summary, item, Status{fail(reply.error())});
             else if (is_refused(*reply))
-                ++summary.refused;
+                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA écriture", *frame, *reply));
+            else
+                count_exchange(summary, item, Status{});
             current_clock().sleep_for(30ms);
         }
     }

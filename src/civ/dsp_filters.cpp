@@ -5,6 +5,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/item_names.hpp"
 #include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
@@ -15,6 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kCommandLimit = 200ms;
+constexpr std::string_view kNotedItem = "Sélection du VFO à rétablir (04)";
+constexpr std::string_view kRestoredItem = "Restauration du VFO (06)";
 
 std::uint8_t normalised_filter(std::uint8_t filter) { return std::clamp<std::uint8_t>(filter, 1, 3); }
 
@@ -37,7 +40,7 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
     DspBlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
-    count_write(summary, noted ? Status{} : Status{fail(noted.error())});
+    count_exchange(summary, kNotedItem, noted ? Status{} : Status{fail(noted.error())});
     current_clock().sleep_for(50ms);
     for (const DspModeRow& row : kDspModeTable) {
         for (int filter = 1; filter <= 3 && !link_stopped(); ++filter) {
@@ -52,7 +55,7 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
     if (noted && !link_stopped()) {
         const Status restored = select_mode_and_filter(port, address, noted->mode, noted->filter);
         if (restored.ok()) summary.restored = *noted;
-        count_write(summary, restored);
+        count_exchange(summary, kRestoredItem, restored);
     }
     return summary;
 }
@@ -91,23 +94,27 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
         const Status selected =
             select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const std::string item = dsp_width_item(row.name, filter);
         if (!selected) {
-            count_write(summary, selected);
+            count_exchange(summary, item, selected);
             current_clock().sleep_for(30ms);
             return;
         }
         current_clock().sleep_for(60ms);
         const CivFrame request = make_frame(address, {0x1A, 0x03});
         const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
-        ++summary.attempted;
         const auto at = reply ? find_bytes(*reply, {0x1A, 0x03}) : std::nullopt;
-        if (reply && is_refused(*reply))
-            ++summary.refused;
-        // The index byte must stand between 1A 03 and the closing FD.
-        else if (at && *at + 3 < reply->size())
+        if (!reply) {
+            count_exchange(summary, item, Status{fail(reply.error())});
+        } else if (is_refused(*reply)) {
+            count_exchange(summary, item, false, true, refusal_text("NAK 0xFA 1A 03", request, *reply));
+        } else if (at && *at + 3 < reply->size()) {
+            // The index byte must stand between 1A 03 and the closing FD.
             width_of(set, filter) = width_from_index(row.mode, (*reply)[*at + 2]);
-        else
-            ++summary.failed;
+            count_exchange(summary, item, Status{});
+        } else {
+            count_exchange(summary, item, false, false, "Trame de réponse 1A 03 sans largeur");
+        }
         current_clock().sleep_for(30ms);
     };
     return walk_widths(port, address, sets, log, read_width);
@@ -118,13 +125,14 @@ DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const 
     const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
         const Status selected =
             select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const std::string item = dsp_width_item(row.name, filter);
         if (selected) {
             current_clock().sleep_for(50ms);
             const std::uint8_t index = index_for_width(row.mode, width_of(set, filter));
-            count_write(summary,
-                        send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
+            count_exchange(summary, item,
+                           send_write(port, make_frame(address, {0x1A, 0x03, index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
-            count_write(summary, selected);
+            count_exchange(summary, item, selected);
         }
         current_clock().sleep_for(50ms);
     };

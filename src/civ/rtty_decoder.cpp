@@ -129,12 +129,13 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
     Pacer pacer;
     const auto read_into = [&](RttyItem id) -> std::optional<std::uint8_t> {
         pacer.before_exchange();
-        const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
+        const RttyDecoderRow& row = rtty_row(id);
+        const auto value = read_rtty_decoder_param(port, address, row);
         if (!value) {
-            count_write(summary, Status{fail(value.error())});
+            count_exchange(summary, row.name, Status{fail(value.error())});
             return std::nullopt;
         }
-        ++summary.attempted;
+        count_exchange(summary, row.name, Status{});
         apply_rtty_byte(id, *value, settings);
         return *value;
     };
@@ -167,7 +168,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
             continue;
         }
         pacer.before_exchange();
-        count_write(summary, write_rtty_decoder_param(port, address, row, *byte));
+        count_exchange(summary, row.name, write_rtty_decoder_param(port, address, row, *byte));
     }
     return summary;
 }

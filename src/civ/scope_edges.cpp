@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "civ/write_exchange.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
@@ -88,7 +89,8 @@ BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span
     if (port == nullptr) return summary;
     for (const ScopeBand& band : bands) {
         for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
-            count_write(summary, write_scope_edge(port, address, bands, band.BandNumber, edge));
+            count_exchange(summary, scope_edge_item(band.BandNumber, edge),
+                           write_scope_edge(port, address, bands, band.BandNumber, edge));
             current_clock().sleep_for(30ms);
         }
     }

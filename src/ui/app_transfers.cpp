@@ -33,11 +33,14 @@ TransferBlocks transfer_blocks_of(const App& app) {
 
 void start_job(App& app, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body) {
+    if (app.busy) {
+        app.journal_line(LogKind::Err, transfer_running_text(app) + ".");
+        return;
+    }
     if (!app.port) {
         app.journal_line(LogKind::Err, std::string(refusal));
         return;
     }
-    if (app.busy) return;
 
     app.busy = true;
     app.progress = 0.0f;

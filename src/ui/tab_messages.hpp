@@ -39,11 +39,6 @@ std::uint16_t rtty_space_tone_hz(const RttyDecoderSettings& decoder);
 std::string_view time_stamp_label(TimeStampMode mode);
 std::string_view rtty_log_format_label(LogFormat format);
 
-// The closing line of a batch: `done` as INFO when every exchange succeeded, otherwise
-// "{partial_head} : {succeeded}/{exchanges} échanges réussis." as WARN, or as ERR when none did.
-LogEntry batch_outcome_entry(std::string_view done, std::string_view partial_head, unsigned succeeded,
-                             unsigned exchanges);
-
 // The emergency stop of the voice keyer (28 00 00); says so when the port is not there to send it.
 void stop_voice_transmission(App& app);
 
