@@ -20,6 +20,7 @@
 #include "serial_port/enumeration.hpp"
 #include "serial_port/serial_port.hpp"
 #include "ui/mod.hpp"
+#include "util/job_thread.hpp"
 #include "util/result.hpp"
 
 struct ImRect;
@@ -130,6 +131,8 @@ struct App {
     Tab current_tab = Tab::Memories;
     std::uint8_t civ_address = 0x94;
 
+    // The running job's thread, or the last one's.
+    JobThread job_thread;
     // Wakes the frame loop when a worker sends; handed to every job's channel.
     Waker wake_frame_loop;
     // The shell's baked fonts (they outlive the App); null draws everything in the default font.
@@ -228,7 +231,7 @@ using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
 
 // The start shared by every job: refused with an error line while a job runs, then without a port;
 // otherwise busy, progress 0, the start status and the announcement lines, a new channel, and the
-// body on its own thread. A thread that cannot start hands the port back and says so.
+// body on the job thread. A thread that cannot start hands the port back and says so.
 void start_job(App& app, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body);
 
