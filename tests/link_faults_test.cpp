@@ -23,6 +23,7 @@
 #include "ui/tab_memories.hpp"
 
 #ifndef _WIN32
+#include "support/pauseless_clock.hpp"
 #include "support/pty_link.hpp"
 #endif
 
@@ -297,23 +298,9 @@ TEST(LinkFaultsInMemory, NoiseAndCutFramesBetweenRepliesChangeNothing) {
 // ---- through a pseudo-terminal, with the real port and the App ---------------------------------
 #ifndef _WIN32
 
-// Real time for the port and the time limits, but the jobs' fixed pauses cost nothing, so that a
-// job that walks every exchange of a dead link still ends within seconds.
-class PauselessClock final : public Clock {
-public:
-    std::chrono::milliseconds now() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_) +
-               std::chrono::milliseconds(skipped_.load());
-    }
-    void sleep_for(std::chrono::milliseconds duration) override { skipped_ += duration.count(); }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::atomic<std::chrono::milliseconds::rep> skipped_{0};
-};
 
 struct PtyRig {
-    PauselessClock clock;
+    testing::PauselessClock clock;
     ScopedClock installed{clock};
     App app = [] {
         App made;

@@ -257,8 +257,8 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
     fake_port->read_error = "câble débranché";
     const std::size_t before = app.journal.size();
     ASSERT_TRUE(driver.click(kReadClock));
-    EXPECT_EQ(fake_port->written().size(), 1u);
-    // The read's own error, then the link dropped for the port's error, not for a silent radio.
+    // The read's own error (the time is not asked after the date failed), then the link dropped for
+    // the port's error, not for a silent radio. The port is gone with its record of frames.
     ASSERT_EQ(app.journal.size(), before + 2);
     EXPECT_EQ(app.journal[before].kind, LogKind::Err);
     EXPECT_EQ(app.journal[before].message, "Lecture RTC échouée : Erreur série : câble débranché");

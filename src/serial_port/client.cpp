@@ -19,8 +19,21 @@ constexpr std::size_t kBodyStart = 4;
 
 thread_local LinkWatch* current_watch = nullptr;
 // The transport's error of this thread's last exchange, for callers whose operation kept only
-// whether it succeeded.
-thread_local std::string last_error_text;
+// whether it succeeded. A plain buffer: a worker thread's own storage then needs nothing run at
+// its exit.
+struct LastError {
+    std::array<char, 240> text{};
+    std::size_t size = 0;
+};
+thread_local LastError last_error;
+
+void keep_last_error(std::string_view text) {
+    std::size_t size = std::min(text.size(), last_error.text.size());
+    // Cut between two characters, never inside one.
+    while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    std::copy_n(text.begin(), size, last_error.text.begin());
+    last_error.size = size;
+}
 
 // After a timeout the radio may still be answering. An FB or FA cannot tell which request it
 // answers, so nothing more is sent on that port until the radio has had the same time again to
@@ -144,17 +157,14 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
     if (const auto sent = send_frame(port, frame); !sent) {
-        last_error_text = sent.error();
+        keep_last_error(sent.error());
         return fail(sent.error());
     }
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
     const bool nothing_to_be_late = current_watch != nullptr && !current_watch->answered();
     if (!reply && reply.error() == kTimeoutText && !nothing_to_be_late) open_late_answer_window(port, time_limit);
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
-    if (reply)
-        last_error_text.clear();
-    else
-        last_error_text = reply.error();
+    keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
     return reply;
 }
 
@@ -225,6 +235,6 @@ std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered
 
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
 
-std::string last_exchange_error() { return last_error_text; }
+std::string last_exchange_error() { return std::string(last_error.text.data(), last_error.size); }
 
 }  // namespace varnolt

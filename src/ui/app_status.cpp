@@ -175,9 +175,7 @@ void show_status_bar(const App& app) {
             break;
         case LinkState::Disconnected:
             if (app.link_lost) {
-                styled_label(fmt::format("○ Liaison série perdue : {} (reconnectez la radio puis cliquez sur "
-                                         "⚡ Connecter)",
-                                         *app.link_lost),
+                styled_label(fmt::format("○ Liaison série perdue : {}", *app.link_lost),
                              TextStyle{FontFace::regular, 12.0f, palette::red});
                 break;
             }

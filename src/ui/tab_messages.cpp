@@ -94,19 +94,6 @@ void exchange_all_cw(App& app, Exchange exchange, std::chrono::milliseconds paus
     });
 }
 
-void read_decoder(App& app) {
-    if (!app.port) return;
-    run_batch(app, kDecoderRead,
-              [&](LogList& lines) { return read_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines); });
-}
-
-void write_decoder(App& app) {
-    if (!app.port) return;
-    run_batch(app, kDecoderWrite, [&](LogList& lines) {
-        return write_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
-    });
-}
-
 void show_sub_view_selector(MessagesSubTab& current) {
     for (std::size_t i = 0; i < kSubViews.size(); ++i) {
         if (i > 0) ImGui::SameLine();
@@ -138,8 +125,7 @@ void show_sub_view_buttons(App& app) {
     switch (app.messages_sub_tab) {
         case MessagesSubTab::CwKeyer:
             show_read_write_buttons(
-                app, kCwButtons, [](App& a) { exchange_all_cw(a, read_cw_memory, 25ms, kCwRead); },
-                [](App& a) { exchange_all_cw(a, write_cw_memory, 30ms, kCwWrite); });
+                app, kCwButtons, read_all_cw_memories, write_all_cw_memories);
             break;
         case MessagesSubTab::RttyMemories:
             show_read_write_buttons(
@@ -147,7 +133,7 @@ void show_sub_view_buttons(App& app) {
                 [](App& a) { a.journal.push_back(not_available_entry(kRttyMemoriesSetting)); });
             break;
         case MessagesSubTab::RttyDecoder:
-            show_read_write_buttons(app, kDecoderButtons, read_decoder, write_decoder);
+            show_read_write_buttons(app, kDecoderButtons, read_rtty_decoder_from_radio, write_rtty_decoder_to_radio);
             break;
         case MessagesSubTab::VoiceKeyer:
             show_emergency_stop(app);
@@ -221,6 +207,23 @@ void show_sub_view_body(App& app, bool ready) {
 }
 
 }  // namespace
+
+void read_all_cw_memories(App& app) { exchange_all_cw(app, read_cw_memory, 25ms, kCwRead); }
+
+void write_all_cw_memories(App& app) { exchange_all_cw(app, write_cw_memory, 30ms, kCwWrite); }
+
+void read_rtty_decoder_from_radio(App& app) {
+    if (!app.port) return;
+    run_batch(app, kDecoderRead,
+              [&](LogList& lines) { return read_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines); });
+}
+
+void write_rtty_decoder_to_radio(App& app) {
+    if (!app.port) return;
+    run_batch(app, kDecoderWrite, [&](LogList& lines) {
+        return write_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
+    });
+}
 
 void show_messages_toolbar(App& app) {
     show_sub_view_selector(app.messages_sub_tab);
