@@ -80,18 +80,16 @@ public:
     bool stopped() const { return stop_text_.has_value(); }
     // The port's own error ("Erreur série : …") when a port failure stopped the link.
     const std::optional<std::string>& port_error() const { return port_error_; }
-    std::size_t exchanges() const { return sent_; }
     // Whether the radio has answered anything (a refusal included) since the watch began.
     bool answered() const { return answered_; }
-    // Exchanges sent up to the last one answered: where a radio that fell silent stopped.
-    std::size_t answered_through() const { return sent_ - silent_run_; }
     // Every exchange sent was answered FA; the first one's "NAK 0xFA | TX: [..] | RX: [..]".
     bool all_refused() const { return sent_ > 0 && refused_ == sent_; }
     const std::string& first_refusal() const { return first_refusal_; }
 
     // Why the link stopped, for a closing line, or nothing while it has not: "liaison série perdue
-    // ({error})", "la radio ne répond pas ({n} demandes sans réponse)", or "la radio a cessé de
-    // répondre après {last_answered}" (the last item the radio answered, as the caller names it).
+    // ({error})" (then " après {last_answered}" once the radio had answered), "la radio ne répond pas
+    // ({n} demandes sans réponse)", or "la radio a cessé de répondre après {last_answered}": the last
+    // item the radio answered, as the caller names it.
     std::optional<std::string> stop_reason(std::string_view last_answered) const;
 
     // Called by the transport.
