@@ -89,11 +89,11 @@ TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
         const char* error;
     } cases[] = {
         {{5, true, "", 7'200'000, 7'000'000},
-         "Slot 05 : limites 7 200 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
-        {{5, true, "", 0, 0}, "Slot 05 : limites 0 Hz - 0 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "limites 7 200 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{5, true, "", 0, 0}, "limites 0 Hz - 0 Hz hors de la plage de l'IC-7300, non envoyé"},
         {{5, true, "", 144'000'000, 146'000'000},
-         "Slot 05 : limites 144 000 000 Hz - 146 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
-        {{31, true, "", 7'000'000, 7'200'000}, "Slot 31 : slot 31 hors de la plage de l'IC-7300, non envoyé"},
+         "limites 144 000 000 Hz - 146 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{31, true, "", 7'000'000, 7'200'000}, "slot 31 hors de la plage de l'IC-7300, non envoyé"},
     };
     for (const auto& c : cases) {
         RadioBench bench;
@@ -104,7 +104,7 @@ TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
     BandEdge edge{45, false, "", 1, 2};
     const BandEdge before = edge;
     EXPECT_EQ(read_band_edge(&bench.port, 0x94, edge).error(),
-              "Slot 45 : numéro de slot hors de la plage de l'IC-7300, non lu");
+              "numéro de slot hors de la plage de l'IC-7300, non lu");
     EXPECT_EQ(edge, before);
     EXPECT_TRUE(bench.radio.received().empty());
 }

@@ -63,14 +63,14 @@ TEST(StackRegisterFrames, ValuesTheRadioCannotHoldAreNotFramed) {
         void (*change)(StackRegister&);
         const char* error;
     } cases[] = {
-        {[](StackRegister& r) { r.StackIndex = 4; }, "Bande 5 Pile 4 : registre 4 hors de la plage de l'IC-7300, non envoyé"},
-        {[](StackRegister& r) { r.StackIndex = 100; }, "Bande 5 Pile 100 : registre 100 hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.StackIndex = 4; }, "registre 4 hors de la plage de l'IC-7300, non envoyé"},
+        {[](StackRegister& r) { r.StackIndex = 100; }, "registre 100 hors de la plage de l'IC-7300, non envoyé"},
         {[](StackRegister& r) { r.FrequencyHz = 29'999; },
-         "Bande 5 Pile 2 : fréquence 29 999 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "fréquence 29 999 Hz hors de la plage de l'IC-7300, non envoyé"},
         {[](StackRegister& r) { r.RepeaterToneHz = 0; },
-         "Bande 5 Pile 2 : tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
         {[](StackRegister& r) { r.Mode = static_cast<OperatingMode>(8); },
-         "Bande 5 Pile 2 : mode 8 hors de la plage de l'IC-7300, non envoyé"},
+         "mode 8 hors de la plage de l'IC-7300, non envoyé"},
     };
     for (const auto& c : cases) {
         StackRegister r = ft8_register();
@@ -184,10 +184,10 @@ TEST(BandStackBlocks, ARegisterTheRadioCannotHoldIsNamedAndNotSent) {
     for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 14'074'000};
     bands[0].registers[1].FrequencyHz = 30'000'000'000;
     LogList log;
-    EXPECT_EQ(write_band_stacks(&bench.port, 0x94, bands, &log), (BlockSummary{3, 1, 0, 0}));
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message, "Bande 5 Pile 2 : fréquence 30 000 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    const BlockSummary summary = write_band_stacks(&bench.port, 0x94, bands, &log);
+    EXPECT_EQ(summary, (BlockSummary{3, 1, 0, 0}));
+    EXPECT_EQ(summary.failures, (std::vector<ItemFailure>{
+                                    {"Bande 5 Pile 2", "fréquence 30 000 000 000 Hz hors de la plage de l'IC-7300, non envoyé"}}));
     EXPECT_EQ(bench.bodies().size(), 2u);
     for (const auto& body : bench.bodies()) EXPECT_NE(body[3], 0x02);
 }
@@ -200,14 +200,14 @@ TEST(BandStackBlocks, ACorruptReplyKeepsTheRegisterAndIsNamed) {
     for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 10'100'000};
     const StackRegister kept = bands[0].registers[1];
     LogList log;
-    EXPECT_EQ(read_band_stacks(&bench.port, 0x94, bands, &log), (BlockSummary{3, 1, 0, 0}));
+    const BlockSummary summary = read_band_stacks(&bench.port, 0x94, bands, &log);
+    EXPECT_EQ(summary, (BlockSummary{3, 1, 0, 0}));
     EXPECT_EQ(bands[0].registers[1], kept);
     EXPECT_EQ(bands[0].registers[0].FrequencyHz, bench.radio.state.band_stacks[3][0].frequency_hz);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message.rfind("[CI-V 1A 01] Bande 4 Pile 2 : Réponse corrompue (longueur 22 au lieu de 23) | RX: [", 0),
-              0u)
-        << log[0].message;
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].item, "Bande 4 Pile 2");
+    EXPECT_EQ(summary.failures[0].reason.rfind("Réponse corrompue (longueur 22 au lieu de 23) | RX: [", 0), 0u)
+        << summary.failures[0].reason;
 }
 
 TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {

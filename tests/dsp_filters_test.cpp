@@ -207,10 +207,10 @@ TEST(DspFilterBlocks, AWidthAnsweredWithACorruptReplyKeepsItsValueAndIsNamed) {
     EXPECT_EQ(static_cast<const BlockSummary&>(summary), (BlockSummary{14, 12, 0, 3}));  // with the 04 read and the put-back
     EXPECT_EQ(sets, distinctive_sets());
     EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
-    ASSERT_EQ(log.size(), 13u);  // twelve corrupt widths and the FM warning
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message,
-              "[CI-V 1A 03] Filtre DSP SSB FIL1 : Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 03 FD]");
+    ASSERT_EQ(summary.failures.size(), 12u);  // twelve corrupt widths, each named
+    EXPECT_EQ(summary.failures[0],
+              (ItemFailure{"Filtre DSP SSB FIL1", "Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 03 FD]"}));
+    EXPECT_EQ(log.size(), 1u);  // the FM warning
 }
 
 TEST(DspFilterBlocks, TheSummaryTellsWhetherTheSelectionWasPutBack) {
@@ -236,10 +236,10 @@ TEST(DspFilterBlocks, AWidthOffTheGridIsNotSent) {
     DspFilterSets sets = distinctive_sets();
     sets[static_cast<std::size_t>(DspMode::RTTY)].FIL2_Hz = 650;
     LogList log;
-    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets, &log), (BlockSummary{14, 1, 0, 3}));
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message, "Filtre DSP RTTY FIL2 : largeur 650 Hz hors de la plage de l'IC-7300, non envoyé");
+    const DspBlockSummary summary = write_dsp_filters(&bench.port, 0x94, sets, &log);
+    EXPECT_EQ(static_cast<const BlockSummary&>(summary), (BlockSummary{14, 1, 0, 3}));
+    EXPECT_EQ(summary.failures,
+              (std::vector<ItemFailure>{{"Filtre DSP RTTY FIL2", "largeur 650 Hz hors de la plage de l'IC-7300, non envoyé"}}));
     for (const auto& body : bench.bodies()) EXPECT_NE(body, (Bytes{0x06, 0x04, 0x02}));
     EXPECT_EQ(bench.radio.state.filters.width_index.count({0x04, 2}), 0u);
 }

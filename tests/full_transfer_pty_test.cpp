@@ -34,7 +34,7 @@ std::vector<WorkerMessage> run_on_worker_thread(Run run, PtyLink& link, Transfer
     while (std::chrono::steady_clock::now() < limit) {
         auto next = receiver.try_recv();
         if (auto* message = std::get_if<WorkerMessage>(&next)) {
-            const bool last = !as<WorkerMessage::Progress>(*message) && !as<WorkerMessage::MemoryItem>(*message);
+            const bool last = as<WorkerMessage::DumpComplete>(*message) || as<WorkerMessage::Finished>(*message);
             messages.push_back(std::move(*message));
             if (last) break;
             continue;

@@ -226,7 +226,8 @@ TEST(FullDump, AChannelThatDoesNotAnswerKeepsTheAppsRecordAndIsCountedAsAFailure
     auto kinds = kinds_of(rig.messages());
     std::vector<std::string> expected_kinds;
     for (std::size_t i = 0; i < 101; ++i) {
-        if (i != 6) expected_kinds.push_back(fmt::format("M{}", i));
+        // Channel 7's failure is journalled as it happens.
+        expected_kinds.push_back(i != 6 ? fmt::format("M{}", i) : "L");
         expected_kinds.push_back("P");
     }
     expected_kinds.insert(expected_kinds.end(), 11, "P");
@@ -247,7 +248,11 @@ TEST(FullDump, AChannelThatDoesNotAnswerKeepsTheAppsRecordAndIsCountedAsAFailure
     auto* done = as<WorkerMessage::DumpComplete>(rig.messages().back());
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(done->text,
-              fmt::format("Dump Intégral achevé avec 1 échec(s) sur {} échanges (valeurs non lues conservées).", exchanges));
+              fmt::format("Dump Intégral achevé avec 1 échec(s) sur {} échanges (valeurs non lues conservées). "
+                          "Échecs : Canal 07.",
+                          exchanges));
+    EXPECT_EQ(testing::journal_lines_of(rig.messages()),
+              (std::vector<std::string>{"WARN [Dump Intégral] Canal 07 : Timeout CI-V"}));
     EXPECT_EQ(done->failures, 1u);
     EXPECT_EQ(done->port.get(), rig.port);
     EXPECT_EQ(done->blocks.channels[6], start.channels[6]);
@@ -259,23 +264,25 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     rig.radio.options.silent = true;
     run_full_dump_job(rig.job(factory_transfer_blocks()));
 
-    // Ten channels without a reply stop the dump: no other block starts.
-    std::vector<std::string> expected_kinds(10, "P");
-    expected_kinds.push_back("X");
-    EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
-    expect_failed(rig.messages().back(), "Dump Intégral : aucune réponse de la radio (Timeout CI-V).", rig.port);
-    EXPECT_EQ(rig.radio.received().size(), 10u);
+    // Three channels without a reply stop the dump: no other block starts.
+    EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
+    expect_failed(rig.messages().back(),
+                  "Dump Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.",
+                  rig.port);
+    EXPECT_EQ(rig.radio.received().size(), 3u);
 }
 
 TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
-    // Only whole-block operations fail here, and they keep no error text of their own.
+    // Only whole-block operations fail here: they name what failed too.
     TransferRig rig;
     rig.radio.options.silent = true;
     TransferBlocks blocks = factory_transfer_blocks();
     blocks.channels.clear();
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral : aucune réponse de la radio (réponse absente, refusée ou illisible).", rig.port);
+                  "Dump Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, "
+                  "Bande 1 Pile 3.",
+                  rig.port);
 }
 
 TEST(FullDump, FewerChannelsStillShowOutOf101AndEndBlockOneAt04) {
@@ -402,8 +409,9 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
     events_of(fresh, [&](SerialPort* p) { return write_set_mode_steps(p, 0x94, start.advanced, nullptr); }, &steps);
     const unsigned exchanges = 101 + stacks + 30 + 8 + decoder + scope + filters + steps;
     expect_finished(rig.messages().back(),
-                    fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300.", exchanges), 1,
-                    rig.port);
+                    fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300. Échecs : Slot 05.",
+                                exchanges),
+                    1, rig.port);
 }
 
 // The memory that gives up the contest number is written before the one that takes it.
@@ -470,10 +478,10 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     const struct {
         bool silent;
-        std::size_t progress;  // a silent radio stops the job after ten exchanges; a refusing one does not
+        std::size_t progress;  // a silent radio stops the job after three exchanges; a refusing one does not
         std::string text_start;
     } cases[] = {
-        {true, 10, "Restore Intégral : aucune réponse de la radio (Timeout CI-V)."},
+        {true, 3, "Restore Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {
@@ -483,7 +491,11 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
         run_full_restore_job(rig.job(factory_transfer_blocks()));
         std::vector<std::string> expected_kinds(c.progress, "P");
         expected_kinds.push_back("X");
-        EXPECT_EQ(kinds_of(rig.messages()), expected_kinds);
+        auto kinds = kinds_of(rig.messages());
+        const auto lines = static_cast<std::size_t>(std::erase(kinds, "L"));
+        EXPECT_EQ(kinds, expected_kinds);
+        // Each exchange failed, each has its line.
+        EXPECT_GE(lines, c.progress);
         const auto* failed = as<WorkerMessage::Failed>(rig.messages().back());
         ASSERT_NE(failed, nullptr);
         EXPECT_TRUE(failed->text.starts_with(c.text_start)) << failed->text;

@@ -121,15 +121,16 @@ TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
         std::size_t frames_after;  // frames written, the failed one included when it left
     } cases[] = {
         {Fault::WriteFails, 5, "F",
-         "Lecture des canaux : transfert arrêté après 5 échanges, liaison série perdue (Erreur d'écriture : "
-         "Input/output error). 5/101 canaux mis à jour.",
+         "Lecture des canaux : transfert arrêté, liaison série perdue (Erreur d'écriture : Input/output error) "
+         "après Canal 05. 5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 5},
         {Fault::ReadFails, 5, "F",
-         "Lecture des canaux : transfert arrêté après 6 échanges, liaison série perdue (Erreur série : No such "
-         "device). 5/101 canaux mis à jour.",
+         "Lecture des canaux : transfert arrêté, liaison série perdue (Erreur série : No such device) après Canal 05. "
+         "5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 6},
         {Fault::WriteFails, 0, "X",
-         "Lecture des canaux : liaison série perdue (Erreur d'écriture : Input/output error).", 0, 0},
+         "Lecture des canaux : liaison série perdue (Erreur d'écriture : Input/output error). Échecs : Canal 01.", 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -152,9 +153,14 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
     const struct {
         std::size_t good_writes;
         std::string text;
+        std::size_t frames;
     } cases[] = {
-        {2, "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après 2 échanges."},
-        {0, "Lecture des canaux : aucune réponse de la radio (Timeout CI-V)."},
+        // Two refusals, then three seconds of silence.
+        {2,
+         "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 02. Échecs : Canal 01, "
+         "Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
+         7},
+        {0, "Lecture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,7 +171,7 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         const Ending ending = ending_of(receiver);
         EXPECT_EQ(ending.kind, "X");
         EXPECT_EQ(ending.text, c.text);
-        EXPECT_EQ(link.frames_written, c.good_writes + 10);
+        EXPECT_EQ(link.frames_written, c.frames);
     }
 }
 
@@ -178,12 +184,12 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
-              "Dump Intégral : transfert arrêté, la radio a cessé de répondre après 50 échanges. Valeurs non lues "
-              "conservées.");
-    EXPECT_EQ(ending.failures, 10u);
+              "Dump Intégral : transfert arrêté, la radio a cessé de répondre après Canal 50. Valeurs non lues "
+              "conservées. Échecs : Canal 51, Canal 52, Canal 53, Canal 54, Canal 55.");
+    EXPECT_EQ(ending.failures, 5u);
     EXPECT_EQ(ending.items, 50u);
-    EXPECT_EQ(ending.progress, 60u);  // channels 1 to 60; no other block starts
-    EXPECT_EQ(link.frames_written, 60u);
+    EXPECT_EQ(ending.progress, 55u);  // channels 1 to 55; no other block starts
+    EXPECT_EQ(link.frames_written, 55u);
     ASSERT_TRUE(ending.blocks);
     EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
     EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
@@ -201,8 +207,8 @@ TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
 
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
-              "Restore Intégral : transfert arrêté après 206 échanges, liaison série perdue (Erreur série : No such "
-              "device).");
+              "Restore Intégral : transfert arrêté, liaison série perdue (Erreur série : No such device) après Bande 1 "
+              "Pile 3. Échecs : Bande 2 Pile 1.");
     EXPECT_EQ(ending.failures, 1u);
     EXPECT_EQ(ending.progress, 102u);  // the channels and block 2's own
     EXPECT_EQ(link.frames_written, 206u);
@@ -217,10 +223,10 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
 
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
-              "Écriture des canaux : transfert arrêté, la radio a cessé de répondre après 10 échanges. 5/101 canaux "
-              "acceptés.");
-    EXPECT_EQ(ending.failures, 10u);
-    EXPECT_EQ(link.frames_written, 20u);
+              "Écriture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 05. 5/101 canaux "
+              "acceptés. Échecs : Canal 06, Canal 07, Canal 08, Canal 09.");
+    EXPECT_EQ(ending.failures, 4u);
+    EXPECT_EQ(link.frames_written, 14u);
 }
 
 }  // namespace

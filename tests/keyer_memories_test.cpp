@@ -82,11 +82,11 @@ TEST(CwMemoryFrames, ATextTheKeyerCannotHoldIsNotSent) {
         CwMemory memory;
         const char* error;
     } cases[] = {
-        {{3, "", "CQ-DX"}, "Mémoire CW M3 : caractère \"-\" du texte hors de la plage de l'IC-7300, non envoyé"},
-        {{3, "", "599 €"}, "Mémoire CW M3 : caractère \"€\" du texte hors de la plage de l'IC-7300, non envoyé"},
-        {{3, "", std::string(71, 'E')}, "Mémoire CW M3 : texte de 71 caractères hors de la plage de l'IC-7300, non envoyé"},
-        {{9, "", "CQ"}, "Mémoire CW M9 : mémoire M9 hors de la plage de l'IC-7300, non envoyé"},
-        {{0, "", "CQ"}, "Mémoire CW M0 : mémoire M0 hors de la plage de l'IC-7300, non envoyé"},
+        {{3, "", "CQ-DX"}, "caractère \"-\" du texte hors de la plage de l'IC-7300, non envoyé"},
+        {{3, "", "599 €"}, "caractère \"€\" du texte hors de la plage de l'IC-7300, non envoyé"},
+        {{3, "", std::string(71, 'E')}, "texte de 71 caractères hors de la plage de l'IC-7300, non envoyé"},
+        {{9, "", "CQ"}, "mémoire M9 hors de la plage de l'IC-7300, non envoyé"},
+        {{0, "", "CQ"}, "mémoire M0 hors de la plage de l'IC-7300, non envoyé"},
     };
     for (const auto& c : cases) {
         RadioBench bench;
@@ -96,7 +96,7 @@ TEST(CwMemoryFrames, ATextTheKeyerCannotHoldIsNotSent) {
     RadioBench bench;
     CwMemory ninth{9, "", "CQ"};
     EXPECT_EQ(read_cw_memory(&bench.port, 0x94, ninth).error(),
-              "Mémoire CW M9 : numéro de mémoire hors de la plage de l'IC-7300, non lu");
+              "numéro de mémoire hors de la plage de l'IC-7300, non lu");
     EXPECT_TRUE(bench.radio.received().empty());
 }
 

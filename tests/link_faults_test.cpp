@@ -23,6 +23,7 @@
 #include "ui/tab_memories.hpp"
 
 #ifndef _WIN32
+#include "support/pauseless_clock.hpp"
 #include "support/pty_link.hpp"
 #endif
 
@@ -105,7 +106,11 @@ struct JobRun {
 
     std::size_t finals() const {
         std::size_t count = 0;
-        for (const auto& m : messages) count += as<WorkerMessage::Progress>(m) || as<WorkerMessage::MemoryItem>(m) ? 0 : 1;
+        for (const auto& m : messages) {
+            const bool on_the_way = as<WorkerMessage::Progress>(m) || as<WorkerMessage::MemoryItem>(m) ||
+                                    as<WorkerMessage::JournalLine>(m);
+            count += on_the_way ? 0 : 1;
+        }
         return count;
     }
     const std::string* final_text() const {
@@ -293,23 +298,9 @@ TEST(LinkFaultsInMemory, NoiseAndCutFramesBetweenRepliesChangeNothing) {
 // ---- through a pseudo-terminal, with the real port and the App ---------------------------------
 #ifndef _WIN32
 
-// Real time for the port and the time limits, but the jobs' fixed pauses cost nothing, so that a
-// job that walks every exchange of a dead link still ends within seconds.
-class PauselessClock final : public Clock {
-public:
-    std::chrono::milliseconds now() override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_) +
-               std::chrono::milliseconds(skipped_.load());
-    }
-    void sleep_for(std::chrono::milliseconds duration) override { skipped_ += duration.count(); }
-
-private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::atomic<std::chrono::milliseconds::rep> skipped_{0};
-};
 
 struct PtyRig {
-    PauselessClock clock;
+    testing::PauselessClock clock;
     ScopedClock installed{clock};
     App app = [] {
         App made;
@@ -375,14 +366,21 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     ASSERT_TRUE(rig.run_to_end()) << "the job did not end after the cable was pulled";
     EXPECT_FALSE(app.busy);
     EXPECT_FALSE(app.worker_rx);
-    EXPECT_TRUE(app.port) << "the port did not come back to the App";
-    ASSERT_GT(app.journal.size(), first_line);
-    const LogEntry& closing = app.journal.back();
+    // The broken port came back with the job and was dropped as a disconnection.
+    EXPECT_FALSE(app.port);
+    EXPECT_EQ(link_state(app), LinkState::Disconnected);
+    ASSERT_TRUE(app.link_lost);
+    EXPECT_NE(app.link_lost->find("Input/output error"), std::string::npos) << *app.link_lost;
+    ASSERT_GT(app.journal.size(), first_line + 1);
+    const LogEntry& closing = app.journal[app.journal.size() - 2];
     EXPECT_NE(closing.kind, LogKind::Info) << closing.message;
     EXPECT_EQ(closing.message.find("succès"), std::string::npos) << closing.message;
-    // The closing line says that the link was lost, and why.
+    // The closing line says that the link was lost, and why; the last says the port was closed.
     EXPECT_NE(closing.message.find("liaison série perdue"), std::string::npos) << closing.message;
     EXPECT_NE(closing.message.find("Input/output error"), std::string::npos) << closing.message;
+    EXPECT_EQ(app.journal.back().kind, LogKind::Err);
+    EXPECT_EQ(app.journal.back().message, "Liaison série perdue sur " + app.selected_port + " (" + *app.link_lost +
+                                              ") : port fermé, reconnectez la radio.");
 
     // What was read came from the radio; what was not read kept its record.
     const std::size_t read = link->with_simulator([](RadioSimulator& r) { return r.received().size(); }) - 1;
@@ -407,6 +405,7 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     ASSERT_TRUE(app.port);
     EXPECT_EQ(link_state(app), LinkState::Connected);
     EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    EXPECT_FALSE(app.link_lost);
     start_memory_read_all(app);
     ASSERT_TRUE(rig.run_to_end());
     EXPECT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;

@@ -108,29 +108,29 @@ TEST(MemoryFrames, ValuesTheRadioCannotHoldAreNotSent) {
         const char* error;
     } cases[] = {
         {"receive beyond 74.8 MHz", [](MemoryChannel& c) { c.Channel = 5, c.FrequencyHz = 145'500'000; },
-         "Canal 05 : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"receive of 1 Hz", [](MemoryChannel& c) { c.FrequencyHz = 1; },
-         "Canal 12 : fréquence 1 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "fréquence 1 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"offset near 2^64", [](MemoryChannel& c) { c.Duplex = DuplexMode::Plus, c.OffsetHz = 18'446'744'073'689'931'617u; },
-         "Canal 12 : décalage 18 446 744 073 689 931 617 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "décalage 18 446 744 073 689 931 617 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"transmit beyond 74.8 MHz", [](MemoryChannel& c) { c.Duplex = DuplexMode::Plus, c.OffsetHz = 50'000'000; },
-         "Canal 12 : fréquence d'émission 79 620 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "fréquence d'émission 79 620 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"-DUP beyond the frequency", [](MemoryChannel& c) { c.OffsetHz = 30'000'000; },
-         "Canal 12 : décalage 30 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
-        {"tone 0", [](MemoryChannel& c) { c.ToneHz = 0; }, "Canal 12 : tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "décalage 30 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {"tone 0", [](MemoryChannel& c) { c.ToneHz = 0; }, "tonalité 0.0 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"tone 65535", [](MemoryChannel& c) { c.TSqlHz = 65535; },
-         "Canal 12 : tonalité TSQL 6553.5 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "tonalité TSQL 6553.5 Hz hors de la plage de l'IC-7300, non envoyé"},
         {"mode 9", [](MemoryChannel& c) { c.Mode = static_cast<OperatingMode>(9); },
-         "Canal 12 : mode 9 hors de la plage de l'IC-7300, non envoyé"},
-        {"filter 4", [](MemoryChannel& c) { c.Filter = 4; }, "Canal 12 : filtre 4 hors de la plage de l'IC-7300, non envoyé"},
+         "mode 9 hors de la plage de l'IC-7300, non envoyé"},
+        {"filter 4", [](MemoryChannel& c) { c.Filter = 4; }, "filtre 4 hors de la plage de l'IC-7300, non envoyé"},
         {"duplex 7", [](MemoryChannel& c) { c.Duplex = static_cast<DuplexMode>(7); },
-         "Canal 12 : duplex 7 hors de la plage de l'IC-7300, non envoyé"},
+         "duplex 7 hors de la plage de l'IC-7300, non envoyé"},
         {"name with €", [](MemoryChannel& c) { c.Name = "Relais €"; },
-         "Canal 12 : caractère \"€\" du nom hors de la plage de l'IC-7300, non envoyé"},
+         "caractère \"€\" du nom hors de la plage de l'IC-7300, non envoyé"},
         {"channel 102", [](MemoryChannel& c) { c.Channel = 102; },
-         "Canal 102 : canal 102 hors de la plage de l'IC-7300, non envoyé"},
+         "canal 102 hors de la plage de l'IC-7300, non envoyé"},
         {"P1", [](MemoryChannel& c) { c.Channel = 100, c.ToneHz = 1; },
-         "Canal P1 : tonalité 0.1 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "tonalité 0.1 Hz hors de la plage de l'IC-7300, non envoyé"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -528,10 +528,10 @@ TEST(MemoryOperations, AChannelNumberTheRadioDoesNotHaveIsNeitherReadNorSelected
     channel.Channel = 102;
     const MemoryChannel before = channel;
     EXPECT_EQ(read_memory_channel(&bench.port, 0x94, channel).error(),
-              "Canal 102 : numéro de canal hors de la plage de l'IC-7300, non lu");
+              "numéro de canal hors de la plage de l'IC-7300, non lu");
     EXPECT_EQ(channel, before);
     EXPECT_EQ(select_memory_channel(&bench.port, 0x94, 0).error(),
-              "Canal 0 : numéro de canal hors de la plage de l'IC-7300, non sélectionné");
+              "numéro de canal hors de la plage de l'IC-7300, non sélectionné");
     EXPECT_TRUE(bench.radio.received().empty());
 }
 

@@ -147,15 +147,15 @@ TEST(MemoryReadJob, ReadsEveryChannelInOrderWithItsProgressAndPause) {
     for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].at - written[i - 1].at, 35ms) << i;
 }
 
-TEST(MemoryReadJob, OnlyChannelFiveAnswersAndTenSilencesAfterItStopTheJob) {
+TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSeconds) {
     Rig rig;
     RadioSimulator other_radio;
-    other_radio.state.memory(5) = stored_channel(14'074'000, 0x01, "Cinq      ");
-    const Bytes reply_for_five = other_radio.answer(read_request(5));
+    other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
+    const Bytes reply_for_two = other_radio.answer(read_request(2));
     auto job = rig.job(all_channel_numbers(), {}, false);
     for (int i = 0; i < 101; ++i) {
-        if (i == 4) {
-            rig.port->script_reply(reply_for_five);
+        if (i == 1) {
+            rig.port->script_reply(reply_for_two);
         } else {
             rig.port->script_reply(std::vector<Arrival>{});
         }
@@ -163,18 +163,27 @@ TEST(MemoryReadJob, OnlyChannelFiveAnswersAndTenSilencesAfterItStopTheJob) {
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
 
-    // Channels 6 to 15 are the ten exchanges in a row without a reply: the job stops there.
-    std::vector<std::string> expected_kinds(15, "P");
-    expected_kinds.insert(expected_kinds.begin() + 4, "M4");
-    expected_kinds.push_back("F");
-    EXPECT_EQ(kinds_of(messages), expected_kinds);
-    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[4])->channel.Name, "Cinq");
+    // Channel 1 is unanswered, channel 2 answers; from channel 3 on, three seconds without an
+    // answer (each time-out now followed by the wait for a late answer) stop the job at channel 7.
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "L", "P", "L", "P",
+                                                            "L", "P", "F"}));
+    EXPECT_EQ(testing::journal_lines_of(messages),
+              (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 03 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 04 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 05 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 06 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 07 : Timeout CI-V"}));
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
-                    "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après 5 échanges. 1/101 "
-                    "canaux mis à jour.",
-                    14u, rig.port);
-    EXPECT_EQ(rig.sleeps_of(30ms).size(), 15u);
-    EXPECT_EQ(rig.port->written().size(), 15u);
+                    "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 02. 1/101 "
+                    "canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
+                    6u, rig.port);
+    const auto& written = rig.port->written();
+    ASSERT_EQ(written.size(), 7u);
+    const auto silent_for = rig.time.clock.now() - written[1].at;
+    EXPECT_GE(silent_for, 3s);
+    EXPECT_LE(silent_for, 5s);
 }
 
 TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
@@ -183,17 +192,16 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     other_radio.state.memory(1) = stored_channel(7'074'000, 0x01, "Un        ");
     other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
     auto job = rig.job({1, 2}, {}, false);
-    // Channel 1 answers 850 ms late, past its 400 ms and the 400 ms the radio is then given before
-    // the next frame: the answer lands in channel 2's exchange.
+    // Channel 1 answers 850 ms late, past its 400 ms: the answer lands in channel 2's exchange.
     rig.port->script_reply({Arrival{850ms, other_radio.answer(read_request(1))}});
     rig.port->script_reply({Arrival{60ms, other_radio.answer(read_request(2))}});
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
 
-    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"P", "M1", "P", "F"}));
-    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[1])->channel.Name, "Deux");
-    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[1])->channel.Channel, 2);
-    expect_finished(messages.back(), "Lecture terminée : 1/2 canaux mis à jour.", 1u, rig.port);
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "F"}));
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
+    EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Channel, 2);
+    expect_finished(messages.back(), "Lecture terminée : 1/2 canaux mis à jour. Échecs : Canal 01.", 1u, rig.port);
     // The late answer really was there to be taken: it arrived after channel 2 was asked.
     EXPECT_LT(rig.port->written()[1].at - rig.port->written()[0].at, 850ms);
 }
@@ -204,13 +212,16 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     run_memory_read_job(rig.job(all_channel_numbers(), {}));
     const auto messages = rig.messages();
 
-    // Ten channels without a reply, not 101.
-    std::vector<std::string> expected_kinds(10, "P");
-    expected_kinds.push_back("X");
-    EXPECT_EQ(kinds_of(messages), expected_kinds);
-    expect_failed(messages.back(), "Lecture des canaux : aucune réponse de la radio (Timeout CI-V).", rig.port);
-    EXPECT_EQ(rig.radio.received().size(), 10u);
-    EXPECT_EQ(rig.sleeps_of(30ms).size(), 10u);
+    // Three channels without a reply, not 101, and no wait for a late answer between them.
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
+    expect_failed(messages.back(),
+                  "Lecture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, "
+                  "Canal 03.",
+                  rig.port);
+    EXPECT_EQ(rig.radio.received().size(), 3u);
+    EXPECT_EQ(rig.sleeps_of(30ms).size(), 3u);
+    // Three time limits of 400 ms and their pauses: well within three seconds.
+    EXPECT_LT(rig.time.clock.now() - rig.port->written().front().at, 1500ms);
 }
 
 MemoryChannel repeater() {
@@ -277,8 +288,14 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     run_memory_write_job(std::move(job));
     const auto messages = rig.messages();
 
-    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"P", "P", "P", "F"}));
-    expect_finished(messages.back(), "Écriture terminée : 1/3 canaux acceptés (2 refusés ou sans réponse).", 2u, rig.port);
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"P", "L", "P", "L", "P", "F"}));
+    const auto lines = testing::journal_lines_of(messages);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("ERR [Écriture des canaux] Canal 02 : NAK 0xFA")) << lines[0];
+    EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : Timeout CI-V");
+    expect_finished(messages.back(),
+                    "Écriture terminée : 1/3 canaux acceptés (2 refusés ou sans réponse). Échecs : Canal 02, Canal 03.",
+                    2u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 4u);
     EXPECT_EQ(written[1].bytes, select_frame(1));
@@ -292,7 +309,8 @@ TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
     run_memory_write_job(rig.job({}, make_default_memory_channels()));
     const auto messages = rig.messages();
 
-    std::vector<std::string> expected_kinds(101, "P");
+    std::vector<std::string> expected_kinds;
+    for (int i = 0; i < 101; ++i) expected_kinds.insert(expected_kinds.end(), {"L", "P"});
     expected_kinds.push_back("X");
     EXPECT_EQ(kinds_of(messages), expected_kinds);
     const auto* failed = as<WorkerMessage::Failed>(messages.back());
@@ -302,7 +320,9 @@ TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
                                  0),
               0u)
         << failed->text;
-    EXPECT_TRUE(failed->text.ends_with("| RX: [FE FE E0 94 FA FD]).")) << failed->text;
+    EXPECT_TRUE(failed->text.ends_with("| RX: [FE FE E0 94 FA FD]). Échecs : Canal 01, Canal 02, Canal 03, Canal 04, "
+                                       "Canal 05, Canal 06, Canal 07, Canal 08, Canal 09, Canal 10 … et 91 autres."))
+        << failed->text;
     EXPECT_EQ(failed->port.get(), rig.port);
     EXPECT_EQ(rig.radio.received().size(), 101u);  // no select after a refusal
 }

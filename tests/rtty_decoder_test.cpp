@@ -173,10 +173,9 @@ TEST(RttyDecoderBlock, ValuesTheRadioCannotHoldAreNamedAndNotSent) {
     LogList log;
     const BlockSummary summary = write_rtty_decoder(&bench.port, 0x94, settings, &log);
     EXPECT_EQ(summary.failed, 2u);
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message, "RTTY Mark : mark 2000 Hz hors de la plage de l'IC-7300, non envoyé");
-    EXPECT_EQ(log[1].message, "RTTY Shift : shift 300 Hz hors de la plage de l'IC-7300, non envoyé");
+    EXPECT_EQ(summary.failures, (std::vector<ItemFailure>{
+                                    {"RTTY Mark", "mark 2000 Hz hors de la plage de l'IC-7300, non envoyé"},
+                                    {"RTTY Shift", "shift 300 Hz hors de la plage de l'IC-7300, non envoyé"}}));
     for (const Bytes& body : bench.bodies()) {
         const Bytes command(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(4, body.size())));
         EXPECT_NE(command, (Bytes{0x1A, 0x05, 0x00, 0x36}));
@@ -194,10 +193,9 @@ TEST(RttyDecoderBlock, ACorruptReplyKeepsTheFieldAndIsNamed) {
     const BlockSummary summary = read_rtty_decoder(&bench.port, 0x94, settings, &log);
     EXPECT_EQ(summary.failed, 1u);
     EXPECT_EQ(settings.MarkHz, 1615);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0].kind, LogKind::Err);
-    EXPECT_EQ(log[0].message,
-              "RTTY Mark : Réponse corrompue (longueur 9 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 FD]");
+    EXPECT_EQ(summary.failures,
+              (std::vector<ItemFailure>{
+                  {"RTTY Mark", "Réponse corrompue (longueur 9 au lieu de 10) | RX: [FE FE E0 94 1A 05 00 36 FD]"}}));
 }
 
 TEST(RttyDecoderBlock, FailuresLeaveFieldsAndNoPortSendsNothing) {

@@ -36,11 +36,11 @@ TEST(ScopeEdgeFrames, ReadAndWrite) {
 // never framed: before, a band 14 was sent as band 13 and overwrote it.
 TEST(ScopeEdgeFrames, LimitsTheRadioCannotHoldAreNotFramed) {
     EXPECT_EQ(build_scope_edge_write(0x94, 2, 1, EdgePair{1'500'000, 2'000'000}).error(),
-              "Scope Bande 02 Edge 1 : limites 1 500 000 Hz - 2 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+              "limites 1 500 000 Hz - 2 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
     EXPECT_EQ(build_scope_edge_write(0x94, 6, 2, EdgePair{14'100'000, 14'000'000}).error(),
-              "Scope Bande 06 Edge 2 : limites 14 100 000 Hz - 14 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+              "limites 14 100 000 Hz - 14 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
     EXPECT_EQ(build_scope_edge_write(0x94, 14, 1, EdgePair{70'000'000, 70'500'000}).error(),
-              "Scope Bande 14 Edge 1 : numéro de bande ou de bord hors de la plage de l'IC-7300, non envoyé");
+              "numéro de bande ou de limite hors de la plage de l'IC-7300, non envoyé");
 }
 
 TEST(ScopeEdgeReply, DecodesBothLimits) {
@@ -84,7 +84,7 @@ TEST(ScopeEdgeOperations, ReadStoresEdgesOneToThreeOfTheBandGiven) {
     EXPECT_EQ(bands, before);
     const auto asked = bench.bodies().size();
     EXPECT_EQ(read_scope_edge(&bench.port, 0x94, bands, 40, 1).error(),
-              "Scope Bande 40 Edge 1 : numéro de bande ou de bord hors de la plage de l'IC-7300, non lu");
+              "numéro de bande ou de limite hors de la plage de l'IC-7300, non lu");
     EXPECT_EQ(bench.bodies().size(), asked);
 
     bench.radio.options.nak_all = true;

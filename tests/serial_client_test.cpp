@@ -291,30 +291,63 @@ TEST(LinkFault, TellsASilentRadioFromALostPort) {
     for (const auto& c : cases) EXPECT_EQ(link_fault(c.error), c.fault) << c.error;
 }
 
-TEST(LinkWatch, TenExchangesInARowWithoutReplyStopTheLink) {
+// A radio that has answered nothing: three time-outs stop the link, each one right after the other,
+// since no late answer can be on its way. Then nothing is written and nothing waited for.
+TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithoutLateAnswerWaits) {
     FakeTime time;
     FakePort port(time.clock);
     LinkWatch watch;
-    for (int i = 0; i < 9; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
-    port.script_reply({{5ms, kAck}});
-    ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());  // the count starts again
-    for (int i = 0; i < 9; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
+    for (int i = 0; i < 2; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
     EXPECT_FALSE(watch.stopped());
-    EXPECT_FALSE(link_stopped());
     ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
     EXPECT_TRUE(watch.stopped());
     EXPECT_TRUE(link_stopped());
-    EXPECT_EQ(watch.exchanges(), 20u);
-    EXPECT_EQ(watch.answered_through(), 10u);
+    EXPECT_FALSE(watch.answered());
     EXPECT_FALSE(watch.port_error());
+    EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio ne répond pas (3 demandes sans réponse)");
+    const auto& written = port.written();
+    ASSERT_EQ(written.size(), 3u);
+    for (std::size_t i = 1; i < written.size(); ++i) EXPECT_LT(written[i].at - written[i - 1].at, 230ms) << i;
 
-    // From now on nothing is written and nothing waited for.
-    const auto written = port.written().size();
     const auto now = time.clock.now();
     const auto stopped = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
     EXPECT_EQ(stopped.error(), "Timeout CI-V");
-    EXPECT_EQ(port.written().size(), written);
+    EXPECT_EQ(port.written().size(), 3u);
     EXPECT_EQ(time.clock.now(), now);
+}
+
+// Once the radio has answered, silence stops the link when it has lasted three seconds: the
+// exchange under way then ends it within five. Until then each time-out leaves the radio its time
+// limit again to answer late, and an answer, even a refusal, starts the count again.
+TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    for (const auto limit : {150ms, 200ms, 500ms}) {
+        SCOPED_TRACE(limit.count());
+        FakeTime time;
+        FakePort port(time.clock);
+        LinkWatch watch;
+        ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+        port.script_reply({{5ms, refusal}});
+        ASSERT_TRUE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+        EXPECT_TRUE(watch.answered());
+        const auto answered_at = time.clock.now();
+        std::size_t silent = 0;
+        while (!watch.stopped() && silent < 100) {
+            ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+            ++silent;
+            if (!watch.stopped()) {
+                EXPECT_LT(time.clock.now() - answered_at, 3s) << silent;
+            }
+        }
+        ASSERT_TRUE(watch.stopped());
+        EXPECT_GE(time.clock.now() - answered_at, 3s);
+        EXPECT_LE(time.clock.now() - answered_at, 5s);
+        EXPECT_GE(silent, 3u);
+        EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio a cessé de répondre après Canal 05");
+        // The second silent frame went out only once the radio had had its time limit again.
+        const auto& written = port.written();
+        EXPECT_GE(written[3].at - written[2].at, 2 * limit);
+    }
 }
 
 TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
@@ -328,6 +361,9 @@ TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
         EXPECT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kData).error(), text);
         EXPECT_TRUE(watch.stopped());
         EXPECT_EQ(watch.port_error(), text);
+        EXPECT_EQ(watch.stop_reason(""), "liaison série perdue (" + text + ")");
+        // The port itself is marked lost, so that whoever owns it drops it.
+        EXPECT_EQ(port.lost(), text);
         port.write_error.reset();
         port.read_error.reset();
         EXPECT_EQ(send_frame(&port, kRequest).error(), text);
@@ -350,7 +386,7 @@ TEST(LinkWatch, KnowsWhenEveryExchangeWasRefusedAndEndsWithItsScope) {
         port.script_reply({{3ms, kAck}});
         (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
         EXPECT_FALSE(watch.all_refused());
-        for (int i = 0; i < 10; ++i) (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
+        for (int i = 0; i < 20; ++i) (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
         EXPECT_TRUE(link_stopped());
     }
     // The job that held the watch is over: the thread's exchanges go out again.

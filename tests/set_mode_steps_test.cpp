@@ -302,7 +302,9 @@ TEST(SetModeSteps, ARadioThatRefusesEverything) {
     bench.radio.options.nak_all = true;
     LogList log;
     EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, AdvancedSettings{}, &log), (BlockSummary{52, 0, 52, 1}));
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Err; }), 51);
+    // One error line per refused write, the preamplifier's included.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Err; }), 52);
+    EXPECT_EQ(log[49].message, "[CI-V WRITE 16 02] Préamplificateur : refusé par la radio (NAK 0xFA)");
 
     log.clear();
     const AdvancedSettings before;
@@ -320,15 +322,23 @@ TEST(SetModeSteps, ASilentRadio) {
     AdvancedSettings settings = before;
     EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
     EXPECT_EQ(settings, before);
-    // The one-byte items say so; the others are silent.
+    // Every step says it got no answer, with its own line where it has one, else with the failure's;
+    // then the warning of the step the radio has no command for.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const LogEntry& e) { return e.message.ends_with("-> Erreur: Timeout CI-V"); }),
               26);
-    EXPECT_EQ(log.size(), 27u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.message.ends_with("] RF Power : Timeout CI-V"); }),
+              1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Warn; }), 53);
+    EXPECT_EQ(log.size(), 53u);
 
     log.clear();
     EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
-    EXPECT_EQ(log.size(), 1u);  // only the warning
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.kind == LogKind::Err && e.message.ends_with(" : Timeout CI-V"); }),
+              52);
+    EXPECT_EQ(log.size(), 53u);
 }
 
 TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {

@@ -201,13 +201,14 @@ void expect_same_row(const Row& row, const Row& reference) {
 void expect_every_job_done(const Row& row, bool every_channel) {
     const std::size_t channels = every_channel ? 101 : 4;
     const std::size_t refused_channels = every_channel ? 1 : 0;
-    EXPECT_EQ(row.outcomes[0].final_text, fmt::format("Lecture terminée : {}/{} canaux mis à jour.",
-                                                      channels - refused_channels, channels));
+    EXPECT_EQ(row.outcomes[0].final_text, fmt::format("Lecture terminée : {}/{} canaux mis à jour.{}",
+                                                      channels - refused_channels, channels,
+                                                      every_channel ? " Échecs : Canal 07." : ""));
     EXPECT_EQ(row.outcomes[0].failures, refused_channels);
     EXPECT_EQ(row.outcomes[0].items.size(), channels - refused_channels);
     EXPECT_EQ(row.outcomes[0].items[0].second.Name, "FT8 40m");
     EXPECT_EQ(row.outcomes[1].final_text,
-              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusés ou sans réponse)."
+              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusés ou sans réponse). Échecs : Canal 07."
                             : "Écriture terminée : 4 canaux transmis.");
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
     EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 29'520'000u);
@@ -218,6 +219,9 @@ void expect_every_job_done(const Row& row, bool every_channel) {
         fmt::format("Dump Intégral achevé avec {} échec(s) sur ", refused_items)))
         << row.outcomes[2].final_text;
     EXPECT_EQ(row.outcomes[2].failures, refused_items);
+    const std::string named = every_channel ? " Échecs : Canal 07, Slot 03, RF Power." : " Échecs : RF Power.";
+    EXPECT_TRUE(row.outcomes[2].final_text.ends_with(named)) << row.outcomes[2].final_text;
+    EXPECT_TRUE(row.outcomes[3].final_text.ends_with(named)) << row.outcomes[3].final_text;
     ASSERT_TRUE(row.outcomes[2].blocks);
     EXPECT_EQ(row.outcomes[2].blocks->band_edges[0].UpperHz, 1'850'000u);
     EXPECT_EQ(row.outcomes[2].blocks->cw_memories[0].Text, "CQ TEST F4XYZ");

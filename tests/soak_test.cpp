@@ -56,10 +56,6 @@ bool run_to_end(App& app, Wakeups& wakeups) {
 }
 
 TEST(Soak, AThousandAlternatingDumpsAndRestores) {
-#if defined(_WIN32)
-    // Its point is the sanitizer build; under Wine one job of the run stalled once (see the notes).
-    GTEST_SKIP() << "run in the sanitizer build";
-#endif
     App app;
     load_factory_configuration(app);
     Wakeups wakeups;

@@ -193,6 +193,47 @@ TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
     EXPECT_EQ(app.last_latency_ms, 12u);
 }
 
+// A port that fails is not a silent radio: the probe and the clock report the port's own error
+// and the link is dropped as a disconnection, then a new connection can be made.
+TEST(LostPort, TheProbeAndTheClockReportThePortErrorAndDropTheLink) {
+    const struct {
+        const char* action;
+        void (*run)(App&);
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"probe", query_firmware_version,
+         {"Liaison série perdue sur COM4 (Erreur série : périphérique débranché) : port fermé, reconnectez la radio."}},
+        {"clock", sync_radio_clock,
+         {"Erreur synchro RTC : Erreur série : périphérique débranché",
+          "Liaison série perdue sur COM4 (Erreur série : périphérique débranché) : port fermé, reconnectez la radio."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        FakeTime time;
+        App app;
+        app.selected_port = "COM4";
+        app.firmware_version = "v1.41";
+        auto owned = std::make_unique<FakePort>(time.clock);
+        owned->read_error = "périphérique débranché";
+        std::vector<std::string> history;
+        owned->keep_history(&history);
+        app.port = std::move(owned);
+        c.run(app);
+        std::vector<std::string> lines;
+        for (const LogEntry& entry : app.journal) {
+            EXPECT_EQ(entry.kind, LogKind::Err) << entry.message;
+            lines.push_back(entry.message);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_FALSE(app.port);
+        EXPECT_EQ(history, (std::vector<std::string>{"DTR off", "RTS off", "released"}));
+        EXPECT_FALSE(app.link_warning) << "a broken port was taken for a silent radio";
+        EXPECT_FALSE(app.firmware_version);
+        EXPECT_EQ(app.link_lost, "Erreur série : périphérique débranché");
+        EXPECT_EQ(link_state(app), LinkState::Disconnected);
+    }
+}
+
 TEST_F(OnFakePort, ClockSendsDateThenHoursAndMinutes) {
     port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});
     port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});

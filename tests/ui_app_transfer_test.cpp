@@ -38,15 +38,38 @@ TEST(TransferStart, WithoutAPortOnlyTheRefusalIsJournaled) {
     EXPECT_FALSE(app.worker_rx);
 }
 
-TEST(TransferStart, BusyWithAPortIsIgnored) {
-    FakeTime time;
-    App app;
-    app.port = std::make_unique<FakePort>(time.clock);
-    app.busy = true;
-    start_full_restore(app);
-    EXPECT_TRUE(app.journal.empty());
-    EXPECT_TRUE(app.port);
-    EXPECT_FALSE(app.worker_rx);
+// While a job holds the port, what needs the port is refused with the true reason, the job's own
+// status named, and nothing changes: no second job, no port opened or closed.
+TEST(TransferStart, WhileAJobHoldsThePortEveryPortActionIsRefusedWithTheReason) {
+    const struct {
+        const char* action;
+        void (*run)(App&);
+        const char* line;
+    } cases[] = {
+        {"dump", start_full_dump, "Un transfert est déjà en cours (Lecture canal 5/101 (5%))."},
+        {"restore", start_full_restore, "Un transfert est déjà en cours (Lecture canal 5/101 (5%))."},
+        {"connect", connect_port,
+         "Un transfert est déjà en cours (Lecture canal 5/101 (5%)) : il tient le port, connexion impossible."},
+        {"disconnect", disconnect_port,
+         "Un transfert est déjà en cours (Lecture canal 5/101 (5%)) : il tient le port, déconnexion impossible."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        App app;
+        app.selected_port = "/dev/null";
+        app.busy = true;
+        app.task_status = "Lecture canal 5/101 (5%)";
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        app.worker_rx.emplace(std::move(receiver));
+        c.run(app);
+        ASSERT_EQ(app.journal.size(), 1u);
+        EXPECT_EQ(app.journal[0].kind, LogKind::Err);
+        EXPECT_EQ(app.journal[0].message, c.line);
+        EXPECT_TRUE(app.busy);
+        EXPECT_FALSE(app.port);
+        EXPECT_TRUE(app.worker_rx);
+        EXPECT_EQ(app.task_status, "Lecture canal 5/101 (5%)");
+    }
 }
 
 // The App holds a fake port wired to a simulated radio, on fake time shared with the worker.

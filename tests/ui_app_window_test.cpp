@@ -84,6 +84,35 @@ TEST_F(Window, ConnectedStatusNamesTheChosenPortAndSpeedAndShowsTheLatency) {
     EXPECT_TRUE(shows("● Connecté sur COM3 à 9600 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)"));
 }
 
+// The cable pulled, found by a clock setting from the menu: the next frame shows the link down and
+// why, in the smallest window as in the first one, and offers to connect again.
+TEST(LostPortWindow, ShowsTheLinkDownAndWhyAndOffersToConnectAgain) {
+    for (const ImVec2 size : {ImVec2(1280, 840), ImVec2(1024, 680)}) {
+        SCOPED_TRACE(size.x);
+        testing::FakeTime time;
+        UiDriver driver({}, size);
+        App app = construct_app(driver.creation_context());
+        use_ui_fonts(app.fonts);
+        driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+        auto port = std::make_unique<testing::FakePort>(time.clock);
+        port->read_error = "câble débranché";
+        app.port = std::move(port);
+        app.selected_port = "COM3";
+        driver.run_frames(2);
+        ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));
+        ASSERT_TRUE(driver.click("🕒 Synchroniser l'horloge RTC avec le PC")) << driver.describe_items();
+        driver.run_frame();
+        EXPECT_FALSE(app.port);
+        EXPECT_TRUE(driver.is_visible("DÉCONNECTÉ")) << driver.describe_items();
+        EXPECT_TRUE(driver.is_visible("○ Liaison série perdue : Erreur série : câble débranché"));
+        EXPECT_EQ(driver.is_enabled("⚡ Connecter"), true);
+        EXPECT_EQ(driver.is_enabled("📥 Dump Total"), false);
+        EXPECT_EQ(app.journal.back().message,
+                  "Liaison série perdue sur COM3 (Erreur série : câble débranché) : port fermé, reconnectez la radio.");
+        use_ui_fonts(nullptr);
+    }
+}
+
 TEST_F(Window, ATabClickShowsItsHeadingInTheSameFrame) {
     ASSERT_TRUE(driver.click("📊 Bandscope (27 1E)"));
     EXPECT_EQ(app.current_tab, Tab::Bandscope);
@@ -463,7 +492,8 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
     EXPECT_EQ(connects.size(), 2u);
     for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
-    for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles"}) {
+    for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles",
+                              "🕒 Synchroniser l'horloge RTC avec le PC", "🔍 Interroger la version du Firmware"}) {
         EXPECT_EQ(driver.is_enabled(entry), false) << entry;
     }
     driver.click("📡 CI-V Transceiver");

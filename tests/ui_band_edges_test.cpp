@@ -154,15 +154,20 @@ TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
     EXPECT_EQ(warnings[0].rfind("[CI-V 1E 03] Slot 05 : NAK 0xFA lecture Slot 05 | TX: [FE FE 94 E0 1E 03 05 FD]", 0), 0u)
         << warnings[0];
     EXPECT_EQ(warnings[1], "[CI-V 1E 03] Slot 10 : Timeout CI-V");
-    EXPECT_EQ(warnings[2], "[CI-V 1E 03] Lecture terminée : 28/30 échanges réussis.");
+    EXPECT_EQ(warnings[2],
+              "[CI-V 1E 03] Lecture terminée : 28/30 échanges réussis. Valeurs non lues conservées. Échecs : Slot 05, "
+              "Slot 10.");
     EXPECT_EQ(last().message, warnings[2]);
 
+    // A radio switched off: three slots unanswered end the batch.
     radio.options.silent = true;
     port->refused.clear();
     port->unanswered.clear();
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 1E 03] Lecture terminée : 0/30 échanges réussis.");
+    EXPECT_EQ(last().message,
+              "[CI-V 1E 03] Lecture interrompue : la radio ne répond pas (3 demandes sans réponse). 0/3 échanges "
+              "réussis. Valeurs non lues conservées. Échecs : Slot 01, Slot 02, Slot 03.");
 }
 
 TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
@@ -192,7 +197,7 @@ TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
               0u)
         << errors[0];
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture terminée : 28/30 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture terminée : 28/30 échanges réussis. Échecs : Slot 04, Slot 18.");
 }
 
 TEST_F(BandEdgesTab, WithoutAPortTheBatchesRefuse) {

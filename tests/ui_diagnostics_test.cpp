@@ -271,11 +271,22 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
     connect_scripted();
     app.radio_clock_text = "2025/03/07 14:05:--";
     fake_port->read_error = "câble débranché";
+    const std::size_t before = app.journal.size();
     ASSERT_TRUE(driver.click(kReadClock));
-    EXPECT_EQ(fake_port->written().size(), 1u);
+    // The read's own error (the time is not asked after the date failed), then the link dropped for
+    // the port's error, not for a silent radio. The port is gone with its record of frames.
+    ASSERT_EQ(app.journal.size(), before + 2);
+    EXPECT_EQ(app.journal[before].kind, LogKind::Err);
+    EXPECT_EQ(app.journal[before].message, "Lecture RTC échouée : Erreur série : câble débranché");
     EXPECT_EQ(last_line().kind, LogKind::Err);
-    EXPECT_EQ(last_line().message, "Lecture RTC échouée : Erreur série : câble débranché");
+    EXPECT_EQ(last_line().message,
+              "Liaison série perdue sur " + app.selected_port + " (Erreur série : câble débranché) : port fermé, "
+              "reconnectez la radio.");
+    EXPECT_FALSE(app.port);
+    EXPECT_FALSE(app.link_warning);
+    driver.run_frame();
     EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
+    EXPECT_TRUE(shows("DÉCONNECTÉ"));
 }
 
 TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlaceholders) {

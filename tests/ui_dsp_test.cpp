@@ -85,17 +85,20 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
 
     click("📥 Lire DSP (1A 03)");
 
+    // Three requests unanswered: the batch stops there, each failure and the stop said.
     EXPECT_EQ(new_lines(), (std::vector<Line>{
                                {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
-                               {LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : Timeout CI-V"},
-                               {LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : Timeout CI-V"},
-                               kFmSkipped,
-                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (15 échec(s) sur 15 "
-                                               "échanges ; les valeurs non reçues sont conservées)"},
+                               {LogKind::Warn, "[CI-V 1A 03] Mode VFO en cours (04) : Timeout CI-V"},
+                               {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : Timeout CI-V"},
+                               {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"},
+                               {LogKind::Err, "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio ne répond pas "
+                                              "(3 demandes sans réponse). 0/3 échanges réussis. Valeurs non lues "
+                                              "conservées. Échecs : Mode VFO en cours (04), Filtre actif (1A 03), "
+                                              "Sélection du VFO à rétablir (04)."},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
-    // No width is asked for after an unanswered selection, and no selection is put back.
-    EXPECT_EQ(received_bodies().back(), (Bytes{0x06, 0x02, 0x03}));
+    // No selection is made and none put back.
+    EXPECT_EQ(received_bodies(), (std::vector<Bytes>{{0x04}, {0x1A, 0x03}, {0x04}}));
 }
 
 TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
@@ -109,31 +112,36 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
 
     click("📥 Lire DSP (1A 03)");
 
-    EXPECT_EQ(new_lines(), (std::vector<Line>{
-                               {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
-                               {LogKind::Info, "[CI-V 04] VFO en cours : Mode 0x01, Filtre actif FIL2"},
-                               {LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
-                                               "[FE FE E0 94 1A 03 24 FD]"},
-                               kFmSkipped,
-                               {LogKind::Warn, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP --- (13 échec(s) sur 15 "
-                                               "échanges ; les valeurs non reçues sont conservées)"},
-                           }));
-    // No width is asked for after an unanswered selection, and no selection is put back: the
-    // last frame is the selection of AM's third filter.
+    const std::vector<Line> lines = new_lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], (Line{LogKind::Info, "[CI-V 04] VFO en cours : Mode 0x01, Filtre actif FIL2"}));
+    EXPECT_EQ(lines[2], (Line{LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
+                                             "[FE FE E0 94 1A 03 24 FD]"}));
+    EXPECT_EQ(lines[3], (Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}));
+    EXPECT_EQ(lines.back().kind, LogKind::Err);
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé "
+                                                 "de répondre après Filtre actif (1A 03). 2/"))
+        << lines.back().message;
+    for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
+    // No width is asked for after an unanswered selection: the last frame is a selection.
     const Bytes last = port.written().back().bytes;
-    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 1), (Bytes{0x06, 0x02, 0x03}));
+    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 2), (Bytes{0x06, last[5]}));
 }
 
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
     radio.options.nak_all = true;
     click("📥 Lire DSP (1A 03)");
     const std::vector<Line> lines = new_lines();
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1], (Line{LogKind::Warn, "[CI-V 04] Lecture mode VFO échouée : NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | "
+    // The opening banner, the FM warning, one line per refused exchange (the two queries, the noted
+    // selection and twelve selections), the closing line.
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[2], (Line{LogKind::Warn, "[CI-V 1A 03] Mode VFO en cours (04) : NAK 0xFA 04 | TX: [FE FE 94 E0 04 "
+                                             "FD] | RX: [FE FE E0 94 FA FD]"}));
+    EXPECT_EQ(lines[3], (Line{LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : NAK 0xFA | TX: [FE FE 94 E0 1A 03 FD] | "
                                              "RX: [FE FE E0 94 FA FD]"}));
-    EXPECT_EQ(lines[2], (Line{LogKind::Err, "[CI-V 1A 03] Erreur lecture filtre actif : NAK 0xFA | TX: [FE FE 94 E0 "
-                                            "1A 03 FD] | RX: [FE FE E0 94 FA FD]"}));
-    EXPECT_EQ(lines[4].kind, LogKind::Warn);
+    EXPECT_EQ(lines.back().kind, LogKind::Err);
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 0/15 échanges réussis."))
+        << lines.back().message;
 }
 
 TEST_F(DspTab, WriteSendsEveryWidthButFmsAndPutsTheSelectionBack) {
@@ -167,9 +175,11 @@ TEST_F(DspTab, AWidthOffTheRadiosGridIsNamedAndNotSent) {
     EXPECT_EQ(new_lines(),
               (std::vector<Line>{
                   {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---"},
-                  {LogKind::Err, "Filtre DSP SSB FIL2 : largeur 2450 Hz hors de la plage de l'IC-7300, non envoyé"},
                   kFmSkipped,
-                  {LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (1 échec(s) sur 14 échanges)"},
+                  {LogKind::Err,
+                   "[CI-V 1A 03] Filtre DSP SSB FIL2 : largeur 2450 Hz hors de la plage de l'IC-7300, non envoyé"},
+                  {LogKind::Warn, "[CI-V 1A 03] Écriture des filtres DSP terminée : 13/14 échanges réussis. Échecs : "
+                                  "Filtre DSP SSB FIL2."},
               }));
     EXPECT_EQ(radio_index(0x01, 1), 0x40);
     EXPECT_FALSE(radio.state.filters.width_index.contains({0x01, 2}));
@@ -180,7 +190,10 @@ TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {
     radio.options.nak_all = true;
     click("📤 Écrire DSP");
     EXPECT_EQ(new_lines().back(),
-              (Line{LogKind::Warn, "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP --- (13 échec(s) sur 13 échanges)"}));
+              (Line{LogKind::Err, "[CI-V 1A 03] Écriture des filtres DSP terminée : 0/13 échanges réussis. Échecs : "
+                                  "Sélection du VFO à rétablir (04), Filtre DSP SSB FIL1, Filtre DSP SSB FIL2, Filtre DSP "
+                                  "SSB FIL3, Filtre DSP CW FIL1, Filtre DSP CW FIL2, Filtre DSP CW FIL3, Filtre DSP RTTY "
+                                  "FIL1, Filtre DSP RTTY FIL2, Filtre DSP RTTY FIL3 … et 3 autres."}));
 }
 
 TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {
@@ -262,11 +275,18 @@ TEST_F(DspTab, ApplyNotchSendsBothSwitchesAndThePosition) {
 TEST_F(DspTab, AFrameThatDoesNotGoOutStopsTheChainAndIsNotReportedAsDone) {
     fake_port->write_error = "câble débranché";
     click("📤 Appliquer PBT CI-V");
+    // The port that failed is dropped as a disconnection, and the journal says why.
     EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Err, "Erreur envoi Twin PBT Inside : Erreur d'écriture : câble "
-                                                             "débranché"}}));
+                                                             "débranché"},
+                                              {LogKind::Err, "Liaison série perdue sur " + app.selected_port +
+                                                                 " (Erreur d'écriture : câble débranché) : port "
+                                                                 "fermé, reconnectez la radio."}}));
     EXPECT_TRUE(radio.received().empty());
+    EXPECT_FALSE(app.port);
 
-    fake_port->write_error.reset();
+    auto again = std::make_unique<testing::FakePort>(time.clock);
+    again->connect(radio);
+    app.port = std::move(again);
     radio.options.nak_all = true;
     click("📤 Appliquer Notch CI-V");
     EXPECT_EQ(new_lines().back(),

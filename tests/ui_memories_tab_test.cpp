@@ -322,8 +322,9 @@ TEST_F(MemoriesTab, TemplatesAndResetStayAvailableWhileAJobRuns) {
     ASSERT_TRUE(driver.click("⚡ FT8 / Modes Digitaux"));
     EXPECT_TRUE(app.memories[0].DataMode);
     EXPECT_EQ(driver.is_enabled("📤 Tout Écrire Mémoires"), false);
-    start_memory_write_all(app);  // a second start is refused while busy
-    EXPECT_EQ(last_line(), "Modèle 'Fréquences Numériques FT8' injecté dans les mémoires 01 à 12.");
+    start_memory_write_all(app);  // a second start is refused while busy, and says why
+    EXPECT_EQ(last_line(), "Un transfert est déjà en cours (Lecture canal 3/101 (3%)).");
+    EXPECT_TRUE(app.port);
     app.busy = false;
 }
 

@@ -415,14 +415,24 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     app.cw_memories[6].Text = "#";  // no keyer sign: refused before it is sent
     radio.options.nak_all = true;
     press("📤 Écrire mémoires CW");
-    EXPECT_EQ(new_lines(),
-              (std::vector<std::string>{"ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis."}));
+    const auto refused = new_lines();
+    ASSERT_EQ(refused.size(), 9u);  // one error per refused memory, then the closing line
+    EXPECT_TRUE(refused[3].starts_with("ERR [CI-V 1A 02] Mémoire CW M4 : NAK 0xFA écriture CW M4 | TX: ")) << refused[3];
+    EXPECT_EQ(refused[8],
+              "ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis. Échecs : Mémoire CW M1, "
+              "Mémoire CW M2, Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8.");
     radio.options.nak_all = false;
     radio.options.silent = true;
     press("📥 Lire mémoires CW");
     EXPECT_EQ(app.cw_memories[3].Text, std::string(70, 'e'));
-    EXPECT_EQ(new_lines(),
-              (std::vector<std::string>{"ERR [CI-V 1A 02] Lecture des 8 mémoires CW terminée : 0/8 échanges réussis."}));
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               "WARN [CI-V 1A 02] Mémoire CW M1 : Timeout CI-V",
+                               "WARN [CI-V 1A 02] Mémoire CW M2 : Timeout CI-V",
+                               "WARN [CI-V 1A 02] Mémoire CW M3 : Timeout CI-V",
+                               "ERR [CI-V 1A 02] Lecture des 8 mémoires CW interrompue : la radio ne répond pas (3 "
+                               "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. Échecs : "
+                               "Mémoire CW M1, Mémoire CW M2, Mémoire CW M3.",
+                           }));
 }
 
 // The radio keeps the contest number in one memory only: the memory that gives it up is written
@@ -453,7 +463,10 @@ TEST_F(MessagesTab, CwBatchWithTwoContestNumbersWarnsFirst) {
               (std::vector<std::string>{
                   "WARN [CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M3, M6) : l'IC-7300 ne "
                   "l'accepte que dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.",
-                  "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 7/8 échanges réussis."}));
+                  "ERR [CI-V 1A 02] Mémoire CW M6 : NAK 0xFA écriture CW M6 | TX: [FE FE 94 E0 1A 02 06 35 4E 4E 20 2A "
+                  "20 54 55 FD] | RX: [FE FE E0 94 FA FD]",
+                  "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 7/8 échanges réussis. Échecs : Mémoire CW "
+                  "M6."}));
 }
 
 TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
@@ -472,8 +485,13 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
     app.port = std::move(port);
     press("📤 Écrire mémoires CW");
     EXPECT_EQ(fake->written().size(), 8u);
-    EXPECT_EQ(new_lines(), (std::vector<std::string>{
-                               "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis."}));
+    const auto lines = new_lines();
+    // The factory M2 holds the contest number '*': it goes last, so the sixth and seventh frames are M7 and M8.
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("ERR [CI-V 1A 02] Mémoire CW M7 : NAK 0xFA écriture CW M7 | TX: ")) << lines[0];
+    EXPECT_EQ(lines[1], "ERR [CI-V 1A 02] Mémoire CW M8 : Timeout CI-V");
+    EXPECT_EQ(lines[2], "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis. Échecs : "
+                        "Mémoire CW M7, Mémoire CW M8.");
 }
 
 TEST_F(MessagesTab, ASlowEchoingRadioGivesTheSameResults) {
@@ -591,18 +609,22 @@ TEST_F(MessagesTab, DecoderWriteSendsTheFieldsAndReportsTheOutcome) {
     app.rtty_decoder.ShiftHz = 850;
     radio.options.nak_all = true;
     press("📤 Écrire Décodeur RTTY");
-    EXPECT_EQ(new_lines(), (std::vector<std::string>{
-                               "WARN " + not_available_text("RTTY Shift 850 Hz"),
-                               "WARN " + not_available_text("RTTY Auto CR / LF"),
-                               "WARN " + not_available_text("RTTY Format du journal SD"),
-                               "ERR [CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée : 0/7 échanges réussis.",
-                           }));
+    const auto refused = new_lines();
+    ASSERT_EQ(refused.size(), 3u + 7u + 1u);
+    EXPECT_EQ(refused[0], "WARN " + not_available_text("RTTY Shift 850 Hz"));
+    EXPECT_EQ(refused[3], "ERR [CI-V 1A 05 / 16 4F] RTTY Mark : NAK 0xFA paramètre RTTY 1A 05 00 36 | TX: [FE FE 94 E0 1A "
+                          "05 00 36 02 FD] | RX: [FE FE E0 94 FA FD]");
+    EXPECT_EQ(refused.back(), "ERR [CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée : 0/7 échanges réussis. Échecs : "
+                              "RTTY Mark, RTTY Polarité, RTTY USOS, RTTY Twin Peak Filter, RTTY Horodatage, RTTY "
+                              "Horodatage Local / UTC, RTTY Journal SD.");
     radio.options.nak_all = false;
     radio.options.silent = true;
     const RttyDecoderSettings before = app.rtty_decoder;
     press("📥 Lire Décodeur RTTY (1A 05 / 16 4F)");
     EXPECT_EQ(app.rtty_decoder, before);
-    EXPECT_EQ(new_lines().back(), "ERR [CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY terminée : 0/7 échanges réussis.");
+    EXPECT_EQ(new_lines().back(), "ERR [CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY interrompue : la radio ne répond pas "
+                                  "(3 demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. Échecs "
+                                  ": RTTY Mark, RTTY Shift, RTTY Polarité.");
 }
 
 TEST_F(MessagesTab, DecoderEditsShowInTheSameFrame) {
@@ -660,24 +682,6 @@ TEST(RttyDecoderTexts, SpaceToneAndClosedCaptions) {
     EXPECT_EQ(time_stamp_label(static_cast<TimeStampMode>(7)), "Temps Universel (UTC)");
     EXPECT_EQ(rtty_log_format_label(LogFormat::Baudot), "Trame brute Baudot (.dat)");
     EXPECT_EQ(rtty_log_format_label(static_cast<LogFormat>(5)), "Texte brut (.txt)");
-}
-
-TEST(BatchOutcome, InfoWarnOrErr) {
-    const struct {
-        unsigned succeeded;
-        unsigned exchanges;
-        LogKind kind;
-        std::string_view text;
-    } cases[] = {
-        {8, 8, LogKind::Info, "Lecture terminée."},
-        {5, 8, LogKind::Warn, "Lecture terminée : 5/8 échanges réussis."},
-        {0, 8, LogKind::Err, "Lecture terminée : 0/8 échanges réussis."},
-    };
-    for (const auto& c : cases) {
-        const LogEntry entry = batch_outcome_entry("Lecture terminée.", "Lecture terminée", c.succeeded, c.exchanges);
-        EXPECT_EQ(entry.kind, c.kind);
-        EXPECT_EQ(entry.message, c.text);
-    }
 }
 
 }  // namespace

@@ -65,8 +65,9 @@ protected:
         ASSERT_EQ(app.journal.size(), lines + 1) << item;
         const LogEntry& line = app.journal.back();
         EXPECT_EQ(line.kind, LogKind::Err);
-        const std::string said = fmt::format("{} : {} hors de la plage de l'IC-7300, non envoyé", item, value);
+        const std::string said = fmt::format("{} hors de la plage de l'IC-7300, non envoyé", value);
         EXPECT_NE(line.message.find(said), std::string::npos) << line.message << "\nexpected: " << said;
+        EXPECT_NE(line.message.find(item), std::string::npos) << line.message << "\nexpected: " << item;
     }
 
     // Ctrl+click opens the text entry of a drag value; a text field takes the text as it is.
@@ -89,7 +90,7 @@ TEST_F(MemoriesOutOfRange, AFrequencyBeyondTheRadiosIsShownAsStoredInRedAndNotSe
     const UiItem field = shown("145.500.000 Hz");
     EXPECT_FALSE(driver.find("74.800.000 Hz"));
     expect_marked(field);
-    expect_row_write_refused(4, "Canal 05", "fréquence 145 500 000 Hz");
+    expect_row_write_refused(4, "canal 05", "fréquence 145 500 000 Hz");
     EXPECT_EQ(app.memories[4].FrequencyHz, 145'500'000u);
 
     // Typing brings it into range, and the mark goes.
@@ -124,7 +125,7 @@ TEST_F(MemoriesOutOfRange, ToneOffsetAndNameTheRadioCannotHoldAreMarkedWhereThey
     driver.run_frames(2);
     EXPECT_TRUE(driver.drew_colour(*driver.find("##mem_ctcss_4"), palette::red));
     expect_marked(*driver.find("##mem_ctcss_4"));
-    expect_row_write_refused(4, "Canal 05", "tonalité 123.4 Hz");
+    expect_row_write_refused(4, "canal 05", "tonalité 123.4 Hz");
     channel.ToneHz = 1000;
 
     // +DUP 70 MHz from 14.1 MHz: the transmit frequency lies beyond the radio's.
@@ -133,7 +134,7 @@ TEST_F(MemoriesOutOfRange, ToneOffsetAndNameTheRadioCannotHoldAreMarkedWhereThey
     const UiItem offset = shown("70000 kHz##mem_offset");
     expect_marked(offset);
     EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 84.100.000 Hz"));
-    expect_row_write_refused(4, "Canal 05", "fréquence d'émission 84 100 000 Hz");
+    expect_row_write_refused(4, "canal 05", "fréquence d'émission 84 100 000 Hz");
     type_into(offset, "600", true);
     EXPECT_EQ(channel.OffsetHz, 600'000u);
     expect_not_marked("600 kHz##mem_offset");
@@ -146,7 +147,7 @@ TEST_F(MemoriesOutOfRange, ToneOffsetAndNameTheRadioCannotHoldAreMarkedWhereThey
     driver.run_frames(2);
     const auto name = driver.find_all("##mem_name")[4];
     expect_marked(name);
-    expect_row_write_refused(4, "Canal 05", "nom de 18 caractères");
+    expect_row_write_refused(4, "canal 05", "nom de 18 caractères");
 }
 
 class StackingOutOfRange : public OutOfRangeOnScreen {
@@ -201,7 +202,7 @@ TEST_F(ScopeOutOfRange, AnEdgeOutsideItsBandIsShownAsStoredInRedAndNotSent) {
     // Band 1 covers 0.03-1.6 MHz: 2.3 MHz is a frequency the radio tunes, but not in this band.
     app.scope_bands[0].edges[0].UpperHz = 2'345'678;
     expect_marked(shown("02.345.678 Hz"));
-    expect_write_refused("📤##scope_write_1_1", "Scope Bande 01 Edge 1", "limites 500 000 Hz - 2 345 678 Hz");
+    expect_write_refused("📤##scope_write_1_1", "Scope Bande 1 Edge 1", "limites 500 000 Hz - 2 345 678 Hz");
     ASSERT_TRUE(driver.type_text("##scope_upper_0_0", "1.234"));
     EXPECT_EQ(app.scope_bands[0].edges[0].UpperHz, 1'234'000u);
     expect_not_marked("01.234.000 Hz");

@@ -150,13 +150,17 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
     port->unanswered = {39 + 7};
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 38/39 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 38/39 échanges réussis. Valeurs non "
+                              "lues conservées. Échecs : Scope bande 03 limite 2.");
+    EXPECT_EQ(app.journal[app.journal.size() - 2].message, "[CI-V 27 1E] Scope bande 03 limite 2 : Timeout CI-V");
 
     port->unanswered.clear();
     radio.options.silent = true;
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope terminée : 0/39 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope interrompue : la radio ne répond pas (3 "
+                              "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. Échecs : Scope "
+                              "bande 01 limite 1, Scope bande 01 limite 2, Scope bande 01 limite 3.");
 }
 
 TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
@@ -197,7 +201,8 @@ TEST_F(ScopeTab, WriteAllSendsEveryEdgeAndCountsRefusals) {
     port->refused = {39 + 0, 39 + 38};
     click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis. Échecs : "
+                              "Scope bande 01 limite 1, Scope bande 13 limite 3.");
 }
 
 TEST_F(ScopeTab, WithoutAPortTheBatchesSaySo) {

@@ -342,11 +342,26 @@ TEST_F(SetModeExchanges, WholeBlockWriteSendsEveryStepAndJournalsEveryAnswer) {
     }
 }
 
+// The names a closing line lists: the first ten steps that exchange, then how many more.
+std::string failed_steps_text() {
+    std::vector<std::string> names;
+    for (const Step& step : steps())
+        if (step.kind != Kind::None) names.emplace_back(step.name);
+    return fmt::format("Échecs : {}, {}, {}, {}, {}, {}, {}, {}, {}, {} … et {} autres.", names[0], names[1], names[2],
+                       names[3], names[4], names[5], names[6], names[7], names[8], names[9], names.size() - 10);
+}
+
 TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite) {
     radio.options.nak_all = true;
     std::vector<Line> expected{kWriteStart};
-    for (const Step& step : steps())
+    for (const Step& step : steps()) {
         if (const auto line = write_line(step, true)) expected.push_back(*line);
+        // The preamplifier's refusal has its line like any other.
+        if (step.kind == Kind::Preamp)
+            expected.push_back({LogKind::Err, "[CI-V WRITE 16 02] Préamplificateur : refusé par la radio (NAK 0xFA)"});
+    }
+    expected.push_back(
+        {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode terminée : 0/52 échanges réussis. " + failed_steps_text()});
     expected.insert(expected.end(), {kWriteEnd, kKeys, kRecorder});
     EXPECT_EQ(click(kWriteButton), expected);
 
@@ -355,7 +370,9 @@ TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite
     const std::vector<Line> read = click(kReadButton);
     EXPECT_EQ(app.advanced, before);
     ASSERT_GE(read.size(), 5u);
-    EXPECT_EQ(read[read.size() - 5], (Line{LogKind::Warn, "52/52 éléments sans réponse"}));
+    EXPECT_EQ(read[read.size() - 5],
+              (Line{LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis. Valeurs non lues "
+                                  "conservées. " + failed_steps_text()}));
     EXPECT_EQ(read[read.size() - 4],
               (Line{LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: ON (non lu) "
                                    "| TBW: MID (non lu) | RF: 100% (non lu) | Mic: 50% (non lu)"}));
@@ -367,14 +384,16 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
     radio.options.silent = true;
     const AdvancedSettings before = app.advanced;
 
+    // Three steps unanswered stop the block: each says so, then the closing line says why.
     std::vector<Line> expected_read{kReadStart};
-    for (const Step& step : steps()) {
-        if (step.kind == Kind::Byte)
-            expected_read.push_back({LogKind::Info, fmt::format("[CI-V READ {}] {} -> Erreur: Timeout CI-V",
-                                                                item_tag(step), step.name)});
-        if (step.kind == Kind::None) expected_read.push_back(*read_line(step));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Step& step = steps()[i];
+        expected_read.push_back(
+            {LogKind::Warn, fmt::format("[CI-V READ {}] {} -> Erreur: Timeout CI-V", item_tag(step), step.name)});
     }
-    expected_read.push_back({LogKind::Warn, "52/52 éléments sans réponse"});
+    expected_read.push_back({LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode interrompue : la radio ne répond pas (3 "
+                                           "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. "
+                                           "Échecs : SSB RX Bass, SSB RX Treble, AM RX Bass."});
     expected_read.push_back({LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: "
                                             "ON (non lu) | TBW: MID (non lu) | RF: 100% (non lu) | Mic: 50% (non lu)"});
     expected_read.insert(expected_read.end(), {kReadEnd, kKeys, kRecorder});
@@ -382,8 +401,15 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
     EXPECT_EQ(app.advanced, before);
 
     const std::vector<Line> expected_write{
-        kWriteStart, {LogKind::Warn, std::string(kAutoRepeaterNotAvailable)},
-        {LogKind::Err, "52/52 éléments sans réponse"}, kWriteEnd, kKeys, kRecorder};
+        kWriteStart,
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 02] SSB RX Bass : Timeout CI-V"},
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 03] SSB RX Treble : Timeout CI-V"},
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 05] AM RX Bass : Timeout CI-V"},
+        {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode interrompue : la radio ne répond pas (3 demandes sans "
+                       "réponse). 0/3 échanges réussis. Échecs : SSB RX Bass, SSB RX Treble, AM RX Bass."},
+        kWriteEnd,
+        kKeys,
+        kRecorder};
     EXPECT_EQ(click(kWriteButton), expected_write);
 }
 
@@ -394,7 +420,9 @@ TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsACorruptReply) {
     app.port = std::move(port);
     for (const Step& step : steps()) {
         if (step.kind == Kind::None) continue;
-        scripted->script_reply(step.name == "Screen Saver" ? reply(step.command) : Bytes{});
+        // The others refuse: answers all the same, so that the block runs to its end.
+        scripted->script_reply(step.name == "Screen Saver" ? reply(step.command)
+                                                           : Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     }
     app.advanced.Screen_Saver_min = 30;
     const std::vector<Line> lines = click(kReadButton);
@@ -403,7 +431,11 @@ TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsACorruptReply) {
                         Line{LogKind::Err, "[CI-V READ 0089] Screen Saver -> Réponse corrompue (longueur 9 au lieu de "
                                            "10) | RX: [FE FE E0 94 1A 05 00 89 FD]"}),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), Line{LogKind::Warn, "52/52 éléments sans réponse"}), lines.end());
+    const auto closing = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
+        return line.text.starts_with("[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis.");
+    });
+    ASSERT_NE(closing, lines.end());
+    EXPECT_EQ(closing->kind, LogKind::Err);
 }
 
 TEST_F(SetModeExchanges, WithoutAPortTheButtonsAreGreyedAndTheBlockRunsSayWhy) {

@@ -151,7 +151,7 @@ TEST_F(StackingTab, ARegisterTheRadioCannotHoldIsNotSentAndTheLineSaysWhy) {
     click("📤##stack_write_1_1");
     EXPECT_EQ(radio.received().size(), frames);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Erreur écriture Bande 1 Pile 1 : Bande 1 Pile 1 : fréquence 29 999 Hz hors "
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Erreur écriture Bande 1 Pile 1 : fréquence 29 999 Hz hors "
                               "de la plage de l'IC-7300, non envoyé");
 }
 
@@ -214,7 +214,7 @@ TEST_F(StackingTab, ReadAllReadsTheRadiosRegistersBandAfterBand) {
     EXPECT_NE(lines[0].message.find("70 MHz"), std::string::npos);
     EXPECT_NE(lines[1].message.find("5 MHz"), std::string::npos);
     EXPECT_EQ(lines[2].kind, LogKind::Info);
-    EXPECT_EQ(lines[2].message, "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée.");
+    EXPECT_EQ(lines[2].message, "[CI-V 1A 01] Lecture des 33 registres d'empilement terminée.");
 }
 
 TEST_F(StackingTab, ReadAllGivesTheSameRegistersFromASlowRadioWithEcho) {
@@ -236,14 +236,19 @@ TEST_F(StackingTab, BatchesReportFailuresFromTheirCounts) {
     port->unanswered = {33 + 4};
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée : 32/33 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 33 registres d'empilement terminée : 32/33 échanges réussis. "
+                              "Valeurs non lues conservées. Échecs : Bande 2 Pile 2.");
+    EXPECT_EQ(app.journal[app.journal.size() - 2].message, "[CI-V 1A 01] Bande 2 Pile 2 : Timeout CI-V");
+    EXPECT_EQ(app.journal[app.journal.size() - 2].kind, LogKind::Warn);
 
     radio.options.silent = true;
     port->unanswered.clear();
     const std::vector<BandStack> before = app.band_stacks;
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée : 0/33 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 33 registres d'empilement interrompue : la radio ne répond pas (3 "
+                              "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. Échecs : "
+                              "Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.");
     EXPECT_EQ(app.band_stacks, before);
 }
 
@@ -256,21 +261,22 @@ TEST_F(StackingTab, WriteAllSendsEveryRegisterOfTheRadioAndCountsRefusals) {
     EXPECT_EQ(radio.state.band_stacks[4][1].frequency_hz, 14'074'000u);
     EXPECT_EQ(radio.state.band_stacks[10][2].frequency_hz, 9'650'000u);
     EXPECT_EQ(last().kind, LogKind::Info);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée.");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée.");
 
     port->refused = {33 + 4, 33 + 20};
     click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée : 31/33 échanges réussis.");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée : 31/33 échanges réussis. "
+                              "Échecs : Bande 2 Pile 2, Bande 7 Pile 3.");
 }
 
 TEST_F(StackingTab, WithoutAPortTheBatchesSaySoInsteadOfFinishing) {
     app.port.reset();
     read_all_band_stacks(app);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 39 registres d'empilement : Port série non connecté");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 33 registres d'empilement : Port série non connecté");
     write_all_band_stacks(app);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 39 registres d'empilement : Port série non connecté");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 33 registres d'empilement : Port série non connecté");
     read_stack_register(app, 1, 1);
     EXPECT_EQ(last().message, "[CI-V 1A 01] Erreur lecture Bande 1 Pile 1 : Port série non connecté");
 }

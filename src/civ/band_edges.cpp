@@ -22,11 +22,10 @@ using namespace std::chrono_literals;
 constexpr std::size_t kSlotAt = 6, kLowerAt = 7, kSeparatorAt = 12, kUpperAt = 13, kReplySize = 19;
 constexpr std::uint8_t kSeparator = 0x2D;
 
-std::string slot_item(std::uint8_t slot) { return fmt::format("Slot {:02}", slot); }
 
 Status check_slot(std::uint8_t slot, std::string_view verb) {
     if (radio_has_band_edge_slot(slot)) return {};
-    return fail(fmt::format("{} : numéro de slot hors de la plage de l'IC-7300, non {}", slot_item(slot), verb));
+    return fail(fmt::format("numéro de slot hors de la plage de l'IC-7300, non {}", verb));
 }
 
 // A limit the radio keeps empty (five spaces or five FF) reads 0; any other field is five BCD pairs
@@ -49,7 +48,7 @@ CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot) {
 }
 
 Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge) {
-    if (const auto value = band_edge_out_of_range(edge)) return fail(out_of_range_text(slot_item(edge.Slot), *value));
+    if (const auto value = band_edge_out_of_range(edge)) return fail(out_of_range_reason(*value));
     std::array<std::uint8_t, 14> body{0x1E, 0x03, to_bcd(edge.Slot)};
     const auto lower = encode_frequency(edge.LowerHz);
     const auto upper = encode_frequency(edge.UpperHz);

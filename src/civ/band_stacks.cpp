@@ -8,6 +8,7 @@
 
 #include "civ/band_codes.hpp"
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
 #include "model/mode_codes.hpp"
@@ -24,10 +25,6 @@ using namespace std::chrono_literals;
 constexpr std::size_t kBandAt = 6, kRegisterAt = 7, kFrequencyAt = 8, kModeAt = 13, kFilterAt = 14,
                       kToneDataAt = 15, kToneAt = 16, kTSqlAt = 19, kReplySize = 23;
 
-std::string register_item(std::uint8_t band_code, std::uint8_t index) {
-    return fmt::format("Bande {} Pile {}", band_code, index);
-}
-
 }  // namespace
 
 std::optional<CivFrame> build_stack_register_read(std::uint8_t address, std::uint8_t band_code,
@@ -42,7 +39,7 @@ Result<CivFrame> build_stack_register_frame(std::uint8_t address, std::uint8_t b
     const auto band = radio_band_byte(band_code);
     if (!band) return fail(not_available_text(band_stack_setting(band_code)));
     if (const auto value = stack_register_out_of_range(stack_register))
-        return fail(out_of_range_text(register_item(band_code, stack_register.StackIndex), *value));
+        return fail(out_of_range_reason(*value));
     std::array<std::uint8_t, 18> body{0x1A, 0x01, *band, to_bcd(stack_register.StackIndex)};
     const auto frequency = encode_frequency(stack_register.FrequencyHz);
     std::copy(frequency.begin(), frequency.end(), body.begin() + 4);
@@ -93,15 +90,13 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
                 continue;
             }
             const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
-            ++summary.attempted;
-            if (reply && is_refused(*reply)) {
-                ++summary.refused;
-            } else if (!reply) {
-                ++summary.failed;
-            } else if (const Status decoded = parse_stack_register_reply(*reply, band.BandCode, *target); !decoded) {
-                ++summary.failed;
-                append_line(log, LogKind::Err,
-                            fmt::format("[CI-V 1A 01] Bande {} Pile {} : {}", band.BandCode, number, decoded.error()));
+            const std::string item = stack_register_item(band.BandCode, number);
+            if (!reply) {
+                count_exchange(summary, item, Status{fail(reply.error())});
+            } else if (is_refused(*reply)) {
+                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA lecture", *request, *reply));
+            } else {
+                count_exchange(summary, item, parse_stack_register_reply(*reply, band.BandCode, *target));
             }
             current_clock().sleep_for(25ms);
         }
@@ -121,19 +116,19 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
                 ++summary.skipped;
                 continue;
             }
+            const std::string item = stack_register_item(band.BandCode, stack_register.StackIndex);
             const auto frame = build_stack_register_frame(address, band.BandCode, stack_register);
             if (!frame) {
-                ++summary.attempted;
-                ++summary.failed;
-                append_line(log, LogKind::Err, frame.error());
+                count_exchange(summary, item, Status{fail(frame.error())});
                 continue;
             }
             const auto reply = send_and_wait_reply(port, *frame, 300ms, ReplyKind::Acknowledgement);
-            ++summary.attempted;
             if (!reply)
-                ++summary.failed;
+                count_exchange(summary, item, Status{fail(reply.error())});
             else if (is_refused(*reply))
-                ++summary.refused;
+                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA écriture", *frame, *reply));
+            else
+                count_exchange(summary, item, Status{});
             current_clock().sleep_for(30ms);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
 #include "civ/write_exchange.hpp"
@@ -19,11 +20,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kCommandLimit = 200ms;
+constexpr std::string_view kNotedItem = "Sélection du VFO à rétablir (04)";
+constexpr std::string_view kRestoredItem = "Restauration du VFO (06)";
 
 // The highest width index of each mode: AM 49 (10 000 Hz), RTTY 31 (2700 Hz), SSB and CW 40 (3600 Hz).
 unsigned highest_index(DspMode mode) { return mode == DspMode::AM ? 49 : mode == DspMode::RTTY ? 31 : 40; }
-
-std::string_view filter_name(int filter) { return filter == 1 ? "FIL1" : filter == 2 ? "FIL2" : "FIL3"; }
 
 // FE FE E0 radio 1A 03 index FD, and FE FE E0 radio 04 mode filter FD: eight bytes each.
 constexpr std::size_t kReplySize = 8;
@@ -46,7 +47,7 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
     DspBlockSummary summary;
     if (port == nullptr) return summary;
     const auto noted = read_mode_and_filter(port, address);
-    count_write(summary, noted ? Status{} : Status{fail(noted.error())});
+    count_exchange(summary, kNotedItem, noted ? Status{} : Status{fail(noted.error())});
     current_clock().sleep_for(50ms);
     for (const DspModeRow& row : kDspModeTable) {
         for (int filter = 1; filter <= 3 && !link_stopped(); ++filter) {
@@ -61,7 +62,7 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
     if (noted && !link_stopped()) {
         const Status restored = select_mode_and_filter(port, address, noted->mode, noted->filter);
         if (restored.ok()) summary.restored = *noted;
-        count_write(summary, restored);
+        count_exchange(summary, kRestoredItem, restored);
     }
     return summary;
 }
@@ -118,25 +119,24 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
     const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
         const Status selected =
             select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const std::string item = dsp_width_item(row.name, filter);
         if (!selected) {
-            count_write(summary, selected);
+            count_exchange(summary, item, selected);
             current_clock().sleep_for(30ms);
             return;
         }
         current_clock().sleep_for(60ms);
         const CivFrame request = make_frame(address, {0x1A, 0x03});
         const auto reply = send_and_wait_reply(port, request, 150ms, ReplyKind::Data);
-        ++summary.attempted;
-        const auto width = reply ? parse_width_reply(*reply, row.mode) : Result<std::uint32_t>(fail(reply.error()));
-        if (reply && is_refused(*reply)) {
-            ++summary.refused;
-        } else if (width) {
+        if (!reply) {
+            count_exchange(summary, item, Status{fail(reply.error())});
+        } else if (is_refused(*reply)) {
+            count_exchange(summary, item, false, true, refusal_text("NAK 0xFA 1A 03", request, *reply));
+        } else if (const auto width = parse_width_reply(*reply, row.mode)) {
             width_of(set, filter) = *width;
+            count_exchange(summary, item, Status{});
         } else {
-            ++summary.failed;
-            if (reply)
-                append_line(log, LogKind::Err,
-                            fmt::format("[CI-V 1A 03] Filtre DSP {} {} : {}", row.name, filter_name(filter), width.error()));
+            count_exchange(summary, item, Status{fail(width.error())});
         }
         current_clock().sleep_for(30ms);
     };
@@ -149,22 +149,19 @@ DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const 
         // A width off the radio's grid is neither rounded nor sent, and its mode is not selected for it.
         const std::uint32_t width = width_of(set, filter);
         const auto index = index_for_width(row.mode, width);
+        const std::string item = dsp_width_item(row.name, filter);
         if (!index) {
-            ++summary.attempted;
-            ++summary.failed;
-            append_line(log, LogKind::Err,
-                        out_of_range_text(fmt::format("Filtre DSP {} {}", row.name, filter_name(filter)),
-                                          *dsp_width_out_of_range(row.mode, width)));
+            count_exchange(summary, item, Status{fail(out_of_range_reason(*dsp_width_out_of_range(row.mode, width)))});
             return;
         }
         const Status selected =
             select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
         if (selected) {
             current_clock().sleep_for(50ms);
-            count_write(summary,
-                        send_write(port, make_frame(address, {0x1A, 0x03, *index}), kCommandLimit, "NAK 0xFA 1A 03"));
+            count_exchange(summary, item,
+                           send_write(port, make_frame(address, {0x1A, 0x03, *index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
-            count_write(summary, selected);
+            count_exchange(summary, item, selected);
         }
         current_clock().sleep_for(50ms);
     };

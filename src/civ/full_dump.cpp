@@ -10,6 +10,7 @@
 #include "civ/band_stacks.hpp"
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
+#include "civ/item_names.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/memory_channels.hpp"
@@ -36,7 +37,7 @@ void read_channels(TransferJob& job, ExchangeTally& tally) {
     auto& channels = job.blocks.channels;
     for (std::size_t i = 0; i < channels.size() && !link_stopped(); ++i) {
         MemoryChannel record = make_default_memory_channel(channels[i].Channel);
-        if (tally.count(read_memory_channel(job.port.get(), job.civ_address, record))) {
+        if (tally.count(channel_item(record.Channel), read_memory_channel(job.port.get(), job.civ_address, record))) {
             channels[i] = record;
             deliver(job.sender, WorkerMessage{WorkerMessage::MemoryItem{std::move(record), i}});
         }
@@ -46,7 +47,7 @@ void read_channels(TransferJob& job, ExchangeTally& tally) {
 }
 
 WorkerMessage dump(TransferJob& job) {
-    ExchangeTally tally;
+    ExchangeTally tally(job.sender, kLabel, LogKind::Warn);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
@@ -59,13 +60,15 @@ WorkerMessage dump(TransferJob& job) {
         {"3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
          [&] {
              for_each_item(blocks.band_edges, kItemPause,
-                           [&](BandEdge& edge) { tally.count(read_band_edge(port, address, edge)); });
+                           [&](BandEdge& edge) { tally.count(band_edge_item(edge.Slot), read_band_edge(port, address, edge)); });
          },
          true},
         {"4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
          [&] {
              for_each_item(blocks.cw_memories, kItemPause,
-                           [&](CwMemory& memory) { tally.count(read_cw_memory(port, address, memory)); });
+                           [&](CwMemory& memory) {
+                               tally.count(cw_memory_item(memory.Slot), read_cw_memory(port, address, memory));
+                           });
          },
          true},
         {"5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
@@ -77,7 +80,8 @@ WorkerMessage dump(TransferJob& job) {
          [&] {
              for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
                  for (std::uint8_t edge = 1; edge <= kScopeEdgesPerBand && !link_stopped(); ++edge) {
-                     tally.count(read_scope_edge(port, address, blocks.scope_bands, band, edge));
+                     tally.count(scope_edge_item(band, edge),
+                                 read_scope_edge(port, address, blocks.scope_bands, band, edge));
                      pause(kItemPause);
                  }
              }
@@ -97,17 +101,17 @@ WorkerMessage dump(TransferJob& job) {
     run_blocks(job.sender, steps);
 
     const auto end = early_end(kLabel, tally, watch);
-    if (end && end->failed) return failed_message(*end, std::move(job.port));
+    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
     // A dump that stopped early still hands back what it read; the rest keeps the App's values.
-    std::string text = end ? fmt::format("{} Valeurs non lues conservées.", end->text)
-                       : tally.failed == 0
+    std::string text = end ? fmt::format("{} Valeurs non lues conservées.{}", end->text, tally.failed_items())
+                       : tally.failed() == 0
                            ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
                            : fmt::format(
                                  "Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
-                                 "conservées).",
-                                 tally.failed, tally.attempted);
+                                 "conservées).{}",
+                                 tally.failed(), tally.attempted(), tally.failed_items());
     return WorkerMessage{
-        WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed}};
+        WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed()}};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "civ/band_stacks.hpp"
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
+#include "civ/item_names.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/memory_channels.hpp"
@@ -27,14 +28,14 @@ constexpr std::string_view kLabel = "Restore Intégral";
 constexpr auto kItemPause = 30ms;
 
 WorkerMessage restore(TransferJob& job) {
-    ExchangeTally tally;
+    ExchangeTally tally(job.sender, kLabel, LogKind::Err);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
     const TransferBlocks& blocks = job.blocks;
 
     for (std::size_t i = 0; i < blocks.channels.size() && !watch.stopped(); ++i) {
-        tally.count(write_memory_channel(port, address, blocks.channels[i]));
+        tally.count(channel_item(blocks.channels[i].Channel), write_memory_channel(port, address, blocks.channels[i]));
         send_channel_progress(job.sender, blocks.channels[i].Channel, i, blocks.channels.size());
         pause(kItemPause);
     }
@@ -44,7 +45,9 @@ WorkerMessage restore(TransferJob& job) {
         {"3/12 Écriture 30 Band Edges...", 0.55f,
          [&] {
              for_each_item(blocks.band_edges, kItemPause,
-                           [&](const BandEdge& edge) { tally.count(write_band_edge(port, address, edge)); });
+                           [&](const BandEdge& edge) {
+                               tally.count(band_edge_item(edge.Slot), write_band_edge(port, address, edge));
+                           });
          },
          true},
         {"4/12 Écriture Mémoires CW...", 0.62f,
@@ -52,7 +55,8 @@ WorkerMessage restore(TransferJob& job) {
              // The memories that give up the contest number '*' first (keyer_memories.hpp).
              const std::vector<std::size_t> order = cw_write_order(blocks.cw_memories);
              for_each_item(order, kItemPause, [&](std::size_t position) {
-                 tally.count(write_cw_memory(port, address, blocks.cw_memories[position]));
+                 const CwMemory& memory = blocks.cw_memories[position];
+                 tally.count(cw_memory_item(memory.Slot), write_cw_memory(port, address, memory));
              });
          },
          true},
@@ -82,13 +86,13 @@ WorkerMessage restore(TransferJob& job) {
     run_blocks(job.sender, steps);
 
     const auto end = early_end(kLabel, tally, watch);
-    if (end && end->failed) return failed_message(*end, std::move(job.port));
-    std::string text = end ? end->text
-                       : tally.failed == 0
+    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
+    std::string text = end ? end->text + tally.failed_items()
+                       : tally.failed() == 0
                            ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
-                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.",
-                                         tally.failed, tally.attempted);
-    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed}};
+                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.{}",
+                                         tally.failed(), tally.attempted(), tally.failed_items());
+    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed()}};
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ using namespace std::chrono_literals;
 constexpr std::size_t kTextAt = 7;
 constexpr std::uint8_t kContestNumber = '*';
 
-std::string memory_item(std::uint8_t slot) { return fmt::format("Mémoire CW M{}", slot); }
 
 bool holds_contest_number(const CwMemory& memory) {
     return memory.Text.find(static_cast<char>(kContestNumber)) != std::string::npos;
@@ -66,7 +65,7 @@ CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot) {
 }
 
 Result<CivFrame> build_cw_memory_write(std::uint8_t address, const CwMemory& memory) {
-    if (const auto value = cw_memory_out_of_range(memory)) return fail(out_of_range_text(memory_item(memory.Slot), *value));
+    if (const auto value = cw_memory_out_of_range(memory)) return fail(out_of_range_reason(*value));
     auto text = encode_cw_keyer_text(memory.Text);
     // Without a text byte the frame would be a read: an empty memory is written as one space.
     if (text.empty()) text.push_back(' ');
@@ -95,7 +94,7 @@ Result<std::string> parse_cw_memory_reply(std::span<const std::uint8_t> reply, s
 
 Status read_cw_memory(SerialPort* port, std::uint8_t address, CwMemory& memory) {
     if (!radio_has_keyer_memory(memory.Slot))
-        return fail(fmt::format("{} : numéro de mémoire hors de la plage de l'IC-7300, non lu", memory_item(memory.Slot)));
+        return fail("numéro de mémoire hors de la plage de l'IC-7300, non lu");
     const CivFrame request = build_cw_memory_read(address, memory.Slot);
     const auto reply = send_and_wait_reply(port, request, 200ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());

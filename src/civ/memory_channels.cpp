@@ -45,7 +45,6 @@ void append_operating_half(CivFrame& body, const MemoryChannel& channel, std::ui
     append(body, encode_tone(channel.TSqlHz));
 }
 
-std::string channel_item(std::uint16_t channel) { return fmt::format("Canal {}", format_channel_label(channel)); }
 
 }  // namespace
 
@@ -61,7 +60,7 @@ CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel) 
 
 Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel) {
     if (const auto value = memory_channel_out_of_range(channel))
-        return fail(out_of_range_text(channel_item(channel.Channel), *value));
+        return fail(out_of_range_reason(*value));
     const auto number = encode_channel_number(channel.Channel);
     CivFrame body{0x1A, 0x00, number[0], number[1]};
     if (is_empty_channel(channel)) {
@@ -144,7 +143,7 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
 
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel) {
     if (!radio_has_channel(channel.Channel))
-        return fail(fmt::format("Canal {} : numéro de canal hors de la plage de l'IC-7300, non lu", channel.Channel));
+        return fail("numéro de canal hors de la plage de l'IC-7300, non lu");
     const CivFrame request = memory_read_request(radio_address, channel.Channel);
     const auto reply = send_and_wait_reply(port, request, 400ms, ReplyKind::Data);
     if (!reply) return fail(reply.error());
@@ -164,7 +163,7 @@ Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const 
 
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel) {
     if (!radio_has_channel(channel))
-        return fail(fmt::format("Canal {} : numéro de canal hors de la plage de l'IC-7300, non sélectionné", channel));
+        return fail("numéro de canal hors de la plage de l'IC-7300, non sélectionné");
     const CivFrame frame = memory_select_frame(radio_address, channel);
     const auto reply = send_and_wait_reply(port, frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());

@@ -156,15 +156,13 @@ BlockSummary read_rtty_decoder(SerialPort* port, std::uint8_t address, RttyDecod
     Pacer pacer;
     const auto read_into = [&](RttyItem id) -> std::optional<std::uint8_t> {
         pacer.before_exchange();
-        const auto value = read_rtty_decoder_param(port, address, rtty_row(id));
+        const RttyDecoderRow& row = rtty_row(id);
+        const auto value = read_rtty_decoder_param(port, address, row);
         if (!value) {
-            count_write(summary, Status{fail(value.error())});
-            // A reply came and was not one the radio sends: said with its bytes.
-            if (link_fault(value.error()) == LinkFault::Other && !is_refusal(value.error()))
-                append_line(log, LogKind::Err, fmt::format("{} : {}", rtty_row(id).name, value.error()));
+            count_exchange(summary, row.name, Status{fail(value.error())});
             return std::nullopt;
         }
-        ++summary.attempted;
+        count_exchange(summary, row.name, Status{});
         apply_rtty_byte(id, *value, settings);
         return *value;
     };
@@ -191,9 +189,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
         if (link_stopped()) break;
         if (row.id == RttyItem::TimeStampBase && settings.TimeStampMode == TimeStampMode::Off) continue;
         if (const auto value = rtty_value_out_of_range(row.id, settings)) {
-            ++summary.attempted;
-            ++summary.failed;
-            append_line(log, LogKind::Err, out_of_range_text(row.name, *value));
+            count_exchange(summary, row.name, Status{fail(out_of_range_reason(*value))});
             continue;
         }
         const auto byte = rtty_byte_to_send(row.id, settings);
@@ -203,7 +199,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
             continue;
         }
         pacer.before_exchange();
-        count_write(summary, write_rtty_decoder_param(port, address, row, *byte));
+        count_exchange(summary, row.name, write_rtty_decoder_param(port, address, row, *byte));
     }
     return summary;
 }

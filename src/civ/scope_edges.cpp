@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
@@ -24,13 +25,10 @@ constexpr std::size_t kBandAt = 6, kEdgeAt = 7, kLowerAt = 8, kUpperAt = 13, kRe
 
 std::uint8_t edge_byte(std::uint8_t edge) { return std::max<std::uint8_t>(edge, 1); }
 
-std::string edge_item(std::uint8_t band, std::uint8_t edge) { return fmt::format("Scope Bande {:02} Edge {}", band, edge); }
-
 // Bands 1-13 and edges 1-4 (0 counts as 1): the radio's own numbers.
 Status check_numbers(std::uint8_t band, std::uint8_t edge, std::string_view verb) {
     if (scope_range(band) && edge_byte(edge) <= 4) return {};
-    return fail(fmt::format("{} : numéro de bande ou de bord hors de la plage de l'IC-7300, non {}",
-                            edge_item(band, edge), verb));
+    return fail(fmt::format("numéro de bande ou de limite hors de la plage de l'IC-7300, non {}", verb));
 }
 
 template <class Band>
@@ -56,7 +54,7 @@ Result<CivFrame> build_scope_edge_write(std::uint8_t address, std::uint8_t band,
                                         const EdgePair& pair) {
     if (const Status numbers = check_numbers(band, edge, "envoyé"); !numbers) return fail(numbers.error());
     if (const auto value = scope_edge_out_of_range(band, pair))
-        return fail(out_of_range_text(edge_item(band, edge_byte(edge)), *value));
+        return fail(out_of_range_reason(*value));
     std::array<std::uint8_t, 14> body{0x27, 0x1E, to_bcd(band), edge_byte(edge)};
     const auto lower = encode_frequency(pair.LowerHz);
     const auto upper = encode_frequency(pair.UpperHz);
@@ -112,7 +110,8 @@ BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span
     if (port == nullptr) return summary;
     for (const ScopeBand& band : bands) {
         for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
-            count_write(summary, write_scope_edge(port, address, bands, band.BandNumber, edge));
+            count_exchange(summary, scope_edge_item(band.BandNumber, edge),
+                           write_scope_edge(port, address, bands, band.BandNumber, edge));
             current_clock().sleep_for(30ms);
         }
     }

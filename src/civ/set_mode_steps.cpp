@@ -364,16 +364,6 @@ std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8
     return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
 }
 
-void count_outcome(BlockSummary& summary, StepOutcome outcome) {
-    if (outcome == StepOutcome::Skipped) {
-        ++summary.skipped;
-        return;
-    }
-    ++summary.attempted;
-    if (outcome == StepOutcome::Failed) ++summary.failed;
-    if (outcome == StepOutcome::Refused) ++summary.refused;
-}
-
 StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                AdvancedSettings& settings, LogList* log) {
     switch (step.exchange) {
@@ -451,7 +441,7 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
             return own_write(port, make_frame(address, {0x0F, step_byte_from_value(StepConversion::Flag, value)}),
                              fmt::format("[CI-V WRITE 0F] {}", step.name), log);
         case StepExchange::Preamp: {
-            // The preamplifier's outcome is counted but never journalled.
+            // Counted by the walk, which journals it only when it fails.
             const auto reply = send_and_wait_reply(
                 port, make_frame(address, {0x16, step.lo, step_byte_from_value(step.conversion, value)}),
                 kSetModeTimeLimit, ReplyKind::Acknowledgement);
@@ -467,17 +457,44 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
 
 namespace {
 
+// Counts the step by its name. A failed step gets one journal line: the accessor's own, raised to
+// `failure_kind`, or one of its own when the accessor wrote none (a link error, the preamplifier).
+void count_step(BlockSummary& summary, const SetModeStep& step, StepOutcome outcome, LogList* log,
+                std::size_t lines_before, LogKind failure_kind, bool reading) {
+    if (outcome == StepOutcome::Skipped) {
+        ++summary.skipped;
+        return;
+    }
+    std::string reason;
+    if (outcome == StepOutcome::Refused) reason = "refusé par la radio (NAK 0xFA)";
+    if (outcome == StepOutcome::Failed) {
+        reason = last_exchange_error();
+        if (reason.empty()) reason = "réponse sans la valeur attendue";
+    }
+    count_exchange(summary, step.name, outcome == StepOutcome::Done, outcome == StepOutcome::Refused, reason);
+    if (outcome == StepOutcome::Done || log == nullptr) return;
+    if (log->size() > lines_before) {
+        if (log->back().kind == LogKind::Info) log->back().kind = failure_kind;
+        return;
+    }
+    const std::string tag = fmt::format("[CI-V {} {}]", reading ? "READ" : "WRITE", hex_dump(step_command(step)));
+    append_line(log, failure_kind, failure_text(tag, summary.failures.back()));
+}
+
 template <class Settings, class RunStep>
-BlockSummary walk_steps(Settings& settings, RunStep run_step, std::vector<StepOutcome>* outcomes = nullptr) {
+BlockSummary walk_steps(Settings& settings, RunStep run_step, LogList* log, bool reading,
+                        std::vector<StepOutcome>* outcomes = nullptr) {
     BlockSummary summary;
     bool exchanged_before = false;
+    const LogKind failure_kind = reading ? LogKind::Warn : LogKind::Err;
     for (const SetModeStep& step : kSetModeSteps) {
         if (link_stopped()) break;
         const bool exchanges = step.exchange != StepExchange::NotAvailable;
         if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
+        const std::size_t lines_before = log != nullptr ? log->size() : 0;
         const StepOutcome outcome = run_step(step, settings);
         if (outcomes != nullptr) outcomes->push_back(outcome);
-        count_outcome(summary, outcome);
+        count_step(summary, step, outcome, log, lines_before, failure_kind, reading);
         exchanged_before = exchanged_before || exchanges;
     }
     return summary;
@@ -490,14 +507,17 @@ BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, Advance
     return walk_steps(
         settings,
         [&](const SetModeStep& step, AdvancedSettings& s) { return read_set_mode_step(port, address, step, s, log); },
-        outcomes);
+        log, true, outcomes);
 }
 
 BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
                                   LogList* log) {
-    return walk_steps(settings, [&](const SetModeStep& step, const AdvancedSettings& s) {
-        return write_set_mode_step(port, address, step, s, log);
-    });
+    return walk_steps(
+        settings,
+        [&](const SetModeStep& step, const AdvancedSettings& s) {
+            return write_set_mode_step(port, address, step, s, log);
+        },
+        log, false);
 }
 
 }  // namespace varnolt

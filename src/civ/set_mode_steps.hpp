@@ -92,7 +92,6 @@ std::int64_t display_from_level(DisplayRange range, std::uint32_t level);
 std::uint32_t level_from_display(DisplayRange range, std::int64_t value);
 
 enum class StepOutcome : std::uint8_t { Done, Failed, Refused, Skipped };
-void count_outcome(BlockSummary& summary, StepOutcome outcome);
 
 // One step, one exchange (none for a setting the radio has no command for, which is journalled as a
 // warning). A read stores the converted value only when the radio answered it with a sound reply; a

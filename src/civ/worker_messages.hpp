@@ -1,6 +1,7 @@
 #pragma once
 // What a worker sends to the frame loop. The port travels back to the App inside the final
-// message (DumpComplete, Finished or Failed), which is the worker's last send.
+// message (DumpComplete, Finished or Failed), which is the worker's last send; before it, progress,
+// the channels read and a line for each exchange that failed.
 
 #include <cstddef>
 #include <string>
@@ -64,7 +65,12 @@ struct WorkerMessage {
         SerialPortHandle port;
     };
 
-    std::variant<Progress, MemoryItem, DumpComplete, Finished, Failed> content;
+    // One exchange that failed, journalled as it happens: the item and why.
+    struct JournalLine {
+        LogEntry entry;
+    };
+
+    std::variant<Progress, MemoryItem, DumpComplete, Finished, Failed, JournalLine> content;
 };
 
 using WorkerSender = Sender<WorkerMessage>;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "model/log_entry.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {
@@ -29,32 +30,31 @@ void send_progress(WorkerSender& sender, std::string text, float fraction) {
     deliver(sender, WorkerMessage{WorkerMessage::Progress{std::move(text), fraction}});
 }
 
-bool ExchangeTally::count(const Status& outcome) {
-    ++attempted;
-    if (outcome.ok()) return true;
-    if (failed == 0) first_error = outcome.error();
-    ++failed;
-    return false;
+ExchangeTally::ExchangeTally(WorkerSender& sender, std::string_view label, LogKind failure_kind)
+    : sender_(sender), tag_(fmt::format("[{}]", label)), failure_kind_(failure_kind) {}
+
+bool ExchangeTally::count(std::string_view item, const Status& outcome) {
+    const std::size_t before = summary_.failures.size();
+    count_exchange(summary_, item, outcome);
+    report_from(before);
+    return outcome.ok();
 }
 
-void ExchangeTally::add(const BlockSummary& summary) {
-    const std::size_t block_failures = std::size_t{summary.failed} + summary.refused;
-    // The block keeps no error text of its own.
-    if (failed == 0 && block_failures > 0) first_error = "réponse absente, refusée ou illisible";
-    attempted += summary.attempted;
-    failed += block_failures;
+void ExchangeTally::add(const BlockSummary& block) {
+    const std::size_t before = summary_.failures.size();
+    add_summary(summary_, block);
+    report_from(before);
 }
 
-namespace {
-
-std::string stopped_answering(std::string_view label, const LinkWatch& watch) {
-    return fmt::format("{} : transfert arrêté, la radio a cessé de répondre après {} échanges.", label,
-                       watch.answered_through());
+void ExchangeTally::report_from(std::size_t first) {
+    for (std::size_t i = first; i < summary_.failures.size(); ++i) {
+        deliver(sender_, WorkerMessage{WorkerMessage::JournalLine{
+                             make_log_entry(failure_kind_, failure_text(tag_, summary_.failures[i]))}});
+    }
 }
-
-}  // namespace
 
 std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch) {
+    const std::string& last_answered = tally.summary().last_answered;
     if (tally.none_answered()) {
         if (watch.port_error())
             return EarlyEnd{fmt::format("{} : liaison série perdue ({}).", label, *watch.port_error()), true};
@@ -62,18 +62,18 @@ std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& t
             return EarlyEnd{
                 fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()), true};
         // A radio that refused what it was asked and then fell silent did answer: it stopped.
-        if (watch.stopped() && watch.answered_through() > 0) return EarlyEnd{stopped_answering(label, watch), true};
-        return EarlyEnd{fmt::format("{} : aucune réponse de la radio ({}).", label, tally.first_error), true};
+        if (watch.stopped() && watch.answered())
+            return EarlyEnd{fmt::format("{} : transfert arrêté, {}.", label, *watch.stop_reason(last_answered)), true};
+        return EarlyEnd{
+            fmt::format("{} : aucune réponse de la radio ({}).", label, tally.summary().failures.front().reason), true};
     }
-    if (watch.port_error())
-        return EarlyEnd{fmt::format("{} : transfert arrêté après {} échanges, liaison série perdue ({}).", label,
-                                    watch.exchanges(), *watch.port_error())};
-    if (watch.stopped()) return EarlyEnd{stopped_answering(label, watch)};
+    if (auto reason = watch.stop_reason(last_answered))
+        return EarlyEnd{fmt::format("{} : transfert arrêté, {}.", label, *reason)};
     return std::nullopt;
 }
 
-WorkerMessage failed_message(EarlyEnd end, SerialPortHandle port) {
-    return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(port)}};
+WorkerMessage failed_message(EarlyEnd end, const ExchangeTally& tally, SerialPortHandle port) {
+    return WorkerMessage{WorkerMessage::Failed{end.text + tally.failed_items(), std::move(port)}};
 }
 
 void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,

@@ -1,6 +1,6 @@
 #pragma once
 // What every worker does alike: fixed pauses on the injectable clock, progress texts, sends whose
-// receiver may be gone, the count of failed exchanges and the one final message on every path.
+// receiver may be gone, the failed exchanges named one by one and the one final message on every path.
 
 #include <chrono>
 #include <cstddef>
@@ -29,19 +29,34 @@ std::string percent_text(float fraction);
 void deliver(WorkerSender& sender, WorkerMessage message);
 void send_progress(WorkerSender& sender, std::string text, float fraction);
 
-// The exchanges of one job: a transport error, a refusal or a reply without its signature fails.
-struct ExchangeTally {
-    std::size_t attempted = 0;
-    std::size_t failed = 0;
-    std::string first_error;
+// The exchanges of one job, item by item. Each one that fails is sent at once as a journal line
+// "[{label}] {item} : {reason}" (WARN for a job that reads, ERR for one that writes); the closing
+// line names them again. A job whose every exchange succeeds sends no line of its own.
+class ExchangeTally {
+public:
+    ExchangeTally(WorkerSender& sender, std::string_view label, LogKind failure_kind);
 
     // Counts the exchange; true when it succeeded.
-    bool count(const Status& outcome);
+    bool count(std::string_view item, const Status& outcome);
     // A whole-block operation's exchanges; its refusals count as failures, its skipped settings not at all.
-    void add(const BlockSummary& summary);
-    std::size_t succeeded() const { return attempted - failed; }
+    void add(const BlockSummary& block);
+
+    const BlockSummary& summary() const { return summary_; }
+    std::size_t attempted() const { return summary_.attempted; }
+    std::size_t failed() const { return std::size_t{summary_.failed} + summary_.refused; }
+    std::size_t succeeded() const { return summary_.succeeded(); }
     // Exchanges were attempted and not one succeeded: the radio is off or the port dead.
-    bool none_answered() const { return attempted > 0 && failed == attempted; }
+    bool none_answered() const { return attempted() > 0 && failed() == attempted(); }
+    // The closing line's list of the failed items, empty without failures.
+    std::string failed_items() const { return failed_items_text(summary_.failures); }
+
+private:
+    void report_from(std::size_t first);
+
+    WorkerSender& sender_;
+    std::string tag_;
+    LogKind failure_kind_;
+    BlockSummary summary_;
 };
 
 // How a job ends when it did not run its course: stopped by its link watch, or with not one
@@ -53,11 +68,12 @@ struct EarlyEnd {
 };
 // Nothing answered: "{label} : liaison série perdue ({error}).", "{label} : la radio a refusé toutes
 // les demandes ({first refusal}).", the stopped text below when refusals came before the silence,
-// or "{label} : aucune réponse de la radio ({first error}).".
-// Stopped after some answers: "{label} : transfert arrêté après {n} échanges, liaison série perdue
-// ({error})." or "{label} : transfert arrêté, la radio a cessé de répondre après {n} échanges.".
+// or "{label} : aucune réponse de la radio ({first error})."
+// Stopped after some answers: "{label} : transfert arrêté, {the watch's stop reason}.", which names
+// the last item the radio answered.
 std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch);
-WorkerMessage failed_message(EarlyEnd end, SerialPortHandle port);
+// Failed with the early end's text and the failed items.
+WorkerMessage failed_message(EarlyEnd end, const ExchangeTally& tally, SerialPortHandle port);
 
 // Runs the job's steps, which return the final message, and sends it. Whatever the steps throw
 // ends the job with Failed instead, the port still handed back; nothing escapes.

@@ -256,8 +256,12 @@ std::optional<std::string> dsp_width_out_of_range(DspMode mode, std::uint32_t wi
     return fmt::format("largeur {} Hz", width_hz);
 }
 
+std::string out_of_range_reason(std::string_view value) {
+    return fmt::format("{} hors de la plage de l'IC-7300, non envoyé", value);
+}
+
 std::string out_of_range_text(std::string_view item, std::string_view value) {
-    return fmt::format("{} : {} hors de la plage de l'IC-7300, non envoyé", item, value);
+    return fmt::format("{} : {}", item, out_of_range_reason(value));
 }
 
 std::string format_hz_grouped(std::uint64_t hz) {

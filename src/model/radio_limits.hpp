@@ -90,7 +90,10 @@ std::optional<std::string> scope_edge_out_of_range(std::uint8_t band_number, con
 std::optional<std::string> cw_memory_out_of_range(const CwMemory& memory);
 std::optional<std::string> dsp_width_out_of_range(DspMode mode, std::uint32_t width_hz);
 
-// "{item} : {value} hors de la plage de l'IC-7300, non envoyé".
+// Why a value is not sent, for a caller that names the item: "{value} hors de la plage de l'IC-7300,
+// non envoyé".
+std::string out_of_range_reason(std::string_view value);
+// The same with the item: "{item} : {value} hors de la plage de l'IC-7300, non envoyé".
 std::string out_of_range_text(std::string_view item, std::string_view value);
 
 // Digits grouped by three with spaces: 145500000 gives "145 500 000 Hz".

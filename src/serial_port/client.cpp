@@ -19,6 +19,22 @@ constexpr std::chrono::milliseconds kEmptyReadPause{2};
 constexpr std::size_t kBodyStart = 4;
 
 thread_local LinkWatch* current_watch = nullptr;
+// The transport's error of this thread's last exchange, for callers whose operation kept only
+// whether it succeeded. A plain buffer: a worker thread's own storage then needs nothing run at
+// its exit.
+struct LastError {
+    std::array<char, 240> text{};
+    std::size_t size = 0;
+};
+thread_local LastError last_error;
+
+void keep_last_error(std::string_view text) {
+    std::size_t size = std::min(text.size(), last_error.text.size());
+    // Cut between two characters, never inside one.
+    while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    std::copy_n(text.begin(), size, last_error.text.begin());
+    last_error.size = size;
+}
 
 // After a timeout the radio may still be answering. An FB or FA cannot tell which request it
 // answers, so nothing more is sent on that port until the radio has had the same time again to
@@ -51,14 +67,20 @@ std::span<const std::uint8_t> body_of(std::span<const std::uint8_t> frame) {
     return frame.subspan(kBodyStart, frame.size() - kBodyStart - 1);
 }
 
+// The port's own failure: the port is marked lost with the transport's text.
+Error port_failure(SerialPort* port, std::string text) {
+    port->mark_lost(text);
+    return fail(std::move(text));
+}
+
 Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
     if (port == nullptr) return fail(kNotConnectedText);
     (void)port->purge_input();
     if (const auto written = port->write_all(frame); !written) {
-        return fail(fmt::format("Erreur d'écriture : {}", written.error()));
+        return port_failure(port, fmt::format("Erreur d'écriture : {}", written.error()));
     }
     if (const auto flushed = port->flush(); !flushed) {
-        return fail(fmt::format("Erreur de flush : {}", flushed.error()));
+        return port_failure(port, fmt::format("Erreur de flush : {}", flushed.error()));
     }
     return {};
 }
@@ -73,7 +95,7 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
     for (;;) {
         if (time.now() - start >= time_limit) return fail(kTimeoutText);
         const auto received = port->read(chunk);
-        if (!received) return fail(fmt::format("Erreur série : {}", received.error()));
+        if (!received) return port_failure(port, fmt::format("Erreur série : {}", received.error()));
         const std::size_t count = std::min(*received, chunk.size());
         if (count == 0) {
             time.sleep_for(kEmptyReadPause);
@@ -137,10 +159,15 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
-    if (const auto sent = send_frame(port, frame); !sent) return fail(sent.error());
+    if (const auto sent = send_frame(port, frame); !sent) {
+        keep_last_error(sent.error());
+        return fail(sent.error());
+    }
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
-    if (!reply && reply.error() == kTimeoutText) open_late_answer_window(port, time_limit);
+    const bool nothing_to_be_late = current_watch != nullptr && !current_watch->answered();
+    if (!reply && reply.error() == kTimeoutText && !nothing_to_be_late) open_late_answer_window(port, time_limit);
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
+    keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
     return reply;
 }
 
@@ -172,7 +199,10 @@ void LinkWatch::note_failure(const std::string& error) {
             stop_text_ = error;
             break;
         case LinkFault::NoReply:
-            if (++silent_run_ >= kSilentLimit) stop_text_ = error;
+            ++silent_run_;
+            if (answered_ ? current_clock().now() - last_answer_at_ >= kSilenceAfterAnswers
+                          : silent_run_ >= kSilentAtStart)
+                stop_text_ = error;
             break;
         case LinkFault::Other:
             break;
@@ -187,12 +217,27 @@ void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Resul
         return;
     }
     silent_run_ = 0;
+    answered_ = true;
+    last_answer_at_ = current_clock().now();
     const auto answer = body_of(*reply);
     if (answer.size() == 1 && answer[0] == kCivRefused) {
         if (refused_++ == 0) first_refusal_ = refusal_text("NAK 0xFA", request, *reply);
     }
 }
 
+std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered) const {
+    if (!stopped()) return std::nullopt;
+    if (port_error_) {
+        if (!answered_ || last_answered.empty()) return fmt::format("liaison série perdue ({})", *port_error_);
+        return fmt::format("liaison série perdue ({}) après {}", *port_error_, last_answered);
+    }
+    if (!answered_) return fmt::format("la radio ne répond pas ({} demandes sans réponse)", silent_run_);
+    if (last_answered.empty()) return std::string("la radio a cessé de répondre");
+    return fmt::format("la radio a cessé de répondre après {}", last_answered);
+}
+
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
+
+std::string last_exchange_error() { return std::string(last_error.text.data(), last_error.size); }
 
 }  // namespace varnolt

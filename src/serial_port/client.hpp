@@ -41,7 +41,8 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // unsolicited frame) is skipped and the wait goes on, but a frame from the radio holding the
 // collision code FC ends it with "Collision sur le bus CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the next frame
 // this thread sends to that port waits until the radio has had the time limit again to answer late:
-// a late FB or FA is then purged instead of being taken for the next request's answer.
+// a late FB or FA is then purged instead of being taken for the next request's answer. A read,
+// write or flush error marks the port lost (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
@@ -61,12 +62,16 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer);
 enum class LinkFault : std::uint8_t { Other, NoReply, PortLost };
 LinkFault link_fault(std::string_view error);
 
-// Watches the exchanges made on the calling thread while it lives; a worker holds one for its job.
-// Ten exchanges in a row with no reply, or one port failure, stop the link: from then on every
-// exchange on this thread fails at once with the text that stopped it, and touches no port.
+// Watches the exchanges made on the calling thread while it lives: a job or a tab's batch holds one.
+// Until the radio first answers, three exchanges with no reply stop the link (a radio switched off
+// or on another speed); once it has answered, three seconds without an answer do. A port error
+// stops it at once. From then on every exchange on this thread fails at once with the text that
+// stopped it, and touches no port. While the radio has answered nothing, a time-out is not followed
+// by the wait for a late answer: there is nothing to be late.
 class LinkWatch {
 public:
-    static constexpr std::size_t kSilentLimit = 10;
+    static constexpr std::size_t kSilentAtStart = 3;
+    static constexpr std::chrono::milliseconds kSilenceAfterAnswers{3000};
 
     LinkWatch();
     ~LinkWatch();
@@ -76,12 +81,17 @@ public:
     bool stopped() const { return stop_text_.has_value(); }
     // The port's own error ("Erreur série : …") when a port failure stopped the link.
     const std::optional<std::string>& port_error() const { return port_error_; }
-    std::size_t exchanges() const { return sent_; }
-    // Exchanges sent up to the last one answered: where a radio that fell silent stopped.
-    std::size_t answered_through() const { return sent_ - silent_run_; }
+    // Whether the radio has answered anything (a refusal included) since the watch began.
+    bool answered() const { return answered_; }
     // Every exchange sent was answered FA; the first one's "NAK 0xFA | TX: [..] | RX: [..]".
     bool all_refused() const { return sent_ > 0 && refused_ == sent_; }
     const std::string& first_refusal() const { return first_refusal_; }
+
+    // Why the link stopped, for a closing line, or nothing while it has not: "liaison série perdue
+    // ({error})" (then " après {last_answered}" once the radio had answered), "la radio ne répond pas
+    // ({n} demandes sans réponse)", or "la radio a cessé de répondre après {last_answered}": the last
+    // item the radio answered, as the caller names it.
+    std::optional<std::string> stop_reason(std::string_view last_answered) const;
 
     // Called by the transport.
     const std::optional<std::string>& stop_text() const { return stop_text_; }
@@ -93,6 +103,8 @@ private:
     std::size_t sent_ = 0;
     std::size_t silent_run_ = 0;
     std::size_t refused_ = 0;
+    bool answered_ = false;
+    std::chrono::milliseconds last_answer_at_{0};
     std::string first_refusal_;
     std::optional<std::string> stop_text_;
     std::optional<std::string> port_error_;
@@ -100,5 +112,9 @@ private:
 
 // True once the calling thread's watch has stopped the link; always false without a watch.
 bool link_stopped();
+
+// The transport's error of the calling thread's last exchange (send_and_wait_reply) when it got no
+// reply; empty when it was answered.
+std::string last_exchange_error();
 
 }  // namespace varnolt

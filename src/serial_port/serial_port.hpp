@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "util/result.hpp"
 
@@ -35,6 +37,16 @@ public:
     // A pseudo-terminal may refuse the modem lines: callers ignore those failures.
     virtual Status set_dtr(bool on) = 0;
     virtual Status set_rts(bool on) = 0;
+
+    // The transport's text for the first I/O error met on this port (a read, write or flush that
+    // failed: the device is gone or broken). Its owner drops such a port as a disconnection.
+    const std::optional<std::string>& lost() const { return lost_; }
+    void mark_lost(std::string error) {
+        if (!lost_) lost_ = std::move(error);
+    }
+
+private:
+    std::optional<std::string> lost_;
 };
 
 using SerialPortHandle = std::unique_ptr<SerialPort>;

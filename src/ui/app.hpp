@@ -22,6 +22,7 @@
 #include "serial_port/enumeration.hpp"
 #include "serial_port/serial_port.hpp"
 #include "ui/mod.hpp"
+#include "util/job_thread.hpp"
 #include "util/result.hpp"
 
 struct ImRect;
@@ -96,6 +97,8 @@ struct App {
     std::optional<std::uint8_t> identified_radio_address;
     std::optional<std::string> radio_clock_text;
     std::optional<std::string> link_warning;
+    // Why the port was dropped when an exchange found it broken; cleared by connecting or disconnecting.
+    std::optional<std::string> link_lost;
     std::vector<MemoryChannel> memories;
     std::vector<BandEdge> band_edges;
     std::vector<CwMemory> cw_memories;
@@ -136,6 +139,8 @@ struct App {
     Tab current_tab = Tab::Memories;
     std::uint8_t civ_address = 0x94;
 
+    // The running job's thread, or the last one's.
+    JobThread job_thread;
     // Wakes the frame loop when a worker sends; handed to every job's channel.
     Waker wake_frame_loop;
     // The shell's baked fonts (they outlive the App); null draws everything in the default font.
@@ -172,8 +177,15 @@ void apply_program_look(ImGuiStyle& style);
 
 // ---- connection (app_connection.cpp) --------------------------------------------------------
 
+// Both are refused, with a line saying why, while a job holds the port.
 void connect_port(App& app);
 void disconnect_port(App& app);
+// A port on which an exchange met an I/O error is closed and dropped as a disconnection would be,
+// with an ERR line naming the port and the error; `link_lost` keeps the error for the status line.
+// True when it dropped one.
+bool drop_lost_port(App& app);
+// "Un transfert est déjà en cours ({task_status})": why the App refuses what needs the port.
+std::string transfer_running_text(const App& app);
 void refresh_port_list(App& app);
 void detect_radio_port(App& app);
 void query_firmware_version(App& app);
@@ -229,9 +241,9 @@ void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker)
 // What a job runs on its own thread: the sending end of the job's channel and the port.
 using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
 
-// The start shared by every job: refused with an error line without a port, ignored while a job
-// runs; otherwise busy, progress 0, the start status and the announcement lines, a new channel,
-// and the body on its own thread. A thread that cannot start hands the port back and says so.
+// The start shared by every job: refused with an error line while a job runs, then without a port;
+// otherwise busy, progress 0, the start status and the announcement lines, a new channel, and the
+// body on the job thread. A thread that cannot start hands the port back and says so.
 void start_job(App& app, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body);
 

@@ -51,14 +51,31 @@ std::optional<std::string> send_clock_frame(App& app, const CivFrame& frame) {
     return std::nullopt;
 }
 
+// What a disconnection forgets: the port (its lines lowered, then released) and what the radio said.
+void forget_link(App& app) {
+    close_port(app.port);
+    app.link_warning.reset();
+    app.firmware_version.reset();
+    app.identified_radio_address.reset();
+}
+
 }  // namespace
 
+std::string transfer_running_text(const App& app) {
+    return fmt::format("Un transfert est déjà en cours ({})", app.task_status);
+}
+
 void connect_port(App& app) {
+    if (app.busy) {
+        app.journal_line(LogKind::Err, transfer_running_text(app) + " : il tient le port, connexion impossible.");
+        return;
+    }
     if (app.selected_port.empty()) {
         app.journal_line(LogKind::Err, "Aucun port COM sélectionné.");
         return;
     }
     app.link_warning.reset();
+    app.link_lost.reset();
     close_port(app.port);
 
     Result<SerialPortHandle> opened = open_serial_port(app.selected_port, app.baud_rate);
@@ -78,11 +95,23 @@ void connect_port(App& app) {
 }
 
 void disconnect_port(App& app) {
-    close_port(app.port);
-    app.link_warning.reset();
-    app.firmware_version.reset();
-    app.identified_radio_address.reset();
+    if (app.busy) {
+        app.journal_line(LogKind::Err, transfer_running_text(app) + " : il tient le port, déconnexion impossible.");
+        return;
+    }
+    forget_link(app);
+    app.link_lost.reset();
     app.journal_line(LogKind::Info, "Port série déconnecté.");
+}
+
+bool drop_lost_port(App& app) {
+    if (!app.port || !app.port->lost()) return false;
+    std::string error = *app.port->lost();
+    forget_link(app);
+    app.journal_line(LogKind::Err, fmt::format("Liaison série perdue sur {} ({}) : port fermé, reconnectez la radio.",
+                                               app.selected_port, error));
+    app.link_lost = std::move(error);
+    return true;
 }
 
 void apply_port_list(App& app, const Result<std::vector<PortDescription>>& ports) {
@@ -128,6 +157,8 @@ void query_firmware_version(App& app) {
     const std::chrono::milliseconds start = clock.now();
     const CivFrame probe = make_frame(app.civ_address, {0x19, 0x00});
     const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit, ReplyKind::Data);
+    // A broken port is not a silent radio: the port is dropped with its own error.
+    if (drop_lost_port(app)) return;
     const std::optional<std::uint8_t> address = reply ? identity_address(*reply) : std::nullopt;
     if (!address) {
         app.link_warning = fmt::format(
@@ -157,6 +188,7 @@ void sync_radio_clock_at(App& app, const ClockReading& now) {
         app.civ_address, {0x1A, 0x05, 0x00, 0x94, bcd(now.year / 100), bcd(now.year), bcd(now.month), bcd(now.day)});
     if (auto error = send_clock_frame(app, date_frame)) {
         app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
+        drop_lost_port(app);
         return;
     }
     current_clock().sleep_for(kClockFramePause);
@@ -165,6 +197,7 @@ void sync_radio_clock_at(App& app, const ClockReading& now) {
         make_frame(app.civ_address, {0x1A, 0x05, 0x00, 0x95, bcd(now.hour), bcd(now.minute)});
     if (auto error = send_clock_frame(app, time_frame)) {
         app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
+        drop_lost_port(app);
         return;
     }
     // As sent: the radio was given hours and minutes, not the PC's seconds.

@@ -81,6 +81,9 @@ bool apply_message(App& app, WorkerMessage& message) {
                 end_job(app, std::move(content.port), 1.0f);
                 app.journal_line(closing_kind(content.failures), std::move(content.text));
                 return true;
+            } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
+                app.journal.push_back(std::move(content.entry));
+                return false;
             } else {
                 end_job(app, std::move(content.port), 0.0f);
                 app.journal_line(LogKind::Err, std::move(content.text));
@@ -112,7 +115,11 @@ bool take_worker_messages(App& app) {
             app.journal_line(LogKind::Err, kWorkerVanishedText);
             break;
         }
-        if (apply_message(app, std::get<WorkerMessage>(received))) break;
+        if (apply_message(app, std::get<WorkerMessage>(received))) {
+            // A job that lost its port hands back a broken one: the link is gone.
+            drop_lost_port(app);
+            break;
+        }
     }
     return app.busy;
 }
@@ -153,6 +160,8 @@ void run_frame(App& app, GuiContext& context) {
 
     show_information_windows(app);
     show_restore_confirmation(app);
+    // Whatever this frame's exchanges were, a port that failed is not kept; the next frame shows it.
+    if (drop_lost_port(app)) context.request_repaint();
 }
 
 }  // namespace varnolt

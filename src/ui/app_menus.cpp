@@ -119,8 +119,8 @@ void show_transceiver_menu(App& app) {
     if (ImGui::MenuItem("🔍 Détection auto CP210x / IC-7300", nullptr, false, free)) detect_radio_port(app);
     if (ImGui::MenuItem("🔄 Rafraîchir les ports disponibles", nullptr, false, free)) refresh_port_list(app);
     ImGui::Separator();
-    if (ImGui::MenuItem("🕒 Synchroniser l'horloge RTC avec le PC")) sync_radio_clock(app);
-    if (ImGui::MenuItem("🔍 Interroger la version du Firmware")) query_firmware_version(app);
+    if (ImGui::MenuItem("🕒 Synchroniser l'horloge RTC avec le PC", nullptr, false, free)) sync_radio_clock(app);
+    if (ImGui::MenuItem("🔍 Interroger la version du Firmware", nullptr, false, free)) query_firmware_version(app);
 }
 
 void show_operations_menu(App& app) {

@@ -173,6 +173,11 @@ void show_status_bar(const App& app) {
                          TextStyle{FontFace::regular, 12.0f, palette::green});
             break;
         case LinkState::Disconnected:
+            if (app.link_lost) {
+                styled_label(fmt::format("○ Liaison série perdue : {}", *app.link_lost),
+                             TextStyle{FontFace::regular, 12.0f, palette::red});
+                break;
+            }
             styled_label("○ Liaison série déconnectée (Sélectionnez un port COM)",
                          TextStyle{FontFace::regular, 12.0f, palette::grey});
             break;

@@ -2,7 +2,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -34,11 +33,14 @@ TransferBlocks transfer_blocks_of(const App& app) {
 
 void start_job(App& app, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body) {
+    if (app.busy) {
+        app.journal_line(LogKind::Err, transfer_running_text(app) + ".");
+        return;
+    }
     if (!app.port) {
         app.journal_line(LogKind::Err, std::string(refusal));
         return;
     }
-    if (app.busy) return;
 
     app.busy = true;
     app.progress = 0.0f;
@@ -55,11 +57,11 @@ void start_job(App& app, std::string_view refusal, std::string_view start_status
     // Shared until the thread runs, so that a thread that cannot start leaves the port with us.
     auto handover = std::make_shared<Handover>(Handover{std::move(sender), std::move(app.port)});
     try {
-        std::thread([handover, body = std::move(body)]() mutable {
+        app.job_thread.start([handover, body = std::move(body)]() mutable {
             Handover owned = std::move(*handover);
             handover.reset();
             body(std::move(owned.sender), std::move(owned.port));
-        }).detach();
+        });
     } catch (const std::exception& error) {
         app.port = std::move(handover->port);
         app.busy = false;

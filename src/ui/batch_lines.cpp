@@ -1,18 +1,53 @@
 #include "ui/batch_lines.hpp"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
+#include "ui/app.hpp"
 
 namespace varnolt {
 
-LogEntry batch_closing_entry(const BlockSummary& summary, std::string_view done, std::string_view head) {
-    const unsigned unsuccessful = summary.failed + summary.refused;
-    if (unsuccessful == 0) return make_log_entry(LogKind::Info, std::string(done));
-    const unsigned succeeded = summary.attempted - unsuccessful;
-    return make_log_entry(succeeded == 0 ? LogKind::Err : LogKind::Warn,
-                          fmt::format("{} terminée : {}/{} échanges réussis.", head, succeeded, summary.attempted));
+std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
+                                            const std::optional<std::string>& stop) {
+    const bool complete = summary.failures.empty() && summary.failed == 0 && summary.refused == 0;
+    if (complete && !stop) {
+        if (texts.done.empty()) return std::nullopt;
+        return make_log_entry(LogKind::Info, std::string(texts.done));
+    }
+    const std::string counts = fmt::format("{}/{} échanges réussis.{}{}", summary.succeeded(), summary.attempted,
+                                           texts.reads ? " Valeurs non lues conservées." : "",
+                                           failed_items_text(summary.failures));
+    if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
+    return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
+                          fmt::format("{} terminée : {}", texts.head, counts));
+}
+
+LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop) {
+    LogList lines;
+    if (!texts.own_lines) {
+        const LogKind kind = texts.reads ? LogKind::Warn : LogKind::Err;
+        for (const ItemFailure& failure : summary.failures)
+            lines.push_back(make_log_entry(kind, failure_text(texts.tag, failure)));
+    }
+    if (auto closing = batch_closing_entry(texts, summary, stop)) lines.push_back(std::move(*closing));
+    return lines;
+}
+
+void run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges) {
+    LogList lines;
+    BlockSummary summary;
+    std::optional<std::string> stop;
+    {
+        const LinkWatch watch;
+        summary = exchanges(lines);
+        stop = watch.stop_reason(summary.last_answered);
+    }
+    for (LogEntry& line : lines) app.journal.push_back(std::move(line));
+    for (LogEntry& line : batch_end_lines(texts, summary, stop)) app.journal.push_back(std::move(line));
+    drop_lost_port(app);
 }
 
 LogEntry batch_without_port_entry(std::string_view head) {

@@ -1,16 +1,45 @@
 #pragma once
-// The closing journal line of a batch of exchanges run from a tab's toolbar.
+// A batch of exchanges run from a tab's toolbar: its link watch, the line of each failure and the
+// one closing line, the same rule for every tab.
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "civ/block_summary.hpp"
+#include "civ/not_available.hpp"
 #include "model/records.hpp"
 
 namespace varnolt {
 
-// `done` as INFO when no exchange failed; otherwise "{head} terminée : {ok}/{n} échanges
-// réussis." as WARN, or as ERR when none succeeded.
-LogEntry batch_closing_entry(const BlockSummary& summary, std::string_view done, std::string_view head);
+struct App;
+
+struct BatchTexts {
+    std::string_view tag;   // "[CI-V 1A 01]": begins the line of each failure
+    std::string_view head;  // "[CI-V 1A 01] Lecture des 33 registres d'empilement"
+    std::string_view done;  // the closing line when every exchange succeeded; empty: no line then
+    bool reads = true;      // a read keeps what it did not read; its failures are warnings
+    bool own_lines = false;  // the batch journals each exchange itself: no failure line is added
+};
+
+// The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
+// - `done` as INFO when every exchange succeeded;
+// - "{head} terminée : {ok}/{n} échanges réussis.{ Valeurs non lues conservées.}{ Échecs : …}" as
+//   WARN, or ERR when none succeeded;
+// - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link
+//   watch stopped the batch, `stop` saying why and after which item.
+std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
+                                            const std::optional<std::string>& stop);
+
+// What ends a batch in the journal: one line per failure ("{tag} {item} : {reason}", WARN for a
+// read, ERR for a write) unless the batch wrote its own, then the closing line.
+LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop);
+
+// Runs a tab's batch under a link watch of its own, so that a silent radio or a lost port ends it
+// within seconds; then journals the lines the exchanges wrote into `lines`, the end lines above,
+// and drops a port that failed. The exchanges return what they counted.
+void run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
 
 // ERR "{head} : Port série non connecté", for a batch that could not start.
 LogEntry batch_without_port_entry(std::string_view head);

@@ -6,7 +6,10 @@
 #include <fmt/format.h>
 
 #include "civ/band_edges.hpp"
+#include "civ/item_names.hpp"
 #include "model/factory.hpp"
+#include "model/log_entry.hpp"
+#include "serial_port/client.hpp"
 #include "ui/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
@@ -43,6 +46,13 @@ constexpr std::array<RegionTemplate, 3> kRegionTemplates{{
 
 constexpr auto kReadPause = 25ms;
 constexpr auto kWritePause = 30ms;
+
+// Each slot has its own line, a failure's included.
+constexpr BatchTexts kReadAll{"[CI-V 1E 03]", "[CI-V 1E 03] Lecture",
+                              "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.", true, true};
+constexpr BatchTexts kWriteAll{"[CI-V 1E 03]", "[CI-V 1E 03] Écriture",
+                               "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.",
+                               false, true};
 
 const RegionTemplate& region_template(IaruRegion region) {
     for (const RegionTemplate& entry : kRegionTemplates)
@@ -83,25 +93,27 @@ void read_all_band_edges(App& app) {
         return;
     }
     app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---");
-    BlockSummary summary;
-    for (BandEdge& record : app.band_edges) {
-        BandEdge copy = record;
-        const Status read = read_band_edge(app.port.get(), app.civ_address, copy);
-        record = copy;
-        ++summary.attempted;
-        if (!read) {
-            ++summary.failed;
-            app.journal_line(LogKind::Warn, fmt::format("[CI-V 1E 03] Slot {:02} : {}", record.Slot, read.error()));
-        } else {
-            app.journal_line(LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} : {} ({} -> {} Hz) [Actif: {}]",
-                                                        record.Slot, record.Description, record.LowerHz,
-                                                        record.UpperHz, record.Enabled ? "ON" : "OFF"));
+    run_batch(app, kReadAll, [&](LogList& lines) {
+        BlockSummary summary;
+        for (BandEdge& record : app.band_edges) {
+            if (link_stopped()) break;
+            BandEdge copy = record;
+            const Status read = read_band_edge(app.port.get(), app.civ_address, copy);
+            record = copy;
+            count_exchange(summary, band_edge_item(record.Slot), read);
+            if (!read) {
+                lines.push_back(make_log_entry(LogKind::Warn,
+                                               fmt::format("[CI-V 1E 03] Slot {:02} : {}", record.Slot, read.error())));
+            } else {
+                lines.push_back(make_log_entry(
+                    LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} : {} ({} -> {} Hz) [Actif: {}]", record.Slot,
+                                               record.Description, record.LowerHz, record.UpperHz,
+                                               record.Enabled ? "ON" : "OFF")));
+            }
+            current_clock().sleep_for(kReadPause);
         }
-        current_clock().sleep_for(kReadPause);
-    }
-    const std::string done = fmt::format("[CI-V 1E 03] Lecture terminée : {}/30 limites synchronisées.",
-                                         summary.attempted - summary.failed);
-    app.journal.push_back(batch_closing_entry(summary, done, "[CI-V 1E 03] Lecture"));
+        return summary;
+    });
 }
 
 void write_all_band_edges(App& app) {
@@ -111,23 +123,24 @@ void write_all_band_edges(App& app) {
     }
     app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage écriture des 30 User Band Edges vers l'IC-7300 ---");
     const std::vector<BandEdge> edges = app.band_edges;
-    BlockSummary summary;
-    for (const BandEdge& edge : edges) {
-        const Status written = write_band_edge(app.port.get(), app.civ_address, edge);
-        count_write(summary, written);
-        if (written) {
-            app.journal_line(LogKind::Info,
-                             fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | {} -> {} Hz", edge.Slot,
-                                         edge.Description, edge.LowerHz, edge.UpperHz));
-        } else {
-            app.journal_line(LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🔴 {}", edge.Slot,
-                                                       edge.Description, written.error()));
+    run_batch(app, kWriteAll, [&](LogList& lines) {
+        BlockSummary summary;
+        for (const BandEdge& edge : edges) {
+            if (link_stopped()) break;
+            const Status written = write_band_edge(app.port.get(), app.civ_address, edge);
+            count_exchange(summary, band_edge_item(edge.Slot), written);
+            if (written) {
+                lines.push_back(make_log_entry(
+                    LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | {} -> {} Hz",
+                                               edge.Slot, edge.Description, edge.LowerHz, edge.UpperHz)));
+            } else {
+                lines.push_back(make_log_entry(LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🔴 {}",
+                                                                         edge.Slot, edge.Description, written.error())));
+            }
+            current_clock().sleep_for(kWritePause);
         }
-        current_clock().sleep_for(kWritePause);
-    }
-    app.journal.push_back(batch_closing_entry(
-        summary, "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.",
-        "[CI-V 1E 03] Écriture"));
+        return summary;
+    });
 }
 
 void clear_band_edges(App& app) {

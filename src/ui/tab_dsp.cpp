@@ -8,8 +8,10 @@
 
 #include "civ/dsp_filters.hpp"
 #include "model/factory.hpp"
+#include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app.hpp"
+#include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
 
 namespace varnolt {
@@ -41,6 +43,10 @@ constexpr std::string_view kReadEnd = "[CI-V 1A 03] --- FIN LECTURE DES FILTRES 
 constexpr std::string_view kWriteStart = "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---";
 constexpr std::string_view kWriteEnd = "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---";
 constexpr auto kActiveFilterTimeLimit = 200ms;
+constexpr std::string_view kVfoModeItem = "Mode VFO en cours (04)";
+constexpr std::string_view kActiveFilterItem = "Filtre actif (1A 03)";
+constexpr BatchTexts kRead{"[CI-V 1A 03]", "[CI-V 1A 03] Lecture des filtres DSP", kReadEnd, true};
+constexpr BatchTexts kWrite{"[CI-V 1A 03]", "[CI-V 1A 03] Écriture des filtres DSP", kWriteEnd, false};
 
 void show_profile_buttons(App& app) {
     for (const DspProfile& profile : kProfiles) {
@@ -60,29 +66,19 @@ void show_transfer_buttons(App& app) {
     if (click.write) write_dsp_to_radio(app);
 }
 
-// The closing line: INFO when every exchange went through, else WARN with the failures.
-void journal_closing_line(App& app, std::string_view closing, unsigned failed, unsigned exchanges,
-                          std::string_view consequence = {}) {
-    if (failed == 0) {
-        app.journal_line(LogKind::Info, std::string(closing));
-        return;
-    }
-    app.journal_line(LogKind::Warn, fmt::format("{} ({} échec(s) sur {} échanges{})", closing, failed, exchanges,
-                                                consequence));
-}
-
-// The width of the radio's selected filter, shown as exchanged. True when it was answered.
-bool query_active_filter(App& app) {
+// The width of the radio's selected filter, shown as exchanged.
+void query_active_filter(App& app, BlockSummary& summary, LogList& lines) {
     const CivFrame query = make_frame(app.civ_address, {0x1A, 0x03});
     const auto reply = send_and_wait_reply(app.port.get(), query, kActiveFilterTimeLimit, ReplyKind::Data);
-    if (reply && !is_refused(*reply)) {
-        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 03] Query Filtre Actif | TX: [{}] | RX ({}b): [{}]",
-                                                    hex_dump(query), reply->size(), hex_dump(*reply)));
-        return true;
+    if (!reply) {
+        count_exchange(summary, kActiveFilterItem, Status{fail(reply.error())});
+    } else if (is_refused(*reply)) {
+        count_exchange(summary, kActiveFilterItem, false, true, refusal_text("NAK 0xFA", query, *reply));
+    } else {
+        count_exchange(summary, kActiveFilterItem, Status{});
+        lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 1A 03] Query Filtre Actif | TX: [{}] | RX ({}b): [{}]",
+                                                                  hex_dump(query), reply->size(), hex_dump(*reply))));
     }
-    const std::string error = reply ? refusal_text("NAK 0xFA", query, *reply) : reply.error();
-    app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 03] Erreur lecture filtre actif : {}", error));
-    return false;
 }
 
 }  // namespace
@@ -105,24 +101,24 @@ void read_dsp_from_radio(App& app) {
         return;
     }
     app.journal_line(LogKind::Info, std::string(kReadStart));
-    unsigned failed = 0;
-    const auto current = read_mode_and_filter(app.port.get(), app.civ_address);
-    if (current) {
-        app.journal_line(LogKind::Info, fmt::format("[CI-V 04] VFO en cours : Mode 0x{:02X}, Filtre actif FIL{}",
-                                                    current->mode, current->filter));
-    } else {
-        ++failed;
-        app.journal_line(LogKind::Warn, fmt::format("[CI-V 04] Lecture mode VFO échouée : {}", current.error()));
-    }
-    if (!query_active_filter(app)) ++failed;
-
-    const DspBlockSummary summary = read_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &app.journal);
-    if (summary.restored) {
-        app.journal_line(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
-                                                    summary.restored->mode, summary.restored->filter));
-    }
-    journal_closing_line(app, kReadEnd, failed + summary.failed + summary.refused, 2 + summary.attempted,
-                         " ; les valeurs non reçues sont conservées");
+    run_batch(app, kRead, [&](LogList& lines) {
+        BlockSummary summary;
+        const auto current = read_mode_and_filter(app.port.get(), app.civ_address);
+        count_exchange(summary, kVfoModeItem, current ? Status{} : Status{fail(current.error())});
+        if (current) {
+            lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 04] VFO en cours : Mode 0x{:02X}, Filtre actif FIL{}",
+                                                                      current->mode, current->filter)));
+        }
+        if (!link_stopped()) query_active_filter(app, summary, lines);
+        if (link_stopped()) return summary;
+        const DspBlockSummary widths = read_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &lines);
+        if (widths.restored) {
+            lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
+                                                                      widths.restored->mode, widths.restored->filter)));
+        }
+        add_summary(summary, widths);
+        return summary;
+    });
 }
 
 void write_dsp_to_radio(App& app) {
@@ -131,9 +127,9 @@ void write_dsp_to_radio(App& app) {
         return;
     }
     app.journal_line(LogKind::Info, std::string(kWriteStart));
-    const DspBlockSummary summary =
-        write_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &app.journal);
-    journal_closing_line(app, kWriteEnd, summary.failed + summary.refused, summary.attempted);
+    run_batch(app, kWrite, [&](LogList& lines) {
+        return BlockSummary(write_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &lines));
+    });
 }
 
 void reset_dsp_to_factory(App& app) {

@@ -5,14 +5,19 @@
 
 #include <array>
 #include <chrono>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "civ/item_names.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/not_available.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "model/log_entry.hpp"
+#include "serial_port/client.hpp"
+#include "ui/batch_lines.hpp"
 #include "ui/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_page.hpp"
@@ -35,19 +40,14 @@ constexpr std::array<SubViewChoice, 4> kSubViews{{
     {MessagesSubTab::VoiceKeyer, "🎙️ Voice Keyer Phonie (T1-T8)"},
 }};
 
-struct BatchTexts {
-    std::string_view done;          // INFO when every exchange succeeded
-    std::string_view partial_head;  // before " : {ok}/{n} échanges réussis."
-};
-
-constexpr BatchTexts kCwRead{"[CI-V 1A 02] Lecture des 8 mémoires CW terminée.",
-                             "[CI-V 1A 02] Lecture des 8 mémoires CW terminée"};
-constexpr BatchTexts kCwWrite{"[CI-V 1A 02] Écriture des 8 mémoires CW terminée.",
-                              "[CI-V 1A 02] Écriture des 8 mémoires CW terminée"};
-constexpr BatchTexts kDecoderRead{"[CI-V 1A 05 / 16 4F] Décodeur RTTY synchronisé depuis le poste.",
-                                  "[CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY terminée"};
-constexpr BatchTexts kDecoderWrite{"[CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
-                                   "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée"};
+constexpr BatchTexts kCwRead{"[CI-V 1A 02]", "[CI-V 1A 02] Lecture des 8 mémoires CW",
+                             "[CI-V 1A 02] Lecture des 8 mémoires CW terminée.", true};
+constexpr BatchTexts kCwWrite{"[CI-V 1A 02]", "[CI-V 1A 02] Écriture des 8 mémoires CW",
+                              "[CI-V 1A 02] Écriture des 8 mémoires CW terminée.", false};
+constexpr BatchTexts kDecoderRead{"[CI-V 1A 05 / 16 4F]", "[CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY",
+                                  "[CI-V 1A 05 / 16 4F] Décodeur RTTY synchronisé depuis le poste.", true};
+constexpr BatchTexts kDecoderWrite{"[CI-V 1A 05 / 16 4F]", "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY",
+                                   "[CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.", false};
 struct BatchButtons {
     const char* read_label;
     std::string_view read_hint;
@@ -82,51 +82,20 @@ constexpr GridStyle kDecoderGrid{20.0f, 8.0f, 0.0f, true};
 
 ImFont* strong_font(const App& app) { return app.fonts != nullptr ? app.fonts->strong() : nullptr; }
 
-void journal_batch(App& app, const BatchTexts& texts, unsigned succeeded, unsigned exchanges) {
-    app.journal.push_back(batch_outcome_entry(texts.done, texts.partial_head, succeeded, exchanges));
-}
-
+// The memories in the order given (positions in the list), one batch under its own link watch.
 template <class Exchange>
-void exchange_all_cw(App& app, Exchange exchange, std::chrono::milliseconds pause, const BatchTexts& texts) {
-    if (!app.port) return;
-    unsigned succeeded = 0;
-    for (CwMemory& memory : app.cw_memories) {
-        if (exchange(app.port.get(), app.civ_address, memory).ok()) ++succeeded;
-        current_clock().sleep_for(pause);
-    }
-    journal_batch(app, texts, succeeded, static_cast<unsigned>(app.cw_memories.size()));
-}
-
-// The memories that give up the contest number '*' go first, and two that both hold one are sent
-// after a warning that the radio keeps it in one memory only.
-void write_all_cw(App& app) {
-    if (!app.port) return;
-    if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
-    unsigned succeeded = 0;
-    for (const std::size_t position : cw_write_order(app.cw_memories)) {
-        if (write_cw_memory(app.port.get(), app.civ_address, app.cw_memories[position]).ok()) ++succeeded;
-        current_clock().sleep_for(30ms);
-    }
-    journal_batch(app, kCwWrite, succeeded, static_cast<unsigned>(app.cw_memories.size()));
-}
-
-void journal_decoder_block(App& app, const BatchTexts& texts, const BlockSummary& summary, LogList& lines) {
-    for (LogEntry& line : lines) app.journal.push_back(std::move(line));
-    journal_batch(app, texts, summary.attempted - summary.failed - summary.refused, summary.attempted);
-}
-
-void read_decoder(App& app) {
-    if (!app.port) return;
-    LogList lines;
-    const BlockSummary summary = read_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
-    journal_decoder_block(app, kDecoderRead, summary, lines);
-}
-
-void write_decoder(App& app) {
-    if (!app.port) return;
-    LogList lines;
-    const BlockSummary summary = write_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
-    journal_decoder_block(app, kDecoderWrite, summary, lines);
+void exchange_all_cw(App& app, Exchange exchange, std::chrono::milliseconds pause, const BatchTexts& texts,
+                     const std::vector<std::size_t>& order) {
+    run_batch(app, texts, [&](LogList&) {
+        BlockSummary summary;
+        for (const std::size_t position : order) {
+            if (link_stopped()) break;
+            CwMemory& memory = app.cw_memories[position];
+            count_exchange(summary, cw_memory_item(memory.Slot), exchange(app.port.get(), app.civ_address, memory));
+            current_clock().sleep_for(pause);
+        }
+        return summary;
+    });
 }
 
 void show_sub_view_selector(MessagesSubTab& current) {
@@ -161,8 +130,7 @@ void show_sub_view_buttons(App& app) {
     switch (app.messages_sub_tab) {
         case MessagesSubTab::CwKeyer:
             show_read_write_buttons(
-                app, kCwButtons, [](App& a) { exchange_all_cw(a, read_cw_memory, 25ms, kCwRead); },
-                write_all_cw);
+                app, kCwButtons, read_all_cw_memories, write_all_cw_memories);
             break;
         case MessagesSubTab::RttyMemories:
             show_read_write_buttons(
@@ -170,7 +138,7 @@ void show_sub_view_buttons(App& app) {
                 [](App& a) { a.journal.push_back(not_available_entry(kRttyMemoriesSetting)); });
             break;
         case MessagesSubTab::RttyDecoder:
-            show_read_write_buttons(app, kDecoderButtons, read_decoder, write_decoder);
+            show_read_write_buttons(app, kDecoderButtons, read_rtty_decoder_from_radio, write_rtty_decoder_to_radio);
             break;
         case MessagesSubTab::VoiceKeyer:
             show_emergency_stop(app);
@@ -245,11 +213,32 @@ void show_sub_view_body(App& app, bool ready) {
 
 }  // namespace
 
-LogEntry batch_outcome_entry(std::string_view done, std::string_view partial_head, unsigned succeeded,
-                             unsigned exchanges) {
-    if (succeeded >= exchanges) return make_log_entry(LogKind::Info, std::string(done));
-    return make_log_entry(succeeded == 0 ? LogKind::Err : LogKind::Warn,
-                          fmt::format("{} : {}/{} échanges réussis.", partial_head, succeeded, exchanges));
+void read_all_cw_memories(App& app) {
+    if (!app.port) return;
+    std::vector<std::size_t> order(app.cw_memories.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    exchange_all_cw(app, read_cw_memory, 25ms, kCwRead, order);
+}
+
+// The memories that give up the contest number '*' go first, and two that both hold one are sent
+// after a warning that the radio keeps it in one memory only.
+void write_all_cw_memories(App& app) {
+    if (!app.port) return;
+    if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
+    exchange_all_cw(app, write_cw_memory, 30ms, kCwWrite, cw_write_order(app.cw_memories));
+}
+
+void read_rtty_decoder_from_radio(App& app) {
+    if (!app.port) return;
+    run_batch(app, kDecoderRead,
+              [&](LogList& lines) { return read_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines); });
+}
+
+void write_rtty_decoder_to_radio(App& app) {
+    if (!app.port) return;
+    run_batch(app, kDecoderWrite, [&](LogList& lines) {
+        return write_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
+    });
 }
 
 void show_messages_toolbar(App& app) {

@@ -39,10 +39,11 @@ std::uint16_t rtty_space_tone_hz(const RttyDecoderSettings& decoder);
 std::string_view time_stamp_label(TimeStampMode mode);
 std::string_view rtty_log_format_label(LogFormat format);
 
-// The closing line of a batch: `done` as INFO when every exchange succeeded, otherwise
-// "{partial_head} : {succeeded}/{exchanges} échanges réussis." as WARN, or as ERR when none did.
-LogEntry batch_outcome_entry(std::string_view done, std::string_view partial_head, unsigned succeeded,
-                             unsigned exchanges);
+// The toolbar's batches: the eight CW memories, the RTTY decoder settings. Without a port they do nothing.
+void read_all_cw_memories(App& app);
+void write_all_cw_memories(App& app);
+void read_rtty_decoder_from_radio(App& app);
+void write_rtty_decoder_to_radio(App& app);
 
 // The emergency stop of the voice keyer (28 00 00); says so when the port is not there to send it.
 void stop_voice_transmission(App& app);

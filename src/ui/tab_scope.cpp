@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "civ/item_names.hpp"
 #include "civ/scope_edges.hpp"
 #include "model/factory.hpp"
+#include "serial_port/client.hpp"
 #include "ui/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
@@ -16,10 +18,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kReadAllHead = "[CI-V 27 1E] Lecture des limites du Bandscope";
-constexpr std::string_view kReadAllDone = "[CI-V 27 1E] Lecture des limites du Bandscope terminée.";
-constexpr std::string_view kWriteAllHead = "[CI-V 27 1E] Écriture des limites du Bandscope";
-constexpr std::string_view kWriteAllDone = "[CI-V 27 1E] Écriture des limites du Bandscope terminée.";
+constexpr BatchTexts kReadAll{"[CI-V 27 1E]", "[CI-V 27 1E] Lecture des limites du Bandscope",
+                              "[CI-V 27 1E] Lecture des limites du Bandscope terminée.", true};
+constexpr BatchTexts kWriteAll{"[CI-V 27 1E]", "[CI-V 27 1E] Écriture des limites du Bandscope",
+                               "[CI-V 27 1E] Écriture des limites du Bandscope terminée.", false};
 constexpr std::uint8_t kScopeBandCount = 13;
 constexpr auto kReadPause = 25ms;
 
@@ -27,28 +29,30 @@ constexpr auto kReadPause = 25ms;
 
 void read_all_scope_edges(App& app) {
     if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kReadAllHead));
+        app.journal.push_back(batch_without_port_entry(kReadAll.head));
         return;
     }
-    BlockSummary summary;
-    // The radio's band numbers, counted: each answer goes to the record that carries the number.
-    for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
-        for (std::uint8_t edge = 1; edge <= 3; ++edge) {
-            ++summary.attempted;
-            if (!read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band, edge)) ++summary.failed;
-            current_clock().sleep_for(kReadPause);
+    run_batch(app, kReadAll, [&](LogList&) {
+        BlockSummary summary;
+        // The radio's band numbers, counted: each answer goes to the record that carries the number.
+        for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
+            for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
+                count_exchange(summary, scope_edge_item(band, edge),
+                               read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band, edge));
+                current_clock().sleep_for(kReadPause);
+            }
         }
-    }
-    app.journal.push_back(batch_closing_entry(summary, kReadAllDone, kReadAllHead));
+        return summary;
+    });
 }
 
 void write_all_scope_edges(App& app) {
     if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kWriteAllHead));
+        app.journal.push_back(batch_without_port_entry(kWriteAll.head));
         return;
     }
-    const BlockSummary summary = write_scope_edges(app.port.get(), app.civ_address, app.scope_bands);
-    app.journal.push_back(batch_closing_entry(summary, kWriteAllDone, kWriteAllHead));
+    run_batch(app, kWriteAll,
+              [&](LogList&) { return write_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
 }
 
 void reset_scope_bands(App& app) {

@@ -8,6 +8,7 @@
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
 #include "ui/app.hpp"
+#include "ui/batch_lines.hpp"
 #include "ui/tab_set_mode.hpp"
 
 namespace varnolt {
@@ -21,19 +22,11 @@ constexpr std::string_view kWriteStart = "[CI-V 1A 05] --- DÉMARRAGE ÉCRITURE 
 constexpr std::string_view kWriteEnd = "[CI-V 1A 05] --- FIN ÉCRITURE DU SET MODE AVANCÉ ---";
 constexpr std::string_view kResetDone = "Tous les paramètres Set Mode ont été réinitialisés aux valeurs usine.";
 constexpr std::string_view kNotRead = " (non lu)";
+// Every step has its own line, a failure's included; the closing line counts them when one failed.
+constexpr BatchTexts kRead{"[CI-V 1A 05]", "[CI-V 1A 05] Lecture du Set Mode", "", true, true};
+constexpr BatchTexts kWrite{"[CI-V 1A 05]", "[CI-V 1A 05] Écriture du Set Mode", "", false, true};
 
 using A = AdvancedSettings;
-
-void move_lines(App& app, LogList& lines) {
-    for (LogEntry& line : lines) app.journal.push_back(std::move(line));
-}
-
-// Some steps got no answer: said once, so that a partial run never passes for a complete one.
-// A refused write has an error line of its own; a refused read left its value unread.
-void journal_unanswered(App& app, std::size_t unanswered, std::size_t attempted, LogKind kind) {
-    if (unanswered == 0) return;
-    app.journal_line(kind, fmt::format("{}/{} éléments sans réponse", unanswered, attempted));
-}
 
 // Whether the run read the step that carries `field`.
 bool was_read(std::span<const StepOutcome> outcomes, const AdvancedField& field) {
@@ -65,11 +58,10 @@ void read_set_mode_block(App& app) {
         app.journal_line(LogKind::Err, std::string(kReadWithoutPort));
     } else {
         app.journal_line(LogKind::Info, std::string(kReadStart));
-        LogList lines;
         std::vector<StepOutcome> outcomes;
-        const BlockSummary summary = read_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines, &outcomes);
-        move_lines(app, lines);
-        journal_unanswered(app, summary.failed + summary.refused, summary.attempted, LogKind::Warn);
+        run_batch(app, kRead, [&](LogList& lines) {
+            return read_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines, &outcomes);
+        });
         app.journal_line(LogKind::Info, set_mode_read_summary(app.advanced, outcomes));
         app.journal_line(LogKind::Info, std::string(kReadEnd));
     }
@@ -82,10 +74,8 @@ void write_set_mode_block(App& app) {
         app.journal_line(LogKind::Err, std::string(kWriteWithoutPort));
     } else {
         app.journal_line(LogKind::Info, std::string(kWriteStart));
-        LogList lines;
-        const BlockSummary summary = write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines);
-        move_lines(app, lines);
-        journal_unanswered(app, summary.failed, summary.attempted, LogKind::Err);
+        run_batch(app, kWrite,
+                  [&](LogList& lines) { return write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines); });
         app.journal_line(LogKind::Info, std::string(kWriteEnd));
     }
     push_key_assignments(app);

@@ -15,18 +15,12 @@
 namespace varnolt {
 namespace {
 
-constexpr std::string_view kReadAllHead = "[CI-V 1A 01] Lecture des 39 registres d'empilement";
-constexpr std::string_view kReadAllDone = "[CI-V 1A 01] Lecture des 39 registres d'empilement terminée.";
-constexpr std::string_view kWriteAllHead = "[CI-V 1A 01] Écriture des 39 registres d'empilement";
-constexpr std::string_view kWriteAllDone = "[CI-V 1A 01] Écriture des 39 registres d'empilement terminée.";
+// 13 bands of 3 registers, but the radio keeps none for 70 MHz and 5 MHz: 33 are exchanged.
+constexpr BatchTexts kReadAll{"[CI-V 1A 01]", "[CI-V 1A 01] Lecture des 33 registres d'empilement",
+                              "[CI-V 1A 01] Lecture des 33 registres d'empilement terminée.", true};
+constexpr BatchTexts kWriteAll{"[CI-V 1A 01]", "[CI-V 1A 01] Écriture des 33 registres d'empilement",
+                               "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée.", false};
 constexpr std::string_view kResetDone = "Band Stacking Registers réinitialisés aux valeurs d'origine.";
-
-// The warnings of the bands without registers, then the closing line.
-void journal_batch(App& app, LogList& warnings, const BlockSummary& summary, std::string_view done,
-                   std::string_view head) {
-    for (LogEntry& warning : warnings) app.journal.push_back(std::move(warning));
-    app.journal.push_back(batch_closing_entry(summary, done, head));
-}
 
 std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {
     return static_cast<std::size_t>(std::count_if(band_stacks.begin(), band_stacks.end(), [](const BandStack& band) {
@@ -36,24 +30,23 @@ std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {
 
 }  // namespace
 
+// The warnings of the bands without registers come first, then the batch's end lines.
 void read_all_band_stacks(App& app) {
     if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kReadAllHead));
+        app.journal.push_back(batch_without_port_entry(kReadAll.head));
         return;
     }
-    LogList warnings;
-    const BlockSummary summary = read_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &warnings);
-    journal_batch(app, warnings, summary, kReadAllDone, kReadAllHead);
+    run_batch(app, kReadAll,
+              [&](LogList& lines) { return read_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
 }
 
 void write_all_band_stacks(App& app) {
     if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kWriteAllHead));
+        app.journal.push_back(batch_without_port_entry(kWriteAll.head));
         return;
     }
-    LogList warnings;
-    const BlockSummary summary = write_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &warnings);
-    journal_batch(app, warnings, summary, kWriteAllDone, kWriteAllHead);
+    run_batch(app, kWriteAll,
+              [&](LogList& lines) { return write_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
 }
 
 void reset_band_stacks(App& app) {

@@ -87,6 +87,7 @@ void PtyLink::run() {
             std::lock_guard lock(mutex_);
             sent = simulator_.receive(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
             received = simulator_.received().size();
+            if (silent_after_ && received >= *silent_after_) sent.clear();
             hang_up = hang_up_after_ && received >= *hang_up_after_;
             if (hang_up) {
                 ::close(master_);

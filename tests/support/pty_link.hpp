@@ -42,6 +42,13 @@ public:
         hang_up_after_ = frames;
     }
 
+    // The radio switched off: once the simulator has received that many frames in all, it answers
+    // nothing more, the last one included; the line stays up.
+    void silent_after(std::size_t frames) {
+        std::lock_guard lock(mutex_);
+        silent_after_ = frames;
+    }
+
     // Waits (for real) until the simulator has received at least that many frames.
     bool wait_for_frames(std::size_t count, std::chrono::milliseconds limit);
     // Waits (for real) until the replies to at least that many received frames have been written
@@ -57,6 +64,7 @@ private:
     std::condition_variable replies_written_;
     std::size_t answered_frames_ = 0;
     std::optional<std::size_t> hang_up_after_;
+    std::optional<std::size_t> silent_after_;
     std::string error_;
     std::string slave_path_;
     int master_ = -1;

@@ -48,13 +48,27 @@ inline std::vector<SeenProgress> progress_of(const std::vector<WorkerMessage>& m
     return seen;
 }
 
-// "P" for Progress, "M{index}" for MemoryItem, then "D", "F" or "X" (Failed) for the final one.
+// "P" for Progress, "M{index}" for MemoryItem, "L" for a failure's journal line, then "D", "F" or
+// "X" (Failed) for the final one.
 inline std::string kind_of(const WorkerMessage& message) {
     if (as<WorkerMessage::Progress>(message)) return "P";
+    if (as<WorkerMessage::JournalLine>(message)) return "L";
     if (const auto* item = as<WorkerMessage::MemoryItem>(message)) return "M" + std::to_string(item->index);
     if (as<WorkerMessage::DumpComplete>(message)) return "D";
     if (as<WorkerMessage::Finished>(message)) return "F";
     return "X";
+}
+
+// The failure lines a job sent, "WARN …" or "ERR …", in order.
+inline std::vector<std::string> journal_lines_of(const std::vector<WorkerMessage>& messages) {
+    std::vector<std::string> lines;
+    for (const auto& message : messages) {
+        if (const auto* line = as<WorkerMessage::JournalLine>(message)) {
+            lines.push_back((line->entry.kind == LogKind::Warn ? "WARN " : line->entry.kind == LogKind::Err ? "ERR " : "INFO ") +
+                            line->entry.message);
+        }
+    }
+    return lines;
 }
 
 inline std::vector<std::string> kinds_of(const std::vector<WorkerMessage>& messages) {

@@ -1,0 +1,378 @@
+// Every job and every tab batch against a radio that never answers, one that falls silent in the
+// middle, and a port that breaks in the middle: how long it takes on the clock, the one closing
+// line that says why, the values it did not read kept, and the port after it.
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "model/factory.hpp"
+#include "support/fake_clock.hpp"
+#include "support/faulty_radio_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "ui/app.hpp"
+#include "ui/tab_band_edges.hpp"
+#include "ui/tab_dsp.hpp"
+#include "ui/tab_memories.hpp"
+#include "ui/tab_messages.hpp"
+#include "ui/tab_scope.hpp"
+#include "ui/tab_set_mode.hpp"
+#include "ui/tab_stacking.hpp"
+
+#ifndef _WIN32
+#include "support/pauseless_clock.hpp"
+#include "support/pty_link.hpp"
+#endif
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeTime;
+using testing::FaultyRadioPort;
+using testing::RadioSimulator;
+
+enum class Fault { NeverAnswers, FallsSilent, PortBreaks };
+
+const char* name_of(Fault fault) {
+    switch (fault) {
+        case Fault::NeverAnswers: return "radio that never answers";
+        case Fault::FallsSilent: return "radio falling silent";
+        default: return "port breaking";
+    }
+}
+
+// The frame from which the fault lasts: none answered, or the first one after a few good ones.
+constexpr std::size_t kGoodFrames = 20;
+
+std::size_t first_bad_frame(Fault fault) { return fault == Fault::NeverAnswers ? 0 : kGoodFrames; }
+
+bool starts_with(const std::string& text, std::string_view head) { return text.rfind(head, 0) == 0; }
+
+// The App on fake time, its port the simulated radio that goes wrong as the fault says.
+struct Rig {
+    FakeTime time;
+    RadioSimulator radio;
+    App app;
+    FaultyRadioPort* port = nullptr;
+
+    explicit Rig(Fault fault) {
+        load_factory_configuration(app);
+        app.selected_port = "COM3";
+        testing::fill_radio(radio.state);
+        auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
+        port = owned.get();
+        if (fault == Fault::PortBreaks)
+            port->broken_from = first_bad_frame(fault);
+        else
+            port->silent_from = first_bad_frame(fault);
+        app.port = std::move(owned);
+    }
+
+    // When the fault began on the clock: the first frame the radio did not answer, or the last one
+    // that went out before the port broke. Taken before the operation's end, when a broken port is
+    // dropped with its record of frames.
+    std::chrono::milliseconds fault_began(Fault fault) const {
+        const auto& written = port->inner().written();
+        return written.at(fault == Fault::PortBreaks ? first_bad_frame(fault) - 1 : first_bad_frame(fault)).at;
+    }
+
+    std::vector<LogEntry> lines_since(std::size_t count) const {
+        return {app.journal.begin() + static_cast<std::ptrdiff_t>(count), app.journal.end()};
+    }
+};
+
+// The port after the fault: kept for a silent radio, dropped as a disconnection when it broke.
+void expect_port_after(const App& app, const SerialPort* port, Fault fault) {
+    if (fault == Fault::PortBreaks) {
+        EXPECT_FALSE(app.port);
+        EXPECT_EQ(link_state(app), LinkState::Disconnected);
+        EXPECT_EQ(app.link_lost, std::string("Erreur d'écriture : Input/output error"));
+        const std::string dropped =
+            "Liaison série perdue sur COM3 (Erreur d'écriture : Input/output error) : port fermé, reconnectez la radio.";
+        EXPECT_EQ(std::count_if(app.journal.begin(), app.journal.end(),
+                                [&](const LogEntry& line) { return line.message == dropped; }),
+                  1);
+    } else {
+        EXPECT_EQ(app.port.get(), port);
+        EXPECT_EQ(link_state(app), LinkState::Connected);
+        EXPECT_FALSE(app.link_lost);
+    }
+}
+
+// Why the operation stopped, as its closing line says it.
+std::string expected_reason(Fault fault, std::string_view last_answered) {
+    switch (fault) {
+        case Fault::NeverAnswers: return "aucune réponse de la radio (Timeout CI-V)";
+        case Fault::FallsSilent: return "la radio a cessé de répondre après " + std::string(last_answered);
+        default: return "liaison série perdue (Erreur d'écriture : Input/output error) après " + std::string(last_answered);
+    }
+}
+
+// ---- the jobs, on their own thread as the App starts them --------------------------------------
+
+struct JobCase {
+    const char* name;
+    void (*start)(App&);
+    const char* label;  // begins each failure line, between brackets, and the closing line
+    bool reads;
+    std::size_t frames_per_channel;
+};
+
+const JobCase kJobs[] = {
+    {"memory read", start_memory_read_all, "Lecture des canaux", true, 1},
+    {"memory write", start_memory_write_all, "Écriture des canaux", false, 2},
+    {"full dump", start_full_dump, "Dump Intégral", true, 1},
+    {"full restore", start_full_restore, "Restore Intégral", false, 2},
+};
+
+bool run_to_end(App& app) {
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (take_worker_messages(app)) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST(SilentRadio, EveryJobEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNotRead) {
+    for (const JobCase& job : kJobs) {
+        for (const Fault fault : {Fault::NeverAnswers, Fault::FallsSilent, Fault::PortBreaks}) {
+            SCOPED_TRACE(std::string(job.name) + ", " + name_of(fault));
+            Rig rig(fault);
+            const App& app = rig.app;
+            const std::vector<MemoryChannel> memories_before = app.memories;
+            const std::vector<BandStack> stacks_before = app.band_stacks;
+            const testing::RadioState radio_before = rig.radio.state;
+            const SerialPort* port = rig.port;
+
+            // The job hands the port back in its final message: the frames are counted before the
+            // frame loop takes it, and may drop it.
+            std::optional<std::chrono::milliseconds> fault_began;
+            std::chrono::milliseconds ended{0};
+            rig.port->on_release = [&] {
+                fault_began = rig.fault_began(fault);
+                ended = rig.time.clock.now();
+            };
+            job.start(rig.app);
+            ASSERT_TRUE(rig.app.busy);
+            const std::size_t start_lines = app.journal.size();
+            ASSERT_TRUE(run_to_end(rig.app)) << "the job did not end";
+            if (fault != Fault::PortBreaks) {
+                rig.port->on_release();
+                rig.port->on_release = nullptr;
+            }
+            ASSERT_TRUE(fault_began);
+
+            // Within three seconds of the start when nothing was ever answered, five of the silence.
+            EXPECT_LE(ended - *fault_began, fault == Fault::NeverAnswers ? 3s : 5s);
+
+            // One closing line; every other line names one failed exchange.
+            const std::string tag = fmt::format("[{}] ", job.label);
+            std::vector<LogEntry> closings;
+            for (const LogEntry& line : rig.lines_since(start_lines)) {
+                if (starts_with(line.message, tag) || starts_with(line.message, "Liaison série perdue sur ")) continue;
+                closings.push_back(line);
+            }
+            ASSERT_EQ(closings.size(), 1u);
+            EXPECT_NE(closings[0].kind, LogKind::Info);
+            const std::size_t channels_done = kGoodFrames / job.frames_per_channel;
+            const std::string last_answered = fmt::format("Canal {:02}", channels_done);
+            EXPECT_NE(closings[0].message.find(expected_reason(fault, last_answered)), std::string::npos)
+                << closings[0].message;
+            EXPECT_NE(closings[0].message.find("Échecs : "), std::string::npos) << closings[0].message;
+
+            // What was not read keeps the App's value; what was not written is as the radio had it.
+            const std::size_t untouched_from = fault == Fault::NeverAnswers ? 0 : channels_done;
+            for (std::size_t i = untouched_from; i < app.memories.size(); ++i) {
+                EXPECT_EQ(app.memories[i], memories_before[i]) << "channel " << i + 1;
+                EXPECT_EQ(rig.radio.state.memories[i], radio_before.memories[i]) << "channel " << i + 1;
+            }
+            EXPECT_EQ(app.band_stacks, stacks_before) << "a block after the stop was exchanged";
+            if (!job.reads) {
+                EXPECT_EQ(app.memories, memories_before);
+            }
+
+            expect_port_after(app, port, fault);
+            EXPECT_FALSE(app.busy);
+            EXPECT_FALSE(app.worker_rx);
+        }
+    }
+}
+
+// ---- the tabs' batches, in the frame of the click ----------------------------------------------
+
+struct BatchCase {
+    const char* name;
+    void (*run)(App&);
+    const char* head;  // begins the closing line
+    // The last record of the batch's block, which none of the faults lets it reach.
+    std::function<std::string(const App&)> last_record;
+};
+
+std::string text_of(const BandStack& band) {
+    const StackRegister& last = band.registers.back();
+    return fmt::format("{} {} {}", band.BandCode, last.StackIndex, last.FrequencyHz);
+}
+
+const std::vector<BatchCase>& batches() {
+    static const std::vector<BatchCase> cases{
+        {"band stacks read", read_all_band_stacks, "[CI-V 1A 01] Lecture des 33 registres d'empilement",
+         [](const App& a) { return text_of(a.band_stacks.back()); }},
+        {"band stacks write", write_all_band_stacks, "[CI-V 1A 01] Écriture des 33 registres d'empilement",
+         [](const App& a) { return text_of(a.band_stacks.back()); }},
+        {"band edges read", read_all_band_edges, "[CI-V 1E 03] Lecture",
+         [](const App& a) { return fmt::format("{} {}", a.band_edges.back().LowerHz, a.band_edges.back().UpperHz); }},
+        {"band edges write", write_all_band_edges, "[CI-V 1E 03] Écriture",
+         [](const App& a) { return fmt::format("{} {}", a.band_edges.back().LowerHz, a.band_edges.back().UpperHz); }},
+        {"bandscope read", read_all_scope_edges, "[CI-V 27 1E] Lecture des limites du Bandscope",
+         [](const App& a) { return fmt::format("{}", a.scope_bands.back().edges[2].LowerHz); }},
+        {"bandscope write", write_all_scope_edges, "[CI-V 27 1E] Écriture des limites du Bandscope",
+         [](const App& a) { return fmt::format("{}", a.scope_bands.back().edges[2].LowerHz); }},
+        {"CW memories read", read_all_cw_memories, "[CI-V 1A 02] Lecture des 8 mémoires CW",
+         [](const App& a) { return a.cw_memories.back().Text; }},
+        {"CW memories write", write_all_cw_memories, "[CI-V 1A 02] Écriture des 8 mémoires CW",
+         [](const App& a) { return a.cw_memories.back().Text; }},
+        {"RTTY decoder read", read_rtty_decoder_from_radio, "[CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY",
+         [](const App& a) { return fmt::format("{}", static_cast<int>(a.rtty_decoder.TimeStampMode)); }},
+        {"RTTY decoder write", write_rtty_decoder_to_radio, "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY",
+         [](const App& a) { return fmt::format("{}", static_cast<int>(a.rtty_decoder.TimeStampMode)); }},
+        {"DSP read", read_dsp_from_radio, "[CI-V 1A 03] Lecture des filtres DSP",
+         [](const App& a) { return fmt::format("{}", a.dsp_filter_sets[3].FIL3_Hz); }},
+        {"DSP write", write_dsp_to_radio, "[CI-V 1A 03] Écriture des filtres DSP",
+         [](const App& a) { return fmt::format("{}", a.dsp_filter_sets[3].FIL3_Hz); }},
+        {"Set Mode read", read_set_mode_block, "[CI-V 1A 05] Lecture du Set Mode",
+         [](const App& a) { return fmt::format("{}", a.advanced.Meter_Peak_Hold); }},
+        {"Set Mode write", write_set_mode_block, "[CI-V 1A 05] Écriture du Set Mode",
+         [](const App& a) { return fmt::format("{}", a.advanced.Meter_Peak_Hold); }},
+    };
+    return cases;
+}
+
+// A batch is short: a few good exchanges before the fault.
+constexpr std::size_t kGoodBatchFrames = 5;
+
+TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNotRead) {
+    for (const BatchCase& batch : batches()) {
+        for (const Fault fault : {Fault::NeverAnswers, Fault::FallsSilent, Fault::PortBreaks}) {
+            SCOPED_TRACE(std::string(batch.name) + ", " + name_of(fault));
+            FakeTime time;
+            RadioSimulator radio;
+            testing::fill_radio(radio.state);
+            App app;
+            load_factory_configuration(app);
+            app.selected_port = "COM3";
+            auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
+            FaultyRadioPort* port = owned.get();
+            const std::size_t bad = fault == Fault::NeverAnswers ? 0 : kGoodBatchFrames;
+            (fault == Fault::PortBreaks ? port->broken_from : port->silent_from) = bad;
+            app.port = std::move(owned);
+            const std::string last_before = batch.last_record(app);
+            const std::size_t start_lines = app.journal.size();
+            const auto started = time.clock.now();
+            // A broken port is dropped at the batch's end, with its record of frames.
+            std::optional<std::chrono::milliseconds> fault_began;
+            std::size_t frames = 0;
+            port->on_release = [&] {
+                const auto& written = port->inner().written();
+                frames = written.size();
+                fault_began = fault == Fault::NeverAnswers ? started : written.at(bad - 1).at;
+            };
+
+            batch.run(app);
+
+            if (fault != Fault::PortBreaks) {
+                port->on_release();
+                port->on_release = nullptr;
+            }
+            ASSERT_TRUE(fault_began);
+            EXPECT_LE(time.clock.now() - *fault_began, fault == Fault::NeverAnswers ? 3s : 5s);
+            EXPECT_LT(frames, bad + 12) << "the batch went on asking a radio that did not answer";
+
+            std::vector<LogEntry> closings;
+            for (std::size_t i = start_lines; i < app.journal.size(); ++i) {
+                const LogEntry& line = app.journal[i];
+                if (starts_with(line.message, batch.head) &&
+                    (line.message.find(" terminée") != std::string::npos ||
+                     line.message.find(" interrompue : ") != std::string::npos))
+                    closings.push_back(line);
+            }
+            ASSERT_EQ(closings.size(), 1u);
+            const LogEntry& closing = closings[0];
+            EXPECT_NE(closing.kind, LogKind::Info);
+            const std::string_view why = fault == Fault::NeverAnswers ? "la radio ne répond pas"
+                                         : fault == Fault::FallsSilent ? "la radio a cessé de répondre après "
+                                                                       : "liaison série perdue (Erreur d'écriture : "
+                                                                         "Input/output error)";
+            const bool stopped = closing.message.find(fmt::format("{} interrompue : {}", batch.head, why)) == 0;
+            // A batch with only a few exchanges left may reach its end before the silence has lasted
+            // long enough to stop it: it then ends with its failures counted and named.
+            const bool ended = fault == Fault::FallsSilent &&
+                               closing.message.find(fmt::format("{} terminée : ", batch.head)) == 0;
+            EXPECT_TRUE(stopped || ended) << closing.message;
+            EXPECT_NE(closing.message.find("Échecs : "), std::string::npos) << closing.message;
+            EXPECT_EQ(batch.last_record(app), last_before) << "a value the batch did not reach changed";
+            expect_port_after(app, port, fault);
+        }
+    }
+}
+
+// ---- the jobs through the pseudo-terminal, the real port and the real time limits ----------------
+#ifndef _WIN32
+
+// The same faults on the real serial port code: the radio switched off from the start or after a
+// few frames (the identity probe included). The job's real time is bounded by the same seconds.
+TEST(SilentRadioThroughPty, EveryJobEndsWithinSecondsAndHandsThePortBack) {
+    for (const JobCase& job : kJobs) {
+        for (const Fault fault : {Fault::NeverAnswers, Fault::FallsSilent}) {
+            SCOPED_TRACE(std::string(job.name) + ", " + name_of(fault));
+            testing::PauselessClock clock;
+            ScopedClock installed(clock);
+            RadioSimulator radio;
+            testing::fill_radio(radio.state);
+            testing::PtyLink link(std::move(radio));
+            ASSERT_EQ(link.error(), "");
+            App app;
+            load_factory_configuration(app);
+            app.selected_port = link.slave_path();
+            connect_port(app);
+            ASSERT_TRUE(app.port);
+            ASSERT_TRUE(link.wait_for_replies(1, 2s));
+            link.silent_after(1 + first_bad_frame(fault));
+            const auto memories_before = app.memories;
+
+            const auto started = std::chrono::steady_clock::now();
+            job.start(app);
+            ASSERT_TRUE(run_to_end(app)) << "the job did not end";
+            const auto took = std::chrono::steady_clock::now() - started;
+            // The good frames cost their replies' time; the silence its bound, with a margin for a
+            // loaded machine.
+            EXPECT_LT(took, fault == Fault::NeverAnswers ? 3s : 7s);
+            EXPECT_NE(app.journal.back().kind, LogKind::Info);
+            EXPECT_NE(app.journal.back().message.find(fault == Fault::NeverAnswers ? "aucune réponse de la radio"
+                                                                                   : "la radio a cessé de répondre"),
+                      std::string::npos)
+                << app.journal.back().message;
+            EXPECT_TRUE(app.port);
+            EXPECT_EQ(link_state(app), LinkState::Connected);
+            if (fault == Fault::NeverAnswers) {
+                EXPECT_EQ(app.memories, memories_before);
+            }
+        }
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace varnolt

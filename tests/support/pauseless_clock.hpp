@@ -1,0 +1,25 @@
+#pragma once
+// Real time for the port and the time limits, but the jobs' fixed pauses cost nothing, so that a
+// job through a pseudo-terminal ends within seconds.
+
+#include <atomic>
+#include <chrono>
+
+#include "util/clock.hpp"
+
+namespace varnolt::testing {
+
+class PauselessClock final : public Clock {
+public:
+    std::chrono::milliseconds now() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_) +
+               std::chrono::milliseconds(skipped_.load());
+    }
+    void sleep_for(std::chrono::milliseconds duration) override { skipped_ += duration.count(); }
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::milliseconds::rep> skipped_{0};
+};
+
+}  // namespace varnolt::testing
