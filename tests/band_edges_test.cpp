@@ -82,6 +82,18 @@ TEST(BandEdgeReply, CorruptRepliesLeaveTheRecordUnchanged) {
     }
 }
 
+// A free slot cannot be emptied on the radio by any documented command: the writes leave it out and
+// say which slots they left.
+TEST(BandEdgeOperations, FreeSlotsAreLeftOutWithOneWarning) {
+    std::vector<BandEdge> edges{{4, true, "40m", 7'000'000, 7'200'000}, {5, false, "", 0, 0}, {12, false, "", 0, 0}};
+    EXPECT_EQ(empty_slots_warning(edges),
+              "[CI-V 1E 03] Slots vides non envoyés : 05, 12 (aucune commande CI-V ne vide un slot de l'IC-7300 : la "
+              "radio garde ce qu'elle y tient).");
+    EXPECT_EQ(empty_slots_warning(std::span(edges).first(1)), std::nullopt);
+    edges[1].UpperHz = 7'100'000;  // half a slot is no free slot: it is out of range
+    EXPECT_EQ(empty_slots_warning(std::span(edges).first(2)), std::nullopt);
+}
+
 // Inverted or untunable limits, and a slot the radio does not have, are named and not sent.
 TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
     const struct {
@@ -90,7 +102,8 @@ TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
     } cases[] = {
         {{5, true, "", 7'200'000, 7'000'000},
          "limites 7 200 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
-        {{5, true, "", 0, 0}, "limites 0 Hz - 0 Hz hors de la plage de l'IC-7300, non envoyé"},
+        {{5, true, "", 0, 0}, "slot vide, non envoyé"},
+        {{5, true, "", 0, 7'000'000}, "limites 0 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {{5, true, "", 144'000'000, 146'000'000},
          "limites 144 000 000 Hz - 146 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {{31, true, "", 7'000'000, 7'200'000}, "slot 31 hors de la plage de l'IC-7300, non envoyé"},

@@ -134,7 +134,7 @@ TEST(FullDump, ReadsTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
                           fmt::format("P 1/12 Canaux Mémoires : {}/101 ({}%)", n, percent_of(n, 101)), "pause 30"});
     }
     TransferBlocks copy = start;
-    expected.push_back("P 2/12 Lecture 39 Piles de Bandes (1A 01)...");
+    expected.push_back("P 2/12 Lecture 33 Piles de Bandes (1A 01)...");
     append(expected, events_of(radio_before, [&](SerialPort* p) { return read_band_stacks(p, 0x94, copy.band_stacks); }));
     expected.push_back("pause 30");
     expected.push_back("P 3/12 Lecture 30 Band Edges (1E 03)...");
@@ -292,8 +292,8 @@ TEST(FullDump, FewerChannelsStillShowOutOf101AndEndBlockOneAt04) {
     } cases[] = {
         {3,
          {"1/12 Canaux Mémoires : 1/101 (33%)", "1/12 Canaux Mémoires : 2/101 (67%)",
-          "1/12 Canaux Mémoires : 3/101 (100%)", "2/12 Lecture 39 Piles de Bandes (1A 01)..."}},
-        {0, {"2/12 Lecture 39 Piles de Bandes (1A 01)..."}},
+          "1/12 Canaux Mémoires : 3/101 (100%)", "2/12 Lecture 33 Piles de Bandes (1A 01)..."}},
+        {0, {"2/12 Lecture 33 Piles de Bandes (1A 01)..."}},
     };
     for (const auto& c : cases) {
         TransferRig rig;
@@ -342,7 +342,7 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
                           "pause 30"});
     }
     RadioState state = radio_before;
-    expected.push_back("P 2/12 Écriture 39 Piles de Bandes...");
+    expected.push_back("P 2/12 Écriture 33 Piles de Bandes...");
     append(expected, events_of(state, [&](SerialPort* p) { return write_band_stacks(p, 0x94, start.band_stacks); }));
     expected.push_back("pause 30");
     expected.push_back("P 3/12 Écriture 30 Band Edges...");
@@ -412,6 +412,31 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
                     fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300. Échecs : Slot 05.",
                                 exchanges),
                     1, rig.port);
+}
+
+// A free band-edge slot is left as the radio holds it (no documented command empties one): no frame,
+// no failure, one warning that names it, and the restore is still a success.
+TEST(FullRestore, FreeBandEdgeSlotsAreLeftOutWithOneWarning) {
+    TransferRig rig;
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.band_edges[4] = BandEdge{5, false, "Slot 05 (Libre)", 0, 0};
+    blocks.band_edges[20] = BandEdge{21, false, "Slot 21 (Libre)", 0, 0};
+    run_full_restore_job(rig.job(blocks));
+    std::vector<std::uint8_t> slots;
+    for (const auto& f : rig.radio.received())
+        if (f.size() > 7 && f[4] == 0x1E && f[5] == 0x03) slots.push_back(f[6]);
+    EXPECT_EQ(slots.size(), 28u);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 0x05), 0);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 0x21), 0);
+    std::vector<LogEntry> lines;
+    for (const auto& m : rig.messages())
+        if (const auto* line = as<WorkerMessage::JournalLine>(m)) lines.push_back(line->entry);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].kind, LogKind::Warn);
+    EXPECT_EQ(lines[0].message,
+              "[CI-V 1E 03] Slots vides non envoyés : 05, 21 (aucune commande CI-V ne vide un slot de l'IC-7300 : la "
+              "radio garde ce qu'elle y tient).");
+    expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
 }
 
 // The memory that gives up the contest number is written before the one that takes it.

@@ -132,6 +132,7 @@ TEST(RadioLimits, BandEdgesOrderedAndTunable) {
         {5, 7'200'000, 7'000'000, "limites 7 200 000 Hz - 7 000 000 Hz"},
         {5, 7'000'000, 7'000'000, "limites 7 000 000 Hz - 7 000 000 Hz"},
         {5, 0, 7'000'000, "limites 0 Hz - 7 000 000 Hz"},
+        {5, 0, 0, std::nullopt},  // a free slot is never sent, so never out of range
         {5, 70'000'000, 75'000'000, "limites 70 000 000 Hz - 75 000 000 Hz"},
         {0, 7'000'000, 7'200'000, "slot 0"},
         {31, 7'000'000, 7'200'000, "slot 31"},
@@ -139,7 +140,8 @@ TEST(RadioLimits, BandEdgesOrderedAndTunable) {
     for (const auto& c : cases) {
         BandEdge edge{c.slot, true, "x", c.lower, c.upper};
         EXPECT_EQ(band_edge_out_of_range(edge), c.expected) << c.lower << " " << c.upper;
-        EXPECT_EQ(band_edge_fits(c.lower, c.upper), c.expected == std::nullopt || c.slot == 0 || c.slot == 31);
+        const bool free = c.lower == 0 && c.upper == 0;
+        EXPECT_EQ(band_edge_fits(c.lower, c.upper), (c.expected == std::nullopt && !free) || c.slot == 0 || c.slot == 31);
     }
 }
 

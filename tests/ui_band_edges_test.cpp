@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
@@ -198,6 +200,41 @@ TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
         << errors[0];
     EXPECT_EQ(last().kind, LogKind::Warn);
     EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture terminée : 28/30 échanges réussis. Échecs : Slot 04, Slot 18.");
+}
+
+// Free slots are not sent (no documented command empties one): one warning names them, the others
+// go out and the closing line counts what was sent. With every slot free, nothing is exchanged.
+TEST_F(BandEdgesTab, WriteAllLeavesFreeSlotsOutAndSaysSo) {
+    const std::string warning =
+        "[CI-V 1E 03] Slots vides non envoyés : {} (aucune commande CI-V ne vide un slot de l'IC-7300 : la radio "
+        "garde ce qu'elle y tient).";
+    app.band_edges[4] = free_band_edge(4);
+    app.band_edges[11] = free_band_edge(11);
+    std::size_t before = app.journal.size();
+    click(kWriteAll);
+    EXPECT_EQ(radio.received().size(), 28u);
+    for (const Bytes& frame : radio.received()) EXPECT_TRUE(frame[6] != 0x05 && frame[6] != 0x12) << int(frame[6]);
+    auto lines = lines_since(before);
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[1].kind, LogKind::Warn);
+    EXPECT_EQ(lines[1].message, fmt::format(fmt::runtime(warning), "05, 12"));
+    EXPECT_EQ(last().kind, LogKind::Info);
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture achevée avec succès : 28/28 limites validées par l'IC-7300.");
+
+    click(kClearAll);
+    const std::size_t frames = radio.received().size();
+    before = app.journal.size();
+    click(kWriteAll);
+    EXPECT_EQ(radio.received().size(), frames);
+    lines = lines_since(before);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].kind, LogKind::Warn);
+    EXPECT_TRUE(lines[0].message.starts_with("[CI-V 1E 03] Slots vides non envoyés : 01, 02, 03, ")) << lines[0].message;
+
+    click("📤##edge_write_3");
+    EXPECT_EQ(radio.received().size(), frames);
+    EXPECT_EQ(last().kind, LogKind::Warn);
+    EXPECT_EQ(last().message, fmt::format(fmt::runtime(warning), "04"));
 }
 
 TEST_F(BandEdgesTab, WithoutAPortTheBatchesRefuse) {

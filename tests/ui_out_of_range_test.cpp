@@ -14,6 +14,7 @@
 
 #include "model/radio_limits.hpp"
 #include "support/tab_on_radio.hpp"
+#include "ui/row_requests.hpp"
 #include "ui/mod.hpp"
 
 namespace varnolt {
@@ -179,6 +180,20 @@ class BandEdgesOutOfRange : public OutOfRangeOnScreen {
 protected:
     BandEdgesOutOfRange() : OutOfRangeOnScreen(Tab::BandEdges) {}
 };
+
+TEST_F(BandEdgesOutOfRange, AFreeSlotIsNotMarked) {
+    app.band_edges[0] = free_band_edge(0);
+    app.band_edges[1].LowerHz = 0;  // half a slot is out of range
+    driver.run_frames(2);
+    for (const char* free_limit : {"##edge_lower_0", "##edge_upper_0"}) {
+        const auto field = driver.find(free_limit);
+        ASSERT_TRUE(field) << free_limit;
+        EXPECT_FALSE(driver.drew_colour(*field, palette::red)) << free_limit;
+    }
+    const auto half = driver.find("##edge_lower_1");
+    ASSERT_TRUE(half);
+    expect_marked(*half);
+}
 
 TEST_F(BandEdgesOutOfRange, ALimitBeyondTheRadiosIsShownAsStoredInRedAndNotSent) {
     app.band_edges[0].UpperHz = 90'000'000;

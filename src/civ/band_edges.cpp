@@ -49,6 +49,7 @@ CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot) {
 
 Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge) {
     if (const auto value = band_edge_out_of_range(edge)) return fail(out_of_range_reason(*value));
+    if (is_empty_band_edge(edge)) return fail("slot vide, non envoyé");
     std::array<std::uint8_t, 14> body{0x1E, 0x03, to_bcd(edge.Slot)};
     const auto lower = encode_frequency(edge.LowerHz);
     const auto upper = encode_frequency(edge.UpperHz);
@@ -56,6 +57,19 @@ Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edg
     body[8] = kSeparator;
     std::copy(upper.begin(), upper.end(), body.begin() + 9);
     return make_frame(address, body);
+}
+
+std::optional<std::string> empty_slots_warning(std::span<const BandEdge> edges) {
+    std::string slots;
+    for (const BandEdge& edge : edges) {
+        if (!is_empty_band_edge(edge)) continue;
+        if (!slots.empty()) slots += ", ";
+        slots += fmt::format("{:02}", edge.Slot);
+    }
+    if (slots.empty()) return std::nullopt;
+    return fmt::format("[CI-V 1E 03] Slots vides non envoyés : {} (aucune commande CI-V ne vide un slot de "
+                       "l'IC-7300 : la radio garde ce qu'elle y tient).",
+                       slots);
 }
 
 Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge) {

@@ -2,7 +2,9 @@
 // The 30 user transmit band edges, command 1E 03.
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "civ/frame.hpp"
 #include "model/records.hpp"
@@ -13,9 +15,14 @@ namespace varnolt {
 
 // Slots 1-30 (radio_has_band_edge_slot).
 CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
-// "Slot 05 : limites … hors de la plage de l'IC-7300, non envoyé" unless the slot is the radio's and
-// the limits are ordered and tunable.
+// "limites … hors de la plage de l'IC-7300, non envoyé" unless the slot is the radio's and the
+// limits are ordered and tunable; a free slot (both limits 0) is not framed either: no documented
+// command empties a slot, so the writes leave the radio's own as it is and say so.
 Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge);
+
+// The WARN of a write that leaves free slots out: "[CI-V 1E 03] Slots vides non envoyés : 05, 06
+// (…)", or nothing when no edge given is free.
+std::optional<std::string> empty_slots_warning(std::span<const BandEdge> edges);
 
 // Stores both limits and the enabled flag; the description is not touched. FA is the caller's matter.
 // The reply is exactly 19 bytes; each limit is five spaces or five FF (an empty limit, 0) or decimal

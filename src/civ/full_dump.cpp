@@ -55,7 +55,7 @@ WorkerMessage dump(TransferJob& job) {
 
     read_channels(job, tally);
     const std::array<TransferBlock, 11> steps{{
-        {"2/12 Lecture 39 Piles de Bandes (1A 01)...", 0.45f,
+        {"2/12 Lecture 33 Piles de Bandes (1A 01)...", 0.45f,
          [&] { tally.add(read_band_stacks(port, address, blocks.band_stacks)); }, true},
         {"3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
          [&] {

@@ -1,8 +1,11 @@
 #include "civ/full_restore.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -18,6 +21,7 @@
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
 #include "civ/transfer_steps.hpp"
+#include "model/log_entry.hpp"
 
 namespace varnolt {
 namespace {
@@ -40,14 +44,19 @@ WorkerMessage restore(TransferJob& job) {
         pause(kItemPause);
     }
     const std::array<TransferBlock, 11> steps{{
-        {"2/12 Écriture 39 Piles de Bandes...", 0.45f, [&] { tally.add(write_band_stacks(port, address, blocks.band_stacks)); },
+        {"2/12 Écriture 33 Piles de Bandes...", 0.45f, [&] { tally.add(write_band_stacks(port, address, blocks.band_stacks)); },
          true},
         {"3/12 Écriture 30 Band Edges...", 0.55f,
          [&] {
-             for_each_item(blocks.band_edges, kItemPause,
-                           [&](const BandEdge& edge) {
-                               tally.count(band_edge_item(edge.Slot), write_band_edge(port, address, edge));
-                           });
+             // Free slots stay as the radio holds them: no documented command empties one.
+             if (const auto warning = empty_slots_warning(blocks.band_edges))
+                 deliver(job.sender, WorkerMessage{WorkerMessage::JournalLine{make_log_entry(LogKind::Warn, *warning)}});
+             std::vector<BandEdge> held;
+             std::copy_if(blocks.band_edges.begin(), blocks.band_edges.end(), std::back_inserter(held),
+                          [](const BandEdge& edge) { return !is_empty_band_edge(edge); });
+             for_each_item(held, kItemPause, [&](const BandEdge& edge) {
+                 tally.count(band_edge_item(edge.Slot), write_band_edge(port, address, edge));
+             });
          },
          true},
         {"4/12 Écriture Mémoires CW...", 0.62f,

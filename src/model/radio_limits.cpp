@@ -236,7 +236,7 @@ std::optional<std::string> stack_register_out_of_range(const StackRegister& stac
 
 std::optional<std::string> band_edge_out_of_range(const BandEdge& edge) {
     if (!radio_has_band_edge_slot(edge.Slot)) return fmt::format("slot {}", static_cast<unsigned>(edge.Slot));
-    if (band_edge_fits(edge.LowerHz, edge.UpperHz)) return std::nullopt;
+    if (is_empty_band_edge(edge) || band_edge_fits(edge.LowerHz, edge.UpperHz)) return std::nullopt;
     return pair_out_of_range(edge.LowerHz, edge.UpperHz);
 }
 

@@ -85,6 +85,7 @@ bool radio_has_stack_register(std::uint8_t index);   // 1-3
 // A blank channel (or one without a frequency) is sent as the blanking write and is always in range.
 std::optional<std::string> memory_channel_out_of_range(const MemoryChannel& channel);
 std::optional<std::string> stack_register_out_of_range(const StackRegister& stack_register);
+// A free slot (is_empty_band_edge) is not out of range: it is never sent (civ/band_edges.hpp).
 std::optional<std::string> band_edge_out_of_range(const BandEdge& edge);
 std::optional<std::string> scope_edge_out_of_range(std::uint8_t band_number, const EdgePair& pair);
 std::optional<std::string> cw_memory_out_of_range(const CwMemory& memory);

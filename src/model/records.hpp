@@ -86,6 +86,9 @@ struct BandEdge {
     bool operator==(const BandEdge&) const = default;
 };
 
+// A free slot: both limits 0, as the radio reports a slot it holds no edge in.
+inline bool is_empty_band_edge(const BandEdge& edge) { return edge.LowerHz == 0 && edge.UpperHz == 0; }
+
 struct EdgePair {
     std::uint64_t LowerHz = 0;
     std::uint64_t UpperHz = 0;

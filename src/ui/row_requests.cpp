@@ -91,6 +91,10 @@ void read_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRe
 void write_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRequestTarget& target) {
     const BandEdge* edge = edge_in_slot(band_edges, slot);
     if (edge == nullptr) return;
+    if (const auto warning = empty_slots_warning(std::span(edge, 1))) {
+        journal(target, LogKind::Warn, *warning);
+        return;
+    }
     const Status written = write_band_edge(target.port, target.civ_address, *edge);
     if (!written) {
         journal(target, LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} -> 🔴 {}", slot, written.error()));

@@ -1,7 +1,9 @@
 #include "ui/tab_band_edges.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -50,9 +52,10 @@ constexpr auto kWritePause = 30ms;
 // Each slot has its own line, a failure's included.
 constexpr BatchTexts kReadAll{"[CI-V 1E 03]", "[CI-V 1E 03] Lecture",
                               "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.", true, true};
-constexpr BatchTexts kWriteAll{"[CI-V 1E 03]", "[CI-V 1E 03] Écriture",
-                               "[CI-V 1E 03] Écriture achevée avec succès : 30/30 limites validées par l'IC-7300.",
-                               false, true};
+constexpr BatchTexts kWriteAll{"[CI-V 1E 03]", "[CI-V 1E 03] Écriture", "", false, true};
+// The closing line of a write-all whose every exchange succeeded: it counts the slots sent.
+constexpr std::string_view kWriteAllDone =
+    "[CI-V 1E 03] Écriture achevée avec succès : {0}/{0} limites validées par l'IC-7300.";
 
 const RegionTemplate& region_template(IaruRegion region) {
     for (const RegionTemplate& entry : kRegionTemplates)
@@ -121,12 +124,25 @@ void write_all_band_edges(App& app) {
         app.journal_line(LogKind::Err, "Connexion série requise pour écrire les Band Edges.");
         return;
     }
-    app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage écriture des 30 User Band Edges vers l'IC-7300 ---");
     const std::vector<BandEdge> edges = app.band_edges;
-    run_batch(app, kWriteAll, [&](LogList& lines) {
+    const auto held = static_cast<std::size_t>(
+        std::count_if(edges.begin(), edges.end(), [](const BandEdge& edge) { return !is_empty_band_edge(edge); }));
+    if (held > 0)
+        app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage écriture des 30 User Band Edges vers l'IC-7300 ---");
+    // Free slots stay as the radio holds them: no documented command empties one.
+    if (const auto warning = empty_slots_warning(edges)) app.journal_line(LogKind::Warn, *warning);
+    if (held == 0) return;
+    const std::string done = fmt::format(fmt::runtime(kWriteAllDone), held);
+    BatchTexts texts = kWriteAll;
+    texts.done = done;
+    run_batch(app, texts, [&](LogList& lines) {
         BlockSummary summary;
         for (const BandEdge& edge : edges) {
             if (link_stopped()) break;
+            if (is_empty_band_edge(edge)) {
+                ++summary.skipped;
+                continue;
+            }
             const Status written = write_band_edge(app.port.get(), app.civ_address, edge);
             count_exchange(summary, band_edge_item(edge.Slot), written);
             if (written) {

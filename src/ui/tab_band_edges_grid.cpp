@@ -35,11 +35,13 @@ void show_edge_row(BandEdge& edge, std::size_t position, bool radio_ready, BandE
     ImGui::TableNextColumn();
     text_field(fmt::format("##edge_desc_{}", position).c_str(), edge.Description, 140.0f);
     ImGui::TableNextColumn();
-    out_of_range_marked(!radio_can_tune(edge.LowerHz), [&] {
+    // A free slot (both limits 0) is never sent, so it is not out of range.
+    const bool free = is_empty_band_edge(edge);
+    out_of_range_marked(!free && !radio_can_tune(edge.LowerHz), [&] {
         frequency_text_field(fmt::format("##edge_lower_{}", position).c_str(), edge.LowerHz, 120.0f);
     });
     ImGui::TableNextColumn();
-    out_of_range_marked(!radio_can_tune(edge.UpperHz), [&] {
+    out_of_range_marked(!free && !radio_can_tune(edge.UpperHz), [&] {
         frequency_text_field(fmt::format("##edge_upper_{}", position).c_str(), edge.UpperHz, 120.0f);
     });
     ImGui::TableNextColumn();
