@@ -20,6 +20,7 @@
 #endif
 
 #include "support/csv_config.hpp"
+#include "support/temp_path.hpp"
 
 // GCC 12 warns about members left out of designated initializers, and clang about those left out
 // at the end of the read cases; leaving them at their defaults is the point of the records below.
@@ -96,8 +97,7 @@ class TempDir {
 public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                fmt::format("varnolt_csv_{}_{}", info->name(), reinterpret_cast<std::uintptr_t>(this));
+        path_ = testing::unique_temp_path(fmt::format("varnolt_csv_{}", info->name()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,6 +1,7 @@
 // Replacing a file through a temporary one beside it: the target changes in one step or not at all.
 
 #include "platform/file_replace.hpp"
+#include "support/temp_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() /
-                      fmt::format("varnolt_file_replace_{}", reinterpret_cast<std::uintptr_t>(this));
+    fs::path folder = testing::unique_temp_path("varnolt_file_replace");
     fs::path target = folder / "config.csv";
 
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui_driver.hpp"
+#include "support/temp_path.hpp"
 
 #include <fstream>
 #include <string>
@@ -163,7 +164,7 @@ TEST(FontFiles, OneFamilyForTheTextFacesAndTheEmojiFontApart) {
 }
 
 TEST(FontFiles, IndexFindsFilesInNestedFoldersByLowerCaseName) {
-    const path root = std::filesystem::temp_directory_path() / ("varnolt_fonts_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const path root = testing::unique_temp_path("varnolt_fonts");
     std::filesystem::create_directories(root / "truetype" / "dejavu");
     { std::ofstream(root / "truetype" / "dejavu" / "DejaVuSans.ttf") << "x"; }
     const FontIndex index = index_font_folders({root / "missing", root});
@@ -186,7 +187,7 @@ TEST(FontAtlas, WithoutReadableFontsTheBuiltInFontServesEveryEntry) {
 }
 
 TEST(FontAtlas, ADamagedFontFileFallsBackToTheBuiltInFont) {
-    const path damaged = std::filesystem::temp_directory_path() / "varnolt_damaged_font.ttf";
+    const path damaged = testing::unique_temp_path("varnolt_damaged_font") += ".ttf";
     { std::ofstream(damaged, std::ios::binary) << std::string(4096, '\x5a'); }
     ImFontAtlas atlas;
     FontFiles files;

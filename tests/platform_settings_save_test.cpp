@@ -1,4 +1,5 @@
 #include "platform/settings_save.hpp"
+#include "support/temp_path.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@ class SettingsSaveTest : public ::testing::Test {
 protected:
     SettingsSaveTest() : previous_(ImGui::GetCurrentContext()), context_(ImGui::CreateContext()) {
         ImGui::SetCurrentContext(context_);
-        ini_ = (std::filesystem::temp_directory_path() /
-                ("varnolt_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".ini"))
-                   .string();
+        ini_ = (testing::unique_temp_path("varnolt_settings") += ".ini").string();
         std::filesystem::remove(ini_);
         ImGui::GetIO().IniFilename = ini_.c_str();
         ImGui::GetIO().IniSavingRate = 30.0f;

@@ -11,6 +11,7 @@
 #include "serial_port/client.hpp"
 #include "serial_port/enumeration.hpp"
 #include "support/pty_link.hpp"
+#include "support/temp_path.hpp"
 
 namespace varnolt {
 namespace {
@@ -27,7 +28,7 @@ TEST(PosixSerialPort, OpenFailuresNameThePortAndTheSystemReason) {
                                    std::system_category().message(ENOENT));
 
     // A file that is no terminal cannot be configured: the open fails and releases it.
-    const auto file = std::filesystem::temp_directory_path() / "varnolt-not-a-tty";
+    const auto file = testing::unique_temp_path("varnolt-not-a-tty");
     std::fclose(std::fopen(file.c_str(), "w"));
     const auto not_tty = open_serial_port(file.string(), 115200);
     std::filesystem::remove(file);

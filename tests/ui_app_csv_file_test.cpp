@@ -21,6 +21,7 @@
 #include "support/ui_driver.hpp"
 #include "ui/app.hpp"
 #include "ui/csv_import_lines.hpp"
+#include "support/temp_path.hpp"
 
 namespace varnolt {
 
@@ -55,8 +56,7 @@ class FileMenu : public ::testing::Test {
 protected:
     UiDriver driver;
     App app = construct_app(driver.creation_context());
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   fmt::format("varnolt_ui_import_{}", reinterpret_cast<std::uintptr_t>(this));
+    std::filesystem::path folder = testing::unique_temp_path("varnolt_ui_import");
     std::filesystem::path file = folder / "profil.csv";
     std::optional<ScopedFileDialogs> dialogs;
 

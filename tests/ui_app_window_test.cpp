@@ -20,6 +20,7 @@
 
 #ifndef _WIN32
 #include "support/pty_link.hpp"
+#include "support/temp_path.hpp"
 #endif
 
 namespace varnolt {
@@ -200,7 +201,7 @@ TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
 }
 
 TEST_F(Window, ExportThenImportThroughTheDialogs) {
-    const auto folder = std::filesystem::temp_directory_path() / "varnolt_ui_app_window_test";
+    const auto folder = testing::unique_temp_path("varnolt_ui_app_window_test");
     std::filesystem::create_directories(folder);
     const auto file = folder / "profil.csv";
     std::string offered_name;
@@ -226,7 +227,7 @@ TEST_F(Window, ExportThenImportThroughTheDialogs) {
 }
 
 TEST_F(Window, DialogsStartInTheFolderOfTheLastFileImportedOrExported) {
-    const auto base = std::filesystem::temp_directory_path() / "varnolt_ui_dialog_folders";
+    const auto base = testing::unique_temp_path("varnolt_ui_dialog_folders");
     const auto exported = base / "sauvegardes";
     const auto imported = base / "profils";
     std::filesystem::create_directories(exported);

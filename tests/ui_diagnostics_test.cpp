@@ -19,6 +19,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app.hpp"
+#include "support/temp_path.hpp"
 
 namespace varnolt {
 namespace {
@@ -374,7 +375,7 @@ TEST_F(DiagnosticsTab, MetadataEditsReachTheExportedFile) {
     EXPECT_EQ(app.metadata.Notes, "ligne 1\nligne 2\n");  // Enter, which ends the typing, adds a line
     EXPECT_EQ(app.metadata.LastSaved, stamp);
 
-    const auto folder = std::filesystem::temp_directory_path() / "varnolt_ui_diagnostics_test";
+    const auto folder = testing::unique_temp_path("varnolt_ui_diagnostics_test");
     std::filesystem::create_directories(folder);
     const auto file = folder / "profil.csv";
     const auto chosen = [&](const auto&...) { return std::optional(file); };
