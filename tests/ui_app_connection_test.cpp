@@ -173,6 +173,7 @@ TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
     const std::vector<Bytes> replies = {
         {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD},
         {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD},
+        {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0x00, 0xFD},  // a byte too many: no address is taken from it
         {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x92, 0x01, 0x41, 0xFD},
         {},  // silence
     };
@@ -189,7 +190,14 @@ TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
         EXPECT_EQ(app.link_warning,
                   "Pas de réponse à 9600 bauds. Vérifiez que la radio est allumée et configurée à 9600 bauds.");
     }
-    EXPECT_TRUE(app.journal.empty());
+    // The replies of the wrong length came whole but wrong: each is named with its bytes.
+    ASSERT_EQ(app.journal.size(), 2u);
+    EXPECT_EQ(app.journal[0].kind, LogKind::Err);
+    EXPECT_EQ(app.journal[0].message, "[CI-V 19 00] Sonde d'identité : Réponse corrompue (longueur 7 au lieu de 8) | "
+                                      "RX: [FE FE E0 94 19 00 FD]");
+    EXPECT_EQ(app.journal[1].message, "[CI-V 19 00] Sonde d'identité : Réponse corrompue (longueur 9 au lieu de 8) | "
+                                      "RX: [FE FE E0 94 19 00 94 00 FD]");
+    EXPECT_FALSE(app.identified_radio_address);
     EXPECT_EQ(app.last_latency_ms, 12u);
 }
 

@@ -9,6 +9,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/reply_checks.hpp"
 #include "model/local_time.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app.hpp"
@@ -31,15 +32,11 @@ std::optional<unsigned> hex_digit(char c) {
     return std::nullopt;
 }
 
-// The identity reply's "19 00" followed by the radio's address; none for anything else.
-std::optional<std::uint8_t> identity_address(const CivFrame& reply) {
-    constexpr std::size_t kCommandPosition = 4;
-    if (reply.size() <= kCommandPosition) return std::nullopt;
-    const std::span<const std::uint8_t> body(reply.data() + kCommandPosition, reply.size() - kCommandPosition);
-    const auto found = find_bytes(body, {0x19, 0x00});
-    // The address must be a byte of its own, not the frame's closing FD.
-    if (!found || *found + 3 >= body.size()) return std::nullopt;
-    return body[*found + 2];
+// The identity reply FE FE E0 radio 19 00 address FD: exactly eight bytes, the address after 19 00.
+Result<std::uint8_t> identity_address(const CivFrame& reply) {
+    constexpr std::size_t kAddressAt = 6;
+    if (const Status length = check_reply_length(reply, {8}); !length) return fail(length.error());
+    return reply[kAddressAt];
 }
 
 // One clock frame; a transport error or a refusal is the journal's error text.
@@ -159,7 +156,12 @@ void query_firmware_version(App& app) {
     const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit, ReplyKind::Data);
     // A broken port is not a silent radio: the port is dropped with its own error.
     if (drop_lost_port(app)) return;
-    const std::optional<std::uint8_t> address = reply ? identity_address(*reply) : std::nullopt;
+    const Result<std::uint8_t> address =
+        !reply ? Result<std::uint8_t>(fail(reply.error()))
+               : is_refused(*reply) ? Result<std::uint8_t>(fail("NAK 0xFA")) : identity_address(*reply);
+    // A reply that came whole but wrong is named; silence and a refusal leave the warning alone.
+    if (reply && !is_refused(*reply) && !address)
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : {}", address.error()));
     if (!address) {
         app.link_warning = fmt::format(
             "Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.", app.baud_rate,
