@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "support/csv_config.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"

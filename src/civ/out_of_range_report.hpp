@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 
 namespace varnolt {
 

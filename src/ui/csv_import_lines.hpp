@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "civ/out_of_range_report.hpp"
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "model/records.hpp"
 
 namespace varnolt {

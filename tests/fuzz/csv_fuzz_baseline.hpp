@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "support/csv_config.hpp"
 
 namespace csv_fuzz {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "fuzz/csv_fuzz_baseline.hpp"
 
 namespace {

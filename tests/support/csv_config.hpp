@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "csv_engine.hpp"
+#include "csv_engine/csv_engine.hpp"
 #include "model/factory.hpp"
 #include "model/records.hpp"
 
