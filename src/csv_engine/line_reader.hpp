@@ -1,0 +1,69 @@
+#pragma once
+// The file's lines as the reader takes them: checked for UTF-8, joined where a quoted text runs
+// over line ends, numbered from 1, with what they tell about a file that gives no row.
+
+#include <cstddef>
+#include <deque>
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "csv_engine/fields.hpp"
+
+namespace varnolt::csv_format {
+
+// "[MEMORIES]": a line between square brackets.
+bool is_title_line(std::string_view line);
+
+struct PhysicalLine {
+    std::string text;  // without its LF
+    std::size_t number = 0;
+    bool terminated = true;  // an LF ended it
+};
+
+// One row as the reader takes it: a line, or several when a quoted text runs over line ends.
+struct SourceRow {
+    std::string text;
+    std::size_t line = 0;         // its first line's number, from 1
+    bool terminated = true;       // its last line ends with an LF: the file was not cut inside it
+    bool unclosed_quote = false;  // a text opened on it closes nowhere after it
+};
+
+// What the lines tell about a file that gives no row: the likely cause.
+struct LineClues {
+    bool lone_cr = false;     // a CR inside a line: lines that end with CR alone
+    bool semicolons = false;  // a line with more semicolons than commas
+};
+
+class LineReader {
+public:
+    explicit LineReader(std::istream& in) : in_(in) {}
+
+    // The next row; a data row whose quoted text holds line breaks is joined over them.
+    // False at the end of the input or on an error (then `error()` is not empty). A line that
+    // cannot be read ends the rows only once every line before it has been handed out.
+    bool next(SourceRow& row);
+
+    const std::string& error() const { return error_; }
+    const LineClues& clues() const { return clues_; }
+
+private:
+    // Appends the lines that follow until the open quoted text closes. A text that closes
+    // nowhere, or only at a quote that cannot end a text (another row's own opening quote, with
+    // that row's text after it), was never closed: the row ends with its own line, and the lines
+    // after it are read again as they stand, so that no later row is lost.
+    void join_quoted_text(SourceRow& row, QuoteScan& scan);
+    // One line up to its LF (removed), checked for UTF-8.
+    bool physical_line(PhysicalLine& line);
+    void note_clues(std::string_view line);
+
+    std::istream& in_;
+    PhysicalLine line_;
+    std::deque<PhysicalLine> replay_;  // lines read ahead for a quote that never closed
+    bool texts_never_close_ = false;
+    std::size_t lines_read_ = 0;
+    LineClues clues_;
+    std::string error_;
+};
+
+}  // namespace varnolt::csv_format

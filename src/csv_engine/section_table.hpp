@@ -1,0 +1,79 @@
+#pragma once
+// The file's layout as the reader and the writer both know it: the fourteen sections in file
+// order with their titles and column-title rows, the words of the DSP modes and the keys of the
+// Set Mode settings.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "model/records.hpp"
+
+namespace varnolt::csv_format {
+
+// The sections in file order; the last two are the reader's states outside any known section.
+enum class Section : std::uint8_t {
+    Metadata, Memories, BandEdges, CwMemories, RttyMemories, VoiceMemories, ScopeFixedEdges, PresetsData,
+    DspFilters, AdvancedSettings, BandStackingRegisters, RttyDecoderSettings, KeyAssignments,
+    SdRecorderSettings, None, Unrecognised
+};
+inline constexpr std::size_t kSectionCount = 14;
+
+struct SectionFormat {
+    std::string_view title;
+    std::string_view columns;  // the column-title row, told apart from data by its first word
+};
+
+inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
+    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
+    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip"},
+    {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
+    {"[CW_MEMORIES]", "Slot,Name,Text"},
+    {"[RTTY_MEMORIES]", "Slot,Text"},
+    {"[VOICE_MEMORIES]", "Slot,Title"},
+    {"[SCOPE_FIXED_EDGES]", "BandNumber,EdgeIndex,LowerHz,UpperHz"},
+    {"[PRESETS_DATA]", "Slot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq"},
+    {"[DSP_FILTERS]", "Mode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz"},
+    {"[ADVANCED_SETTINGS]", "Key,Value"},
+    {"[BAND_STACKING_REGISTERS]",
+     "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz"},
+    {"[RTTY_DECODER_SETTINGS]",
+     "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat"},
+    {"[KEY_ASSIGNMENTS]",
+     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass"},
+    {"[SD_RECORDER_SETTINGS]",
+     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec"},
+}};
+
+const SectionFormat& format_of(Section section);
+// A data row needs at least as many fields as its section has columns.
+std::size_t column_count(const SectionFormat& format);
+// The first word of the column-title row.
+std::string_view title_word(const SectionFormat& format);
+// The section of a title line; Unrecognised for none of the fourteen.
+Section section_titled(std::string_view title);
+
+inline constexpr std::array<std::string_view, kDspModeCount> kDspModeWords{"SSB", "CW", "RTTY", "AM", "FM"};
+
+// Only these three modes keep a filter shape in the file.
+bool dsp_mode_has_shape(std::size_t mode);
+
+using AdvancedField =
+    std::variant<std::int8_t AdvancedSettings::*, std::uint8_t AdvancedSettings::*, std::uint16_t AdvancedSettings::*,
+                 std::uint32_t AdvancedSettings::*, std::int32_t AdvancedSettings::*, bool AdvancedSettings::*>;
+
+struct AdvancedKey {
+    std::string_view key;
+    AdvancedField field;
+};
+
+// The rows of the Set Mode section, in file order.
+extern const std::array<AdvancedKey, 62> kAdvancedKeys;
+
+// The system's description of the failure that left `errno` set.
+std::string errno_description(int error);
+
+}  // namespace varnolt::csv_format
