@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "civ/full_dump.hpp"
+#include "civ/jobs/full_dump.hpp"
 #include "job_outcome.hpp"
 #include "pty_port.hpp"
 #include "radio_floor.hpp"

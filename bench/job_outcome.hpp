@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 
 namespace varnolt::bench {
 

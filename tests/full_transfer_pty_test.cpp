@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "civ/full_dump.hpp"
-#include "civ/full_restore.hpp"
+#include "civ/jobs/full_dump.hpp"
+#include "civ/jobs/full_restore.hpp"
 #include "support/pty_link.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"

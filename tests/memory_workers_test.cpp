@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "civ/jobs/memory_workers.hpp"
 #include "civ/memory_channels.hpp"
-#include "civ/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"

@@ -13,9 +13,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "civ/full_dump.hpp"
-#include "civ/full_restore.hpp"
-#include "civ/memory_workers.hpp"
+#include "civ/jobs/full_dump.hpp"
+#include "civ/jobs/full_restore.hpp"
+#include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/pty_link.hpp"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "civ/full_dump.hpp"
-#include "civ/memory_workers.hpp"
+#include "civ/jobs/full_dump.hpp"
+#include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "support/port_link.hpp"
 #include "support/transfer_fixtures.hpp"

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "civ/jobs.hpp"
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/jobs.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "model/journal_filter.hpp"
 #include "model/records.hpp"
 #include "platform/gui_application.hpp"

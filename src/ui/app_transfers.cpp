@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "civ/full_dump.hpp"
-#include "civ/full_restore.hpp"
+#include "civ/jobs/full_dump.hpp"
+#include "civ/jobs/full_restore.hpp"
 #include "civ/keyer_memories.hpp"
 #include "ui/app.hpp"
 

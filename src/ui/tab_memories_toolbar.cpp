@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "civ/memory_workers.hpp"
+#include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
 #include "ui/app.hpp"

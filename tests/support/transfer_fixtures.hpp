@@ -1,7 +1,7 @@
 #pragma once
 // Blocks for full dump and restore jobs, and a simulated radio with something in every block.
 
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "model/factory.hpp"
 #include "radio_simulator.hpp"
 

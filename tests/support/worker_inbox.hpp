@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 
 namespace varnolt::testing {
 

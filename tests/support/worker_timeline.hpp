@@ -13,7 +13,7 @@
 #include <fmt/format.h>
 
 #include "civ/frame.hpp"
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "fake_port.hpp"
 #include "worker_inbox.hpp"
 

@@ -1,4 +1,4 @@
-#include "civ/transfer_steps.hpp"
+#include "civ/jobs/transfer_steps.hpp"
 
 #include <fmt/format.h>
 

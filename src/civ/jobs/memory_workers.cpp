@@ -1,4 +1,4 @@
-#include "civ/memory_workers.hpp"
+#include "civ/jobs/memory_workers.hpp"
 
 #include <chrono>
 #include <utility>
@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "civ/item_names.hpp"
+#include "civ/jobs/worker_rules.hpp"
 #include "civ/memory_channels.hpp"
-#include "civ/worker_rules.hpp"
 #include "model/factory.hpp"
 
 namespace varnolt {

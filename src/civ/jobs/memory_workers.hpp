@@ -1,7 +1,7 @@
 #pragma once
 // Reading and writing every memory channel on a worker thread.
 
-#include "civ/jobs.hpp"
+#include "civ/jobs/jobs.hpp"
 
 namespace varnolt {
 

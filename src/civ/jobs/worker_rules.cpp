@@ -1,4 +1,4 @@
-#include "civ/worker_rules.hpp"
+#include "civ/jobs/worker_rules.hpp"
 
 #include <exception>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "civ/full_restore.hpp"
+#include "civ/jobs/full_restore.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,13 +14,13 @@
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
+#include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/memory_channels.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
-#include "civ/transfer_steps.hpp"
 #include "model/log_entry.hpp"
 
 namespace varnolt {

@@ -1,4 +1,4 @@
-#include "civ/full_dump.hpp"
+#include "civ/jobs/full_dump.hpp"
 
 #include <array>
 #include <chrono>
@@ -11,13 +11,13 @@
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
+#include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/memory_channels.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
-#include "civ/transfer_steps.hpp"
 #include "model/factory.hpp"
 
 namespace varnolt {

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the radio's whole configuration in twelve blocks on a worker thread.
 
-#include "civ/jobs.hpp"
+#include "civ/jobs/jobs.hpp"
 
 namespace varnolt {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "civ/block_summary.hpp"
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "serial_port/client.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"

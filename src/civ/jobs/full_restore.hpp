@@ -1,7 +1,7 @@
 #pragma once
 // Writing the whole configuration to the radio in the dump's twelve blocks on a worker thread.
 
-#include "civ/jobs.hpp"
+#include "civ/jobs/jobs.hpp"
 
 namespace varnolt {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "civ/frame.hpp"
-#include "civ/worker_messages.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
 

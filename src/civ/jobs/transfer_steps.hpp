@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "civ/worker_messages.hpp"
-#include "civ/worker_rules.hpp"
+#include "civ/jobs/worker_messages.hpp"
+#include "civ/jobs/worker_rules.hpp"
 
 namespace varnolt {
 
