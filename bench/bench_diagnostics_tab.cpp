@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

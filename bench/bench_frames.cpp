@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 #if defined(__linux__)
 #define GLFW_INCLUDE_NONE

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 
 namespace varnolt {

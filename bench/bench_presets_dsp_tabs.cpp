@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

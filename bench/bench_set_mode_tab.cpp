@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_set_mode.hpp"
 
 namespace varnolt {

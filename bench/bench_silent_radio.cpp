@@ -14,7 +14,7 @@
 #include "support/pty_link.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_band_edges.hpp"
 #include "ui/tab_dsp.hpp"
 #include "ui/tab_memories.hpp"

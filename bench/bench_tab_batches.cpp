@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 #ifndef _WIN32
 

@@ -2,7 +2,7 @@
 
 #include "platform/logger.hpp"
 #include "platform/window_shell.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 int main() {
     varnolt::install_logger(varnolt::log_settings_from_environment());

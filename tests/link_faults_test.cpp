@@ -19,7 +19,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 
 #ifndef _WIN32

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

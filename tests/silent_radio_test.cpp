@@ -20,7 +20,7 @@
 #include "support/faulty_radio_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_band_edges.hpp"
 #include "ui/tab_dsp.hpp"
 #include "ui/tab_memories.hpp"

@@ -13,7 +13,7 @@
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -6,7 +6,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 #ifndef _WIN32
 #include "support/pty_link.hpp"

@@ -18,10 +18,10 @@
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
-#include "ui/csv_import_lines.hpp"
 #include "support/temp_path.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/csv_import_lines.hpp"
 
 namespace varnolt {
 

@@ -8,7 +8,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

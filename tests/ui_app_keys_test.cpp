@@ -5,7 +5,7 @@
 #include "civ/block_summary.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -14,7 +14,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -15,7 +15,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/central_panel.hpp"
 
 #ifndef _WIN32

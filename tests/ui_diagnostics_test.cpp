@@ -17,9 +17,9 @@
 #include "platform/file_dialogs.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app.hpp"
 #include "support/temp_path.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "civ/memory_channels.hpp"
-#include "model/labels.hpp"
 #include "model/factory.hpp"
+#include "model/labels.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 
 namespace varnolt {

@@ -15,7 +15,7 @@
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_set_mode.hpp"
 
 namespace varnolt {

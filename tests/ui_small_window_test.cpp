@@ -15,7 +15,7 @@
 #include "model/log_entry.hpp"
 #include "support/screen_views.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/central_panel.hpp"
 
 namespace varnolt {

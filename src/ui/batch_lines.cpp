@@ -6,7 +6,7 @@
 
 #include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 

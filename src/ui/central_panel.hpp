@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 

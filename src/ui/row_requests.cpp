@@ -7,7 +7,7 @@
 #include "civ/band_edges.hpp"
 #include "civ/memory_channels.hpp"
 #include "model/log_entry.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

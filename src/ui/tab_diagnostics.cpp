@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
 
 namespace varnolt {

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "civ/radio_clock.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_diagnostics.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
 

@@ -10,7 +10,7 @@
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
 

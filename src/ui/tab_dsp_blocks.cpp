@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_dsp.hpp"
 
 namespace varnolt {

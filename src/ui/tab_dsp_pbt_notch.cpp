@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "civ/twin_pbt_notch.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_dsp.hpp"
 
 namespace varnolt {

@@ -7,7 +7,7 @@
 #include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/memory_templates.hpp"
 #include "ui/mod.hpp"
 #include "ui/tab_memories.hpp"

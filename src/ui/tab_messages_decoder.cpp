@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_messages.hpp"
 
 namespace varnolt {

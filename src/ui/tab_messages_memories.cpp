@@ -12,7 +12,7 @@
 #include "civ/not_available.hpp"
 #include "civ/send_cw.hpp"
 #include "model/log_entry.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "civ/voice_keyer.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
 

@@ -1,6 +1,6 @@
 #include "ui/tab_page.hpp"
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_page.hpp"
 
 namespace varnolt {

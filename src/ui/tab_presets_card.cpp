@@ -7,7 +7,7 @@
 #include "civ/data_presets.hpp"
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_presets.hpp"
 
 namespace varnolt {

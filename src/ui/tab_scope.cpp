@@ -8,7 +8,7 @@
 #include "civ/scope_edges.hpp"
 #include "model/factory.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
 #include "util/clock.hpp"

@@ -7,7 +7,7 @@
 
 #include "civ/scope_edges.hpp"
 #include "model/radio_limits.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/edge_ranges.hpp"
 #include "ui/tab_page.hpp"
 #include "ui/tab_scope.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_page.hpp"
 #include "ui/widgets_settings.hpp"

@@ -2,7 +2,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_set_mode.hpp"
 #include "ui/tab_set_mode_groups.hpp"
 #include "ui/widgets_settings.hpp"

@@ -7,7 +7,7 @@
 #include "civ/not_available.hpp"
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_set_mode.hpp"
 

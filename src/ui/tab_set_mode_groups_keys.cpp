@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "civ/not_available.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_set_mode.hpp"
 #include "ui/tab_set_mode_groups.hpp"

@@ -8,7 +8,7 @@
 #include "civ/band_codes.hpp"
 #include "civ/band_stacks.hpp"
 #include "model/factory.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/batch_lines.hpp"
 #include "ui/tab_page.hpp"
 

@@ -14,7 +14,7 @@
 #include "model/labels.hpp"
 #include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/memory_choices.hpp"
 #include "ui/tab_page.hpp"
 #include "ui/tab_stacking.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/mod.hpp"
 
 namespace varnolt {

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/tab_set_mode.hpp"
 
 namespace varnolt::testing {

@@ -14,7 +14,7 @@
 
 #include "faulty_radio_port.hpp"
 #include "radio_simulator.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui_driver.hpp"
 
 namespace varnolt::testing {

@@ -26,7 +26,7 @@
 #include "support/pty_link.hpp"
 #include "support/screen_views.hpp"
 #include "support/transfer_fixtures.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

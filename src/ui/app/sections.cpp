@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

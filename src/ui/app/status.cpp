@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "platform/fonts.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "ui/central_panel.hpp"
 
 namespace varnolt {

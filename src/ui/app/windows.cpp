@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "platform/build_info.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {

@@ -12,7 +12,7 @@
 #include "civ/reply_checks.hpp"
 #include "model/local_time.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -9,7 +9,7 @@
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/full_restore.hpp"
 #include "civ/keyer_memories.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 

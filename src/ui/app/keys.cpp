@@ -6,7 +6,7 @@
 #include "civ/key_assignments.hpp"
 #include "civ/not_available.hpp"
 #include "serial_port/client.hpp"
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 namespace varnolt {
 

@@ -1,4 +1,4 @@
-#include "ui/app.hpp"
+#include "ui/app/app.hpp"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "ui/csv_import_lines.hpp"
+#include "ui/app/csv_import_lines.hpp"
 
 #include <fmt/format.h>
 

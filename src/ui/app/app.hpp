@@ -175,7 +175,7 @@ bool take_worker_messages(App& app);
 // The toolkit's dark look with the program's window fill, panel fill and text colour.
 void apply_program_look(ImGuiStyle& style);
 
-// ---- connection (app_connection.cpp) --------------------------------------------------------
+// ---- connection (connection.cpp) ------------------------------------------------------------
 
 // Both are refused, with a line saying why, while a job holds the port.
 void connect_port(App& app);
@@ -217,7 +217,7 @@ ClockReading clock_reading_now();
 // at most FF; none when it does not parse.
 std::optional<std::uint8_t> parse_civ_address(std::string_view text);
 
-// ---- transfers (app_transfers.cpp) ------------------------------------------------------------
+// ---- transfers (transfers.cpp) --------------------------------------------------------------
 
 void start_full_dump(App& app);
 void start_full_restore(App& app);

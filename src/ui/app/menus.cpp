@@ -12,8 +12,8 @@
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
-#include "ui/app.hpp"
-#include "ui/csv_import_lines.hpp"
+#include "ui/app/app.hpp"
+#include "ui/app/csv_import_lines.hpp"
 
 namespace varnolt {
 namespace {
