@@ -31,7 +31,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "ui/test_engine_hooks.hpp"
+#include "ui/mod/test_engine_hooks.hpp"
 
 namespace varnolt::bench {
 

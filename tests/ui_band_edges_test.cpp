@@ -13,7 +13,7 @@
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/edge_ranges.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_band_edges.hpp"
 
 namespace varnolt {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frequency_field.hpp"
+#include "ui/mod/frequency_field.hpp"
 
 namespace varnolt {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/ui_driver.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

@@ -11,7 +11,7 @@
 #include "support/ui_driver.hpp"
 #include "ui/memory_choices.hpp"
 #include "ui/memory_templates.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

@@ -10,7 +10,7 @@
 #include "model/factory.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/memory_choices.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_memories.hpp"
 
 namespace varnolt {

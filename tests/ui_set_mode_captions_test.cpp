@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "ui/widgets_settings.hpp"
+#include "ui/mod/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

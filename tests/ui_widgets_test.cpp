@@ -10,7 +10,7 @@
 
 #include "model/radio_limits.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

@@ -8,13 +8,13 @@
 #include <fmt/format.h>
 
 #include "platform/fonts.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/row_requests.hpp"
 #include "ui/tab_band_edges.hpp"
 #include "ui/tab_diagnostics.hpp"
 #include "ui/tab_dsp.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
-#include "ui/tab_page.hpp"
 #include "ui/tab_presets.hpp"
 #include "ui/tab_scope.hpp"
 #include "ui/tab_set_mode.hpp"

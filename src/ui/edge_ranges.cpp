@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 

@@ -7,7 +7,7 @@
 #include <imgui.h>
 
 #include "model/labels.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

@@ -13,8 +13,8 @@
 #include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
-#include "ui/batch_lines.hpp"
-#include "ui/tab_page.hpp"
+#include "ui/mod/batch_lines.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -7,9 +7,9 @@
 
 #include "model/radio_limits.hpp"
 #include "ui/edge_ranges.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/tab_band_edges.hpp"
-#include "ui/tab_page.hpp"
 
 namespace varnolt {
 namespace {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "model/journal_filter.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
 
 namespace varnolt {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_diagnostics_sections.hpp"
 #include "util/lowercase.hpp"
 

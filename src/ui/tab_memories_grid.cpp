@@ -12,7 +12,7 @@
 #include "model/memory_search.hpp"
 #include "model/radio_limits.hpp"
 #include "ui/memory_choices.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_memories.hpp"
 #include "util/lowercase.hpp"
 

@@ -9,7 +9,7 @@
 #include "model/log_entry.hpp"
 #include "ui/app/app.hpp"
 #include "ui/memory_templates.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_memories.hpp"
 
 namespace varnolt {

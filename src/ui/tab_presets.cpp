@@ -9,7 +9,7 @@
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_page.hpp"
+#include "ui/mod/tab_page.hpp"
 
 namespace varnolt {
 namespace {

@@ -9,7 +9,7 @@
 #include "model/radio_limits.hpp"
 #include "ui/app/app.hpp"
 #include "ui/edge_ranges.hpp"
-#include "ui/tab_page.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/tab_scope.hpp"
 
 namespace varnolt {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ui/app/app.hpp"
+#include "ui/mod/tab_page.hpp"
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_memories.hpp"
-#include "ui/tab_page.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

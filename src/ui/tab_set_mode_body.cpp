@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "ui/app/app.hpp"
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_set_mode.hpp"
 #include "ui/tab_set_mode_groups.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

@@ -8,7 +8,7 @@
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
 #include "ui/app/app.hpp"
-#include "ui/batch_lines.hpp"
+#include "ui/mod/batch_lines.hpp"
 #include "ui/tab_set_mode.hpp"
 
 namespace varnolt {

@@ -3,7 +3,7 @@
 
 #include "civ/set_mode_steps.hpp"
 #include "model/records.hpp"
-#include "ui/widgets_settings.hpp"
+#include "ui/mod/widgets_settings.hpp"
 
 namespace varnolt {
 

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_set_mode_groups.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "civ/not_available.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_memories.hpp"
 #include "ui/tab_set_mode.hpp"
 #include "ui/tab_set_mode_groups.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

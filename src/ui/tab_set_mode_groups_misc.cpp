@@ -2,8 +2,8 @@
 #include <array>
 #include <string_view>
 
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_set_mode_groups.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <imgui_internal.h>
 
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_set_mode_groups.hpp"
-#include "ui/widgets_settings.hpp"
 
 namespace varnolt {
 namespace {

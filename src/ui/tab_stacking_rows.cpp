@@ -16,7 +16,7 @@
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/memory_choices.hpp"
-#include "ui/tab_page.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/tab_stacking.hpp"
 
 namespace varnolt {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui_driver.hpp"
 
 namespace varnolt::testing {

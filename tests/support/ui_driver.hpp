@@ -6,7 +6,7 @@
 #include "model/labels.hpp"
 #include "platform/fonts.hpp"
 #include "platform/gui_application.hpp"
-#include "ui/test_engine_hooks.hpp"
+#include "ui/mod/test_engine_hooks.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -21,7 +21,7 @@
 #include "platform/gui_application.hpp"
 #include "serial_port/enumeration.hpp"
 #include "serial_port/serial_port.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 #include "util/job_thread.hpp"
 #include "util/result.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 

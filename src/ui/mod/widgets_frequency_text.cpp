@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/app/app.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,6 +1,6 @@
 #include <imgui_internal.h>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

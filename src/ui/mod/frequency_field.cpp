@@ -1,4 +1,4 @@
-#include "ui/frequency_field.hpp"
+#include "ui/mod/frequency_field.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "ui/tab_page.hpp"
+#include "ui/mod/tab_page.hpp"
 
 #include "ui/app/app.hpp"
 

@@ -1,5 +1,5 @@
 #define IMGUI_DEFINE_MATH_OPERATORS
-#include "ui/widgets_settings.hpp"
+#include "ui/mod/widgets_settings.hpp"
 
 #include <imgui_internal.h>
 
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/frequency_field.hpp"
+#include "ui/mod/frequency_field.hpp"
 #include "ui/tab_memories.hpp"
 
 namespace varnolt {

@@ -18,7 +18,7 @@
 #include "model/labels.hpp"
 #include "model/records.hpp"
 #include "platform/fonts.hpp"
-#include "ui/frequency_field.hpp"
+#include "ui/mod/frequency_field.hpp"
 
 namespace varnolt {
 

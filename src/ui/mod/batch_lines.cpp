@@ -1,4 +1,4 @@
-#include "ui/batch_lines.hpp"
+#include "ui/mod/batch_lines.hpp"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {

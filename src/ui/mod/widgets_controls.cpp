@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 

@@ -1,4 +1,4 @@
-#include "ui/test_engine_hooks.hpp"
+#include "ui/mod/test_engine_hooks.hpp"
 
 #include <cstdarg>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "model/radio_limits.hpp"
-#include "ui/mod.hpp"
+#include "ui/mod/mod.hpp"
 
 namespace varnolt {
 namespace {
