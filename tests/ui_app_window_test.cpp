@@ -16,7 +16,7 @@
 #include "support/fake_port.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
-#include "ui/central_panel.hpp"
+#include "ui/central_panel/central_panel.hpp"
 
 #ifndef _WIN32
 #include "support/pty_link.hpp"

@@ -10,7 +10,7 @@
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
-#include "ui/row_requests.hpp"
+#include "ui/central_panel/row_requests.hpp"
 
 namespace varnolt {
 namespace {

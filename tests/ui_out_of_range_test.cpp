@@ -14,8 +14,8 @@
 
 #include "model/radio_limits.hpp"
 #include "support/tab_on_radio.hpp"
+#include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/row_requests.hpp"
 
 namespace varnolt {
 namespace {

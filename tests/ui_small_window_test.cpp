@@ -16,7 +16,7 @@
 #include "support/screen_views.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
-#include "ui/central_panel.hpp"
+#include "ui/central_panel/central_panel.hpp"
 
 namespace varnolt {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/records.hpp"
-#include "ui/row_requests.hpp"
+#include "ui/central_panel/row_requests.hpp"
 
 namespace varnolt {
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "ui/app/app.hpp"
-#include "ui/central_panel.hpp"
+#include "ui/central_panel/central_panel.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/central_panel.hpp"
+#include "ui/central_panel/central_panel.hpp"
 
 #include <imgui.h>
 
@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include "platform/fonts.hpp"
+#include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/row_requests.hpp"
 #include "ui/tab_band_edges.hpp"
 #include "ui/tab_diagnostics.hpp"
 #include "ui/tab_dsp.hpp"

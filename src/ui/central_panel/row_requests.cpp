@@ -1,4 +1,4 @@
-#include "ui/row_requests.hpp"
+#include "ui/central_panel/row_requests.hpp"
 
 #include <algorithm>
 
