@@ -10,7 +10,7 @@
 
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

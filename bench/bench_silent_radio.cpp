@@ -17,7 +17,7 @@
 #include "ui/app/app.hpp"
 #include "ui/tab_band_edges.hpp"
 #include "ui/tab_dsp.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
 #include "ui/tab_scope.hpp"
 #include "ui/tab_set_mode.hpp"

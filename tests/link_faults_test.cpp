@@ -20,7 +20,7 @@
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 #ifndef _WIN32
 #include "support/pauseless_clock.hpp"

@@ -9,9 +9,9 @@
 
 #include "model/factory.hpp"
 #include "support/ui_driver.hpp"
-#include "ui/memory_choices.hpp"
-#include "ui/memory_templates.hpp"
 #include "ui/mod/mod.hpp"
+#include "ui/tab_memories/memory_choices.hpp"
+#include "ui/tab_memories/memory_templates.hpp"
 
 namespace varnolt {
 namespace {

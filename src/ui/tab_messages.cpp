@@ -20,7 +20,7 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

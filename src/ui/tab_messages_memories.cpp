@@ -13,7 +13,7 @@
 #include "civ/send_cw.hpp"
 #include "model/log_entry.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
 
 namespace varnolt {

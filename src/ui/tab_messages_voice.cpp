@@ -10,7 +10,7 @@
 
 #include "civ/voice_keyer.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages.hpp"
 
 namespace varnolt {

@@ -6,7 +6,7 @@
 #include "civ/not_available.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_set_mode.hpp"
 #include "ui/tab_set_mode_groups.hpp"
 

@@ -15,8 +15,8 @@
 #include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
-#include "ui/memory_choices.hpp"
 #include "ui/mod/tab_page.hpp"
+#include "ui/tab_memories/memory_choices.hpp"
 #include "ui/tab_stacking.hpp"
 
 namespace varnolt {

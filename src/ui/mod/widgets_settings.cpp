@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "ui/mod/frequency_field.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/memory_choices.hpp"
+#include "ui/tab_memories/memory_choices.hpp"
 
 #include <array>
 #include <string_view>

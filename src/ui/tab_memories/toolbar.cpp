@@ -8,9 +8,9 @@
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
 #include "ui/app/app.hpp"
-#include "ui/memory_templates.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/tab_memories.hpp"
+#include "ui/tab_memories/memory_templates.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/memory_templates.hpp"
+#include "ui/tab_memories/memory_templates.hpp"
 
 #include <algorithm>
 #include <array>
