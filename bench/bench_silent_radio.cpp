@@ -21,7 +21,7 @@
 #include "ui/tab_messages.hpp"
 #include "ui/tab_scope.hpp"
 #include "ui/tab_set_mode.hpp"
-#include "ui/tab_stacking.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
 
 #ifndef _WIN32
 

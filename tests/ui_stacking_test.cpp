@@ -12,7 +12,7 @@
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
-#include "ui/tab_stacking.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {

@@ -18,7 +18,7 @@
 #include "ui/tab_presets.hpp"
 #include "ui/tab_scope.hpp"
 #include "ui/tab_set_mode.hpp"
-#include "ui/tab_stacking.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {

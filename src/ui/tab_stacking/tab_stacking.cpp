@@ -1,4 +1,4 @@
-#include "ui/tab_stacking.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
 
 #include <algorithm>
 #include <string>

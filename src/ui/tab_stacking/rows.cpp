@@ -17,7 +17,7 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
 #include "ui/tab_memories/memory_choices.hpp"
-#include "ui/tab_stacking.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
 
 namespace varnolt {
 namespace {
