@@ -21,7 +21,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_band_edges.hpp"
+#include "ui/tab_band_edges/tab_band_edges.hpp"
 #include "ui/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages.hpp"

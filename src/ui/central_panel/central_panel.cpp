@@ -10,7 +10,7 @@
 #include "platform/fonts.hpp"
 #include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_band_edges.hpp"
+#include "ui/tab_band_edges/tab_band_edges.hpp"
 #include "ui/tab_diagnostics.hpp"
 #include "ui/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"

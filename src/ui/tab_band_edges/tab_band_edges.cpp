@@ -1,4 +1,4 @@
-#include "ui/tab_band_edges.hpp"
+#include "ui/tab_band_edges/tab_band_edges.hpp"
 
 #include <algorithm>
 #include <array>
