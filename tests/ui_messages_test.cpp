@@ -13,7 +13,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_messages.hpp"
+#include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
 namespace {

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "model/records.hpp"
 #include "model/labels.hpp"
+#include "model/records.hpp"
 
 namespace varnolt {
 

@@ -11,7 +11,7 @@
 #include "civ/voice_keyer.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
-#include "ui/tab_messages.hpp"
+#include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
 namespace {

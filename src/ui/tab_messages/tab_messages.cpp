@@ -1,4 +1,4 @@
-#include "ui/tab_messages.hpp"
+#include "ui/tab_messages/tab_messages.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

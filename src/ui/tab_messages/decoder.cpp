@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
-#include "ui/tab_messages.hpp"
+#include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
 namespace {

@@ -14,7 +14,7 @@
 #include "model/log_entry.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
-#include "ui/tab_messages.hpp"
+#include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
 namespace {
