@@ -1,4 +1,4 @@
-#include "ui/tab_scope.hpp"
+#include "ui/tab_scope/tab_scope.hpp"
 
 #include <chrono>
 

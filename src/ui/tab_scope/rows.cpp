@@ -10,7 +10,7 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
 #include "ui/tab_band_edges/edge_ranges.hpp"
-#include "ui/tab_scope.hpp"
+#include "ui/tab_scope/tab_scope.hpp"
 
 namespace varnolt {
 namespace {
