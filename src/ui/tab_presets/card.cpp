@@ -8,7 +8,7 @@
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_presets.hpp"
+#include "ui/tab_presets/tab_presets.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tab_presets.hpp"
+#include "ui/tab_presets/tab_presets.hpp"
 
 #include <array>
 #include <string>
