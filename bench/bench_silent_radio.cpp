@@ -16,7 +16,7 @@
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 #include "ui/tab_scope/tab_scope.hpp"

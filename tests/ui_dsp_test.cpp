@@ -11,7 +11,7 @@
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 
 namespace varnolt {
 namespace {

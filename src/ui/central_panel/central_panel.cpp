@@ -12,7 +12,7 @@
 #include "ui/mod/tab_page.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
 #include "ui/tab_diagnostics.hpp"
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 #include "ui/tab_presets/tab_presets.hpp"

@@ -7,7 +7,7 @@
 
 #include "civ/twin_pbt_notch.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 
 namespace varnolt {
 namespace {

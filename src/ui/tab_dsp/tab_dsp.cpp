@@ -1,4 +1,4 @@
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 
 #include <array>
 #include <chrono>

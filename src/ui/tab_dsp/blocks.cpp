@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
-#include "ui/tab_dsp.hpp"
+#include "ui/tab_dsp/tab_dsp.hpp"
 
 namespace varnolt {
 namespace {
