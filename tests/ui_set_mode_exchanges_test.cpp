@@ -19,7 +19,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_set_mode.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 namespace varnolt {
 namespace {

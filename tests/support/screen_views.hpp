@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
-#include "ui/tab_set_mode.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 namespace varnolt::testing {
 

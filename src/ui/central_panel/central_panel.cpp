@@ -17,7 +17,7 @@
 #include "ui/tab_messages/tab_messages.hpp"
 #include "ui/tab_presets/tab_presets.hpp"
 #include "ui/tab_scope/tab_scope.hpp"
-#include "ui/tab_set_mode.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 #include "ui/tab_stacking/tab_stacking.hpp"
 
 namespace varnolt {

@@ -9,7 +9,7 @@
 #include "model/factory.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
-#include "ui/tab_set_mode.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 namespace varnolt {
 namespace {

@@ -5,7 +5,7 @@
 #include <imgui_internal.h>
 
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_set_mode_groups.hpp"
+#include "ui/tab_set_mode/groups.hpp"
 
 namespace varnolt {
 namespace {

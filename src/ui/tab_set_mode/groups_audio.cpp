@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_set_mode_groups.hpp"
+#include "ui/tab_set_mode/groups.hpp"
 
 namespace varnolt {
 namespace {

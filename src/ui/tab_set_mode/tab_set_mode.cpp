@@ -1,4 +1,4 @@
-#include "ui/tab_set_mode.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 #include <imgui.h>
 

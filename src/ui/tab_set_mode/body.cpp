@@ -4,8 +4,8 @@
 
 #include "ui/app/app.hpp"
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_set_mode.hpp"
-#include "ui/tab_set_mode_groups.hpp"
+#include "ui/tab_set_mode/groups.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 namespace varnolt {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_set_mode_groups.hpp"
+#include "ui/tab_set_mode/groups.hpp"
 
 namespace varnolt {
 namespace {
