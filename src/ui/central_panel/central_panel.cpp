@@ -11,7 +11,7 @@
 #include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/tab_page.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
-#include "ui/tab_diagnostics.hpp"
+#include "ui/tab_diagnostics/tab_diagnostics.hpp"
 #include "ui/tab_dsp/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"

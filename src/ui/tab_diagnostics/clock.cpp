@@ -6,8 +6,8 @@
 
 #include "civ/radio_clock.hpp"
 #include "ui/app/app.hpp"
-#include "ui/tab_diagnostics.hpp"
-#include "ui/tab_diagnostics_sections.hpp"
+#include "ui/tab_diagnostics/sections.hpp"
+#include "ui/tab_diagnostics/tab_diagnostics.hpp"
 
 namespace varnolt {
 namespace {

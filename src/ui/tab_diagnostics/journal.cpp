@@ -8,7 +8,7 @@
 
 #include "model/journal_filter.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/tab_diagnostics_sections.hpp"
+#include "ui/tab_diagnostics/sections.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/tab_diagnostics.hpp"
+#include "ui/tab_diagnostics/tab_diagnostics.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
-#include "ui/tab_diagnostics_sections.hpp"
+#include "ui/tab_diagnostics/sections.hpp"
 
 namespace varnolt {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "ui/mod/mod.hpp"
-#include "ui/tab_diagnostics_sections.hpp"
+#include "ui/tab_diagnostics/sections.hpp"
 #include "util/lowercase.hpp"
 
 namespace varnolt {
