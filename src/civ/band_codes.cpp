@@ -3,14 +3,13 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "model/record_lookup.hpp"
 
 namespace varnolt {
 namespace {
 
 const BandCodeRow* find_row(std::uint8_t band_code) {
-    for (const BandCodeRow& row : kBandCodeTable)
-        if (row.band_code == band_code) return &row;
-    return nullptr;
+    return first_record_with(kBandCodeTable, &BandCodeRow::band_code, band_code);
 }
 
 }  // namespace

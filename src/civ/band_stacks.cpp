@@ -13,6 +13,7 @@
 #include "civ/settings.hpp"
 #include "model/mode_codes.hpp"
 #include "model/radio_limits.hpp"
+#include "model/record_lookup.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -81,9 +82,8 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
     for (BandStack& band : bands) {
         if (!radio_band_byte(band.BandCode)) note_not_available(log, band_stack_setting(band.BandCode));
         for (std::uint8_t number = 1; number <= 3 && !link_stopped(); ++number) {
-            const auto target = std::find_if(band.registers.begin(), band.registers.end(),
-                                             [&](const StackRegister& r) { return r.StackIndex == number; });
-            if (target == band.registers.end()) continue;
+            StackRegister* target = first_record_with(band.registers, &StackRegister::StackIndex, number);
+            if (target == nullptr) continue;
             const auto request = build_stack_register_read(address, band.BandCode, number);
             if (!request) {
                 ++summary.skipped;

@@ -12,6 +12,7 @@
 #include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
+#include "model/record_lookup.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
@@ -29,12 +30,6 @@ std::uint8_t edge_byte(std::uint8_t edge) { return std::max<std::uint8_t>(edge, 
 Status check_numbers(std::uint8_t band, std::uint8_t edge, std::string_view verb) {
     if (scope_range(band) && edge_byte(edge) <= 4) return {};
     return fail(fmt::format("numéro de bande ou de limite hors de la plage de l'IC-7300, non {}", verb));
-}
-
-template <class Band>
-Band* find_band(std::span<Band> bands, std::uint8_t number) {
-    const auto found = std::find_if(bands.begin(), bands.end(), [&](const Band& b) { return b.BandNumber == number; });
-    return found == bands.end() ? nullptr : &*found;
 }
 
 // The position of edge 1-3 (0 counts as 1) among a band's pairs; nothing for edge 4 and above.
@@ -89,7 +84,7 @@ Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBa
         return fail(refusal_text(fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge), request, *reply));
     const auto pair = parse_scope_edge_reply(*reply, band, edge);
     if (!pair) return fail(pair.error());
-    ScopeBand* target = find_band(bands, band);
+    ScopeBand* target = first_record_with(bands, &ScopeBand::BandNumber, band);
     const auto position = edge_position(edge);
     if (target != nullptr && position) target->edges[*position] = *pair;
     return {};
@@ -97,7 +92,7 @@ Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBa
 
 Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands, std::uint8_t band,
                         std::uint8_t edge) {
-    const ScopeBand* source = find_band(bands, band);
+    const ScopeBand* source = first_record_with(bands, &ScopeBand::BandNumber, band);
     const auto position = edge_position(edge);
     if (source == nullptr || !position) return {};
     const auto frame = build_scope_edge_write(address, band, edge, source->edges[*position]);

@@ -18,6 +18,7 @@
 
 #include "csv_engine/line_reader.hpp"
 #include "csv_engine/section_table.hpp"
+#include "model/record_lookup.hpp"
 #include "util/text.hpp"
 
 namespace varnolt {
@@ -78,11 +79,10 @@ private:
     std::optional<std::size_t> bad_column_;
 };
 
+// The record whose key the row names; none for a key that does not read.
 template <class Record, class Key>
 Record* find_record(std::span<Record> records, Key Record::*key, std::optional<Key> wanted) {
-    if (!wanted) return nullptr;
-    const auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.*key == *wanted; });
-    return it == records.end() ? nullptr : &*it;
+    return wanted ? first_record_with(records, key, *wanted) : nullptr;
 }
 
 // Positions 1-3 of a band's pairs or registers.
@@ -166,9 +166,8 @@ RowOutcome apply_dsp_filter(Row& row, DspFilterSets& sets) {
 }
 
 RowOutcome apply_advanced(Row& row, AdvancedSettings& advanced) {
-    const auto key = std::find_if(kAdvancedKeys.begin(), kAdvancedKeys.end(),
-                                  [&](const AdvancedKey& k) { return k.key == row.text(0); });
-    if (key == kAdvancedKeys.end()) return {Skip::BadKey, 0};
+    const AdvancedKey* key = first_record_with(kAdvancedKeys, &AdvancedKey::key, row.text(0));
+    if (key == nullptr) return {Skip::BadKey, 0};
     return update(&advanced, 0, row, [&](AdvancedSettings& settings) {
         std::visit(
             [&](auto member) {

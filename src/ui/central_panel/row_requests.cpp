@@ -1,38 +1,22 @@
 #include "ui/central_panel/row_requests.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "civ/band_edges.hpp"
 #include "civ/memory_channels.hpp"
 #include "model/log_entry.hpp"
+#include "model/record_lookup.hpp"
 #include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {
-
-template <class Record, class Number, class Key>
-Record* first_with(std::vector<Record>& records, Number number, Key key) {
-    const auto found =
-        std::find_if(records.begin(), records.end(), [&](const Record& record) { return key(record) == number; });
-    return found == records.end() ? nullptr : &*found;
-}
-
-MemoryChannel* channel_numbered(std::vector<MemoryChannel>& memories, std::uint16_t channel) {
-    return first_with(memories, channel, [](const MemoryChannel& record) { return record.Channel; });
-}
-
-BandEdge* edge_in_slot(std::vector<BandEdge>& band_edges, std::uint8_t slot) {
-    return first_with(band_edges, slot, [](const BandEdge& record) { return record.Slot; });
-}
 
 void journal(const RowRequestTarget& target, LogKind kind, std::string text) {
     target.journal.push_back(make_log_entry(kind, std::move(text)));
 }
 
 void read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
-    MemoryChannel* channel = channel_numbered(memories, number);
+    MemoryChannel* channel = first_record_with(memories, &MemoryChannel::Channel, number);
     if (channel == nullptr) return;
     const Status read = read_memory_channel(target.port, target.civ_address, *channel);
     if (!read) {
@@ -53,7 +37,7 @@ bool select_and_report(std::uint16_t number, const RowRequestTarget& target) {
 }
 
 void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, const RowRequestTarget& target) {
-    const MemoryChannel* channel = channel_numbered(memories, number);
+    const MemoryChannel* channel = first_record_with(memories, &MemoryChannel::Channel, number);
     if (channel == nullptr) return;
     const Status written = write_memory_channel(target.port, target.civ_address, *channel);
     if (!written) {
@@ -76,7 +60,7 @@ void select_channel(std::uint16_t number, const RowRequestTarget& target) {
 }
 
 void read_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRequestTarget& target) {
-    BandEdge* edge = edge_in_slot(band_edges, slot);
+    BandEdge* edge = first_record_with(band_edges, &BandEdge::Slot, slot);
     if (edge == nullptr) return;
     const Status read = read_band_edge(target.port, target.civ_address, *edge);
     if (!read) {
@@ -89,7 +73,7 @@ void read_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRe
 }
 
 void write_edge(std::uint8_t slot, std::vector<BandEdge>& band_edges, const RowRequestTarget& target) {
-    const BandEdge* edge = edge_in_slot(band_edges, slot);
+    const BandEdge* edge = first_record_with(band_edges, &BandEdge::Slot, slot);
     if (edge == nullptr) return;
     if (const auto warning = empty_slots_warning(std::span(edge, 1))) {
         journal(target, LogKind::Warn, *warning);

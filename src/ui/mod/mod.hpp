@@ -16,6 +16,7 @@
 
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
+#include "model/record_lookup.hpp"
 #include "model/records.hpp"
 #include "platform/fonts.hpp"
 #include "ui/mod/frequency_field.hpp"
@@ -355,9 +356,8 @@ bool choose(const std::array<Choice<Value>, N>& choices, Value& field) {
 // The text of the entry holding that value, or the value's number when none does.
 template <class Value, std::size_t N>
 std::string choice_caption(const std::array<Choice<Value>, N>& choices, Value value) {
-    for (const auto& choice : choices) {
-        if (choice.value == value) return std::string(choice.text);
-    }
+    if (const auto* choice = first_record_with(choices, &Choice<Value>::value, value))
+        return std::string(choice->text);
     return std::to_string(static_cast<unsigned>(value));
 }
 

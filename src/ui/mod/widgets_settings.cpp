@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "model/record_lookup.hpp"
 #include "ui/mod/frequency_field.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 
@@ -187,10 +188,9 @@ void switch_row(std::string_view label, const char* id, bool& on, std::string_vi
 }
 
 std::string_view choice_caption(std::span<const ComboChoice> choices, std::uint32_t value, std::string_view fallback) {
-    for (const ComboChoice& choice : choices) {
-        if (choice.value == value) return choice.closed.empty() ? choice.entry : choice.closed;
-    }
-    return fallback;
+    const ComboChoice* choice = first_record_with(choices, &ComboChoice::value, value);
+    if (choice == nullptr) return fallback;
+    return choice->closed.empty() ? choice->entry : choice->closed;
 }
 
 bool combo_choices(std::span<const ComboChoice> choices, std::uint32_t& value) {

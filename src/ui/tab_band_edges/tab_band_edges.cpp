@@ -11,6 +11,7 @@
 #include "civ/item_names.hpp"
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
+#include "model/record_lookup.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
@@ -58,9 +59,8 @@ constexpr std::string_view kWriteAllDone =
     "[CI-V 1E 03] Écriture achevée avec succès : {0}/{0} limites validées par l'IC-7300.";
 
 const RegionTemplate& region_template(IaruRegion region) {
-    for (const RegionTemplate& entry : kRegionTemplates)
-        if (entry.region == region) return entry;
-    return kRegionTemplates.front();
+    const RegionTemplate* entry = first_record_with(kRegionTemplates, &RegionTemplate::region, region);
+    return entry != nullptr ? *entry : kRegionTemplates.front();
 }
 
 void show_templates(App& app) {

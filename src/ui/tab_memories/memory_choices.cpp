@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "model/labels.hpp"
+#include "model/record_lookup.hpp"
 #include "ui/mod/mod.hpp"
 
 namespace varnolt {
@@ -58,9 +59,8 @@ std::string filter_caption(std::uint8_t filter) {
 std::string tone_mode_caption(ToneMode tone_mode) { return choice_caption(kToneModes, tone_mode); }
 
 std::string duplex_caption(DuplexMode duplex) {
-    for (const auto& choice : kDuplexModes) {
-        if (choice.value == duplex) return std::string(choice.text);
-    }
+    if (const auto* choice = first_record_with(kDuplexModes, &Choice<DuplexMode>::value, duplex))
+        return std::string(choice->text);
     // A code no entry has is shown as it is stored, never as a duplex it is not.
     return fmt::format("Duplex {}", static_cast<unsigned>(duplex));
 }

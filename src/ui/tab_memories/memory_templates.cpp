@@ -1,7 +1,8 @@
 #include "ui/tab_memories/memory_templates.hpp"
 
-#include <algorithm>
 #include <array>
+
+#include "model/record_lookup.hpp"
 
 namespace varnolt {
 namespace {
@@ -78,9 +79,8 @@ std::span<const MemoryTemplate> memory_templates() { return kTemplates; }
 
 void apply_memory_template(const MemoryTemplate& memory_template, std::vector<MemoryChannel>& memories) {
     for (const MemoryTemplateEntry& entry : memory_template.entries) {
-        const auto found = std::find_if(memories.begin(), memories.end(),
-                                        [&](const MemoryChannel& channel) { return channel.Channel == entry.channel; });
-        if (found != memories.end()) apply_entry(memory_template.kind, entry, *found);
+        if (MemoryChannel* channel = first_record_with(memories, &MemoryChannel::Channel, entry.channel))
+            apply_entry(memory_template.kind, entry, *channel);
     }
 }
 

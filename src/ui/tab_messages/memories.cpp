@@ -12,6 +12,7 @@
 #include "civ/not_available.hpp"
 #include "civ/send_cw.hpp"
 #include "model/log_entry.hpp"
+#include "model/record_lookup.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
@@ -93,14 +94,8 @@ RowClicks show_action_buttons(const ActionTexts& texts, std::string_view key, st
     return clicks;
 }
 
-template <class Memory>
-Memory* memory_of_slot(std::vector<Memory>& memories, std::uint8_t slot) {
-    const auto found = std::find_if(memories.begin(), memories.end(), [slot](const Memory& m) { return m.Slot == slot; });
-    return found != memories.end() ? &*found : nullptr;
-}
-
 void send_cw_memory_of_slot(App& app, std::uint8_t slot) {
-    CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
     if (memory == nullptr || !app.port) return;
     if (cw_text_is_blank(memory->Text)) {
         app.journal_line(LogKind::Warn, fmt::format("Mémoire CW M{} vide : rien à émettre.", slot));
@@ -114,7 +109,7 @@ void send_cw_memory_of_slot(App& app, std::uint8_t slot) {
 }
 
 void read_cw_memory_of_slot(App& app, std::uint8_t slot) {
-    CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
     if (memory == nullptr) return;
     const Status read = read_cw_memory(app.port.get(), app.civ_address, *memory);
     if (read.ok())
@@ -124,7 +119,7 @@ void read_cw_memory_of_slot(App& app, std::uint8_t slot) {
 }
 
 void write_cw_memory_of_slot(App& app, std::uint8_t slot) {
-    const CwMemory* memory = memory_of_slot(app.cw_memories, slot);
+    const CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
     if (memory == nullptr) return;
     const Status written = write_cw_memory(app.port.get(), app.civ_address, *memory);
     if (written.ok())
@@ -144,7 +139,7 @@ void show_cw_memory_actions(App& app, bool radio_ready, std::size_t row, std::ui
 // button says so and sends nothing.
 void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::uint8_t slot) {
     const RowClicks clicks = show_action_buttons(kRttyActions, "rtty", row, radio_ready);
-    RttyMemory* memory = memory_of_slot(app.rtty_memories, slot);
+    RttyMemory* memory = first_record_with(app.rtty_memories, &RttyMemory::Slot, slot);
     if (memory == nullptr) return;
     if (clicks.send) app.journal.push_back(not_available_entry(fmt::format("Émission RTTY RT{}", slot)));
     if (clicks.read) app.journal.push_back(read_rtty_memory(*memory));

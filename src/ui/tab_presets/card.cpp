@@ -7,6 +7,7 @@
 #include "civ/data_presets.hpp"
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
+#include "model/record_lookup.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_presets/tab_presets.hpp"
 
@@ -33,13 +34,6 @@ constexpr std::array<Choice<AgcSpeed>, 4> kAgcSpeeds{{
     {AgcSpeed::Slow, "AGC SLOW"},
 }};
 constexpr std::array<std::uint32_t, 6> kFilterWidths{500, 1200, 2400, 2800, 3000, 3600};
-
-// The record the read and write buttons act on: the first whose slot is the preset's number.
-DataPreset* preset_with_slot(std::vector<DataPreset>& presets, std::uint8_t slot) {
-    for (DataPreset& preset : presets)
-        if (preset.Slot == slot) return &preset;
-    return nullptr;
-}
 
 // The factory values of preset `number`; a number beyond the four gets the record's defaults
 // (3000 Hz, 50 %, AGC FAST) under its own name.
@@ -176,11 +170,11 @@ void show_preset_card_actions(bool radio_ready, std::size_t index, App& app) {
     const std::string write_label = fmt::format("📤 Écrire Preset #{} vers l'IC-7300", number);
     const ReadWriteClick click = read_write_buttons({read_label, {}}, {write_label, {}}, radio_ready);
     if (click.read) {
-        if (const DataPreset* preset = preset_with_slot(app.data_presets, number))
+        if (const DataPreset* preset = first_record_with(app.data_presets, &DataPreset::Slot, number))
             app.journal.push_back(read_data_preset(*preset));
     }
     if (click.write) {
-        if (const DataPreset* preset = preset_with_slot(app.data_presets, number))
+        if (const DataPreset* preset = first_record_with(app.data_presets, &DataPreset::Slot, number))
             app.journal.push_back(write_data_preset(*preset));
     }
     constexpr char kResetLabel[] = "🗑 Réinitialiser ce profil";

@@ -13,6 +13,7 @@
 #include "civ/band_stacks.hpp"
 #include "model/labels.hpp"
 #include "model/radio_limits.hpp"
+#include "model/record_lookup.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
@@ -85,9 +86,8 @@ void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8
 // The band's register at position stack_index (1-3) of the first band with that code.
 StackRegister* stack_target(std::vector<BandStack>& bands, std::uint8_t band_code, std::uint8_t stack_index) {
     if (stack_index < 1 || stack_index > 3) return nullptr;
-    const auto band =
-        std::find_if(bands.begin(), bands.end(), [&](const BandStack& b) { return b.BandCode == band_code; });
-    return band == bands.end() ? nullptr : &band->registers[stack_index - 1u];
+    BandStack* band = first_record_with(bands, &BandStack::BandCode, band_code);
+    return band == nullptr ? nullptr : &band->registers[stack_index - 1u];
 }
 
 }  // namespace
