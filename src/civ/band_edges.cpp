@@ -8,10 +8,13 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
+#include "model/log_entry.hpp"
 #include "serial_port/client.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
@@ -103,6 +106,50 @@ Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& e
     const auto frame = build_band_edge_write(address, edge);
     if (!frame) return fail(frame.error());
     return send_write(port, *frame, 300ms, fmt::format("NAK 0xFA écriture Slot {:02}", edge.Slot));
+}
+
+BlockSummary read_band_edges(SerialPort* port, std::uint8_t address, std::span<BandEdge> edges, LogList* log) {
+    BlockSummary summary;
+    for (BandEdge& edge : edges) {
+        if (link_stopped()) break;
+        const Status read = read_band_edge(port, address, edge);
+        count_exchange(summary, band_edge_item(edge.Slot), read);
+        if (log != nullptr) {
+            log->push_back(read ? make_log_entry(LogKind::Info,
+                                                 fmt::format("[CI-V 1E 03] Slot {:02} : {} ({} -> {} Hz) [Actif: {}]",
+                                                             edge.Slot, edge.Description, edge.LowerHz, edge.UpperHz,
+                                                             edge.Enabled ? "ON" : "OFF"))
+                                : make_log_entry(LogKind::Warn,
+                                                 fmt::format("[CI-V 1E 03] Slot {:02} : {}", edge.Slot, read.error())));
+        }
+        current_clock().sleep_for(25ms);
+    }
+    return summary;
+}
+
+BlockSummary write_band_edges(SerialPort* port, std::uint8_t address, std::span<const BandEdge> edges,
+                              LogList* log) {
+    BlockSummary summary;
+    for (const BandEdge& edge : edges) {
+        if (link_stopped()) break;
+        if (is_empty_band_edge(edge)) {
+            ++summary.skipped;
+            continue;
+        }
+        const Status written = write_band_edge(port, address, edge);
+        count_exchange(summary, band_edge_item(edge.Slot), written);
+        if (log != nullptr) {
+            log->push_back(written ? make_log_entry(LogKind::Info,
+                                                    fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | "
+                                                                "{} -> {} Hz",
+                                                                edge.Slot, edge.Description, edge.LowerHz, edge.UpperHz))
+                                   : make_log_entry(LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🔴 {}",
+                                                                              edge.Slot, edge.Description,
+                                                                              written.error())));
+        }
+        current_clock().sleep_for(30ms);
+    }
+    return summary;
 }
 
 }  // namespace varnolt

@@ -6,7 +6,9 @@
 #include <span>
 #include <string>
 
+#include "civ/block_summary.hpp"
 #include "civ/frame.hpp"
+#include "civ/not_available.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
@@ -34,5 +36,14 @@ Status parse_band_edge_reply(std::span<const std::uint8_t> reply, BandEdge& edge
 // radio does not have is neither read nor written.
 Status read_band_edge(SerialPort* port, std::uint8_t address, BandEdge& edge);
 Status write_band_edge(SerialPort* port, std::uint8_t address, const BandEdge& edge);
+
+// Every slot in list order, 25 ms (read) or 30 ms (write) after each exchange, until the link
+// stops. The write leaves the free slots out, counted as skipped, without a pause. Given a list,
+// each slot exchanged gets its own line there: INFO with its limits, or WARN (read) / ERR (write)
+// with the reason.
+BlockSummary read_band_edges(SerialPort* port, std::uint8_t address, std::span<BandEdge> edges,
+                             LogList* log = nullptr);
+BlockSummary write_band_edges(SerialPort* port, std::uint8_t address, std::span<const BandEdge> edges,
+                              LogList* log = nullptr);
 
 }  // namespace varnolt

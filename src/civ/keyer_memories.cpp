@@ -10,11 +10,13 @@
 #include <utf8proc.h>
 
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "civ/not_available.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
+#include "util/clock.hpp"
 #include "util/text.hpp"
 
 namespace varnolt {
@@ -118,6 +120,27 @@ std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories) {
     std::stable_partition(order.begin(), order.end(),
                           [&](std::size_t i) { return !holds_contest_number(memories[i]); });
     return order;
+}
+
+BlockSummary read_cw_memories(SerialPort* port, std::uint8_t address, std::span<CwMemory> memories) {
+    BlockSummary summary;
+    for (CwMemory& memory : memories) {
+        if (link_stopped()) break;
+        count_exchange(summary, cw_memory_item(memory.Slot), read_cw_memory(port, address, memory));
+        current_clock().sleep_for(25ms);
+    }
+    return summary;
+}
+
+BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span<const CwMemory> memories) {
+    BlockSummary summary;
+    for (const std::size_t position : cw_write_order(memories)) {
+        if (link_stopped()) break;
+        const CwMemory& memory = memories[position];
+        count_exchange(summary, cw_memory_item(memory.Slot), write_cw_memory(port, address, memory));
+        current_clock().sleep_for(30ms);
+    }
+    return summary;
 }
 
 std::optional<std::string> contest_number_warning(std::span<const CwMemory> memories) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "civ/block_summary.hpp"
 #include "civ/frame.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
@@ -42,6 +43,10 @@ Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& m
 // then those with one, each group in list order, so that a memory giving the '*' up is written
 // before the one taking it.
 std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories);
+// Every memory, 25 ms (read) or 30 ms (write) after each exchange, until the link stops; the write
+// goes in cw_write_order.
+BlockSummary read_cw_memories(SerialPort* port, std::uint8_t address, std::span<CwMemory> memories);
+BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span<const CwMemory> memories);
 // The WARN text to journal before writing when two or more memories hold '*'; nothing otherwise.
 std::optional<std::string> contest_number_warning(std::span<const CwMemory> memories);
 

@@ -21,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr std::uint8_t kScopeBandCount = 13;
+
 // Reply layout, counted from the first FE: header, 27 1E, band, edge, lower, upper, FD.
 constexpr std::size_t kBandAt = 6, kEdgeAt = 7, kLowerAt = 8, kUpperAt = 13, kReplySize = 19;
 
@@ -98,6 +100,18 @@ Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const 
     const auto frame = build_scope_edge_write(address, band, edge, source->edges[*position]);
     if (!frame) return fail(frame.error());
     return send_write(port, *frame, 200ms, fmt::format("NAK 0xFA Scope Band {} Edge {}", band, edge));
+}
+
+BlockSummary read_scope_edges(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands) {
+    BlockSummary summary;
+    if (port == nullptr) return summary;
+    for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
+        for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
+            count_exchange(summary, scope_edge_item(band, edge), read_scope_edge(port, address, bands, band, edge));
+            current_clock().sleep_for(25ms);
+        }
+    }
+    return summary;
 }
 
 BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands) {

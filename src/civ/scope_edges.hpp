@@ -31,6 +31,9 @@ Status read_scope_edge(SerialPort* port, std::uint8_t address, std::span<ScopeBa
 // Sends nothing, and succeeds, for edge 4 or a number no band carries.
 Status write_scope_edge(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands, std::uint8_t band,
                         std::uint8_t edge);
+// Edges 1-3 of the radio's bands 1-13, counted, 25 ms after each: each answer goes to the record
+// that carries the band's number.
+BlockSummary read_scope_edges(SerialPort* port, std::uint8_t address, std::span<ScopeBand> bands);
 // Edges 1-3 of every band, 30 ms after each.
 BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span<const ScopeBand> bands);
 

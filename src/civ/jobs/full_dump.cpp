@@ -28,8 +28,6 @@ using namespace std::chrono_literals;
 constexpr std::string_view kLabel = "Dump Intégral";
 constexpr auto kChannelPause = 30ms;
 constexpr auto kItemPause = 25ms;
-constexpr std::uint8_t kScopeBandCount = 13;
-constexpr std::uint8_t kScopeEdgesPerBand = 3;
 
 // A channel that answers replaces the job's copy and is delivered at once; one that does not keeps
 // the App's record.
@@ -58,35 +56,16 @@ WorkerMessage dump(TransferJob& job) {
         {"2/12 Lecture 33 Piles de Bandes (1A 01)...", 0.45f,
          [&] { tally.add(read_band_stacks(port, address, blocks.band_stacks)); }, true},
         {"3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
-         [&] {
-             for_each_item(blocks.band_edges, kItemPause,
-                           [&](BandEdge& edge) { tally.count(band_edge_item(edge.Slot), read_band_edge(port, address, edge)); });
-         },
-         true},
+         [&] { tally.add(read_band_edges(port, address, blocks.band_edges)); }, true},
         {"4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
-         [&] {
-             for_each_item(blocks.cw_memories, kItemPause,
-                           [&](CwMemory& memory) {
-                               tally.count(cw_memory_item(memory.Slot), read_cw_memory(port, address, memory));
-                           });
-         },
-         true},
+         [&] { tally.add(read_cw_memories(port, address, blocks.cw_memories)); }, true},
         {"5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
          [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory& memory) { (void)read_rtty_memory(memory); }); },
          true},
         {"6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
          [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},
         {"7/12 Lecture Bandscope (27 1E)...", 0.8f,
-         [&] {
-             for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
-                 for (std::uint8_t edge = 1; edge <= kScopeEdgesPerBand && !link_stopped(); ++edge) {
-                     tally.count(scope_edge_item(band, edge),
-                                 read_scope_edge(port, address, blocks.scope_bands, band, edge));
-                     pause(kItemPause);
-                 }
-             }
-         },
-         true},
+         [&] { tally.add(read_scope_edges(port, address, blocks.scope_bands)); }, true},
         {"8/12 Lecture Presets FT8...", 0.88f,
          [&] { for_each_item(blocks.data_presets, kItemPause, [](DataPreset& preset) { (void)read_data_preset(preset); }); },
          true},

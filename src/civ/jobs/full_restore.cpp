@@ -1,11 +1,8 @@
 #include "civ/jobs/full_restore.hpp"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 #include <utility>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -51,24 +48,11 @@ WorkerMessage restore(TransferJob& job) {
              // Free slots stay as the radio holds them: no documented command empties one.
              if (const auto warning = empty_slots_warning(blocks.band_edges))
                  deliver(job.sender, WorkerMessage{WorkerMessage::JournalLine{make_log_entry(LogKind::Warn, *warning)}});
-             std::vector<BandEdge> held;
-             std::copy_if(blocks.band_edges.begin(), blocks.band_edges.end(), std::back_inserter(held),
-                          [](const BandEdge& edge) { return !is_empty_band_edge(edge); });
-             for_each_item(held, kItemPause, [&](const BandEdge& edge) {
-                 tally.count(band_edge_item(edge.Slot), write_band_edge(port, address, edge));
-             });
+             tally.add(write_band_edges(port, address, blocks.band_edges));
          },
          true},
         {"4/12 Écriture Mémoires CW...", 0.62f,
-         [&] {
-             // The memories that give up the contest number '*' first (keyer_memories.hpp).
-             const std::vector<std::size_t> order = cw_write_order(blocks.cw_memories);
-             for_each_item(order, kItemPause, [&](std::size_t position) {
-                 const CwMemory& memory = blocks.cw_memories[position];
-                 tally.count(cw_memory_item(memory.Slot), write_cw_memory(port, address, memory));
-             });
-         },
-         true},
+         [&] { tally.add(write_cw_memories(port, address, blocks.cw_memories)); }, true},
         {"5/12 Écriture Mémoires RTTY...", 0.68f,
          [&] {
              for_each_item(blocks.rtty_memories, kItemPause,

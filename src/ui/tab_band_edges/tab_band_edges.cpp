@@ -2,26 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "civ/band_edges.hpp"
-#include "civ/item_names.hpp"
 #include "model/factory.hpp"
-#include "model/log_entry.hpp"
 #include "model/record_lookup.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 
@@ -46,9 +39,6 @@ constexpr std::array<RegionTemplate, 3> kRegionTemplates{{
      "Gabarit IARU Région 3 (Asie/Pacifique + CB/Pirates) appliqué.",
      "Gabarit IARU Région 3 appliqué aux 30 limites de bandes."},
 }};
-
-constexpr auto kReadPause = 25ms;
-constexpr auto kWritePause = 30ms;
 
 // Each slot has its own line, a failure's included.
 constexpr BatchTexts kReadAll{"[CI-V 1E 03]", "[CI-V 1E 03] Lecture",
@@ -96,27 +86,8 @@ void read_all_band_edges(App& app) {
         return;
     }
     app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---");
-    run_batch(app, kReadAll, [&](LogList& lines) {
-        BlockSummary summary;
-        for (BandEdge& record : app.band_edges) {
-            if (link_stopped()) break;
-            BandEdge copy = record;
-            const Status read = read_band_edge(app.port.get(), app.civ_address, copy);
-            record = copy;
-            count_exchange(summary, band_edge_item(record.Slot), read);
-            if (!read) {
-                lines.push_back(make_log_entry(LogKind::Warn,
-                                               fmt::format("[CI-V 1E 03] Slot {:02} : {}", record.Slot, read.error())));
-            } else {
-                lines.push_back(make_log_entry(
-                    LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} : {} ({} -> {} Hz) [Actif: {}]", record.Slot,
-                                               record.Description, record.LowerHz, record.UpperHz,
-                                               record.Enabled ? "ON" : "OFF")));
-            }
-            current_clock().sleep_for(kReadPause);
-        }
-        return summary;
-    });
+    run_batch(app, kReadAll,
+              [&](LogList& lines) { return read_band_edges(app.port.get(), app.civ_address, app.band_edges, &lines); });
 }
 
 void write_all_band_edges(App& app) {
@@ -135,28 +106,8 @@ void write_all_band_edges(App& app) {
     const std::string done = fmt::format(fmt::runtime(kWriteAllDone), held);
     BatchTexts texts = kWriteAll;
     texts.done = done;
-    run_batch(app, texts, [&](LogList& lines) {
-        BlockSummary summary;
-        for (const BandEdge& edge : edges) {
-            if (link_stopped()) break;
-            if (is_empty_band_edge(edge)) {
-                ++summary.skipped;
-                continue;
-            }
-            const Status written = write_band_edge(app.port.get(), app.civ_address, edge);
-            count_exchange(summary, band_edge_item(edge.Slot), written);
-            if (written) {
-                lines.push_back(make_log_entry(
-                    LogKind::Info, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | {} -> {} Hz",
-                                               edge.Slot, edge.Description, edge.LowerHz, edge.UpperHz)));
-            } else {
-                lines.push_back(make_log_entry(LogKind::Err, fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🔴 {}",
-                                                                         edge.Slot, edge.Description, written.error())));
-            }
-            current_clock().sleep_for(kWritePause);
-        }
-        return summary;
-    });
+    run_batch(app, texts,
+              [&](LogList& lines) { return write_band_edges(app.port.get(), app.civ_address, edges, &lines); });
 }
 
 void clear_band_edges(App& app) {

@@ -4,29 +4,20 @@
 #include <imgui_internal.h>
 
 #include <array>
-#include <chrono>
-#include <numeric>
 #include <string>
-#include <vector>
 
 #include <fmt/format.h>
 
-#include "civ/item_names.hpp"
 #include "civ/keyer_memories.hpp"
 #include "civ/not_available.hpp"
 #include "civ/rtty_decoder.hpp"
-#include "model/log_entry.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
-#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct SubViewChoice {
     MessagesSubTab value;
@@ -81,22 +72,6 @@ constexpr GridStyle kVoiceGrid{12.0f, 8.0f, 70.0f, true};
 constexpr GridStyle kDecoderGrid{20.0f, 8.0f, 0.0f, true};
 
 ImFont* strong_font(const App& app) { return app.fonts != nullptr ? app.fonts->strong() : nullptr; }
-
-// The memories in the order given (positions in the list), one batch under its own link watch.
-template <class Exchange>
-void exchange_all_cw(App& app, Exchange exchange, std::chrono::milliseconds pause, const BatchTexts& texts,
-                     const std::vector<std::size_t>& order) {
-    run_batch(app, texts, [&](LogList&) {
-        BlockSummary summary;
-        for (const std::size_t position : order) {
-            if (link_stopped()) break;
-            CwMemory& memory = app.cw_memories[position];
-            count_exchange(summary, cw_memory_item(memory.Slot), exchange(app.port.get(), app.civ_address, memory));
-            current_clock().sleep_for(pause);
-        }
-        return summary;
-    });
-}
 
 void show_sub_view_selector(MessagesSubTab& current) {
     for (std::size_t i = 0; i < kSubViews.size(); ++i) {
@@ -215,9 +190,8 @@ void show_sub_view_body(App& app, bool ready) {
 
 void read_all_cw_memories(App& app) {
     if (!app.port) return;
-    std::vector<std::size_t> order(app.cw_memories.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    exchange_all_cw(app, read_cw_memory, 25ms, kCwRead, order);
+    run_batch(app, kCwRead,
+              [&](LogList&) { return read_cw_memories(app.port.get(), app.civ_address, app.cw_memories); });
 }
 
 // The memories that give up the contest number '*' go first, and two that both hold one are sent
@@ -225,7 +199,8 @@ void read_all_cw_memories(App& app) {
 void write_all_cw_memories(App& app) {
     if (!app.port) return;
     if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
-    exchange_all_cw(app, write_cw_memory, 30ms, kCwWrite, cw_write_order(app.cw_memories));
+    run_batch(app, kCwWrite,
+              [&](LogList&) { return write_cw_memories(app.port.get(), app.civ_address, app.cw_memories); });
 }
 
 void read_rtty_decoder_from_radio(App& app) {

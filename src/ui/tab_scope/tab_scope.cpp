@@ -1,29 +1,20 @@
 #include "ui/tab_scope/tab_scope.hpp"
 
-#include <chrono>
-
 #include <fmt/format.h>
 
-#include "civ/item_names.hpp"
 #include "civ/scope_edges.hpp"
 #include "model/factory.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr BatchTexts kReadAll{"[CI-V 27 1E]", "[CI-V 27 1E] Lecture des limites du Bandscope",
                               "[CI-V 27 1E] Lecture des limites du Bandscope terminée.", true};
 constexpr BatchTexts kWriteAll{"[CI-V 27 1E]", "[CI-V 27 1E] Écriture des limites du Bandscope",
                                "[CI-V 27 1E] Écriture des limites du Bandscope terminée.", false};
-constexpr std::uint8_t kScopeBandCount = 13;
-constexpr auto kReadPause = 25ms;
 
 }  // namespace
 
@@ -32,18 +23,8 @@ void read_all_scope_edges(App& app) {
         app.journal.push_back(batch_without_port_entry(kReadAll.head));
         return;
     }
-    run_batch(app, kReadAll, [&](LogList&) {
-        BlockSummary summary;
-        // The radio's band numbers, counted: each answer goes to the record that carries the number.
-        for (std::uint8_t band = 1; band <= kScopeBandCount; ++band) {
-            for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
-                count_exchange(summary, scope_edge_item(band, edge),
-                               read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band, edge));
-                current_clock().sleep_for(kReadPause);
-            }
-        }
-        return summary;
-    });
+    run_batch(app, kReadAll,
+              [&](LogList&) { return read_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
 }
 
 void write_all_scope_edges(App& app) {
