@@ -23,10 +23,10 @@ bool collapsing_section(const App& app, const std::string& title, std::size_t po
     return open;
 }
 
-void show_row_badge(std::string_view text) {
+void show_row_badge(std::string_view text, Rgba text_colour) {
     const float above = (ImGui::GetFrameHeight() - badge_size(text).y) * 0.5f;
     if (above > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + above);
-    show_badge(text, palette::dark_rule, palette::light_blue);
+    show_badge(text, palette::dark_rule, text_colour);
 }
 
 void show_grid_header_row(std::span<const std::string_view> titles) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/mod/mod.hpp"
+
 namespace varnolt {
 
 struct App;
@@ -24,9 +26,9 @@ void tab_scroll_area(Contents&& contents) {
 // while it is open.
 bool collapsing_section(const App& app, const std::string& title, std::size_t position);
 
-// The badge at the head of a grid row (light blue on a dark plate), centred on the height of
-// the row's fields.
-void show_row_badge(std::string_view text);
+// The badge at the head of a grid row (light blue, or the colour given, on a dark plate), centred
+// on the height of the row's fields.
+void show_row_badge(std::string_view text, Rgba text_colour = palette::light_blue);
 
 // The first row of a grid: one bold light-blue title per column.
 void show_grid_header_row(std::span<const std::string_view> titles);

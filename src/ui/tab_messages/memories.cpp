@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "model/log_entry.hpp"
 #include "model/record_lookup.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 
@@ -25,9 +27,10 @@ constexpr std::size_t kTextCharacters = 70;
 constexpr std::size_t kCounterWarning = 68;  // the counter turns orange from here
 constexpr float kActionsWidth = 250.0f;      // kept free at the right of a text field
 constexpr float kNarrowestText = 160.0f;
-constexpr Rgba kBadgeFill{32, 36, 44, 255};
-
-constexpr TextStyle kHeaderStyle{FontFace::bold, body_text_size, palette::light_blue};
+constexpr std::array<std::string_view, 5> kCwHeaders{"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)",
+                                                     "Longueur", "Actions CI-V"};
+constexpr std::array<std::string_view, 4> kRttyHeaders{"Slot", "Contenu Texte RTTY (max 70 car.)", "Longueur",
+                                                       "Actions CI-V"};
 
 constexpr std::string_view kCwHint = "ex: CQ CQ TEST DE Q0ZZZ Q0ZZZ 599 * BK";
 constexpr std::string_view kRttyHint = "ex: CQ TEST DE Q0ZZZ Q0ZZZ 599 001 BK";
@@ -148,30 +151,15 @@ void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::
 
 }  // namespace
 
-void show_grid_header(std::initializer_list<std::string_view> titles) {
-    ImGui::TableNextRow();
-    for (const std::string_view title : titles) {
-        ImGui::TableNextColumn();
-        styled_label(title, kHeaderStyle);
-    }
-}
-
-void show_slot_badge(std::string_view text, Rgba colour) {
-    ImGui::TableNextColumn();
-    // Centred on the line of the text fields beside it.
-    const float lower = (ImGui::GetFrameHeight() - badge_size(text).y) / 2.0f;
-    if (lower > 0.0f) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + lower);
-    show_badge(text, kBadgeFill, colour);
-}
-
 void show_cw_memory_rows(App& app, float row_right) {
-    show_grid_header({"Slot", "Libellé (M1-M8)", "Texte Morse (max 70 car.)", "Longueur", "Actions CI-V"});
+    show_grid_header_row(kCwHeaders);
     const bool ready = radio_ready(app);
     for (std::size_t row = 0; row < app.cw_memories.size(); ++row) {
         CwMemory& memory = app.cw_memories[row];
         const std::uint8_t slot = memory.Slot;
         ImGui::TableNextRow();
-        show_slot_badge(fmt::format("CW M{}", slot), palette::light_blue);
+        ImGui::TableNextColumn();
+        show_row_badge(fmt::format("CW M{}", slot));
         ImGui::TableNextColumn();
         show_limited_field(fmt::format("##cw_name_{}", row), memory.Name, kNameCharacters, 110.0f);
         show_text_cells(fmt::format("##cw_text_{}", row), memory.Text, row_right, kCwHint);
@@ -180,13 +168,14 @@ void show_cw_memory_rows(App& app, float row_right) {
 }
 
 void show_rtty_memory_rows(App& app, float row_right) {
-    show_grid_header({"Slot", "Contenu Texte RTTY (max 70 car.)", "Longueur", "Actions CI-V"});
+    show_grid_header_row(kRttyHeaders);
     const bool ready = radio_ready(app);
     for (std::size_t row = 0; row < app.rtty_memories.size(); ++row) {
         RttyMemory& memory = app.rtty_memories[row];
         const std::uint8_t slot = memory.Slot;
         ImGui::TableNextRow();
-        show_slot_badge(fmt::format("RTTY RT{}", slot), palette::yellow);
+        ImGui::TableNextColumn();
+        show_row_badge(fmt::format("RTTY RT{}", slot), palette::yellow);
         show_text_cells(fmt::format("##rtty_text_{}", row), memory.Text, row_right, kRttyHint);
         show_rtty_memory_actions(app, ready, row, slot);
     }

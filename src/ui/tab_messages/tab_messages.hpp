@@ -3,7 +3,6 @@
 // sub-view selector and the toolbar that reads or writes a whole sub-view.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "model/labels.hpp"
@@ -23,10 +22,6 @@ void show_messages_toolbar(App& app);
 void show_cw_memory_rows(App& app, float row_right);
 void show_rtty_memory_rows(App& app, float row_right);
 void show_voice_memory_rows(App& app, bool radio_ready);
-// The header row of a sub-view's grid: one strong light-blue title per column.
-void show_grid_header(std::initializer_list<std::string_view> titles);
-// The first cell of a memory or track row: its number on a badge, centred on the row's line.
-void show_slot_badge(std::string_view text, Rgba colour);
 
 // The three sections of the decoder sub-view, each inside its own grid.
 void show_rtty_tone_settings(RttyDecoderSettings& decoder);

@@ -4,18 +4,22 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "civ/voice_keyer.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/tab_page.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
 namespace {
 
+constexpr std::array<std::string_view, 4> kHeaders{"Canal", "Description de la piste", "Statut",
+                                                   "Commande d'Émission Directe (28 00)"};
 constexpr Rgba kTransmitFill{0, 114, 188, 255};
 constexpr TextStyle kStatusStyle{FontFace::regular, 12.0f, palette::grey};
 
@@ -43,12 +47,13 @@ void show_voice_memory_action(App& app, bool radio_ready, std::uint8_t slot) {
 }  // namespace
 
 void show_voice_memory_rows(App& app, bool radio_ready) {
-    show_grid_header({"Canal", "Description de la piste", "Statut", "Commande d'Émission Directe (28 00)"});
+    show_grid_header_row(kHeaders);
     for (std::size_t row = 0; row < app.voice_memories.size(); ++row) {
         VoiceMemory& memory = app.voice_memories[row];
         const std::uint8_t slot = memory.Slot;
         ImGui::TableNextRow();
-        show_slot_badge(fmt::format("VOICE T{}", slot), palette::green);
+        ImGui::TableNextColumn();
+        show_row_badge(fmt::format("VOICE T{}", slot), palette::green);
         ImGui::TableNextColumn();
         std::string edited = memory.Title;
         if (text_field(fmt::format("##voice_title_{}", row).c_str(), edited, 260.0f))
