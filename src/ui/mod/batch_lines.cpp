@@ -36,7 +36,14 @@ LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, co
     return lines;
 }
 
-void run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges) {
+bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges) {
+    if (!app.port) {
+        app.journal_line(LogKind::Err, texts.without_port.empty()
+                                           ? fmt::format("{} : {}", texts.head, kNotConnectedText)
+                                           : std::string(texts.without_port));
+        return false;
+    }
+    if (!texts.start.empty()) app.journal_line(LogKind::Info, std::string(texts.start));
     LogList lines;
     BlockSummary summary;
     std::optional<std::string> stop;
@@ -48,10 +55,7 @@ void run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
     for (LogEntry& line : batch_end_lines(texts, summary, stop)) app.journal.push_back(std::move(line));
     drop_lost_port(app);
-}
-
-LogEntry batch_without_port_entry(std::string_view head) {
-    return make_log_entry(LogKind::Err, fmt::format("{} : {}", head, kNotConnectedText));
+    return true;
 }
 
 }  // namespace varnolt

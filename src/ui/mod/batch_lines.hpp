@@ -21,6 +21,8 @@ struct BatchTexts {
     std::string_view done;  // the closing line when every exchange succeeded; empty: no line then
     bool reads = true;      // a read keeps what it did not read; its failures are warnings
     bool own_lines = false;  // the batch journals each exchange itself: no failure line is added
+    std::string_view start = {};         // an INFO line before the exchanges; empty: none
+    std::string_view without_port = {};  // the ERR line when no port is open; empty: "{head} : Port série non connecté"
 };
 
 // The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
@@ -37,11 +39,9 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
 LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop);
 
 // Runs a tab's batch under a link watch of its own, so that a silent radio or a lost port ends it
-// within seconds; then journals the lines the exchanges wrote into `lines`, the end lines above,
-// and drops a port that failed. The exchanges return what they counted.
-void run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
-
-// ERR "{head} : Port série non connecté", for a batch that could not start.
-LogEntry batch_without_port_entry(std::string_view head);
+// within seconds: the start line, the exchanges, then the lines they wrote into `lines` and the end
+// lines above; a port that failed is dropped. The exchanges return what they counted. Without a
+// port nothing is exchanged: the line without a port, and false.
+bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
 
 }  // namespace varnolt

@@ -26,6 +26,20 @@ void tab_scroll_area(Contents&& contents) {
 // while it is open.
 bool collapsing_section(const App& app, const std::string& title, std::size_t position);
 
+// A page of one collapsing section per band: the toolbar, then in the tab's scroll area, for each
+// of `count` bands, the section titled `title(i)` holding `grid(i)` while it is open.
+template <class Toolbar, class Title, class Grid>
+void show_band_sections_page(const App& app, std::size_t count, Toolbar&& toolbar, Title&& title, Grid&& grid) {
+    toolbar();
+    add_space(6);
+    tab_scroll_area([&] {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (collapsing_section(app, title(i), i)) grid(i);
+            add_space(4);
+        }
+    });
+}
+
 // The badge at the head of a grid row (light blue, or the colour given, on a dark plate), centred
 // on the height of the row's fields.
 void show_row_badge(std::string_view text, Rgba text_colour = palette::light_blue);

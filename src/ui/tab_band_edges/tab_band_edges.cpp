@@ -41,8 +41,13 @@ constexpr std::array<RegionTemplate, 3> kRegionTemplates{{
 }};
 
 // Each slot has its own line, a failure's included.
-constexpr BatchTexts kReadAll{"[CI-V 1E 03]", "[CI-V 1E 03] Lecture",
-                              "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.", true, true};
+constexpr BatchTexts kReadAll{"[CI-V 1E 03]",
+                              "[CI-V 1E 03] Lecture",
+                              "[CI-V 1E 03] Lecture terminée : 30/30 limites synchronisées.",
+                              true,
+                              true,
+                              "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---",
+                              "Connexion série requise pour lire les Band Edges."};
 constexpr BatchTexts kWriteAll{"[CI-V 1E 03]", "[CI-V 1E 03] Écriture", "", false, true};
 // The closing line of a write-all whose every exchange succeeded: it counts the slots sent.
 constexpr std::string_view kWriteAllDone =
@@ -81,11 +86,6 @@ void apply_band_edge_template(App& app, IaruRegion region) {
 }
 
 void read_all_band_edges(App& app) {
-    if (!app.port) {
-        app.journal_line(LogKind::Err, "Connexion série requise pour lire les Band Edges.");
-        return;
-    }
-    app.journal_line(LogKind::Info, "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---");
     run_batch(app, kReadAll,
               [&](LogList& lines) { return read_band_edges(app.port.get(), app.civ_address, app.band_edges, &lines); });
 }

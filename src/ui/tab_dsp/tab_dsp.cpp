@@ -38,15 +38,23 @@ constexpr std::array<DspProfile, 3> kProfiles{{
      {FilterShape::Sharp, 500, 300, 150}, "Profil DSP 'CW Contest Sélectif' appliqué."},
 }};
 
-constexpr std::string_view kReadStart = "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---";
-constexpr std::string_view kReadEnd = "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---";
-constexpr std::string_view kWriteStart = "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---";
-constexpr std::string_view kWriteEnd = "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---";
 constexpr auto kActiveFilterTimeLimit = 200ms;
 constexpr std::string_view kVfoModeItem = "Mode VFO en cours (04)";
 constexpr std::string_view kActiveFilterItem = "Filtre actif (1A 03)";
-constexpr BatchTexts kRead{"[CI-V 1A 03]", "[CI-V 1A 03] Lecture des filtres DSP", kReadEnd, true};
-constexpr BatchTexts kWrite{"[CI-V 1A 03]", "[CI-V 1A 03] Écriture des filtres DSP", kWriteEnd, false};
+constexpr BatchTexts kRead{"[CI-V 1A 03]",
+                           "[CI-V 1A 03] Lecture des filtres DSP",
+                           "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---",
+                           true,
+                           false,
+                           "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---",
+                           "Connexion série requise pour lire les filtres DSP."};
+constexpr BatchTexts kWrite{"[CI-V 1A 03]",
+                            "[CI-V 1A 03] Écriture des filtres DSP",
+                            "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---",
+                            false,
+                            false,
+                            "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---",
+                            "Connexion série requise pour écrire les filtres DSP."};
 
 void show_profile_buttons(App& app) {
     for (const DspProfile& profile : kProfiles) {
@@ -96,11 +104,6 @@ void show_dsp_toolbar(App& app) {
 }
 
 void read_dsp_from_radio(App& app) {
-    if (!app.port) {
-        app.journal_line(LogKind::Err, "Connexion série requise pour lire les filtres DSP.");
-        return;
-    }
-    app.journal_line(LogKind::Info, std::string(kReadStart));
     run_batch(app, kRead, [&](LogList& lines) {
         BlockSummary summary;
         const auto current = read_mode_and_filter(app.port.get(), app.civ_address);
@@ -122,11 +125,6 @@ void read_dsp_from_radio(App& app) {
 }
 
 void write_dsp_to_radio(App& app) {
-    if (!app.port) {
-        app.journal_line(LogKind::Err, "Connexion série requise pour écrire les filtres DSP.");
-        return;
-    }
-    app.journal_line(LogKind::Info, std::string(kWriteStart));
     run_batch(app, kWrite, [&](LogList& lines) {
         return BlockSummary(write_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &lines));
     });

@@ -19,19 +19,11 @@ constexpr BatchTexts kWriteAll{"[CI-V 27 1E]", "[CI-V 27 1E] Écriture des limit
 }  // namespace
 
 void read_all_scope_edges(App& app) {
-    if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kReadAll.head));
-        return;
-    }
     run_batch(app, kReadAll,
               [&](LogList&) { return read_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
 }
 
 void write_all_scope_edges(App& app) {
-    if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kWriteAll.head));
-        return;
-    }
     run_batch(app, kWriteAll,
               [&](LogList&) { return write_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
 }
@@ -57,19 +49,13 @@ void show_scope_toolbar(App& app) {
 }
 
 void show_bandscope_tab(App& app) {
-    show_scope_toolbar(app);
-    add_space(6);
-    tab_scroll_area([&app] {
-        for (std::size_t j = 0; j < app.scope_bands.size(); ++j) {
+    show_band_sections_page(
+        app, app.scope_bands.size(), [&] { show_scope_toolbar(app); },
+        [&](std::size_t j) {
             const ScopeBand& band = app.scope_bands[j];
-            const std::uint8_t band_number = band.BandNumber;
-            if (collapsing_section(app, fmt::format("Bande {:02} : {} ({})", band_number, band.Name, band.RangeText),
-                                   j)) {
-                show_scope_band_grid(j, app, band_number);
-            }
-            add_space(4);
-        }
-    });
+            return fmt::format("Bande {:02} : {} ({})", band.BandNumber, band.Name, band.RangeText);
+        },
+        [&](std::size_t j) { show_scope_band_grid(j, app, app.scope_bands[j].BandNumber); });
 }
 
 }  // namespace varnolt

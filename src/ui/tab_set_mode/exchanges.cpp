@@ -14,17 +14,25 @@
 namespace varnolt {
 namespace {
 
-constexpr std::string_view kReadWithoutPort = "Connexion série requise pour lire le Set Mode.";
-constexpr std::string_view kWriteWithoutPort = "Connexion série requise pour écrire le Set Mode.";
-constexpr std::string_view kReadStart = "[CI-V 1A 05] --- DÉMARRAGE LECTURE PAS-À-PAS DU SET MODE AVANCÉ ---";
 constexpr std::string_view kReadEnd = "[CI-V 1A 05] --- FIN LECTURE DU SET MODE AVANCÉ ---";
-constexpr std::string_view kWriteStart = "[CI-V 1A 05] --- DÉMARRAGE ÉCRITURE PAS-À-PAS DU SET MODE AVANCÉ ---";
 constexpr std::string_view kWriteEnd = "[CI-V 1A 05] --- FIN ÉCRITURE DU SET MODE AVANCÉ ---";
 constexpr std::string_view kResetDone = "Tous les paramètres Set Mode ont été réinitialisés aux valeurs usine.";
 constexpr std::string_view kNotRead = " (non lu)";
 // Every step has its own line, a failure's included; the closing line counts them when one failed.
-constexpr BatchTexts kRead{"[CI-V 1A 05]", "[CI-V 1A 05] Lecture du Set Mode", "", true, true};
-constexpr BatchTexts kWrite{"[CI-V 1A 05]", "[CI-V 1A 05] Écriture du Set Mode", "", false, true};
+constexpr BatchTexts kRead{"[CI-V 1A 05]",
+                           "[CI-V 1A 05] Lecture du Set Mode",
+                           "",
+                           true,
+                           true,
+                           "[CI-V 1A 05] --- DÉMARRAGE LECTURE PAS-À-PAS DU SET MODE AVANCÉ ---",
+                           "Connexion série requise pour lire le Set Mode."};
+constexpr BatchTexts kWrite{"[CI-V 1A 05]",
+                            "[CI-V 1A 05] Écriture du Set Mode",
+                            "",
+                            false,
+                            true,
+                            "[CI-V 1A 05] --- DÉMARRAGE ÉCRITURE PAS-À-PAS DU SET MODE AVANCÉ ---",
+                            "Connexion série requise pour écrire le Set Mode."};
 
 using A = AdvancedSettings;
 
@@ -54,14 +62,10 @@ std::string set_mode_read_summary(const AdvancedSettings& s, std::span<const Ste
 }
 
 void read_set_mode_block(App& app) {
-    if (!app.port) {
-        app.journal_line(LogKind::Err, std::string(kReadWithoutPort));
-    } else {
-        app.journal_line(LogKind::Info, std::string(kReadStart));
-        std::vector<StepOutcome> outcomes;
-        run_batch(app, kRead, [&](LogList& lines) {
+    std::vector<StepOutcome> outcomes;
+    if (run_batch(app, kRead, [&](LogList& lines) {
             return read_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines, &outcomes);
-        });
+        })) {
         app.journal_line(LogKind::Info, set_mode_read_summary(app.advanced, outcomes));
         app.journal_line(LogKind::Info, std::string(kReadEnd));
     }
@@ -70,12 +74,9 @@ void read_set_mode_block(App& app) {
 }
 
 void write_set_mode_block(App& app) {
-    if (!app.port) {
-        app.journal_line(LogKind::Err, std::string(kWriteWithoutPort));
-    } else {
-        app.journal_line(LogKind::Info, std::string(kWriteStart));
-        run_batch(app, kWrite,
-                  [&](LogList& lines) { return write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines); });
+    if (run_batch(app, kWrite, [&](LogList& lines) {
+            return write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines);
+        })) {
         app.journal_line(LogKind::Info, std::string(kWriteEnd));
     }
     push_key_assignments(app);

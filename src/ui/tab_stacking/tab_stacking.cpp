@@ -32,19 +32,11 @@ std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {
 
 // The warnings of the bands without registers come first, then the batch's end lines.
 void read_all_band_stacks(App& app) {
-    if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kReadAll.head));
-        return;
-    }
     run_batch(app, kReadAll,
               [&](LogList& lines) { return read_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
 }
 
 void write_all_band_stacks(App& app) {
-    if (!app.port) {
-        app.journal.push_back(batch_without_port_entry(kWriteAll.head));
-        return;
-    }
     run_batch(app, kWriteAll,
               [&](LogList& lines) { return write_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
 }
@@ -75,18 +67,10 @@ void show_stacking_toolbar(App& app) {
 }
 
 void show_band_stacking_tab(App& app) {
-    show_stacking_toolbar(app);
-    add_space(6);
-    tab_scroll_area([&app] {
-        for (std::size_t i = 0; i < app.band_stacks.size(); ++i) {
-            const BandStack& band = app.band_stacks[i];
-            const std::uint8_t band_code = band.BandCode;
-            if (collapsing_section(app, fmt::format("Bande {:02} : {}", band_code, band.Name), i)) {
-                show_stacking_band_grid(i, app, band_code);
-            }
-            add_space(4);
-        }
-    });
+    show_band_sections_page(
+        app, app.band_stacks.size(), [&] { show_stacking_toolbar(app); },
+        [&](std::size_t i) { return fmt::format("Bande {:02} : {}", app.band_stacks[i].BandCode, app.band_stacks[i].Name); },
+        [&](std::size_t i) { show_stacking_band_grid(i, app, app.band_stacks[i].BandCode); });
 }
 
 }  // namespace varnolt
