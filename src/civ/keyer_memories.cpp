@@ -154,10 +154,8 @@ std::optional<std::string> contest_number_warning(std::span<const CwMemory> memo
         fmt::join(holders, ", "));
 }
 
-LogEntry read_rtty_memory(const RttyMemory& memory) {
+LogEntry rtty_memory_not_available(const RttyMemory& memory) {
     return not_available_entry(fmt::format("Mémoire RTTY RT{}", memory.Slot));
 }
-
-LogEntry write_rtty_memory(const RttyMemory& memory) { return read_rtty_memory(memory); }
 
 }  // namespace varnolt

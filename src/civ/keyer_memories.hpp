@@ -50,7 +50,8 @@ BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span
 // The WARN text to journal before writing when two or more memories hold '*'; nothing otherwise.
 std::optional<std::string> contest_number_warning(std::span<const CwMemory> memories);
 
-LogEntry read_rtty_memory(const RttyMemory& memory);
-LogEntry write_rtty_memory(const RttyMemory& memory);
+// The IC-7300 has no command for its RTTY memories: the WARN line that a read or a write of this
+// memory would have exchanged nothing.
+LogEntry rtty_memory_not_available(const RttyMemory& memory);
 
 }  // namespace varnolt

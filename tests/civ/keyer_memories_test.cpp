@@ -151,10 +151,9 @@ TEST(CwMemoryOperations, RefusalsAndFailures) {
 TEST(RttyMemories, NothingIsExchangedAndTheJournalSaysSo) {
     RttyMemory memory;
     memory.Slot = 5;
-    for (const LogEntry& entry : {read_rtty_memory(memory), write_rtty_memory(memory)}) {
-        EXPECT_EQ(entry.kind, LogKind::Warn);
-        EXPECT_EQ(entry.message, "[CI-V] Mémoire RTTY RT5 : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé.");
-    }
+    const LogEntry entry = rtty_memory_not_available(memory);
+    EXPECT_EQ(entry.kind, LogKind::Warn);
+    EXPECT_EQ(entry.message, "[CI-V] Mémoire RTTY RT5 : non disponible en CI-V sur l'IC-7300 ; rien n'a été échangé.");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ WorkerMessage dump(TransferJob& job) {
         {"4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
          [&] { tally.add(read_cw_memories(port, address, blocks.cw_memories)); }, true},
         {"5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
-         [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory& memory) { (void)read_rtty_memory(memory); }); },
+         [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory&) { /* no command: nothing is read */ }); },
          true},
         {"6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
          [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},

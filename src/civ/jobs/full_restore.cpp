@@ -56,7 +56,7 @@ WorkerMessage restore(TransferJob& job) {
         {"5/12 Écriture Mémoires RTTY...", 0.68f,
          [&] {
              for_each_item(blocks.rtty_memories, kItemPause,
-                           [](const RttyMemory& memory) { (void)write_rtty_memory(memory); });
+                           [](const RttyMemory&) { /* no command: nothing is sent */ });
          },
          true},
         {"6/12 Écriture Décodeur RTTY...", 0.73f,

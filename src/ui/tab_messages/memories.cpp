@@ -145,8 +145,7 @@ void show_rtty_memory_actions(App& app, bool radio_ready, std::size_t row, std::
     RttyMemory* memory = first_record_with(app.rtty_memories, &RttyMemory::Slot, slot);
     if (memory == nullptr) return;
     if (clicks.send) app.journal.push_back(not_available_entry(fmt::format("Émission RTTY RT{}", slot)));
-    if (clicks.read) app.journal.push_back(read_rtty_memory(*memory));
-    if (clicks.write) app.journal.push_back(write_rtty_memory(*memory));
+    if (clicks.read || clicks.write) app.journal.push_back(rtty_memory_not_available(*memory));
 }
 
 }  // namespace
