@@ -45,6 +45,25 @@ Result<std::uint32_t> level_of(const ReadAnswer& answer) {
     return level;
 }
 
+// True when a Set Mode reply carries its data bytes; otherwise journals why it does not (refused,
+// corrupt, or incomplete) and returns false.
+bool reply_carries_data(const ReadAnswer& answer, const std::string& tag, const std::string& exchange,
+                                LogList* log) {
+    if (is_refused(*answer.reply)) {
+        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
+        return false;
+    }
+    if (answer.corrupt) {
+        append_line(log, LogKind::Err, fmt::format("{} {}", tag, *answer.corrupt));
+        return false;
+    }
+    if (!answer.data) {
+        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
+        return false;
+    }
+    return true;
+}
+
 // A byte the range allows, or the corrupt-reply text.
 Result<std::uint8_t> byte_of(const ReadAnswer& answer, ByteRange range) {
     const std::uint8_t value = (*answer.data)[0];
@@ -140,18 +159,7 @@ std::optional<std::uint8_t> read_set_mode_byte(SerialPort* port, std::uint8_t ad
         return std::nullopt;
     }
     const std::string exchange = exchange_text(request, *answer.reply);
-    if (is_refused(*answer.reply)) {
-        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
-        return std::nullopt;
-    }
-    if (answer.corrupt) {
-        append_line(log, LogKind::Err, fmt::format("{} {}", tag, *answer.corrupt));
-        return std::nullopt;
-    }
-    if (!answer.data) {
-        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
-        return std::nullopt;
-    }
+    if (!reply_carries_data(answer, tag, exchange, log)) return std::nullopt;
     const auto value = byte_of(answer, range);
     if (!value) {
         append_line(log, LogKind::Err, fmt::format("{} {}", tag, value.error()));
@@ -175,18 +183,7 @@ std::optional<std::uint8_t> read_set_mode_percent(SerialPort* port, std::uint8_t
     if (!answer.reply) return std::nullopt;
     const std::string exchange = exchange_text(request, *answer.reply);
     const std::string tag = fmt::format("[CI-V READ 00{:02X}] {} ->", item, name);
-    if (is_refused(*answer.reply)) {
-        append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange));
-        return std::nullopt;
-    }
-    if (answer.corrupt) {
-        append_line(log, LogKind::Err, fmt::format("{} {}", tag, *answer.corrupt));
-        return std::nullopt;
-    }
-    if (!answer.data) {
-        append_line(log, LogKind::Info, fmt::format("{} Trame incomplète{}", tag, exchange));
-        return std::nullopt;
-    }
+    if (!reply_carries_data(answer, tag, exchange, log)) return std::nullopt;
     const auto level = level_of(answer);
     if (!level) {
         append_line(log, LogKind::Err, fmt::format("{} {}", tag, level.error()));
