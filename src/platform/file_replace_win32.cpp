@@ -1,4 +1,4 @@
-#include "serial_port/win32_text.hpp"  // windows.h first
+#include "util/win32_text.hpp"  // windows.h first
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
 // The port list from the system itself, where libserialport is not at hand: the names from the
 // registry's SERIALCOMM map (every COM port the drivers publish), the USB details from SetupAPI.
 
-#include "serial_port/win32_text.hpp"  // windows.h first
+#include "util/win32_text.hpp"  // windows.h first
 // clang-format off
 #include <devguid.h>
 #include <setupapi.h>

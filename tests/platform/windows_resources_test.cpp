@@ -4,7 +4,7 @@
 
 #if defined(_WIN32)
 
-#include "serial_port/win32_text.hpp"  // windows.h first
+#include "util/win32_text.hpp"  // windows.h first
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
+#include "ui/mod/edge_ranges.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/tab_band_edges/edge_ranges.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
 
 namespace varnolt {

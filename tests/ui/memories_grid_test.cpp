@@ -9,8 +9,8 @@
 
 #include "model/factory.hpp"
 #include "support/ui_driver.hpp"
+#include "ui/mod/code_choices.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/tab_memories/memory_choices.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {

@@ -12,7 +12,7 @@
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
 #include "support/tab_on_radio.hpp"
-#include "ui/tab_band_edges/edge_ranges.hpp"
+#include "ui/mod/edge_ranges.hpp"
 #include "ui/tab_scope/tab_scope.hpp"
 
 namespace varnolt {

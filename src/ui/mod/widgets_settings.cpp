@@ -10,7 +10,6 @@
 
 #include "model/record_lookup.hpp"
 #include "ui/mod/frequency_field.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

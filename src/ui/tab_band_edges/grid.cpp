@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "model/radio_limits.hpp"
+#include "ui/mod/edge_ranges.hpp"
 #include "ui/mod/mod.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_band_edges/edge_ranges.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
 
 namespace varnolt {

@@ -11,8 +11,8 @@
 #include "model/labels.hpp"
 #include "model/memory_search.hpp"
 #include "model/radio_limits.hpp"
+#include "ui/mod/code_choices.hpp"
 #include "ui/mod/mod.hpp"
-#include "ui/tab_memories/memory_choices.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "util/lowercase.hpp"
 

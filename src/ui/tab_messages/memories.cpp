@@ -16,7 +16,6 @@
 #include "model/record_lookup.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {

@@ -14,7 +14,6 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

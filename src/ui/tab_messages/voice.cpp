@@ -12,7 +12,6 @@
 #include "civ/voice_keyer.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {

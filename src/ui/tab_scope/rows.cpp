@@ -8,8 +8,8 @@
 #include "civ/scope_edges.hpp"
 #include "model/radio_limits.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/edge_ranges.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_band_edges/edge_ranges.hpp"
 #include "ui/tab_scope/tab_scope.hpp"
 
 namespace varnolt {

@@ -6,7 +6,6 @@
 #include "civ/not_available.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_set_mode/groups.hpp"
 #include "ui/tab_set_mode/tab_set_mode.hpp"
 

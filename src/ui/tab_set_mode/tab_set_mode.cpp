@@ -7,7 +7,6 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/tab_page.hpp"
 #include "ui/mod/widgets_settings.hpp"
-#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {

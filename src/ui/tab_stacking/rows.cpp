@@ -16,8 +16,8 @@
 #include "model/record_lookup.hpp"
 #include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/code_choices.hpp"
 #include "ui/mod/tab_page.hpp"
-#include "ui/tab_memories/memory_choices.hpp"
 #include "ui/tab_stacking/tab_stacking.hpp"
 
 namespace varnolt {

@@ -1,4 +1,4 @@
-#include "ui/tab_band_edges/edge_ranges.hpp"
+#include "ui/mod/edge_ranges.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "ui/tab_memories/memory_choices.hpp"
+#include "ui/mod/code_choices.hpp"
 
 #include <array>
 #include <string_view>
