@@ -1,6 +1,6 @@
 // The transport's choice of reply over arbitrary bytes from the radio, arriving in arbitrary pieces
 // at arbitrary times: whatever it returns is one whole frame that answers the request, as the rule
-// says independently of the transport's own code.
+// says independently of the transport's own code; anything else is a time-out or a collision.
 
 #include <algorithm>
 #include <array>
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     port.script_reply(std::move(pieces));
     const auto reply = varnolt::send_and_wait_reply(&port, request.frame, 150ms, request.kind);
     if (!reply) {
-        require(reply.error() == "Timeout CI-V");
+        // Nothing answered, or the radio's answer was the wreck of a collision on the bus (FC).
+        const bool collision = reply.error().rfind("Collision sur le bus CI-V (code FC) | RX: [", 0) == 0;
+        require(reply.error() == "Timeout CI-V" ||
+                (collision && std::find(stream.begin(), stream.end(), 0xFC) != stream.end()));
         return 0;
     }
     require(answers(request, *reply));

@@ -14,13 +14,13 @@
 #include "support/dialog_folder_printer.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
+#include "support/temp_path.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
 #include "ui/central_panel/central_panel.hpp"
 
 #ifndef _WIN32
 #include "support/pty_link.hpp"
-#include "support/temp_path.hpp"
 #endif
 
 namespace varnolt {
