@@ -10,6 +10,7 @@
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
 #include "civ/write_exchange.hpp"
+#include "model/log_entry.hpp"
 #include "model/radio_limits.hpp"
 #include "serial_port/client.hpp"
 #include "util/clock.hpp"
@@ -22,6 +23,8 @@ using namespace std::chrono_literals;
 constexpr auto kCommandLimit = 200ms;
 constexpr std::string_view kNotedItem = "Sélection du VFO à rétablir (04)";
 constexpr std::string_view kRestoredItem = "Restauration du VFO (06)";
+constexpr std::string_view kVfoModeItem = "Mode VFO en cours (04)";
+constexpr std::string_view kActiveFilterItem = "Filtre actif (1A 03)";
 
 // The highest width index of each mode: AM 49 (10 000 Hz), RTTY 31 (2700 Hz), SSB and CW 40 (3600 Hz).
 unsigned highest_index(DspMode mode) { return mode == DspMode::AM ? 49 : mode == DspMode::RTTY ? 31 : 40; }
@@ -141,6 +144,44 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
         current_clock().sleep_for(30ms);
     };
     return walk_widths(port, address, sets, log, read_width);
+}
+
+namespace {
+
+// The width of the radio's selected filter, shown as exchanged.
+void query_active_filter(SerialPort* port, std::uint8_t address, BlockSummary& summary, LogList& lines) {
+    const CivFrame query = make_frame(address, {0x1A, 0x03});
+    const auto reply = send_and_wait_reply(port, query, kCommandLimit, ReplyKind::Data);
+    if (!reply) {
+        count_exchange(summary, kActiveFilterItem, Status{fail(reply.error())});
+    } else if (is_refused(*reply)) {
+        count_exchange(summary, kActiveFilterItem, false, true, refusal_text("NAK 0xFA", query, *reply));
+    } else {
+        count_exchange(summary, kActiveFilterItem, Status{});
+        lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 1A 03] Query Filtre Actif | TX: [{}] | RX ({}b): [{}]",
+                                                                  hex_dump(query), reply->size(), hex_dump(*reply))));
+    }
+}
+
+}  // namespace
+
+BlockSummary read_dsp_filters_shown(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList& lines) {
+    BlockSummary summary;
+    const auto current = read_mode_and_filter(port, address);
+    count_exchange(summary, kVfoModeItem, current ? Status{} : Status{fail(current.error())});
+    if (current) {
+        lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 04] VFO en cours : Mode 0x{:02X}, Filtre actif FIL{}",
+                                                                  current->mode, current->filter)));
+    }
+    if (!link_stopped()) query_active_filter(port, address, summary, lines);
+    if (link_stopped()) return summary;
+    const DspBlockSummary widths = read_dsp_filters(port, address, sets, &lines);
+    if (widths.restored) {
+        lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
+                                                                  widths.restored->mode, widths.restored->filter)));
+    }
+    add_summary(summary, widths);
+    return summary;
 }
 
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,

@@ -65,6 +65,10 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
 // given a list, warned of once.
 DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets,
                                  LogList* log = nullptr);
+// The DSP tab's read, every exchange shown: the radio's current mode and filter (04) and the
+// active filter's width (1A 03), each with its INFO line, then read_dsp_filters and, when it put
+// the selection back, the line saying so. Stops where the link stops.
+BlockSummary read_dsp_filters_shown(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList& lines);
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
                                   LogList* log = nullptr);
 

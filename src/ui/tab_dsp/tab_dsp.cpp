@@ -38,9 +38,6 @@ constexpr std::array<DspProfile, 3> kProfiles{{
      {FilterShape::Sharp, 500, 300, 150}, "Profil DSP 'CW Contest Sélectif' appliqué."},
 }};
 
-constexpr auto kActiveFilterTimeLimit = 200ms;
-constexpr std::string_view kVfoModeItem = "Mode VFO en cours (04)";
-constexpr std::string_view kActiveFilterItem = "Filtre actif (1A 03)";
 constexpr BatchTexts kRead{"[CI-V 1A 03]",
                            "[CI-V 1A 03] Lecture des filtres DSP",
                            "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---",
@@ -74,21 +71,6 @@ void show_transfer_buttons(App& app) {
     if (click.write) write_dsp_to_radio(app);
 }
 
-// The width of the radio's selected filter, shown as exchanged.
-void query_active_filter(App& app, BlockSummary& summary, LogList& lines) {
-    const CivFrame query = make_frame(app.civ_address, {0x1A, 0x03});
-    const auto reply = send_and_wait_reply(app.port.get(), query, kActiveFilterTimeLimit, ReplyKind::Data);
-    if (!reply) {
-        count_exchange(summary, kActiveFilterItem, Status{fail(reply.error())});
-    } else if (is_refused(*reply)) {
-        count_exchange(summary, kActiveFilterItem, false, true, refusal_text("NAK 0xFA", query, *reply));
-    } else {
-        count_exchange(summary, kActiveFilterItem, Status{});
-        lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 1A 03] Query Filtre Actif | TX: [{}] | RX ({}b): [{}]",
-                                                                  hex_dump(query), reply->size(), hex_dump(*reply))));
-    }
-}
-
 }  // namespace
 
 void show_dsp_toolbar(App& app) {
@@ -105,22 +87,7 @@ void show_dsp_toolbar(App& app) {
 
 void read_dsp_from_radio(App& app) {
     run_batch(app, kRead, [&](LogList& lines) {
-        BlockSummary summary;
-        const auto current = read_mode_and_filter(app.port.get(), app.civ_address);
-        count_exchange(summary, kVfoModeItem, current ? Status{} : Status{fail(current.error())});
-        if (current) {
-            lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 04] VFO en cours : Mode 0x{:02X}, Filtre actif FIL{}",
-                                                                      current->mode, current->filter)));
-        }
-        if (!link_stopped()) query_active_filter(app, summary, lines);
-        if (link_stopped()) return summary;
-        const DspBlockSummary widths = read_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &lines);
-        if (widths.restored) {
-            lines.push_back(make_log_entry(LogKind::Info, fmt::format("[CI-V 06] Restauration VFO : Mode 0x{:02X}, FIL{}",
-                                                                      widths.restored->mode, widths.restored->filter)));
-        }
-        add_summary(summary, widths);
-        return summary;
+        return read_dsp_filters_shown(app.port.get(), app.civ_address, app.dsp_filter_sets, lines);
     });
 }
 
