@@ -38,8 +38,8 @@ struct Batch {
 };
 
 constexpr Batch kBatches[] = {
-    {"ReadBandStacks", Tab::BandStacking, "📥 Lire les 39 Registres (1A 01)"},
-    {"WriteBandStacks", Tab::BandStacking, "📤 Écrire les 39 Registres"},
+    {"ReadBandStacks", Tab::BandStacking, "📥 Lire les 33 Registres (1A 01)"},
+    {"WriteBandStacks", Tab::BandStacking, "📤 Écrire les 33 Registres"},
     {"ReadBandEdges", Tab::BandEdges, "📥 Lire 30 Band Edges (1E 03)"},
     {"WriteBandEdges", Tab::BandEdges, "📤 Écrire 30 Band Edges"},
     {"ReadScopeEdges", Tab::Bandscope, "📥 Lire les 39 Scope Edges (27 1E)"},
