@@ -211,8 +211,8 @@ TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {
          "Profil DSP 'CW Contest Sélectif' appliqué."},
     };
     app.port.reset();  // profiles need no radio
-    app.pbt1_hz = 300;
-    app.auto_notch = true;
+    app.twin_pbt_notch.pbt1_hz = 300;
+    app.twin_pbt_notch.auto_notch = true;
     for (const Case& c : cases) {
         DspFilterSets expected = app.dsp_filter_sets;
         expected[static_cast<std::size_t>(c.mode)] = c.set;
@@ -220,20 +220,20 @@ TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {
         EXPECT_EQ(app.dsp_filter_sets, expected) << c.button;
         EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, c.line}));
     }
-    EXPECT_EQ(app.pbt1_hz, 300);
-    EXPECT_TRUE(app.auto_notch);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, 300);
+    EXPECT_TRUE(app.twin_pbt_notch.auto_notch);
     EXPECT_TRUE(radio.received().empty());
 }
 
 TEST_F(DspTab, FactoryResetAlsoRecentresThePbtAndSwitchesTheNotchesOff) {
     set(DspMode::AM).FIL1_Hz = 200;
     set(DspMode::RTTY).Shape = FilterShape::Soft;
-    set_twin_pbt_notch(app, TwinPbtNotchSettings{-500, 700, 2, 12, true, true});
+    app.twin_pbt_notch = TwinPbtNotchSettings{-500, 700, 2, 12, true, true};
 
     click("🔄 Réinitialiser usine");
 
     EXPECT_EQ(app.dsp_filter_sets, make_default_dsp_filter_sets());
-    EXPECT_EQ(twin_pbt_notch_of(app), make_default_twin_pbt_notch());
+    EXPECT_EQ(app.twin_pbt_notch, make_default_twin_pbt_notch());
     EXPECT_EQ(new_lines(), (std::vector<Line>{{LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine."}}));
     EXPECT_TRUE(radio.received().empty());
 }
@@ -249,8 +249,8 @@ TEST_F(DspTab, ApplyPbtPutsZeroHertzOnTheRadiosCentre) {
         {100, -100, {0x01, 0x38}, {0x01, 0x18}},
     };
     for (const Case& c : cases) {
-        app.pbt1_hz = c.inside;
-        app.pbt2_hz = c.outside;
+        app.twin_pbt_notch.pbt1_hz = c.inside;
+        app.twin_pbt_notch.pbt2_hz = c.outside;
         const std::size_t before = radio.received().size();
         click("📤 Appliquer PBT CI-V");
         const std::vector<Bytes> bodies = received_bodies();
@@ -263,7 +263,7 @@ TEST_F(DspTab, ApplyPbtPutsZeroHertzOnTheRadiosCentre) {
 
 TEST_F(DspTab, ApplyNotchSendsBothSwitchesAndThePosition) {
     ASSERT_TRUE(driver.click("Auto Notch (SSB/AM)"));
-    EXPECT_TRUE(app.auto_notch);
+    EXPECT_TRUE(app.twin_pbt_notch.auto_notch);
     click("📤 Appliquer Notch CI-V");
     EXPECT_EQ(received_bodies(),
               (std::vector<Bytes>{{0x16, 0x41, 0x01}, {0x16, 0x48, 0x00}, {0x14, 0x0D, 0x01, 0x28}}));
@@ -298,7 +298,7 @@ TEST_F(DspTab, AFrameThatDoesNotGoOutStopsTheChainAndIsNotReportedAsDone) {
 TEST_F(DspTab, ASlowRadioGivesTheSameChains) {
     for (const auto latency : {30ms, 100ms}) {
         radio.options.latency = latency;
-        app.notch_position = 99;
+        app.twin_pbt_notch.notch_position = 99;
         click("📤 Appliquer PBT CI-V");
         click("📤 Appliquer Notch CI-V");
         EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "Notch synchronisé."})) << latency.count();
@@ -332,7 +332,7 @@ TEST_F(DspTab, TheSelectivityIsNeverSent) {
     ASSERT_TRUE(driver.click("##manual_selectivity"));
     driver.run_frame();
     ASSERT_TRUE(driver.click("NARROW (Étroit)")) << driver.describe_items();
-    EXPECT_EQ(app.manual_selectivity, 2);
+    EXPECT_EQ(app.twin_pbt_notch.manual_selectivity, 2);
     click("📤 Appliquer Notch CI-V");
     for (const Bytes& body : received_bodies()) EXPECT_NE(body, (Bytes{0x16, 0x57, 0x02}));
     EXPECT_EQ(received_bodies().size(), 3u);
@@ -350,11 +350,11 @@ TEST_F(DspTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
             EXPECT_EQ(driver.is_enabled(label), true) << label;
     }
     app.busy = false;
-    app.pbt1_hz = -40;
-    app.pbt2_hz = 1000;
+    app.twin_pbt_notch.pbt1_hz = -40;
+    app.twin_pbt_notch.pbt2_hz = 1000;
     click("🔄 Recentrer PBT (0 Hz)");
-    EXPECT_EQ(app.pbt1_hz, 0);
-    EXPECT_EQ(app.pbt2_hz, 0);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, 0);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 0);
     EXPECT_EQ(new_lines().size(), 0u);
 
     read_dsp_from_radio(app);
@@ -377,21 +377,21 @@ TEST_F(DspTab, ATypedShiftIsBroughtIntoRangeAndEscapePutsBackTheStoredOne) {
     };
     type_into("##pbt1", "-2000");
     press(ImGuiKey_Enter);
-    EXPECT_EQ(app.pbt1_hz, -1275);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1275);
 
-    app.pbt2_hz = 3000;  // outside the slider's range
+    app.twin_pbt_notch.pbt2_hz = 3000;  // outside the slider's range
     type_into("##pbt2", "40");
-    EXPECT_EQ(app.pbt2_hz, 40);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 40);
     press(ImGuiKey_Escape);
-    EXPECT_EQ(app.pbt2_hz, 3000);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 3000);
     EXPECT_TRUE(radio.received().empty());
 }
 
 TEST_F(DspTab, DrawingLeavesValuesOutsideTheSlidersRangesAlone) {
     set(DspMode::FM) = {FilterShape::Sharp, 3600, 2400, 50};  // as a read converts FM widths, or a file brings
     set(DspMode::RTTY).FIL1_Hz = 3600;
-    app.pbt1_hz = 2000;
-    app.pbt2_hz = -3000;
+    app.twin_pbt_notch.pbt1_hz = 2000;
+    app.twin_pbt_notch.pbt2_hz = -3000;
     const DspFilterSets sets = app.dsp_filter_sets;
     driver.run_frames(2);
     const auto bottom = driver.find_all("##FIL 3 (Étroit)");
@@ -399,8 +399,8 @@ TEST_F(DspTab, DrawingLeavesValuesOutsideTheSlidersRangesAlone) {
     ASSERT_TRUE(driver.scroll_into_view(bottom.back()));
     EXPECT_TRUE(driver.find_all("##FIL 3 (Étroit)").back().visible());
     EXPECT_EQ(app.dsp_filter_sets, sets);
-    EXPECT_EQ(app.pbt1_hz, 2000);
-    EXPECT_EQ(app.pbt2_hz, -3000);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, 2000);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, -3000);
 }
 
 TEST_F(DspTab, EveryBlockIsReachableAndTheBottomIsVisible) {

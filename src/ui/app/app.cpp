@@ -42,20 +42,6 @@ LinkState link_state(const App& app) {
     return LinkState::Disconnected;
 }
 
-TwinPbtNotchSettings twin_pbt_notch_of(const App& app) {
-    return TwinPbtNotchSettings{app.pbt1_hz,       app.pbt2_hz,    app.manual_selectivity,
-                                app.notch_position, app.auto_notch, app.manual_notch};
-}
-
-void set_twin_pbt_notch(App& app, const TwinPbtNotchSettings& settings) {
-    app.pbt1_hz = settings.pbt1_hz;
-    app.pbt2_hz = settings.pbt2_hz;
-    app.manual_selectivity = settings.manual_selectivity;
-    app.notch_position = settings.notch_position;
-    app.auto_notch = settings.auto_notch;
-    app.manual_notch = settings.manual_notch;
-}
-
 void apply_program_look(ImGuiStyle& style) {
     style.Colors[ImGuiCol_WindowBg] = colour(32, 36, 44);
     style.Colors[ImGuiCol_PopupBg] = colour(32, 36, 44);

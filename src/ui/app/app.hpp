@@ -116,12 +116,7 @@ struct App {
     std::optional<std::uint64_t> last_latency_ms;
     AdvancedSettings advanced;
     DspFilterSets dsp_filter_sets{};
-    std::int16_t pbt1_hz = 0;
-    std::int16_t pbt2_hz = 0;
-    std::uint8_t manual_selectivity = 1;  // 0 WIDE, 1 MID, 2 NARROW
-    std::uint8_t notch_position = 128;
-    bool auto_notch = false;
-    bool manual_notch = false;
+    TwinPbtNotchSettings twin_pbt_notch;
     std::size_t selected_preset = 0;
     RttyDecoderSettings rtty_decoder;
     std::uint32_t baud_rate = 115200;
@@ -153,10 +148,6 @@ struct App {
 // A port is held and no job runs: the controls that talk to the radio are enabled.
 bool radio_ready(const App& app);
 LinkState link_state(const App& app);
-
-// The twin PBT, selectivity and notch fields as the job carries them, and back.
-TwinPbtNotchSettings twin_pbt_notch_of(const App& app);
-void set_twin_pbt_notch(App& app, const TwinPbtNotchSettings& settings);
 
 // Sets the look, builds the factory configuration, journals the start and looks for the radio's
 // port. `imgui` may be null (no look to set).

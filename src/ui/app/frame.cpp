@@ -52,7 +52,7 @@ void apply_dump(App& app, TransferBlocks& blocks) {
     app.scope_bands = std::move(blocks.scope_bands);
     app.data_presets = std::move(blocks.data_presets);
     app.dsp_filter_sets = blocks.dsp_filter_sets;
-    set_twin_pbt_notch(app, blocks.twin_pbt_notch);
+    app.twin_pbt_notch = blocks.twin_pbt_notch;
     app.advanced = blocks.advanced;
     app.key_assignments = blocks.key_assignments;
     app.sd_recorder = blocks.sd_recorder;

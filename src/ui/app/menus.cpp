@@ -51,7 +51,7 @@ void load_factory_configuration(App& app) {
     app.scope_bands = make_default_scope_bands();
     app.data_presets = make_default_data_presets();
     app.dsp_filter_sets = make_default_dsp_filter_sets();
-    set_twin_pbt_notch(app, make_default_twin_pbt_notch());
+    app.twin_pbt_notch = make_default_twin_pbt_notch();
     app.advanced = make_default_advanced_settings();
     app.band_stacks = make_default_band_stacks();
     app.rtty_decoder = make_default_rtty_decoder();

@@ -24,7 +24,7 @@ TransferBlocks transfer_blocks_of(const App& app) {
     blocks.data_presets = app.data_presets;
     blocks.advanced = app.advanced;
     blocks.dsp_filter_sets = app.dsp_filter_sets;
-    blocks.twin_pbt_notch = twin_pbt_notch_of(app);
+    blocks.twin_pbt_notch = app.twin_pbt_notch;
     blocks.rtty_decoder = app.rtty_decoder;
     blocks.key_assignments = app.key_assignments;
     blocks.sd_recorder = app.sd_recorder;

@@ -74,12 +74,13 @@ void journal_chain(App& app, const ChainOutcome& outcome, std::string_view synch
 
 void show_pbt_buttons(App& app, bool radio_ready) {
     if (hint_button("🔄 Recentrer PBT (0 Hz)", true, {})) {
-        app.pbt1_hz = 0;
-        app.pbt2_hz = 0;
+        app.twin_pbt_notch.pbt1_hz = 0;
+        app.twin_pbt_notch.pbt2_hz = 0;
     }
     same_line_or_wrap(button_width(kApplyPbt));
     if (!write_button(kApplyPbt, radio_ready, {}) || !app.port) return;
-    journal_chain(app, send_twin_pbt(app.port.get(), app.civ_address, app.pbt1_hz, app.pbt2_hz),
+    const TwinPbtNotchSettings& settings = app.twin_pbt_notch;
+    journal_chain(app, send_twin_pbt(app.port.get(), app.civ_address, settings.pbt1_hz, settings.pbt2_hz),
                   "Twin PBT synchronisé.");
 }
 
@@ -111,8 +112,10 @@ void show_notch_position_slider(std::uint8_t& notch_position) {
 
 void show_notch_button(App& app, bool radio_ready) {
     if (!write_button("📤 Appliquer Notch CI-V", radio_ready, {}) || !app.port) return;
-    journal_chain(app, send_notch(app.port.get(), app.civ_address, app.auto_notch, app.manual_notch,
-                                  app.notch_position),
+    const TwinPbtNotchSettings& settings = app.twin_pbt_notch;
+    journal_chain(app,
+                  send_notch(app.port.get(), app.civ_address, settings.auto_notch, settings.manual_notch,
+                             settings.notch_position),
                   "Notch synchronisé.");
 }
 
@@ -120,19 +123,20 @@ void show_notch_button(App& app, bool radio_ready) {
 
 void show_pbt_notch_section(App& app) {
     const bool ready = radio_ready(app);
+    TwinPbtNotchSettings& settings = app.twin_pbt_notch;
     framed_group([&] {
         show_section_heading("🎚️ Décalage Twin PBT",
                              "Déplacement électronique de la bande passante intérieure / extérieure.");
-        show_pbt1_slider(app.pbt1_hz);
-        show_pbt2_slider(app.pbt2_hz);
+        show_pbt1_slider(settings.pbt1_hz);
+        show_pbt2_slider(settings.pbt2_hz);
         show_pbt_buttons(app, ready);
     });
     add_space(8);
     framed_group([&] {
         show_section_heading("🎯 Filtre Réjecteur (Notch)", "Élimination des porteuses et hétérodynes parasites.");
-        show_notch_switches(app.auto_notch, app.manual_notch);
-        show_manual_selectivity_combo(app.manual_selectivity);
-        show_notch_position_slider(app.notch_position);
+        show_notch_switches(settings.auto_notch, settings.manual_notch);
+        show_manual_selectivity_combo(settings.manual_selectivity);
+        show_notch_position_slider(settings.notch_position);
         show_notch_button(app, ready);
     });
 }

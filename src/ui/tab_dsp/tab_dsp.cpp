@@ -99,7 +99,7 @@ void write_dsp_to_radio(App& app) {
 
 void reset_dsp_to_factory(App& app) {
     app.dsp_filter_sets = make_default_dsp_filter_sets();
-    set_twin_pbt_notch(app, make_default_twin_pbt_notch());
+    app.twin_pbt_notch = make_default_twin_pbt_notch();
     app.journal_line(LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine.");
 }
 

@@ -41,9 +41,9 @@ TEST(AppStart, FactoryStateAndFirstJournalLines) {
     EXPECT_EQ(app.scope_bands, make_default_scope_bands());
     EXPECT_EQ(app.advanced, make_default_advanced_settings());
     EXPECT_EQ(app.dsp_filter_sets, make_default_dsp_filter_sets());
-    EXPECT_EQ(twin_pbt_notch_of(app), make_default_twin_pbt_notch());
-    EXPECT_EQ(app.manual_selectivity, 1);
-    EXPECT_EQ(app.notch_position, 128);
+    EXPECT_EQ(app.twin_pbt_notch, make_default_twin_pbt_notch());
+    EXPECT_EQ(app.twin_pbt_notch.manual_selectivity, 1);
+    EXPECT_EQ(app.twin_pbt_notch.notch_position, 128);
     EXPECT_TRUE(app.journal_auto_scroll);
 }
 
@@ -151,7 +151,7 @@ TEST_F(RunningJob, DumpCompleteReplacesTheBlocksItCarriesOnly) {
     blocks.key_assignments.AutoTuneEnabled = false;
     blocks.twin_pbt_notch.pbt1_hz = 150;  // what the App held when the dump started
     blocks.twin_pbt_notch.notch_position = 40;
-    app.pbt1_hz = -300;  // changed by the user during the dump
+    app.twin_pbt_notch.pbt1_hz = -300;  // changed by the user during the dump
     app.voice_memories[0].Title = "CQ contest";
     app.metadata.Callsign = "F4XYZ";
     app.selected_preset = 2;
@@ -163,8 +163,8 @@ TEST_F(RunningJob, DumpCompleteReplacesTheBlocksItCarriesOnly) {
     EXPECT_EQ(app.band_edges[0].Description, "lu");
     EXPECT_EQ(app.advanced.RF_Power, 12);
     EXPECT_FALSE(app.key_assignments.AutoTuneEnabled);
-    EXPECT_EQ(app.pbt1_hz, 150);
-    EXPECT_EQ(app.notch_position, 40);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, 150);
+    EXPECT_EQ(app.twin_pbt_notch.notch_position, 40);
     EXPECT_EQ(app.voice_memories[0].Title, "CQ contest");
     EXPECT_EQ(app.metadata.Callsign, "F4XYZ");
     EXPECT_EQ(app.selected_preset, 2u);

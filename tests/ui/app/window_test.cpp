@@ -180,7 +180,7 @@ TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
     app.port = std::make_unique<testing::FakePort>(time.clock);
     app.memories[3].Name = "EDITÉ";
     app.advanced.RF_Power = 5;
-    app.pbt2_hz = 200;
+    app.twin_pbt_notch.pbt2_hz = 200;
     app.voice_memories[1].Title = "Appel";
     app.baud_rate = 9600;
     app.civ_address = 0x5C;
@@ -190,7 +190,7 @@ TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
     ASSERT_TRUE(menu_entry("📁 Fichier", "📄 Nouvelle configuration vierge")) << driver.describe_items();
     EXPECT_EQ(app.memories, make_default_memory_channels());
     EXPECT_EQ(app.advanced, make_default_advanced_settings());
-    EXPECT_EQ(app.pbt2_hz, 0);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 0);
     EXPECT_EQ(app.voice_memories, make_default_voice_memories());
     EXPECT_TRUE(app.port);
     EXPECT_EQ(app.baud_rate, 9600u);
@@ -217,12 +217,12 @@ TEST_F(Window, ExportThenImportThroughTheDialogs) {
     EXPECT_TRUE(std::filesystem::exists(file));
 
     app.memories[9].Name = "CHANGÉ";
-    app.pbt1_hz = 75;  // never in the file
+    app.twin_pbt_notch.pbt1_hz = 75;  // never in the file
     ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
     EXPECT_EQ(last_line().message, "Configuration importée depuis " + file.string());
     EXPECT_EQ(app.memories[9].Name, "EXPORTÉ");
     EXPECT_EQ(app.memories.size(), 101u);
-    EXPECT_EQ(app.pbt1_hz, 75);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, 75);
     std::filesystem::remove_all(folder);
 }
 
