@@ -152,6 +152,7 @@ void shoot_a_dump(Shooter& shooter, App& app) {
     shooter.shoot("10_restore_confirmation");
     ImGui::GetCurrentContext()->OpenPopupStack.clear();
     shooter.draw_frames(2);
+    shooter.shoot("11_dump_before");
 
     start_full_dump(app);
     for (int k = 0; k < 4 && app.busy; ++k) {

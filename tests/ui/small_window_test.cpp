@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "model/log_entry.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/gated_job.hpp"
 #include "support/screen_views.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -111,6 +117,66 @@ TEST(SmallestWindowDuringAJob, ThePageStaysWhereItIsWhateverTheStatusSays) {
     }
     window.app.busy = false;
 }
+
+// A job's progress takes no line of its own: the connection bar's buttons, the tab bar and the
+// page heading stand where they stood before the job, while it runs and once it has ended, at the
+// smallest window and at the usual one.
+class AJobStartsAndEnds : public ::testing::TestWithParam<ImVec2> {};
+
+TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
+    using namespace std::chrono_literals;
+    constexpr const char* kStatus = "6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...";
+    testing::FakeTime time;
+    UiDriver driver{{}, GetParam()};
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    const std::string heading(tab_heading(Tab::Memories).title);
+    const auto where = [&driver](std::string_view label) {
+        const auto item = driver.find(label);
+        EXPECT_TRUE(item && item->fully_visible()) << label;
+        return item ? item->rect.Min : ImVec2(-1.0f, -1.0f);
+    };
+    const auto positions = [&] {
+        return std::vector<ImVec2>{where("📥 Dump Total"), where("📤 Restore Total"), where(kTabTitles[0]),
+                                   where(kTabTitles[kTabCount - 1]), where(heading)};
+    };
+    const auto expect_same = [](const std::vector<ImVec2>& seen, const std::vector<ImVec2>& first, const char* when) {
+        ASSERT_EQ(seen.size(), first.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].x, first[i].x) << when << " " << i;
+            EXPECT_EQ(seen[i].y, first[i].y) << when << " " << i;
+        }
+    };
+    driver.run_frames(3);
+    const std::vector<ImVec2> before = positions();
+
+    testing::GatedJob job;
+    job.start(app, kStatus);
+    for (int i = 0; i < 5000 && !driver.find(kStatus); ++i) {
+        driver.run_frame();
+        std::this_thread::sleep_for(1ms);
+    }
+    driver.run_frame();
+    ASSERT_TRUE(app.busy);
+    EXPECT_TRUE(driver.is_visible(kStatus)) << driver.describe_items();
+    expect_same(positions(), before, "during");
+
+    job.finish();
+    driver.run_frames(2);
+    ASSERT_FALSE(app.busy);
+    EXPECT_FALSE(driver.find(kStatus));
+    driver.run_frames(2);
+    expect_same(positions(), before, "after");
+    use_ui_fonts(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallestAndUsualWindow, AJobStartsAndEnds,
+                         ::testing::Values(ImVec2(1024, 680), ImVec2(1280, 840)),
+                         [](const ::testing::TestParamInfo<ImVec2>& info) {
+                             return fmt::format("{}x{}", info.param.x, info.param.y);
+                         });
 
 std::string long_refusal() {
     return "[CI-V 1A 05] Erreur écriture Largeur de bande SSB TX : NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 12 05 FD] | "

@@ -261,7 +261,7 @@ ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float 
 void close_popups_on_escape();
 
 void show_connection_bar(App& app);
-// The running job's bar and status text, on a line of their own under the connection bar.
+// The running job's bar and status text, after the transfer buttons of the connection bar.
 void show_job_progress(float progress, const std::string& task_status);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
 void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);
