@@ -120,14 +120,21 @@ TEST(SmallestWindowDuringAJob, ThePageStaysWhereItIsWhateverTheStatusSays) {
 
 // A job's progress takes no line of its own: the connection bar's buttons, the tab bar and the
 // page heading stand where they stood before the job, while it runs and once it has ended, at the
-// smallest window and at the usual one.
-class AJobStartsAndEnds : public ::testing::TestWithParam<ImVec2> {};
+// smallest window, at the usual one and at one wide enough for the progress on the link's line.
+struct WindowSize {
+    ImVec2 size;
+    bool one_line;  // the transfer buttons and the progress have room on the link's line
+};
+
+void PrintTo(const WindowSize& window, std::ostream* out) { *out << window.size.x << "x" << window.size.y; }
+
+class AJobStartsAndEnds : public ::testing::TestWithParam<WindowSize> {};
 
 TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
     using namespace std::chrono_literals;
     constexpr const char* kStatus = "6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...";
     testing::FakeTime time;
-    UiDriver driver{{}, GetParam()};
+    UiDriver driver{{}, GetParam().size};
     App app = construct_app(driver.creation_context());
     use_ui_fonts(app.fonts);
     driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
@@ -151,6 +158,7 @@ TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
     };
     driver.run_frames(3);
     const std::vector<ImVec2> before = positions();
+    EXPECT_EQ(where("📥 Dump Total").y == where("🔌 Déconnecter").y, GetParam().one_line);
 
     testing::GatedJob job;
     job.start(app, kStatus);
@@ -160,7 +168,9 @@ TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
     }
     driver.run_frame();
     ASSERT_TRUE(app.busy);
-    EXPECT_TRUE(driver.is_visible(kStatus)) << driver.describe_items();
+    const auto status = driver.find(kStatus);
+    ASSERT_TRUE(status) << driver.describe_items();
+    EXPECT_TRUE(status->fully_visible());
     expect_same(positions(), before, "during");
 
     job.finish();
@@ -172,10 +182,12 @@ TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
     use_ui_fonts(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallestAndUsualWindow, AJobStartsAndEnds,
-                         ::testing::Values(ImVec2(1024, 680), ImVec2(1280, 840)),
-                         [](const ::testing::TestParamInfo<ImVec2>& info) {
-                             return fmt::format("{}x{}", info.param.x, info.param.y);
+INSTANTIATE_TEST_SUITE_P(ThreeSizes, AJobStartsAndEnds,
+                         ::testing::Values(WindowSize{ImVec2(1024, 680), false},
+                                           WindowSize{ImVec2(1280, 840), false},
+                                           WindowSize{ImVec2(1600, 1000), true}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return fmt::format("{}x{}", info.param.size.x, info.param.size.y);
                          });
 
 std::string long_refusal() {

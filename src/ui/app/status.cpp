@@ -33,10 +33,10 @@ void hover_text(const char* text) {
 ImFont* strong_font(const App& app) { return app.fonts != nullptr ? app.fonts->strong() : nullptr; }
 
 // A button whose label is drawn bold in a colour of its own; the fill stays the toolkit's.
-bool strong_button(const App& app, const char* label, Rgba text_colour) {
+bool strong_button(const App& app, const char* label, Rgba text_colour, float width = 0.0f) {
     ImGui::PushFont(strong_font(app));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(text_colour));
-    const bool clicked = ImGui::Button(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     ImGui::PopStyleColor();
     ImGui::PopFont();
     return clicked;
@@ -111,18 +111,20 @@ void show_connection_bar(App& app) {
     show_address_field(app);
     vertical_separator();
 
+    // One width for both texts: what follows stays in place when a job takes the port or the port
+    // opens or closes.
+    const float link_button_width =
+        std::max(strong_button_width(app, kConnectLabel), strong_button_width(app, kDisconnectLabel));
     if (app.port) {
-        if (strong_button(app, kDisconnectLabel, palette::red)) disconnect_port(app);
+        if (strong_button(app, kDisconnectLabel, palette::red, link_button_width)) disconnect_port(app);
     } else {
-        if (strong_button(app, kConnectLabel, palette::green)) connect_port(app);
+        if (strong_button(app, kConnectLabel, palette::green, link_button_width)) connect_port(app);
     }
     ImGui::EndDisabled();
     // The transfer buttons and a job's progress keep the link's line where it has room for all of
-    // them, else they take the next line, whether a job runs or not and whatever the link button
-    // says: nothing below moves when a job starts or ends, or the port opens or closes.
-    const float widest_link_button =
-        std::max(strong_button_width(app, kConnectLabel), strong_button_width(app, kDisconnectLabel));
-    separator_or_wrap(widest_link_button - ImGui::GetItemRectSize().x + transfer_group_width(app));
+    // them, else they take the next line, whether a job runs or not: nothing below moves when a job
+    // starts or ends.
+    separator_or_wrap(transfer_group_width(app));
 
     ImGui::BeginDisabled(!radio_ready(app));
     if (strong_button(app, kDumpLabel, palette::near_white)) start_full_dump(app);
