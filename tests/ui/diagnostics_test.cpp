@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,6 +129,34 @@ TEST_F(DiagnosticsTab, AProbeOfASilentRadioWarnsAboveTheTabsAndKeepsTheRow) {
     EXPECT_TRUE(shows(*app.link_warning));
     EXPECT_TRUE(shows("non lisible en CI-V"));
     EXPECT_TRUE(shows("COM7 @ 9600 bauds"));
+}
+
+// Green says a version was read; a row without one (never probed, or a radio that does not tell
+// its version) is grey.
+TEST_F(DiagnosticsTab, TheFirmwareRowIsGreenOnlyWithAVersion) {
+    struct Case {
+        std::optional<std::string> version;
+        std::optional<std::uint8_t> identified;
+        std::string shown;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "Non interrogé (Cliquer sur Sonder)", palette::grey},
+        {std::nullopt, 0x94, "non lisible en CI-V", palette::grey},
+        {"v1.41", 0x94, "v1.41", palette::green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        app.firmware_version = c.version;
+        app.identified_radio_address = c.identified;
+        driver.run_frame();
+        const auto row = driver.find(c.shown);
+        ASSERT_TRUE(row) << driver.describe_items();
+        EXPECT_TRUE(row->visible());
+        EXPECT_TRUE(driver.drew_colour(*row, c.colour));
+        const Rgba other = c.colour == palette::green ? palette::grey : palette::green;
+        EXPECT_FALSE(driver.drew_colour(*row, other));
+    }
 }
 
 // Only the radio's factory address is called its default.
