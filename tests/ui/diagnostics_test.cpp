@@ -221,7 +221,7 @@ TEST(DiagnosticsLayout, TheDeviceColumnTakesFortyFivePercentAndFitsTheSmallestWi
 
 TEST_F(DiagnosticsTab, ReadingTheClockShowsHoursAndMinutesAsTheRadioSendsThem) {
     connect();
-    radio.state.clock = {2025, 3, 7, 14, 5};
+    radio.state.clock = {2025, 3, 7, 14, 5, std::nullopt};
     for (const auto latency : {0ms, 30ms, 100ms}) {
         radio.options.latency = latency;
         const auto frames_before = radio.received().size();
@@ -248,10 +248,9 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
     const Bytes date{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD};
     const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
     const std::vector<Case> cases = {
-        // A seconds byte makes a reply of another length than the documented one: refused, as one
-        // that lost a byte would be.
+        // A seconds byte is read past: the time is kept to the minute.
         {"seconds sent", {date, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0x42, 0xFD}},
-         LogKind::Warn, "Heure radio : 2025/03/07 --:--:--", "2025/03/07 --:--:--", 2},
+         LogKind::Info, "Heure radio : 2025/03/07 14:05:--", "2025/03/07 14:05:--", 2},
         {"both refused", {refusal, refusal}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--",
          "----/--/-- --:--:--", 2},
         {"date cut short", {{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0xFD},
