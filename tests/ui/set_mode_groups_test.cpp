@@ -610,22 +610,39 @@ TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
 }
 
 TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
-    app.advanced.RF_Power = 150;  // above the slider's range, from a file
-    show(C::TxVox);
-    const auto slider = widget("##rf_power");
-    ASSERT_TRUE(slider);
-    ImGui::SetCurrentContext(driver.context());
-    ImGui::GetIO().KeyCtrl = true;
-    ASSERT_TRUE(driver.click(*slider));
-    ImGui::GetIO().KeyCtrl = false;
-    ImGui::GetIO().AddInputCharactersUTF8("4");
-    driver.run_frame();
-    EXPECT_EQ(app.advanced.RF_Power, 4);
-    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
-    driver.run_frame();
-    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
-    driver.run_frame();
-    EXPECT_EQ(app.advanced.RF_Power, 150);
+    const struct {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<void(AdvancedSettings&)> store;
+        std::function<std::int64_t(const AdvancedSettings&)> field;
+        std::int64_t stored, typed;
+    } cases[] = {
+        // Above the slider's range, from a file.
+        {C::TxVox, "##rf_power", [](AdvancedSettings& s) { s.RF_Power = 150; },
+         [](const AdvancedSettings& s) -> std::int64_t { return s.RF_Power; }, 150, 4},
+        // Downwards with a remainder below 1 kHz.
+        {C::RepeaterSplit, "##offset_28m", [](AdvancedSettings& s) { s.FM_Repeater_Offset_28M_Hz = -1'234'500; },
+         [](const AdvancedSettings& s) { return s.FM_Repeater_Offset_28M_Hz; }, -1'234'500, 4'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        c.store(app.advanced);
+        show(c.category);
+        const auto item = widget(c.id);
+        ASSERT_TRUE(item);
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;
+        ASSERT_TRUE(driver.click(*item));
+        ImGui::GetIO().KeyCtrl = false;
+        ImGui::GetIO().AddInputCharactersUTF8("4");
+        driver.run_frame();
+        EXPECT_EQ(c.field(app.advanced), c.typed);
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+        driver.run_frame();
+        EXPECT_EQ(c.field(app.advanced), c.stored);
+    }
 }
 
 class SetModeButtons : public SetModeBody {
