@@ -20,6 +20,7 @@
 #endif
 
 #include "support/csv_config.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/spreadsheet_save.hpp"
 #include "support/temp_path.hpp"
 
@@ -107,6 +108,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     std::filesystem::path operator/(const char* name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
     // Every name in the folder, hidden ones included, sorted.
     std::vector<std::string> file_names() const {
         std::vector<std::string> names;
@@ -927,19 +929,26 @@ TEST(CsvWriter, KeepsThePermissionsOfTheFileItReplacesAndWritesThroughALink) {
     EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"lien.csv", "reel.csv"}));
 }
 
+#endif
+
 TEST(CsvWriter, LeavesAReadOnlyFileAsItIs) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
     TempDir dir;
     const auto path = dir / "config.csv";
     std::ofstream(path, std::ios::binary) << "protégé";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    const Status status = write_csv(path, make_numbered_config().view());
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(EACCES));
-    EXPECT_EQ(file_bytes(path), "protégé");
-    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+    testing::run_as_ordinary_user(
+        [&] {
+            const Status status = write_csv(path, make_numbered_config().view());
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : fichier en lecture seule (ôtez la lecture "
+                                      "seule ou choisissez un autre nom)");
+            EXPECT_EQ(file_bytes(path), "protégé");
+            EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+        },
+        {dir.path(), path});
+    // The folder goes with the test, also on Windows, where a read-only file cannot be deleted.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
-#endif
 
 }  // namespace
 }  // namespace varnolt
