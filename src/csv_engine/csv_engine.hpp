@@ -103,8 +103,8 @@ Status write_csv(std::ostream& out, const CsvConfigView& config);
 // Updates the existing records from the file; what the file does not mention keeps its value.
 // All or nothing: the file is read into a copy, applied only when the whole read succeeded and
 // at least one row was applied; on an error nothing has changed. A row that cannot be applied
-// whole (bad key, unreadable number, badly quoted text, too few fields, a last line without its
-// line end) is ignored and counted in the report.
+// whole (bad key, unreadable number, badly quoted text, too few fields) is ignored and counted in
+// the report. Error texts are French, the system's own descriptions included.
 Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
 Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 

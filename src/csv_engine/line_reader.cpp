@@ -3,25 +3,55 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "csv_engine/csv_engine.hpp"
 #include "csv_engine/section_table.hpp"
 #include "util/text.hpp"
 
 namespace varnolt::csv_format {
 namespace {
 
-constexpr std::string_view kInvalidUtf8 = "stream did not contain valid UTF-8";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool is_data_row(std::string_view trimmed) {
-    return !trimmed.empty() && trimmed.front() != '#' && !is_title_line(trimmed);
+bool is_bracketed(std::string_view text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
+
+// Only commas and white space from `pos` to the end: empty cells.
+bool only_empty_cells(std::string_view line, std::size_t pos) {
+    while (true) {
+        pos = skip_white_space(line, pos);
+        if (pos >= line.size()) return true;
+        if (line[pos] != ',') return false;
+        ++pos;
+    }
 }
 
 }  // namespace
 
-bool is_title_line(std::string_view line) {
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+LineKind classify_line(std::string_view line, std::string& title) {
+    if (line.empty()) return LineKind::Blank;
+    if (line.front() == '#') return LineKind::Comment;
+    if (is_bracketed(line)) {
+        title.assign(line);
+        return LineKind::Title;
+    }
+    if (line.front() == ',') return only_empty_cells(line, 0) ? LineKind::Blank : LineKind::Data;
+    const bool quoted = line.front() == '"';
+    if (!quoted && line.front() != '[') return LineKind::Data;
+    const std::optional<CsvField> first = next_csv_field(line, 0);
+    if (!first || !first->well_formed) return LineKind::Data;
+    if (first->next != kCsvRowEnd && !only_empty_cells(line, first->next)) return LineKind::Data;
+    const std::string_view value = trim_white_space(first->value);
+    if (is_bracketed(value)) {
+        title.assign(value);
+        return LineKind::Title;
+    }
+    if (quoted && !value.empty() && value.front() == '#') return LineKind::Comment;
+    return LineKind::Data;
 }
 
 bool LineReader::next(SourceRow& row) {
@@ -29,9 +59,9 @@ bool LineReader::next(SourceRow& row) {
     // The buffers go round between the row and the line: no allocation per line.
     row.text.swap(line_.text);
     row.line = line_.number;
-    row.terminated = line_.terminated;
     row.unclosed_quote = false;
-    if (is_data_row(trim_white_space(row.text))) {
+    row.kind = classify_line(trim_white_space(row.text), row.title);
+    if (row.kind == LineKind::Data) {
         QuoteScan scan;
         if (!row_is_complete(row.text, scan)) join_quoted_text(row, scan);
     }
@@ -58,7 +88,6 @@ void LineReader::join_quoted_text(SourceRow& row, QuoteScan& scan) {
     }
     if (closed && (scan.clean || !clean_before)) {
         row.unclosed_quote = false;
-        row.terminated = held.back().terminated;
         return;
     }
     if (!closed) texts_never_close_ = true;
@@ -81,9 +110,10 @@ bool LineReader::physical_line(PhysicalLine& line) {
     }
     if (in_.fail()) return false;
     line.number = ++lines_read_;
-    line.terminated = !in_.eof();
+    // Spreadsheets and some editors begin a UTF-8 file with a byte-order mark.
+    if (line.number == 1 && line.text.starts_with(kByteOrderMark)) line.text.erase(0, kByteOrderMark.size());
     if (!is_valid_utf8(line.text)) {
-        error_ = kInvalidUtf8;
+        error_ = fmt::format("ligne {} : texte non UTF-8 (enregistrez le fichier en UTF-8)", line.number);
         return false;
     }
     note_clues(line.text);

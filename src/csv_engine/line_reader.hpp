@@ -1,8 +1,10 @@
 #pragma once
-// The file's lines as the reader takes them: checked for UTF-8, joined where a quoted text runs
-// over line ends, numbered from 1, with what they tell about a file that gives no row.
+// The file's lines as the reader takes them: checked for UTF-8, told apart (blank, comment, section
+// title, data), joined where a quoted text runs over line ends, numbered from 1, with what they
+// tell about a file that gives no row.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <istream>
 #include <string>
@@ -12,20 +14,25 @@
 
 namespace varnolt::csv_format {
 
-// "[MEMORIES]": a line between square brackets.
-bool is_title_line(std::string_view line);
+enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
+
+// What a trimmed line is. Besides the lines the writer makes, it knows them as a spreadsheet saves
+// them: a title or a comment in quotes or followed by empty cells ("[MEMORIES]",,,), and a line of
+// empty cells only (,,,,). Cells in quotes ("") are never empty cells: the writer quotes every
+// text, empty ones included. `title` gets the title of a title line.
+LineKind classify_line(std::string_view trimmed, std::string& title);
 
 struct PhysicalLine {
     std::string text;  // without its LF
     std::size_t number = 0;
-    bool terminated = true;  // an LF ended it
 };
 
 // One row as the reader takes it: a line, or several when a quoted text runs over line ends.
 struct SourceRow {
     std::string text;
-    std::size_t line = 0;         // its first line's number, from 1
-    bool terminated = true;       // its last line ends with an LF: the file was not cut inside it
+    std::size_t line = 0;  // its first line's number, from 1
+    LineKind kind = LineKind::Data;
+    std::string title;            // a title line's title ("[MEMORIES]")
     bool unclosed_quote = false;  // a text opened on it closes nowhere after it
 };
 
@@ -44,6 +51,7 @@ public:
     // cannot be read ends the rows only once every line before it has been handed out.
     bool next(SourceRow& row);
 
+    // Why the reading stopped early, in French; empty at the end of the input.
     const std::string& error() const { return error_; }
     const LineClues& clues() const { return clues_; }
 
@@ -53,7 +61,7 @@ private:
     // that row's text after it), was never closed: the row ends with its own line, and the lines
     // after it are read again as they stand, so that no later row is lost.
     void join_quoted_text(SourceRow& row, QuoteScan& scan);
-    // One line up to its LF (removed), checked for UTF-8.
+    // One line up to its LF (removed), checked for UTF-8; the last line needs no LF.
     bool physical_line(PhysicalLine& line);
     void note_clues(std::string_view line);
 

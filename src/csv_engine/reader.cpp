@@ -30,8 +30,7 @@ namespace {
 // Why a row was not applied. `ColumnTitles` marks a section's column-title row, which is
 // neither applied nor ignored.
 enum class Skip : std::uint8_t {
-    None, ColumnTitles, BeforeFirstTitle, UnknownSection, Unterminated, UnclosedQuote, BadQuoting, TooFewFields,
-    BadKey, BadNumber
+    None, ColumnTitles, BeforeFirstTitle, UnknownSection, UnclosedQuote, BadQuoting, TooFewFields, BadKey, BadNumber
 };
 
 struct RowOutcome {
@@ -308,8 +307,6 @@ RowOutcome take_row(Section section, const SourceRow& row, std::string_view trim
     if (fields.size() >= columns && fields.front() == title_word(format) && !badly_quoted && !row.unclosed_quote) {
         return {Skip::ColumnTitles};
     }
-    // A last line without its line end may have been cut anywhere, inside a number too.
-    if (!row.terminated) return {Skip::Unterminated};
     if (row.unclosed_quote) return {Skip::UnclosedQuote};
     if (badly_quoted) return {Skip::BadQuoting, *badly_quoted};
     if (fields.size() < columns) return {Skip::TooFewFields};
@@ -344,7 +341,6 @@ std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::sp
         case Skip::BeforeFirstTitle: return fmt::format("ligne {} avant le premier titre de section", line);
         case Skip::UnknownSection:
             return fmt::format("section inconnue {} à la ligne {}", quoted_value(unknown.text), unknown.line);
-        case Skip::Unterminated: return fmt::format("ligne {} sans fin de ligne : fichier tronqué ?", line);
         case Skip::UnclosedQuote: return fmt::format("guillemet non fermé à la ligne {}", line);
         case Skip::BadQuoting: return fmt::format("texte mal délimité en colonne {} à la ligne {}", column, line);
         case Skip::TooFewFields:
@@ -432,17 +428,17 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
     SourceRow row;
     std::vector<std::string> fields;
     while (reader.next(row)) {
-        const std::string_view trimmed = trim_white_space(row.text);
-        if (trimmed.empty() || trimmed.front() == '#') continue;
-        if (is_title_line(trimmed)) {
-            section = section_titled(trimmed);
+        if (row.kind == LineKind::Blank || row.kind == LineKind::Comment) continue;
+        if (row.kind == LineKind::Title) {
+            section = section_titled(row.title);
             if (section == Section::Unrecognised) {
-                unknown = {std::string(trimmed), row.line};
+                unknown = {row.title, row.line};
             } else {
                 known_title_seen = true;
             }
             continue;
         }
+        const std::string_view trimmed = trim_white_space(row.text);
         fields.clear();
         const RowOutcome outcome = take_row(section, row, trimmed, fields, config);
         if (outcome.skip == Skip::ColumnTitles) continue;

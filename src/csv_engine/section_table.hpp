@@ -78,7 +78,7 @@ struct AdvancedKey {
 // The rows of the Set Mode section, in file order.
 extern const std::array<AdvancedKey, 62> kAdvancedKeys;
 
-// The system's description of the failure that left `errno` set.
+// The failure that left `errno` set, described in French (the runtime's own texts are English).
 std::string errno_description(int error);
 
 }  // namespace varnolt::csv_format

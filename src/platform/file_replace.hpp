@@ -1,10 +1,15 @@
 #pragma once
 // Replacing a user's file without ever leaving it half written: the new contents go to a temporary
 // file in the target's folder, reach the disk, and only then take the target's place in one step
-// (rename on POSIX, MoveFileExW on Windows). Until that step the target is untouched; a
-// replacement dropped before it removes its temporary file.
+// (rename on POSIX; on Windows ReplaceFileW over an existing file, MoveFileExW where there was
+// none). Until that step the target is untouched; a replacement dropped before it removes its
+// temporary file. The new file keeps what the old one was (permissions; on Windows attributes and
+// access rights), a symbolic link stays a link to the file written, and a read-only file is left
+// as it is. On Windows a file that another program holds for a moment is waited for, about a
+// second.
 //
-// The error texts are the system's own descriptions; the caller says which step failed.
+// The error texts are the system's own descriptions, but for a read-only target; the caller says
+// which step failed.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,9 +19,14 @@
 
 namespace varnolt {
 
+// Why a file its owner made read-only is not replaced.
+inline constexpr std::string_view kReadOnlyTargetText =
+    "fichier en lecture seule (ôtez la lecture seule ou choisissez un autre nom)";
+
 class FileReplacement {
 public:
-    // Creates the temporary file beside `target` (beside the file a symbolic link names).
+    // Creates the temporary file beside `target` (beside the file a symbolic link names); fails
+    // with kReadOnlyTargetText for a read-only target.
     static Result<FileReplacement> begin(const std::filesystem::path& target);
 
     FileReplacement(FileReplacement&& other) noexcept;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace varnolt {
@@ -38,7 +39,9 @@ Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requ
     struct stat existing {};
     const bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     // A file its owner made read-only stays as it is, as writing it in place would.
-    if (keep_mode && ::access(target.c_str(), W_OK) != 0 && errno == EACCES) return system_error_text(EACCES);
+    if (keep_mode && ::access(target.c_str(), W_OK) != 0 && errno == EACCES) {
+        return fail(std::string(kReadOnlyTargetText));
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path temporary = temporary_path_beside(target);
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

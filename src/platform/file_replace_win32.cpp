@@ -1,56 +1,154 @@
 #include "util/win32_text.hpp"  // windows.h first
 
 #include <algorithm>
+#include <chrono>
+#include <cwctype>
+#include <string>
 #include <utility>
 
 #include "platform/file_replace.hpp"
+#include "util/clock.hpp"
+
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED  // missing from older MinGW headers
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
 
 namespace varnolt {
 namespace {
 
-Error last_error() { return fail(system_text(::GetLastError())); }
+using namespace std::chrono_literals;
+
+// An indexer or a virus scanner opens a file just written for a moment; the replacement waits
+// that long before it gives up.
+constexpr std::chrono::milliseconds kHeldFor = 1000ms;
+constexpr std::chrono::milliseconds kPause = 50ms;
+
+Error error_text(DWORD code) { return fail(system_text(code)); }
+Error last_error() { return error_text(::GetLastError()); }
 
 HANDLE handle_of(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// "\\?\C:\x" as C:\x and "\\?\UNC\server\x" as \\server\x: the form the user knows.
+std::wstring without_long_prefix(std::wstring path) {
+    if (path.rfind(LR"(\\?\UNC\)", 0) == 0) return LR"(\\)" + path.substr(8);
+    if (path.rfind(LR"(\\?\)", 0) == 0) return path.substr(4);
+    return path;
+}
+
+std::wstring lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return text;
+}
+
+// The file that `path` leads to through symbolic links, or `path` itself when it leads nowhere else.
+std::filesystem::path file_behind_links(const std::filesystem::path& path) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        length = ::GetFinalPathNameByHandleW(handle, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length < final_path.size()) break;
+        final_path.resize(length + 1);
+    }
+    ::CloseHandle(handle);
+    if (length == 0 || length >= final_path.size()) return path;
+    final_path.resize(length);
+    final_path = without_long_prefix(std::move(final_path));
+    std::wstring full(MAX_PATH, L'\0');
+    const DWORD full_length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (full_length > 0 && full_length < full.size()) {
+        full.resize(full_length);
+        if (lower(full) == lower(final_path)) return path;
+    }
+    return std::filesystem::path(final_path);
+}
+
+// Puts the temporary file in the target's place: 0 once done, else the system's error code.
+DWORD put_in_place(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    // A folder is never replaced by a file.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return ERROR_DIRECTORY_NOT_SUPPORTED;
+    }
+    // The new file takes over what the old one was: its attributes, access rights and creation time.
+    if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
+        return ERROR_SUCCESS;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) return error;
+    // No file there: the temporary one takes the name, without replacing one that came meanwhile.
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    return ::GetLastError();
+}
+
+// Failures that another program holding one of the two files for a moment gives, and that end
+// when it lets go. A read-only target never comes here: it is refused at the start.
+bool passes_in_a_moment(DWORD error) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:           // opened without the sharing a replacement needs
+        case ERROR_LOCK_VIOLATION:              // a part of it locked
+        case ERROR_ACCESS_DENIED:               // a rename over a file open elsewhere, or one being deleted
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:   // the old file held: it stays as it was
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the new file held: the old one keeps its name
+        case ERROR_ALREADY_EXISTS:              // a file came between the two attempts
+        case ERROR_FILE_EXISTS: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
-Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& target) {
+Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requested) {
+    std::filesystem::path target = file_behind_links(requested);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return fail(std::string(kReadOnlyTargetText));
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path temporary = temporary_path_beside(target);
         const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            return FileReplacement(target, std::move(temporary), reinterpret_cast<std::intptr_t>(handle));
+            return FileReplacement(std::move(target), std::move(temporary), reinterpret_cast<std::intptr_t>(handle));
         }
         if (::GetLastError() != ERROR_FILE_EXISTS) return last_error();
     }
-    return fail(system_text(ERROR_FILE_EXISTS));
+    return error_text(ERROR_FILE_EXISTS);
 }
 
 Status FileReplacement::write(std::string_view bytes) {
-    if (handle_ == -1) return fail(system_text(ERROR_INVALID_HANDLE));
+    if (handle_ == -1) return error_text(ERROR_INVALID_HANDLE);
     while (!bytes.empty()) {
         const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 20));
         DWORD written = 0;
         if (!::WriteFile(handle_of(handle_), bytes.data(), wanted, &written, nullptr)) return last_error();
-        if (written == 0) return fail(system_text(ERROR_WRITE_FAULT));
+        if (written == 0) return error_text(ERROR_WRITE_FAULT);
         bytes.remove_prefix(written);
     }
     return {};
 }
 
 Status FileReplacement::finish() {
-    if (handle_ == -1) return fail(system_text(ERROR_INVALID_HANDLE));
+    if (handle_ == -1) return error_text(ERROR_INVALID_HANDLE);
     if (!::FlushFileBuffers(handle_of(handle_))) return last_error();
     if (!::CloseHandle(handle_of(std::exchange(handle_, -1)))) return last_error();
     return {};
 }
 
 Status FileReplacement::replace() {
-    if (handle_ != -1 || temporary_.empty()) return fail(system_text(ERROR_INVALID_HANDLE));
-    // One step on the same volume; the write-through flag returns only once the move is on disk.
-    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return last_error();
+    if (handle_ != -1 || temporary_.empty()) return error_text(ERROR_INVALID_HANDLE);
+    Clock& clock = current_clock();
+    const std::chrono::milliseconds give_up = clock.now() + kHeldFor;
+    while (true) {
+        const DWORD error = put_in_place(temporary_, target_);
+        if (error == ERROR_SUCCESS) break;
+        if (!passes_in_a_moment(error) || clock.now() >= give_up) return error_text(error);
+        clock.sleep_for(kPause);
     }
     temporary_.clear();
     return {};

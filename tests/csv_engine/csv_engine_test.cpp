@@ -20,6 +20,8 @@
 #endif
 
 #include "support/csv_config.hpp"
+#include "support/ordinary_user.hpp"
+#include "support/spreadsheet_save.hpp"
 #include "support/temp_path.hpp"
 
 // GCC 12 warns about members left out of designated initializers, and clang about those left out
@@ -106,6 +108,7 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
     std::filesystem::path operator/(const char* name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
     // Every name in the folder, hidden ones included, sorted.
     std::vector<std::string> file_names() const {
         std::vector<std::string> names;
@@ -180,6 +183,10 @@ struct ReadCase {
 const char kMemoryTitles[] = "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n";
 
 void unchanged(CsvConfig&) {}
+
+std::string not_utf8(int line) {
+    return fmt::format("Erreur de lecture de ligne : ligne {} : texte non UTF-8 (enregistrez le fichier en UTF-8)", line);
+}
 
 std::vector<ReadCase> read_cases() {
     const std::string mem = std::string("[MEMORIES]\n") + kMemoryTitles;
@@ -359,9 +366,29 @@ std::vector<ReadCase> read_cases() {
         {"a semicolon separator under clean titles gives rows of one field",
          "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
          "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
-        {"a byte-order mark keeps the first line from being a title",
-         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", unchanged, 0, 1, "",
-         "aucune ligne appliquée (aucune section reconnue)"},
+        {"a byte-order mark before the first title is skipped",
+         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", [](CsvConfig& c) { c.metadata = {"A", "B", "C", "D"}; },
+         1, 0, ""},
+        {"a byte-order mark before a comment is skipped",
+         "\xEF\xBB\xBF# commentaire\n[VOICE_MEMORIES]\n1,\"A\"\n", [](CsvConfig& c) { c.voice_memories[0].Title = "A"; },
+         1, 0, ""},
+        {"titles in quotes or followed by empty cells, lines of empty cells",
+         "\"[METADATA]\",,,\n,,,\n \"Callsign\",\"ProfileName\",\"Notes\",\"LastSaved\" \n\"A\",\"B\",\"C\",\"D\",,,\n"
+         "[MEMORIES] , , \n , ,\t,\n2,,7000000,3,1,0,0,0,0,885,885,1,,\n\" [VOICE_MEMORIES] \"\n,\n3,\"V\"\n",
+         [](CsvConfig& c) {
+             c.metadata = {"A", "B", "C", "D"};
+             c.memories[1] = {.Channel = 2, .FrequencyHz = 7000000, .Mode = OperatingMode::CW, .Skip = true};
+             c.voice_memories[2].Title = "V";
+         },
+         3, 0, ""},
+        {"comments in quotes or followed by empty cells",
+         "# commentaire,,,\n\"# commentaire, cité\",,\n[VOICE_MEMORIES]\n\"# pas un commentaire\",\"x\"\n"
+         "2,\"# titre\"\n",
+         [](CsvConfig& c) { c.voice_memories[1].Title = "# titre"; }, 1, 1,
+         "clé inconnue « # pas un commentaire » en colonne 1 à la ligne 4"},
+        {"a title or comment beside a text, even an empty one in quotes, is a data row",
+         "[METADATA]\n\"[MEMORIES]\",\"\",\"\",\"\"\n[MEMORIES],\"x\"\n\"# x\",\"\",\"\",\"\"\n",
+         [](CsvConfig& c) { c.metadata = {"# x", "", "", ""}; }, 2, 1, "2 champs au lieu de 4 à la ligne 3"},
         {"Unicode white space is trimmed from lines and fields",
          "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
          [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, 1, 0, ""},
@@ -397,20 +424,28 @@ std::vector<ReadCase> read_cases() {
          2, 2, "guillemet non fermé à la ligne 2"},
         {"a line that is not UTF-8 after an open quote: nothing is applied",
          "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n", unchanged, 0, 0,
-         "", "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+         "", not_utf8(6)},
         {"a line that is not UTF-8 stops the reading; nothing is applied",
          mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
                "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",
-         unchanged, 0, 0, "", "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
-        {"an encoded surrogate is not UTF-8",
-         "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", unchanged, 0, 0, "",
-         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
-        {"a last line without its line end may be cut: it is ignored",
-         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"B\",315",
+         unchanged, 0, 0, "", not_utf8(4)},
+        {"an encoded surrogate is not UTF-8", "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", unchanged, 0, 0, "",
+         not_utf8(2)},
+        {"a name in Windows-1252", "[VOICE_MEMORIES]\r\n1,\"A\"\r\n2,\"R\xE9p\xE9teur\"\r\n", unchanged, 0, 0, "",
+         not_utf8(3)},
+        {"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0V\0", 6), unchanged, 0, 0, "", not_utf8(1)},
+        {"a last line without its line end is read like any other",
+         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\r\n3,\"B\",315",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         1, 1, "ligne 4 sans fin de ligne : fichier tronqué ?"},
+         1, 1, "3 champs au lieu de 12 à la ligne 4"},
+        {"a last data row without its line end is applied",
+         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) {
+             c.voice_memories[1].Title = "U";
+             c.voice_memories[2].Title = "deux\nlignes";
+         },
+         2, 0, ""},
         {"a title or comment last without its line end loses nothing",
          "[VOICE_MEMORIES]\n2,\"U\"\n[KEY_ASSIGNMENTS]", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; }, 1, 0,
          ""},
@@ -535,7 +570,7 @@ TEST(CsvReader, ReportsAFileThatCannotBeOpened) {
     CsvConfig config = reader_baseline();
     const Result<CsvReadReport> read = read_csv(dir / "absent.csv", config.targets());
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), "Impossible d'ouvrir le fichier CSV : " + std::generic_category().message(ENOENT));
+    EXPECT_EQ(read.error(), "Impossible d'ouvrir le fichier CSV : fichier ou dossier introuvable");
     EXPECT_TRUE(same_config(config, reader_baseline()));
 }
 
@@ -545,7 +580,7 @@ TEST(CsvReader, ReportsASystemReadFailure) {
     CsvConfig config = reader_baseline();
     const Result<CsvReadReport> read = read_csv(dir / ".", config.targets());
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), "Erreur de lecture de ligne : " + std::generic_category().message(EISDIR));
+    EXPECT_EQ(read.error(), "Erreur de lecture de ligne : c'est un dossier, pas un fichier");
 }
 #endif
 
@@ -792,6 +827,81 @@ TEST(CsvReader, ReadsTheGoldenFileIntoTheFactoryValues) {
     EXPECT_TRUE(same_config(config, expected));
 }
 
+// The export as a spreadsheet or an editor saves it again reads as the export itself, row for row.
+TEST(CsvReader, ReadsTheExportAsSpreadsheetsAndEditorsSaveIt) {
+    using testing::Quoting;
+    using testing::SavedAs;
+    struct Variant {
+        const char* name;
+        SavedAs how;
+    };
+    const std::vector<Variant> variants{
+        {"an editor: no line end after the last line", {.final_line_end = false}},
+        {"CR LF line ends", {.crlf = true}},
+        {"CR LF, no line end after the last line", {.crlf = true, .final_line_end = false}},
+        {"a byte-order mark", {.byte_order_mark = true}},
+        {"rows padded with empty cells", {.padded = true}},
+        {"every text in quotes", {.quoting = Quoting::EveryText}},
+        {"quotes only where needed", {.quoting = Quoting::WhenNeeded}},
+        {"CSV UTF-8 of a spreadsheet", {true, true, true, Quoting::WhenNeeded}},
+        {"a spreadsheet quoting every text", {true, true, true, Quoting::EveryText}},
+        {"all of it and no final line end", {true, true, true, Quoting::EveryText, false}},
+    };
+    const std::vector<std::pair<const char*, CsvConfig>> sources{{"factory", make_factory_config()},
+                                                                 {"awkward texts", awkward_config()}};
+    for (const auto& [source_name, source] : sources) {
+        const std::string exported = written(source);
+        CsvConfig expected = make_numbered_config();
+        std::istringstream original(exported);
+        ASSERT_TRUE(read_csv(original, expected.targets()).ok());
+        for (const Variant& variant : variants) {
+            SCOPED_TRACE(fmt::format("{}: {}", source_name, variant.name));
+            const std::string saved = testing::saved_as(exported, variant.how);
+            ASSERT_NE(saved, exported);
+            CsvConfig config = make_numbered_config();
+            std::istringstream in(saved);
+            const Result<CsvReadReport> read = read_csv(in, config.targets());
+            ASSERT_TRUE(read.ok()) << read.error();
+            EXPECT_EQ(read->applied, kRowsWritten);
+            EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+            EXPECT_TRUE(same_config(config, expected));
+        }
+    }
+}
+
+// A small file as a spreadsheet saved it, every text quoted: the same values as the program's own form.
+TEST(CsvReader, ReadsAFileSavedByASpreadsheetLikeTheProgramsOwn) {
+    const std::string rule = "# " + std::string(76, '=');
+    const std::string own = rule + "\n# IC-7300 Configuration File - Version 10.0.0\n# Généré automatiquement par varnolt\n" +
+                            rule +
+                            "\n\n[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n"
+                            "\"F4ABC\",\"Portable été\",\"Antenne \"\"long fil\"\", 41 m\",\"2026-03-14 09:30:00\"\n\n"
+                            "[MEMORIES]\n" +
+                            kMemoryTitles +
+                            "1,\"Relais 10m\",29620000,5,1,0,1,100000,1,885,885,0\n"
+                            "2,\"\",14100000,1,1,0,0,0,0,885,885,0\n101,\"P2\",7200000,1,1,0,0,0,0,885,885,1\n\n"
+                            "[DSP_FILTERS]\nMode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz\nSSB,1,2700,2400,1800\n\n"
+                            "[ADVANCED_SETTINGS]\nKey,Value\nSSB_TX_Bass,-2\nSplit_Offset_Hz,-1500\n\n"
+                            "[SD_RECORDER_SETTINGS]\n"
+                            "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec\n"
+                            "2,0,1,1,0,1,0\n";
+    CsvConfig expected = reader_baseline();
+    std::istringstream in(own);
+    const Result<CsvReadReport> own_read = read_csv(in, expected.targets());
+    ASSERT_TRUE(own_read.ok()) << own_read.error();
+    ASSERT_EQ(own_read->applied, 8u);
+    ASSERT_EQ(expected.metadata.Notes, "Antenne \"long fil\", 41 m");
+
+    CsvConfig config = reader_baseline();
+    const auto fixture = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "spreadsheet_saved.csv";
+    ASSERT_EQ(file_bytes(fixture).substr(0, 5), "\xEF\xBB\xBF\"#");
+    const Result<CsvReadReport> read = read_csv(fixture, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, 8u);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+    EXPECT_TRUE(same_config(config, expected));
+}
+
 TEST(CsvWriter, ReplacesAnExistingFileWithWhatTheStreamGets) {
     TempDir dir;
     const auto path = dir / "config.csv";
@@ -887,19 +997,26 @@ TEST(CsvWriter, KeepsThePermissionsOfTheFileItReplacesAndWritesThroughALink) {
     EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"lien.csv", "reel.csv"}));
 }
 
+#endif
+
 TEST(CsvWriter, LeavesAReadOnlyFileAsItIs) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes any file";
     TempDir dir;
     const auto path = dir / "config.csv";
     std::ofstream(path, std::ios::binary) << "protégé";
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    const Status status = write_csv(path, make_numbered_config().view());
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(EACCES));
-    EXPECT_EQ(file_bytes(path), "protégé");
-    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+    testing::run_as_ordinary_user(
+        [&] {
+            const Status status = write_csv(path, make_numbered_config().view());
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : fichier en lecture seule (ôtez la lecture "
+                                      "seule ou choisissez un autre nom)");
+            EXPECT_EQ(file_bytes(path), "protégé");
+            EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+        },
+        {dir.path(), path});
+    // The folder goes with the test, also on Windows, where a read-only file cannot be deleted.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
-#endif
 
 }  // namespace
 }  // namespace varnolt

@@ -1,16 +1,26 @@
 // Replacing a file through a temporary one beside it: the target changes in one step or not at all.
 
+#ifdef _WIN32
+#include "util/win32_text.hpp"  // windows.h first
+#endif
+
 #include "platform/file_replace.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_path.hpp"
+#include "util/clock.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -47,6 +57,16 @@ protected:
         return bytes.str();
     }
     void write_target(const std::string& text) const { std::ofstream(target, std::ios::binary) << text; }
+    // The target holds "ancien"; "nouveau" is written and flushed, ready to take its place.
+    Result<FileReplacement> new_contents_ready() const {
+        write_target("ancien");
+        Result<FileReplacement> replacement = FileReplacement::begin(target);
+        if (replacement.ok()) {
+            if (Status written = replacement->write("nouveau"); !written) return fail(written.error());
+            if (Status finished = replacement->finish(); !finished) return fail(finished.error());
+        }
+        return replacement;
+    }
 };
 
 TEST_F(FileReplacementTest, TheTargetChangesOnlyWhenReplaced) {
@@ -108,6 +128,117 @@ TEST_F(FileReplacementTest, NoTemporaryFileInAFolderThatDoesNotExist) {
     EXPECT_FALSE(replacement.error().empty());
     EXPECT_TRUE(names().empty());
 }
+
+TEST_F(FileReplacementTest, LeavesAReadOnlyTargetAsItIs) {
+    write_target("protégé");
+    fs::permissions(target, fs::perms::owner_read);
+    testing::run_as_ordinary_user(
+        [&] {
+            const Result<FileReplacement> replacement = FileReplacement::begin(target);
+            ASSERT_FALSE(replacement.ok());
+            EXPECT_EQ(replacement.error(), kReadOnlyTargetText);
+            EXPECT_EQ(bytes_of(target), "protégé");
+            EXPECT_EQ(names(), std::vector<std::string>{"config.csv"});
+        },
+        {folder, target});
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A symbolic link to the file stays one: the file it names gets the new contents.
+TEST(FileReplacement, WritesThroughASymbolicLink) {
+#ifdef _WIN32
+    // Wine makes no symbolic link of its own: the test script prepares lien.csv -> reel.csv.
+    const char* prepared = std::getenv("VARNOLT_TEST_LINK_FOLDER");
+    if (prepared == nullptr || *prepared == 0) GTEST_SKIP() << "VARNOLT_TEST_LINK_FOLDER names no folder";
+    const fs::path folder = prepared;
+#else
+    const fs::path folder = testing::unique_temp_path("varnolt_file_replace_link");
+    fs::create_directories(folder);
+    std::ofstream(folder / "reel.csv", std::ios::binary) << "ancien";
+    fs::create_symlink("reel.csv", folder / "lien.csv");
+#endif
+    Result<FileReplacement> replacement = FileReplacement::begin(folder / "lien.csv");
+    ASSERT_TRUE(replacement.ok()) << replacement.error();
+    EXPECT_EQ(replacement->temporary().parent_path(), replacement->target().parent_path());
+    ASSERT_TRUE(replacement->write("nouveau").ok());
+    ASSERT_TRUE(replacement->finish().ok());
+    const Status replaced = replacement->replace();
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    std::ifstream in(folder / "reel.csv", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "nouveau");
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"lien.csv", "reel.csv"}));
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_symlink(folder / "lien.csv"));
+    fs::remove_all(folder);
+#endif
+}
+
+#ifdef _WIN32
+// Time that passes only in the replacement's pauses; the first pause lets the other program go.
+class ClockThatLetsGo final : public Clock {
+public:
+    std::chrono::milliseconds now() override { return now_; }
+    void sleep_for(std::chrono::milliseconds pause) override {
+        now_ += pause;
+        slept += pause;
+        if (held != INVALID_HANDLE_VALUE && let_go_at_first_pause) ::CloseHandle(std::exchange(held, INVALID_HANDLE_VALUE));
+    }
+    ~ClockThatLetsGo() override {
+        if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    }
+
+    HANDLE held = INVALID_HANDLE_VALUE;
+    bool let_go_at_first_pause = true;
+    std::chrono::milliseconds slept{0};
+
+private:
+    std::chrono::milliseconds now_{5000};
+};
+
+// Another program (an indexer, a virus scanner) has the file open without sharing it.
+HANDLE hold(const fs::path& path) {
+    return ::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(FileReplacementTest, WaitsForAFileAnotherProgramHoldsForAMoment) {
+    for (const bool old_file : {true, false}) {
+        SCOPED_TRACE(old_file ? "the old file held" : "the new file held");
+        Result<FileReplacement> replacement = new_contents_ready();
+        ASSERT_TRUE(replacement.ok()) << replacement.error();
+        ClockThatLetsGo clock;
+        ScopedClock installed(clock);
+        clock.held = hold(old_file ? target : replacement->temporary());
+        ASSERT_NE(clock.held, INVALID_HANDLE_VALUE);
+        const Status replaced = replacement->replace();
+        ASSERT_TRUE(replaced.ok()) << replaced.error();
+        EXPECT_EQ(clock.slept, std::chrono::milliseconds(50));
+        EXPECT_EQ(bytes_of(target), "nouveau");
+    }
+}
+
+TEST_F(FileReplacementTest, GivesUpOnAFileHeldForMoreThanASecond) {
+    Result<FileReplacement> replacement = new_contents_ready();
+    ASSERT_TRUE(replacement.ok()) << replacement.error();
+    ClockThatLetsGo clock;
+    ScopedClock installed(clock);
+    clock.let_go_at_first_pause = false;
+    clock.held = hold(target);
+    ASSERT_NE(clock.held, INVALID_HANDLE_VALUE);
+    const Status replaced = replacement->replace();
+    ASSERT_FALSE(replaced.ok());
+    EXPECT_FALSE(replaced.error().empty());
+    EXPECT_GE(clock.slept, std::chrono::milliseconds(950));
+    EXPECT_LE(clock.slept, std::chrono::milliseconds(1050));
+    ::CloseHandle(std::exchange(clock.held, INVALID_HANDLE_VALUE));
+    const fs::path temporary = replacement->temporary();
+    EXPECT_TRUE(replacement->discard().ok());
+    EXPECT_EQ(bytes_of(target), "ancien");
+    EXPECT_FALSE(fs::exists(temporary));
+}
+#endif
 
 }  // namespace
 }  // namespace varnolt

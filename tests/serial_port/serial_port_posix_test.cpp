@@ -10,6 +10,7 @@
 #include "civ/memory_channels.hpp"
 #include "serial_port/client.hpp"
 #include "serial_port/enumeration.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/pty_link.hpp"
 #include "support/temp_path.hpp"
 
@@ -56,14 +57,16 @@ TEST(PosixSerialPort, OpensAPseudoTerminalAtEverySpeedOffered) {
 }
 
 TEST(PosixSerialPort, TheOpenPortIsExclusive) {
-    if (::geteuid() == 0) GTEST_SKIP() << "the superuser is exempt from TIOCEXCL";
-    PtyLink link;
-    ASSERT_EQ(link.error(), "");
-    auto first = open_serial_port(link.slave_path(), 115200);
-    ASSERT_TRUE(first.ok()) << first.error();
-    EXPECT_FALSE(open_serial_port(link.slave_path(), 115200).ok());
-    first->reset();
-    EXPECT_TRUE(open_serial_port(link.slave_path(), 115200).ok());
+    // The superuser is exempt from TIOCEXCL.
+    testing::run_as_ordinary_user([] {
+        PtyLink link;
+        ASSERT_EQ(link.error(), "");
+        auto first = open_serial_port(link.slave_path(), 115200);
+        ASSERT_TRUE(first.ok()) << first.error();
+        EXPECT_FALSE(open_serial_port(link.slave_path(), 115200).ok());
+        first->reset();
+        EXPECT_TRUE(open_serial_port(link.slave_path(), 115200).ok());
+    });
 }
 
 TEST(PosixSerialPort, ReadWaitsBrieflyAndReturnsEmptyHanded) {

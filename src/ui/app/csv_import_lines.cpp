@@ -41,7 +41,9 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                                     counted(block.count, "valeur", "valeurs"), block.first)});
     }
     if (report.ignored == 0) {
-        lines.push_back({LogKind::Info, fmt::format("Configuration importée depuis {}", path)});
+        // Values kept but never sent are no full success.
+        const LogKind kind = out_of_range.empty() ? LogKind::Info : LogKind::Warn;
+        lines.push_back({kind, fmt::format("Configuration importée depuis {}", path)});
     } else {
         lines.push_back({LogKind::Warn, fmt::format("Configuration importée depuis {} : {} ({})", path,
                                                     applied_and_ignored(report.applied, report.ignored),

@@ -1,7 +1,7 @@
 #pragma once
 // What the journal says about a CSV import: every section whose rows were not all applied, every
 // block holding values the radio cannot hold (kept as read, never sent), then a closing line that
-// says success only when every row was applied.
+// says success only when every row was applied and every value can be sent.
 
 #include <span>
 #include <string>

@@ -18,6 +18,7 @@
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
+#include "support/spreadsheet_save.hpp"
 #include "support/temp_path.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -43,6 +44,18 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
         text.replace(at, from.size(), to);
     }
     return text;
+}
+
+// The text in UTF-16 with its byte-order mark, as editors offer to save it ("Unicode").
+std::string utf16_le(std::string text) {
+    std::string out = "\xFF\xFE";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned code = static_cast<unsigned char>(text[i]);
+        if (code >= 0xC0) code = ((code & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+        out.push_back(static_cast<char>(code & 0xFF));
+        out.push_back(static_cast<char>(code >> 8));
+    }
+    return out;
 }
 
 // The blocks the import may change, as the App holds them.
@@ -71,6 +84,7 @@ protected:
         for (BandEdge& e : app.band_edges) e.UpperHz = 1;
         app.advanced.RF_Power = 7;
         app.metadata.Callsign = "AVANT";
+        app.sd_recorder.RecMode = RecMode::TxOnly;  // the file's last row
     }
     void TearDown() override {
         std::error_code ignored;
@@ -120,7 +134,7 @@ TEST_F(FileMenu, ValuesTheRadioCannotHoldAreKeptAsReadAndNamedPerBlock) {
                          {LogKind::Warn, "Set Mode : 1 valeur hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
                          {LogKind::Warn, "Décodeur RTTY : 1 valeur hors de la plage de l'IC-7300 (RTTY Mark : mark "
                                          "2000 Hz)"},
-                         {LogKind::Info, "Configuration importée depuis " + path()},
+                         {LogKind::Warn, "Configuration importée depuis " + path()},
                      }));
     // Kept as the file holds them: the file format accepts them, the writers refuse them.
     EXPECT_EQ(app.memories[4].FrequencyHz, 145'500'000u);
@@ -142,7 +156,12 @@ TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
          "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
         {"a byte that is not UTF-8 among the band edges, after every memory channel",
          [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
-         "Erreur de lecture de ligne : stream did not contain valid UTF-8"},
+         "Erreur de lecture de ligne : ligne 117 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
+        {"one voice title saved in Windows-1252",
+         [](std::string text) { return replaced(std::move(text), "\"Échange", "\"\xC9" "change"); },
+         "Erreur de lecture de ligne : ligne 172 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
+        {"the whole file saved in UTF-16", utf16_le,
+         "Erreur de lecture de ligne : ligne 1 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
     };
     for (const FailedImport& test : cases) {
         SCOPED_TRACE(test.name);
@@ -179,22 +198,45 @@ TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
     EXPECT_EQ(app.band_edges[29].UpperHz, make_default_band_edges()[29].UpperHz);
 }
 
-TEST_F(FileMenu, AFileCutInsideANumberDoesNotApplyTheCutNumber) {
-    const std::string text = golden_text();
-    const std::string cut = text.substr(0, text.find("3500000,3800000") + std::string("3500000,380").size());
-    const auto lines = import(cut);
-    const std::string reason = "ligne 120 sans fin de ligne : fichier tronqué ?";
-    EXPECT_EQ(lines, (std::vector<JournalLine>{
-                         {LogKind::Warn, "Section [BAND_EDGES] : 4 lignes appliquées, 1 ignorée (" + reason + ")"},
-                         // The edges the file did not reach keep the test's 1 Hz upper limits.
-                         {LogKind::Warn, "Limites de bandes : 26 valeurs hors de la plage de l'IC-7300 (slot 05 : "
-                                         "limites 3 500 000 Hz - 1 Hz)"},
-                         {LogKind::Warn, "Configuration importée depuis " + path() +
-                                             " : 106 lignes appliquées, 1 ignorée (" + reason + ")"},
-                     }));
-    EXPECT_EQ(app.band_edges[3].UpperHz, 3499000u);
-    EXPECT_EQ(app.band_edges[4].UpperHz, 1u);
-    EXPECT_EQ(app.advanced.RF_Power, 7);  // its section was never reached
+TEST_F(FileMenu, AnExportSavedAgainByASpreadsheetOrAnEditorImportsWhole) {
+    (void)import(golden_text());
+    const CsvConfig expected = blocks_of(app);
+    using testing::Quoting;
+    const std::vector<std::pair<const char*, testing::SavedAs>> variants{
+        {"an editor, no line end after the last line", {.final_line_end = false}},
+        {"a spreadsheet's CSV UTF-8", {true, true, true, Quoting::WhenNeeded}},
+        {"a spreadsheet quoting every text", {true, true, true, Quoting::EveryText}},
+    };
+    for (const auto& [name, how] : variants) {
+        SCOPED_TRACE(name);
+        SetUp();
+        const auto lines = import(testing::saved_as(golden_text(), how));
+        EXPECT_EQ(lines, (std::vector<JournalLine>{{LogKind::Info, "Configuration importée depuis " + path()}}));
+        EXPECT_TRUE(blocks_of(app) == expected);
+    }
+}
+
+TEST_F(FileMenu, AFileTheSystemCannotGiveIsNamedInFrench) {
+    const CsvConfig before = blocks_of(app);
+    file = folder / "absent.csv";
+    ASSERT_TRUE(driver.click("📁 Fichier"));
+    ASSERT_TRUE(driver.click("📂 Importer fichier CSV global..."));
+    EXPECT_EQ(app.journal.back().message,
+              "Erreur import CSV : Impossible d'ouvrir le fichier CSV : fichier ou dossier introuvable — configuration "
+              "inchangée.");
+
+    file = folder;
+    ASSERT_TRUE(driver.click("📁 Fichier"));
+    ASSERT_TRUE(driver.click("📂 Importer fichier CSV global..."));
+#ifdef _WIN32
+    EXPECT_EQ(app.journal.back().message,
+              "Erreur import CSV : Impossible d'ouvrir le fichier CSV : accès refusé — configuration inchangée.");
+#else
+    EXPECT_EQ(app.journal.back().message,
+              "Erreur import CSV : Erreur de lecture de ligne : c'est un dossier, pas un fichier — configuration "
+              "inchangée.");
+#endif
+    EXPECT_TRUE(blocks_of(app) == before);
 }
 
 TEST_F(FileMenu, ImportAndBlankConfigurationWaitForTheJobThatHoldsThePort) {
@@ -283,7 +325,7 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheCl
     const std::vector<Case> cases{
         {"every row applied, every value held", whole, {}, {{LogKind::Info, closing_whole}}},
         {"every row applied, values out of range", whole, out_of_range,
-         joined({}, range_lines, {LogKind::Info, closing_whole})},
+         joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"rows ignored, every value held", partial, {}, joined(section_lines, {}, {LogKind::Warn, closing_partial})},
         {"rows ignored and values out of range", partial, out_of_range,
          joined(section_lines, range_lines, {LogKind::Warn, closing_partial})},
