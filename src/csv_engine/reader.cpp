@@ -117,8 +117,9 @@ RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
                       m.ToneHz = row.number<std::uint16_t>(9);
                       m.TSqlHz = row.number<std::uint16_t>(10);
                       m.Skip = row.switch_on(11);
-                      // A file written before the column existed keeps the record's group.
-                      if (row.size() > 12) m.Select = row.number<std::uint8_t>(12);
+                      // A file written before the column existed keeps the record's group, and so
+                      // does such a file saved by a spreadsheet, which pads the row with an empty cell.
+                      if (row.size() > 12 && !row.text(12).empty()) m.Select = row.number<std::uint8_t>(12);
                       m.Blank = m.FrequencyHz == 0;
                   });
 }

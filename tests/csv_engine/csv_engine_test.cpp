@@ -489,7 +489,7 @@ TEST(CsvReader, TheSelectGroupIsTheLastMemoryColumn) {
         std::size_t position;
         std::uint8_t select;
         const char* name;  // the row was applied when the name is the file's
-    } expected[] = {{1, 3, "A"}, {2, 1, "B"}, {3, 7, "C"}, {4, 2, "old"}, {5, 2, "old"}, {6, 1, "F"}};
+    } expected[] = {{1, 3, "A"}, {2, 1, "B"}, {3, 7, "C"}, {4, 2, "old"}, {5, 2, "E"}, {6, 1, "F"}};
     CsvConfig config = reader_baseline();
     for (const auto& e : expected) {
         config.memories[e.position].Name = "old";
@@ -498,8 +498,9 @@ TEST(CsvReader, TheSelectGroupIsTheLastMemoryColumn) {
     std::istringstream in(file);
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_TRUE(read.ok()) << read.error();
-    EXPECT_EQ(read->applied, 4u);
-    EXPECT_EQ(read->ignored, 2u);
+    // An empty cell there is no group: a spreadsheet pads an older file's rows so.
+    EXPECT_EQ(read->applied, 5u);
+    EXPECT_EQ(read->ignored, 1u);
     EXPECT_EQ(read->first_reason, "nombre illisible « x » en colonne 13 à la ligne 6");
     for (const auto& e : expected) {
         EXPECT_EQ(config.memories[e.position].Select, e.select) << e.position;
