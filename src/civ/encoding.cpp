@@ -74,6 +74,10 @@ std::array<std::uint8_t, kNameLength> encode_name(std::string_view text) {
     return field;
 }
 
+std::string sent_text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string name_as_sent(std::string_view name) { return sent_text(encode_radio_text(name, kNameLength)); }
+
 std::string decode_name(std::span<const std::uint8_t> bytes) {
     std::string name;
     for (const std::uint8_t byte : bytes) {

@@ -51,15 +51,21 @@ struct ToneAndData {
 // Data mode in the high nibble, tone type in the low nibble.
 std::uint8_t encode_tone_data(ToneMode tone, bool data);
 
-// --- text to and from the radio: one byte per character --------------------------------------
+// --- text to and from the radio: one byte per character ------------------------------------------
+// Names and keyer texts are never refused for their text: they go out cut and folded.
 inline constexpr std::size_t kNameLength = kRadioNameLength;
-// Printable ASCII as is, the French accented letters folded to their base letter, anything else a
-// space; at most max_characters characters of the UTF-8 text are taken. Writers check first that the
-// radio can hold the text (radio_limits.hpp), so that no character is replaced on the way.
+// The first max_characters characters of the UTF-8 text, each as its radio byte: printable ASCII
+// as it is, the French accented letters folded to their base letter, any other character (and a
+// byte that starts no valid sequence) a space.
 std::vector<std::uint8_t> encode_radio_text(std::string_view text, std::size_t max_characters);
+// The same cut at 70 characters, before a keyer command's own character set.
 std::vector<std::uint8_t> encode_keyer_text(std::string_view text);
-// Cut at 10 characters and padded with spaces to exactly 10 bytes.
+// A channel name as every writer sends it: its first 10 characters, padded with spaces to 10 bytes.
 std::array<std::uint8_t, kNameLength> encode_name(std::string_view text);
+// The bytes an encoder gives (ASCII only), as text.
+std::string sent_text(std::span<const std::uint8_t> bytes);
+// What encode_name sends, without its padding: the name itself when it goes out unchanged.
+std::string name_as_sent(std::string_view name);
 // Bytes 20-7E kept in order, every other byte dropped, then trimmed at both ends.
 std::string decode_name(std::span<const std::uint8_t> bytes);
 

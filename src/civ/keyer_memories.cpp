@@ -29,9 +29,10 @@ using namespace std::chrono_literals;
 constexpr std::size_t kTextAt = 7;
 constexpr std::uint8_t kContestNumber = '*';
 
-
+// As sent: a '*' beyond the 70th character never reaches the radio.
 bool holds_contest_number(const CwMemory& memory) {
-    return memory.Text.find(static_cast<char>(kContestNumber)) != std::string::npos;
+    const std::vector<std::uint8_t> sent = encode_cw_keyer_text(memory.Text);
+    return std::find(sent.begin(), sent.end(), kContestNumber) != sent.end();
 }
 
 }  // namespace
@@ -42,6 +43,8 @@ std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text) {
                    [](std::uint8_t b) { return keyer_byte(b).value_or(static_cast<std::uint8_t>(' ')); });
     return bytes;
 }
+
+std::string cw_keyer_text_as_sent(std::string_view text) { return sent_text(encode_cw_keyer_text(text)); }
 
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD

@@ -18,16 +18,17 @@
 
 namespace varnolt {
 
-// The radio text of at most 70 characters, letters in upper case, characters outside the keyer's
-// set as spaces.
+// A CW memory text as every writer sends it: its first 70 characters, accented letters folded,
+// letters in upper case, any character outside the keyer's set a space. A text is never refused.
 std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text);
+// What encode_cw_keyer_text sends, as text: the text itself when it goes out unchanged.
+std::string cw_keyer_text_as_sent(std::string_view text);
 // UTF-8 with invalid sequences replaced by U+FFFD, trimmed of white space at both ends.
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes);
 
 // Memories M1-M8 (radio_has_keyer_memory).
 CivFrame build_cw_memory_read(std::uint8_t address, std::uint8_t slot);
-// "Mémoire CW M3 : caractère "-" du texte hors de la plage de l'IC-7300, non envoyé" for a text the
-// keyer cannot hold.
+// "mémoire M9 hors de la plage de l'IC-7300, non envoyé" for a memory the radio does not have.
 Result<CivFrame> build_cw_memory_write(std::uint8_t address, const CwMemory& memory);
 // The text between the echoed 1A 02 n and the closing byte: the radio's 70 bytes, space-padded, of
 // the keyer's own set; any other reply is corrupt.
@@ -41,7 +42,8 @@ Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& m
 // The radio keeps the contest number '*' in one memory only, and refuses it in a second one. The
 // memories are written in this order, as positions in the list: every memory without '*' first,
 // then those with one, each group in list order, so that a memory giving the '*' up is written
-// before the one taking it.
+// before the one taking it. A memory holds the '*' when its text as sent does: one beyond the
+// 70th character is not sent.
 std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories);
 // Every memory, 25 ms (read) or 30 ms (write) after each exchange, until the link stops; the write
 // goes in cw_write_order.

@@ -69,7 +69,8 @@ Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChan
     }
     const bool shifted = (channel.Duplex == DuplexMode::Minus || channel.Duplex == DuplexMode::Plus) &&
                          channel.OffsetHz != 0;
-    body.push_back(shifted ? 0x10 : 0x00);
+    // Split in the high nibble, the select-memory group in the low one.
+    body.push_back(static_cast<std::uint8_t>((shifted ? 0x10 : 0x00) | channel.Select));
     append_operating_half(body, channel, channel.FrequencyHz);
     append_operating_half(body, channel, *transmit_frequency(channel));
     append(body, encode_name(channel.Name));
@@ -95,6 +96,7 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
         decoded.FrequencyHz = 0;
         decoded.OffsetHz = 0;
         decoded.Duplex = DuplexMode::Off;
+        decoded.Select = 0;
         channel = decoded;
         return {};
     }
@@ -104,6 +106,7 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
                    fmt::format("octet split / sélection 0x{:02X}, hors des valeurs de l'IC-7300", split));
     fields.require(has_transmit_half || (split >> 4) == 0, "split sans fréquence d'émission");
     decoded.Blank = false;
+    decoded.Select = static_cast<std::uint8_t>(split & 0x0F);
     decoded.FrequencyHz = fields.tunable_frequency(kReceiveAt);
     decoded.Mode = fields.mode(kReceiveAt + 5);
     decoded.Filter = fields.filter(kReceiveAt + 6);

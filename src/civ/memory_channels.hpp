@@ -23,7 +23,8 @@ Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::
 
 CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
 // The 48-byte write, or the 10-byte blanking write; for a record holding a value the radio cannot
-// hold, "Canal 05 : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé".
+// hold, "fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé". The name is never
+// refused: it goes out as encode_name gives it.
 Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
 CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel);
 // Decodes a reply to a read into the record; the record changes only when the result is Ok. The

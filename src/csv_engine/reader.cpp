@@ -46,6 +46,7 @@ public:
     explicit Row(std::span<const std::string> fields) : fields_(fields) {}
 
     const std::string& text(std::size_t i) const { return fields_[i]; }
+    std::size_t size() const { return fields_.size(); }
 
     template <class T>
     std::optional<T> key(std::size_t i) const {
@@ -117,6 +118,8 @@ RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
                       m.ToneHz = row.number<std::uint16_t>(9);
                       m.TSqlHz = row.number<std::uint16_t>(10);
                       m.Skip = row.switch_on(11);
+                      // A file written before the column existed keeps the record's group.
+                      if (row.size() > 12) m.Select = row.number<std::uint8_t>(12);
                       m.Blank = m.FrequencyHz == 0;
                   });
 }
@@ -301,7 +304,7 @@ RowOutcome take_row(Section section, const SourceRow& row, std::string_view trim
     }
     const SectionFormat& format = format_of(section);
     const std::optional<std::size_t> badly_quoted = split_row(trimmed, fields);
-    const std::size_t columns = column_count(format);
+    const std::size_t columns = minimum_fields(format);
     if (fields.size() >= columns && fields.front() == title_word(format) && !badly_quoted && !row.unclosed_quote) {
         return {Skip::ColumnTitles};
     }
@@ -447,7 +450,7 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         const std::string_view title =
             group < kSectionCount ? format_of(section).title
                                   : (group == ReportTally::kUnknown ? std::string_view(unknown.text) : "");
-        const std::size_t columns = group < kSectionCount ? column_count(format_of(section)) : 0;
+        const std::size_t columns = group < kSectionCount ? minimum_fields(format_of(section)) : 0;
         tally.count(group, outcome, title, [&] { return reason_text(outcome, row, fields, columns, unknown); });
     }
     if (!reader.error().empty()) return fail(fmt::format("Erreur de lecture de ligne : {}", reader.error()));

@@ -15,6 +15,8 @@ std::size_t column_count(const SectionFormat& format) {
     return static_cast<std::size_t>(std::count(format.columns.begin(), format.columns.end(), ',')) + 1;
 }
 
+std::size_t minimum_fields(const SectionFormat& format) { return column_count(format) - format.added_columns; }
+
 std::string_view title_word(const SectionFormat& format) {
     return format.columns.substr(0, format.columns.find(','));
 }

@@ -25,11 +25,14 @@ inline constexpr std::size_t kSectionCount = 14;
 struct SectionFormat {
     std::string_view title;
     std::string_view columns;  // the column-title row, told apart from data by its first word
+    // Last columns that files written before they existed lack; such a row keeps those fields.
+    std::size_t added_columns = 0;
 };
 
 inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
     {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
-    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip"},
+    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select",
+     1},
     {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
     {"[CW_MEMORIES]", "Slot,Name,Text"},
     {"[RTTY_MEMORIES]", "Slot,Text"},
@@ -49,8 +52,9 @@ inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
 }};
 
 const SectionFormat& format_of(Section section);
-// A data row needs at least as many fields as its section has columns.
 std::size_t column_count(const SectionFormat& format);
+// A data row needs at least its section's columns but the added ones.
+std::size_t minimum_fields(const SectionFormat& format);
 // The first word of the column-title row.
 std::string_view title_word(const SectionFormat& format);
 // The section of a title line; Unrecognised for none of the fourteen.

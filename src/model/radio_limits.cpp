@@ -4,7 +4,6 @@
 #include <limits>
 
 #include <fmt/format.h>
-#include <utf8proc.h>
 
 namespace varnolt {
 namespace {
@@ -29,49 +28,6 @@ constexpr std::array<ScopeRange, 13> kScopeRanges{{
     {45'000'000, 60'000'000},
     {60'000'000, 74'800'000},
 }};
-
-// Calls `each` with every character of the UTF-8 text, or with nothing for a byte that starts no
-// valid sequence; stops early when `each` returns false.
-template <class Each>
-void for_each_character(std::string_view text, Each each) {
-    const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    std::size_t left = text.size();
-    while (left > 0) {
-        utf8proc_int32_t c = -1;
-        const utf8proc_ssize_t used = utf8proc_iterate(at, static_cast<utf8proc_ssize_t>(left), &c);
-        const std::size_t step = used > 0 ? static_cast<std::size_t>(used) : 1;
-        if (!each(used > 0 ? std::optional<char32_t>(static_cast<char32_t>(c)) : std::nullopt)) return;
-        at += step;
-        left -= step;
-    }
-}
-
-// The first character without a byte of the radio's set, or the length when it is too long.
-template <class ByteOf>
-std::optional<std::string> text_out_of_range(std::string_view text, std::size_t max_characters,
-                                             std::string_view what, ByteOf byte_of) {
-    std::size_t count = 0;
-    std::optional<std::string> refused;
-    for_each_character(text, [&](std::optional<char32_t> c) {
-        ++count;
-        if (!c) {
-            refused = fmt::format("caractère invalide du {}", what);
-            return false;
-        }
-        if (!byte_of(*c)) {
-            std::string shown;
-            utf8proc_uint8_t buffer[4];
-            const auto size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(*c), buffer);
-            shown.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
-            refused = fmt::format("caractère \"{}\" du {}", shown, what);
-            return false;
-        }
-        return true;
-    });
-    if (refused) return refused;
-    if (count > max_characters) return fmt::format("{} de {} caractères", what, count);
-    return std::nullopt;
-}
 
 std::string frequency_value(std::string_view what, std::uint64_t hz) {
     return fmt::format("{} {}", what, format_hz_grouped(hz));
@@ -110,6 +66,7 @@ bool radio_has_mode(OperatingMode mode) { return static_cast<std::uint8_t>(mode)
 bool radio_has_filter(std::uint8_t filter) { return filter >= 1 && filter <= 3; }
 bool radio_has_tone_mode(ToneMode tone_mode) { return static_cast<std::uint8_t>(tone_mode) <= 2; }
 bool radio_has_duplex(DuplexMode duplex) { return static_cast<std::uint8_t>(duplex) <= 2; }
+bool radio_has_select_group(std::uint8_t group) { return group <= 3; }
 
 std::optional<std::uint8_t> radio_text_byte(char32_t c) {
     if (c >= 0x20 && c <= 0x7E) return static_cast<std::uint8_t>(c);
@@ -130,10 +87,6 @@ std::optional<std::uint8_t> radio_text_byte(char32_t c) {
     }
 }
 
-bool radio_can_hold_name(std::string_view name) {
-    return !text_out_of_range(name, kRadioNameLength, "nom", radio_text_byte);
-}
-
 std::optional<std::uint8_t> keyer_byte(char32_t c) {
     static constexpr std::string_view kSigns = " /?,.@^*";
     auto byte = radio_text_byte(c);
@@ -146,7 +99,10 @@ std::optional<std::uint8_t> keyer_byte(char32_t c) {
 }
 
 bool radio_can_hold_keyer_text(std::string_view text) {
-    return !text_out_of_range(text, kKeyerTextLength, "texte", keyer_byte);
+    return text.size() <= kKeyerTextLength && std::all_of(text.begin(), text.end(), [](char c) {
+               const auto byte = static_cast<std::uint8_t>(c);
+               return keyer_byte(byte) == byte;
+           });
 }
 
 std::optional<std::uint64_t> transmit_frequency(const MemoryChannel& channel) {
@@ -223,7 +179,9 @@ std::optional<std::string> memory_channel_out_of_range(const MemoryChannel& chan
     const auto transmit = transmit_frequency(channel);
     if (!transmit) return frequency_value("décalage", channel.OffsetHz);
     if (!radio_can_tune(*transmit)) return frequency_value("fréquence d'émission", *transmit);
-    return text_out_of_range(channel.Name, kRadioNameLength, "nom", radio_text_byte);
+    if (!radio_has_select_group(channel.Select))
+        return fmt::format("groupe de sélection {}", static_cast<unsigned>(channel.Select));
+    return std::nullopt;
 }
 
 std::optional<std::string> stack_register_out_of_range(const StackRegister& stack_register) {
@@ -248,7 +206,7 @@ std::optional<std::string> scope_edge_out_of_range(std::uint8_t band_number, con
 
 std::optional<std::string> cw_memory_out_of_range(const CwMemory& memory) {
     if (!radio_has_keyer_memory(memory.Slot)) return fmt::format("mémoire M{}", static_cast<unsigned>(memory.Slot));
-    return text_out_of_range(memory.Text, kKeyerTextLength, "texte", keyer_byte);
+    return std::nullopt;
 }
 
 std::optional<std::string> dsp_width_out_of_range(DspMode mode, std::uint32_t width_hz) {

@@ -2,7 +2,8 @@
 // What the IC-7300 can hold: the frequencies it tunes, its tone list, its codes, the characters of
 // its names and keyer texts, its bandscope ranges and DSP filter widths. The writers refuse a value
 // outside these before framing it, the decoders refuse a reply that holds one, and the screens
-// mark one in the field that shows it.
+// mark one in the field that shows it. Names and keyer texts are never refused: the writers send
+// them in the radio's characters (civ/encoding.hpp).
 
 #include <array>
 #include <cstdint>
@@ -33,18 +34,19 @@ bool radio_has_mode(OperatingMode mode);
 bool radio_has_filter(std::uint8_t filter);  // FIL1-FIL3
 bool radio_has_tone_mode(ToneMode tone_mode);
 bool radio_has_duplex(DuplexMode duplex);
+// The select-memory group of a channel: 0 (none) or 1-3.
+bool radio_has_select_group(std::uint8_t group);
 
 // The byte the radio stores for one character of a name or text: printable ASCII as it is, the
 // French accented letters folded to their base letter; nothing for any other character.
 std::optional<std::uint8_t> radio_text_byte(char32_t c);
-// A channel name: at most 10 characters, each with a radio byte.
+// A channel name holds at most 10 characters.
 inline constexpr std::size_t kRadioNameLength = 10;
-bool radio_can_hold_name(std::string_view name);
 // The keyer's own characters: 0-9 A-Z space / ? , . @ ^ * (a lower-case or accented letter is
 // typed for its upper-case base letter).
 inline constexpr std::size_t kKeyerTextLength = 70;
 std::optional<std::uint8_t> keyer_byte(char32_t c);
-// A CW keyer memory text: at most 70 characters, each with a keyer byte.
+// A text the keyer holds as it is: at most 70 characters, each one of its own set.
 bool radio_can_hold_keyer_text(std::string_view text);
 
 // The transmit frequency a channel's duplex and offset give, computed without overflow; nothing

@@ -52,6 +52,7 @@ struct MemoryChannel {
     std::uint16_t TSqlHz = 885;  // tenths of Hz
     bool Skip = false;           // kept in the file, never sent
     bool Blank = false;          // the radio reported the channel empty; not in the file
+    std::uint8_t Select = 0;     // select-memory group: 0 OFF, 1-3 for ★1-★3
     bool operator==(const MemoryChannel&) const = default;
 };
 

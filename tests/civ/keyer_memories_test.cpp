@@ -1,5 +1,6 @@
 #include "civ/keyer_memories.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/radio_bench.hpp"
@@ -76,21 +77,34 @@ TEST(CwMemoryFrames, CorruptRepliesAreRefused) {
     EXPECT_EQ(parse_cw_memory_reply(memory_reply("cq"), 3).error().rfind("Réponse corrompue (caractère 0x63", 0), 0u);
 }
 
-// A text the keyer cannot hold is not sent in another form: the write names it and sends nothing.
-TEST(CwMemoryFrames, ATextTheKeyerCannotHoldIsNotSent) {
+// A text is never refused for its characters or its length: it goes out as the keyer holds it,
+// and the radio keeps exactly that. Only a memory number the radio does not have is refused.
+TEST(CwMemoryFrames, TextsAreSentAsTheKeyerHoldsThem) {
     const struct {
-        CwMemory memory;
-        const char* error;
+        std::string text;
+        std::string sent;
     } cases[] = {
-        {{3, "", "CQ-DX"}, "caractère \"-\" du texte hors de la plage de l'IC-7300, non envoyé"},
-        {{3, "", "599 €"}, "caractère \"€\" du texte hors de la plage de l'IC-7300, non envoyé"},
-        {{3, "", std::string(71, 'E')}, "texte de 71 caractères hors de la plage de l'IC-7300, non envoyé"},
-        {{9, "", "CQ"}, "mémoire M9 hors de la plage de l'IC-7300, non envoyé"},
-        {{0, "", "CQ"}, "mémoire M0 hors de la plage de l'IC-7300, non envoyé"},
+        {"CQ-DX", "CQ DX"},
+        {"599 €", "599  "},
+        {"ñ tu", "  TU"},
+        {std::string(71, 'E'), std::string(70, 'E')},
+        {std::string(69, 'e') + "éé", std::string(70, 'E')},  // 70 characters, not 70 bytes
+        {"QRZ? /P", "QRZ? /P"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cw_keyer_text_as_sent(c.text), c.sent);
         RadioBench bench;
-        EXPECT_EQ(write_cw_memory(&bench.port, 0x94, c.memory).error(), c.error);
+        const CwMemory memory{3, "", c.text};
+        ASSERT_TRUE(write_cw_memory(&bench.port, 0x94, memory).ok());
+        ASSERT_EQ(bench.radio.received().size(), 1u);
+        EXPECT_EQ(Bytes(bench.radio.received()[0].begin() + 7, bench.radio.received()[0].end() - 1), as_bytes(c.sent));
+        EXPECT_EQ(bench.radio.state.keyer_memories[2], c.sent);
+    }
+    for (const CwMemory& memory : {CwMemory{9, "", "CQ"}, CwMemory{0, "", "CQ"}}) {
+        RadioBench bench;
+        EXPECT_EQ(write_cw_memory(&bench.port, 0x94, memory).error(),
+                  fmt::format("mémoire M{} hors de la plage de l'IC-7300, non envoyé", memory.Slot));
         EXPECT_TRUE(bench.radio.received().empty());
     }
     RadioBench bench;
@@ -108,6 +122,10 @@ TEST(CwMemoryOrder, TheMemoriesGivingUpTheContestNumberGoFirst) {
               "[CI-V 1A 02] Numéro de concours '*' dans plusieurs mémoires CW (M1, M4) : l'IC-7300 ne l'accepte que "
               "dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.");
     memories[3].Text = "599 BK";
+    EXPECT_EQ(cw_write_order(memories), (std::vector<std::size_t>{1, 2, 3, 0}));
+    EXPECT_EQ(contest_number_warning(memories), std::nullopt);
+    // A '*' past the 70th character is not sent: the memory does not take the number.
+    memories[3].Text = std::string(70, 'K') + "*";
     EXPECT_EQ(cw_write_order(memories), (std::vector<std::size_t>{1, 2, 3, 0}));
     EXPECT_EQ(contest_number_warning(memories), std::nullopt);
 }

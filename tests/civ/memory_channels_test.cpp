@@ -3,6 +3,7 @@
 #include "civ/memory_channels.hpp"
 #include <fmt/format.h>
 
+#include "civ/encoding.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_bench.hpp"
 #include "support/radio_simulator.hpp"
@@ -98,6 +99,57 @@ TEST(MemoryFrames, BlankOrSilentRecordsGiveTheBlankingWrite) {
     EXPECT_EQ(*memory_write_frame(0x94, c), blanking);
 }
 
+// Byte 0 holds the split in its high nibble and the select-memory group in its low one: writing
+// a channel keeps its group (before, every write put it back to OFF).
+TEST(MemoryFrames, SplitAndSelectGroupShareByteZero) {
+    const struct {
+        DuplexMode duplex;
+        std::uint64_t offset;
+        std::uint8_t group;
+        std::uint8_t byte;
+    } cases[] = {
+        {DuplexMode::Off, 0, 0, 0x00},       {DuplexMode::Off, 0, 1, 0x01},
+        {DuplexMode::Off, 0, 3, 0x03},       {DuplexMode::Minus, 100'000, 0, 0x10},
+        {DuplexMode::Minus, 100'000, 2, 0x12}, {DuplexMode::Plus, 600'000, 3, 0x13},
+    };
+    for (const auto& c : cases) {
+        MemoryChannel channel = repeater();
+        channel.Duplex = c.duplex;
+        channel.OffsetHz = c.offset;
+        channel.Select = c.group;
+        const auto frame = memory_write_frame(0x94, channel);
+        ASSERT_TRUE(frame.ok()) << frame.error();
+        EXPECT_EQ((*frame)[8], c.byte) << int(c.group) << " " << int(c.duplex);
+    }
+}
+
+// A name is sent, never refused: its first 10 characters (not bytes), the French accented letters
+// folded, any other character a space, padded with spaces. name_as_sent is what the screen shows
+// of it: the same text without the padding.
+TEST(MemoryFrames, NamesAreCutAndFoldedNotRefused) {
+    const struct {
+        std::string name;
+        std::string field;    // the 10 bytes of the frame
+        std::string as_sent;  // name_as_sent
+    } cases[] = {
+        {"Relais", "Relais    ", "Relais"},
+        {"LONGNAME12345", "LONGNAME12", "LONGNAME12"},
+        {"Été€Ωç~àÎx", "Ete  c~aIx", "Ete  c~aIx"},
+        {"ÉÉÉÉÉÉÉÉÉÉÉÉ", "EEEEEEEEEE", "EEEEEEEEEE"},  // 24 bytes of UTF-8, 12 characters
+        {"A\xC3", "A         ", "A "},                // a byte that starts no character is one space
+        {"", "          ", ""},
+    };
+    for (const auto& c : cases) {
+        MemoryChannel channel = repeater();
+        channel.Name = c.name;
+        const auto frame = memory_write_frame(0x94, channel);
+        ASSERT_TRUE(frame.ok()) << c.name << ": " << frame.error();
+        ASSERT_EQ(frame->size(), 48u);
+        EXPECT_EQ(std::string(frame->begin() + 37, frame->begin() + 47), c.field) << c.name;
+        EXPECT_EQ(name_as_sent(c.name), c.as_sent) << c.name;
+    }
+}
+
 // Records a file can hold and the radio cannot: each is refused by its name and value, and no frame
 // leaves for it. Before, the offset wrapped past 2^64 to a transmit frequency below the receive one,
 // tones were replaced by 88.5 Hz and a channel number beyond P2 was sent as channel 99.
@@ -125,8 +177,8 @@ TEST(MemoryFrames, ValuesTheRadioCannotHoldAreNotSent) {
         {"filter 4", [](MemoryChannel& c) { c.Filter = 4; }, "filtre 4 hors de la plage de l'IC-7300, non envoyé"},
         {"duplex 7", [](MemoryChannel& c) { c.Duplex = static_cast<DuplexMode>(7); },
          "duplex 7 hors de la plage de l'IC-7300, non envoyé"},
-        {"name with €", [](MemoryChannel& c) { c.Name = "Relais €"; },
-         "caractère \"€\" du nom hors de la plage de l'IC-7300, non envoyé"},
+        {"select group 4", [](MemoryChannel& c) { c.Select = 4; },
+         "groupe de sélection 4 hors de la plage de l'IC-7300, non envoyé"},
         {"channel 102", [](MemoryChannel& c) { c.Channel = 102; },
          "canal 102 hors de la plage de l'IC-7300, non envoyé"},
         {"P1", [](MemoryChannel& c) { c.Channel = 100, c.ToneHz = 1; },
@@ -258,13 +310,65 @@ TEST(MemoryReplyDecoder, FieldsTheRadioCannotHoldMakeTheReplyCorrupt) {
     }
 }
 
+// The select-memory group is the low nibble of byte 0, beside the split bit; a nibble the radio
+// never sends is a garbled reply.
+TEST(MemoryReplyDecoder, TheSelectGroupIsKept) {
+    const struct {
+        std::uint8_t byte;
+        std::uint8_t group;
+    } kept[] = {{0x00, 0}, {0x01, 1}, {0x02, 2}, {0x03, 3}, {0x10, 0}, {0x13, 3}};
+    for (const auto& c : kept) {
+        Bytes data = full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, "Relais    ");
+        data[0] = c.byte;
+        MemoryChannel channel = repeater();
+        channel.Channel = 5;
+        channel.Select = 2;
+        const Status decoded = decode_memory_reply(read_reply(data), channel);
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
+        EXPECT_EQ(channel.Select, c.group) << int(c.byte);
+        EXPECT_EQ(channel.Duplex, DuplexMode::Minus) << int(c.byte);  // the split bit does not change it
+    }
+    for (const std::uint8_t byte : {0x04, 0x0F, 0x20, 0x14, 0xF3}) {
+        Bytes data = full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, "Relais    ");
+        data[0] = byte;
+        const Bytes reply = read_reply(data);
+        MemoryChannel channel = repeater();
+        channel.Channel = 5;
+        const MemoryChannel before = channel;
+        EXPECT_EQ(decode_memory_reply(reply, channel).error(),
+                  fmt::format("Réponse corrompue (octet split / sélection 0x{:02X}, hors des valeurs de l'IC-7300) | "
+                              "RX: [{}]",
+                              byte, hex_dump(reply)));
+        EXPECT_EQ(channel, before);
+    }
+}
+
+// A name byte garbled on the way (outside 20-7E) makes the reply corrupt: before, the byte was
+// dropped and "Relais R5" read as "Relais 5".
+TEST(MemoryReplyDecoder, AGarbledNameByteMakesTheReplyCorrupt) {
+    for (const std::uint8_t byte : {0x00, 0x1F, 0x7F, 0x80, 0xC3, 0xFE}) {
+        std::string name = "Relais R5 ";
+        name[7] = static_cast<char>(byte);
+        const Bytes reply = read_reply(full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, name));
+        MemoryChannel channel = repeater();
+        channel.Channel = 5;
+        const MemoryChannel before = channel;
+        EXPECT_EQ(decode_memory_reply(reply, channel).error(),
+                  fmt::format("Réponse corrompue (caractère 0x{:02X} dans le nom, à l'octet 45) | RX: [{}]", byte,
+                              hex_dump(reply)));
+        EXPECT_EQ(channel, before);
+    }
+}
+
 TEST(MemoryReplyDecoder, BlankChannel) {
     MemoryChannel channel = repeater();
     channel.Channel = 5;
     channel.Mode = OperatingMode::CW;
+    channel.Select = 2;
     const MemoryChannel before = channel;
     ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05, 0xFF, 0xFD}, channel).ok());
     EXPECT_TRUE(channel.Blank);
+    EXPECT_EQ(channel.Select, 0);  // an empty channel is in no group
     EXPECT_EQ(channel.Name, "");
     EXPECT_EQ(channel.FrequencyHz, 0u);
     EXPECT_EQ(channel.OffsetHz, 0u);
@@ -359,7 +463,8 @@ TEST(MemoryOperations, ReadsAStoredChannel) {
     Bench bench;
     SimMemoryChannel& stored = bench.radio.state.memory(100);
     stored.empty = false;
-    stored.split_select = 0x10;
+    stored.split = true;
+    stored.select_group = 3;
     stored.receive = {50'510'000, 0x05, 1, 0x01, 885, 885};
     stored.transmit = {49'510'000, 0x05, 1, 0x01, 885, 885};
     stored.name = "6m rep    ";
@@ -374,6 +479,23 @@ TEST(MemoryOperations, ReadsAStoredChannel) {
     EXPECT_EQ(channel.Duplex, DuplexMode::Minus);
     EXPECT_EQ(channel.OffsetHz, 1'000'000u);
     EXPECT_EQ(channel.Name, "6m rep");
+    EXPECT_EQ(channel.Select, 3);
+}
+
+// The radio keeps the name it was given; one that comes back garbled is refused, not shortened.
+TEST(MemoryOperations, AGarbledNameIsNotStored) {
+    Bench bench;
+    ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, repeater()).ok());
+    bench.pause();
+    bench.radio.state.memory(12).name[7] = '\x7F';
+    MemoryChannel channel = repeater();
+    channel.Name = "avant";
+    const MemoryChannel before = channel;
+    const Status read = read_memory_channel(&bench.port, 0x94, channel);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().rfind("Réponse corrompue (caractère 0x7F dans le nom, à l'octet 45) | RX: [", 0), 0u)
+        << read.error();
+    EXPECT_EQ(channel, before);
 }
 
 TEST(MemoryOperations, ReadsABlankChannel) {
@@ -398,8 +520,20 @@ TEST(MemoryOperations, WriteThenReadBackGivesTheSameRecord) {
         records.push_back(c);
     }
     {
+        MemoryChannel c = repeater();
+        c.Channel = 2;
+        c.Select = 2;  // ★2, with the split bit beside it
+        records.push_back(c);
+        c.Channel = 3;
+        c.Duplex = DuplexMode::Off;
+        c.OffsetHz = 0;
+        c.Select = 3;
+        records.push_back(c);
+    }
+    {
         MemoryChannel c;
         c.Channel = 101;
+        c.Select = 1;
         c.Name = "FT8 20m";
         c.FrequencyHz = 14'074'000;
         c.Mode = OperatingMode::RTTY_R;
@@ -426,7 +560,8 @@ TEST(MemoryOperations, AnAcceptedWriteIsFollowedBySelectionAfter20Ms) {
     ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, record).ok());
     const auto& stored = bench.radio.state.memory(12);
     EXPECT_FALSE(stored.empty);
-    EXPECT_EQ(stored.split_select, 0x10);
+    EXPECT_TRUE(stored.split);
+    EXPECT_EQ(stored.select_group, 0);
     EXPECT_EQ(stored.receive.frequency_hz, 29'620'000u);
     EXPECT_EQ(stored.transmit.frequency_hz, 29'520'000u);
     EXPECT_EQ(stored.receive.data_tone, 0x01);
@@ -441,6 +576,24 @@ TEST(MemoryOperations, AnAcceptedWriteIsFollowedBySelectionAfter20Ms) {
     ASSERT_FALSE(pauses.empty());
     EXPECT_EQ(pauses.back(), 20ms);
     EXPECT_GE(written[1].at - written[0].at, 20ms);
+}
+
+// The simulated radio holds the group and the split apart, as the radio's byte 0 does.
+TEST(MemoryOperations, TheRadioKeepsTheGroupWritten) {
+    const struct {
+        DuplexMode duplex;
+        std::uint8_t group;
+        bool split;
+    } cases[] = {{DuplexMode::Minus, 2, true}, {DuplexMode::Off, 3, false}, {DuplexMode::Plus, 0, true}};
+    for (const auto& c : cases) {
+        Bench bench;
+        MemoryChannel record = repeater();
+        record.Duplex = c.duplex;
+        record.Select = c.group;
+        ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, record).ok());
+        EXPECT_EQ(bench.radio.state.memory(12).split, c.split) << int(c.group);
+        EXPECT_EQ(bench.radio.state.memory(12).select_group, c.group);
+    }
 }
 
 TEST(MemoryOperations, AnAcceptedBlankingWriteClearsAndSelects) {

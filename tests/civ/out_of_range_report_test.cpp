@@ -46,8 +46,13 @@ TEST(OutOfRangeReport, EachBlockTheWritersCheckWithItsCountAndFirstItem) {
          {}},
         {"an edge above the radio", [](CsvConfig& c) { c.band_edges[2].UpperHz = 90'000'000; },
          {{"Limites de bandes", 1, "slot 03 : limites 1 810 000 Hz - 90 000 000 Hz"}}},
-        {"a keyer text", [](CsvConfig& c) { c.cw_memories[2].Text = "CQ-TEST"; },
-         {{"Mémoires CW", 1, "M3 : caractère \"-\" du texte"}}},
+        {"texts go out cut and folded, never out of range", [](CsvConfig& c) {
+             c.cw_memories[2].Text = "cq-test " + std::string(70, '?');
+             c.memories[4].Name = "Été€Ωç~àÎx et plus";
+         },
+         {}},
+        {"a select group beyond ★3", [](CsvConfig& c) { c.memories[6].Select = 4; },
+         {{"Mémoires", 1, "canal 07 : groupe de sélection 4"}}},
         {"a scope edge outside its band", [](CsvConfig& c) { c.scope_bands[1].edges[2].LowerHz = 100'000; },
          {{"Limites du Bandscope", 1, "bande 02 edge 3 : limites 100 000 Hz - 1 875 000 Hz"}}},
         {"DSP widths, FM's never sent", [](CsvConfig& c) {

@@ -205,11 +205,11 @@ std::vector<ReadCase> read_cases() {
              c.memories[3] = {.Channel = 4, .Name = "C", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
          },
          2, 1, "section inconnue « [OTHER] » à la ligne 4"},
-        {"a row of 11 fields is ignored, one of 13 is applied",
-         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,extra\n",
+        {"a row of 11 fields is ignored, one of 14 is applied",
+         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,2,extra\n",
          [](CsvConfig& c) {
              c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7100000, .Mode = OperatingMode::LSB,
-                              .Skip = true};
+                              .Skip = true, .Select = 2};
          },
          1, 1, "11 champs au lieu de 12 à la ligne 3"},
         {"bad or unknown channel keys are ignored; P1 is 100 in the file",
@@ -438,6 +438,73 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
     }
 }
 
+// The select-memory group is the last memory column. A row without it (every file written before
+// the column existed) keeps the record's group; a group beyond ★3 is taken as read, for the import
+// report to name it, and a group that does not read ignores the row.
+TEST(CsvReader, TheSelectGroupIsTheLastMemoryColumn) {
+    const std::string file =
+        "[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select\n"
+        "2,\"A\",7000000,0,1,0,0,0,0,885,885,0,3\n"
+        "3,\"B\",7000000,0,1,0,0,0,0,885,885,0\n"
+        "4,\"C\",7000000,0,1,0,0,0,0,885,885,0,7\n"
+        "5,\"D\",7000000,0,1,0,0,0,0,885,885,0,x\n"
+        "6,\"E\",7000000,0,1,0,0,0,0,885,885,0,\n"
+        "7,\"F\",7000000,0,1,0,0,0,0,885,885,0,+01\n";
+    const struct {
+        std::size_t position;
+        std::uint8_t select;
+        const char* name;  // the row was applied when the name is the file's
+    } expected[] = {{1, 3, "A"}, {2, 1, "B"}, {3, 7, "C"}, {4, 2, "old"}, {5, 2, "old"}, {6, 1, "F"}};
+    CsvConfig config = reader_baseline();
+    for (const auto& e : expected) {
+        config.memories[e.position].Name = "old";
+        config.memories[e.position].Select = e.position == 2 ? 1 : 2;
+    }
+    std::istringstream in(file);
+    const Result<CsvReadReport> read = read_csv(in, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, 4u);
+    EXPECT_EQ(read->ignored, 2u);
+    EXPECT_EQ(read->first_reason, "nombre illisible « x » en colonne 13 à la ligne 6");
+    for (const auto& e : expected) {
+        EXPECT_EQ(config.memories[e.position].Select, e.select) << e.position;
+        EXPECT_EQ(config.memories[e.position].Name, e.name) << e.position;
+    }
+}
+
+// Every file the program wrote before the select column reads as it did: the golden file without
+// that column gives the same records as with it, each group kept as the records held it.
+TEST(CsvReader, AFileWithoutTheSelectColumnReadsAsBefore) {
+    std::istringstream golden(file_bytes(std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv"));
+    std::string old_file;
+    std::string section;
+    for (std::string line; std::getline(golden, line);) {
+        if (line.starts_with("[")) section = line;
+        if (section == "[MEMORIES]" && !line.empty() && !line.starts_with("[")) {
+            ASSERT_NE(line.rfind(','), std::string::npos);
+            line.erase(line.rfind(','));
+        }
+        old_file += line + "\n";
+    }
+    ASSERT_NE(old_file.find("\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,"
+                            "Skip\n1,\"\",14100000,1,1,0,0,0,0,885,885,0\n"),
+              std::string::npos);
+
+    CsvConfig from_new = make_numbered_config();
+    CsvConfig from_old = make_numbered_config();
+    for (std::size_t i = 0; i < from_old.memories.size(); ++i) from_old.memories[i].Select = static_cast<std::uint8_t>(i % 4);
+    std::istringstream in(old_file);
+    const Result<CsvReadReport> read_old = read_csv(in, from_old.targets());
+    ASSERT_TRUE(read_old.ok()) << read_old.error();
+    EXPECT_EQ(read_old->ignored, 0u) << read_old->first_reason;
+    ASSERT_TRUE(read_csv(std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv", from_new.targets()).ok());
+    for (std::size_t i = 0; i < from_old.memories.size(); ++i) {
+        EXPECT_EQ(from_old.memories[i].Select, i % 4) << i;
+        from_old.memories[i].Select = from_new.memories[i].Select;
+    }
+    EXPECT_TRUE(same_config(from_old, from_new));
+}
+
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
     const std::string file = std::string("2,\"X\"\n[VOICE_MEMORIES]\n1,\"A\"\n9,\"B\"\n[memories]\n1,\"C\"\n") +
                              "[BAND_EDGES]\nSlot,Enabled,Description,LowerHz,UpperHz\n2,1,\"D\",1,2\n" +
@@ -574,7 +641,7 @@ TEST(CsvWriter, WritesFieldsAsNumbersAndQuotedTexts) {
     CsvConfig config = make_numbered_config();
     config.memories[99] = {.Channel = 100, .Name = "P1 \"x\"", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
                            .Filter = 2, .DataMode = true, .Duplex = DuplexMode::Minus, .OffsetHz = 600000,
-                           .ToneMode = ToneMode::Tone, .ToneHz = 885, .TSqlHz = 1000, .Skip = true};
+                           .ToneMode = ToneMode::Tone, .ToneHz = 885, .TSqlHz = 1000, .Skip = true, .Select = 3};
     config.dsp_filter_sets[3].Shape = FilterShape::Soft;  // AM keeps no shape in the file
     config.dsp_filter_sets[0].Shape = FilterShape::Soft;
     config.advanced.SSB_TX_Bass = -5;
@@ -584,7 +651,7 @@ TEST(CsvWriter, WritesFieldsAsNumbersAndQuotedTexts) {
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has("100,\"P1 \"\"x\"\"\",7000000,6,2,1,1,600000,1,885,1000,1"));
+    EXPECT_TRUE(has("100,\"P1 \"\"x\"\"\",7000000,6,2,1,1,600000,1,885,1000,1,3"));
     EXPECT_TRUE(has("SSB,1,3000,2400,1800"));
     EXPECT_TRUE(has("AM,0,3000,2400,1800"));
     EXPECT_TRUE(has("SSB_TX_Bass,-5"));
@@ -619,6 +686,7 @@ CsvConfig awkward_config() {
         m.TSqlHz = static_cast<std::uint16_t>(2541 - i);
         m.Skip = i % 2 == 0;
         m.Blank = m.FrequencyHz == 0;
+        m.Select = static_cast<std::uint8_t>(i % 4);
     }
     for (std::size_t i = 0; i < c.band_edges.size(); ++i) {
         c.band_edges[i] = {c.band_edges[i].Slot, i % 2 == 0, text(), 100000 + i, 200000 + i};

@@ -1,8 +1,9 @@
 // The memory-channel reply decoder over arbitrary replies: a failure leaves the record exactly as
-// it was; a success took a reply of one of its exact lengths and leaves only values the radio can
-// hold.
+// it was; a success took a reply of one of its exact lengths, leaves only values the radio can hold
+// and is written back in a frame that reads as the same record.
 
 #include <cstdlib>
+#include <vector>
 
 #include "civ/encoding.hpp"
 #include "civ/memory_channels.hpp"
@@ -37,5 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (channel.Blank && (channel.FrequencyHz != 0 || !channel.Name.empty())) std::abort();
     // The record came in as -DUP, so simplex can only come from a decoded or blank channel.
     if (channel.Duplex == varnolt::DuplexMode::Off && channel.OffsetHz != 0) std::abort();
+    if (channel.Select > 3 || (channel.Blank && channel.Select != 0)) std::abort();
+    // What was read is written back as it was: the frame the writers send decodes to the same record.
+    const auto frame = varnolt::memory_write_frame(0x94, channel);
+    if (!frame.ok()) std::abort();
+    std::vector<std::uint8_t> echoed = *frame;
+    echoed[2] = 0xE0;
+    echoed[3] = 0x94;
+    varnolt::MemoryChannel again = before;
+    if (!varnolt::decode_memory_reply(echoed, again).ok() || !(again == channel)) std::abort();
     return 0;
 }

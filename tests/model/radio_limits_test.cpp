@@ -90,12 +90,16 @@ TEST(RadioLimits, MemoryChannelNamesTheFirstValueOutOfRange) {
         {"transmit out of range", [](MemoryChannel& c) { c.Duplex = DuplexMode::Plus, c.OffsetHz = 46'000'000; },
          "fréquence d'émission 75 620 000 Hz"},
         {"transmit below 30 kHz", [](MemoryChannel& c) { c.OffsetHz = 29'600'000; }, "fréquence d'émission 20 000 Hz"},
-        {"name character", [](MemoryChannel& c) { c.Name = "Relais €"; }, "caractère \"€\" du nom"},
-        {"name length", [](MemoryChannel& c) { c.Name = "ABCDEFGHIJK"; }, "nom de 11 caractères"},
-        {"invalid UTF-8", [](MemoryChannel& c) { c.Name = "A\xC3"; }, "caractère invalide du nom"},
+        // A name goes out cut and folded (civ/encoding.hpp): none is out of range.
+        {"name character", [](MemoryChannel& c) { c.Name = "Relais €"; }, std::nullopt},
+        {"name length", [](MemoryChannel& c) { c.Name = "ABCDEFGHIJK"; }, std::nullopt},
+        {"invalid UTF-8", [](MemoryChannel& c) { c.Name = "A\xC3"; }, std::nullopt},
+        {"select groups", [](MemoryChannel& c) { c.Select = 3; }, std::nullopt},
+        {"select group 4", [](MemoryChannel& c) { c.Select = 4; }, "groupe de sélection 4"},
+        {"select group beside a split", [](MemoryChannel& c) { c.Select = 0x12; }, "groupe de sélection 18"},
         {"channel 102", [](MemoryChannel& c) { c.Channel = 102; }, "canal 102"},
         {"channel 0 even blank", [](MemoryChannel& c) { c.Channel = 0, c.Blank = true; }, "canal 0"},
-        {"blank channel sends no value", [](MemoryChannel& c) { c.Blank = true, c.ToneHz = 0, c.Mode = {}; },
+        {"blank channel sends no value", [](MemoryChannel& c) { c.Blank = true, c.ToneHz = 0, c.Select = 9; },
          std::nullopt},
         {"no frequency sends the blanking write", [](MemoryChannel& c) { c.FrequencyHz = 0, c.TSqlHz = 0; },
          std::nullopt},
@@ -200,24 +204,29 @@ TEST(RadioLimits, NearestDspWidthIsOneTheRadioHolds) {
     }
 }
 
+// Every text is sent, cut and folded to the keyer's set (civ/keyer_memories.hpp): only the memory
+// number can be out of range. radio_can_hold_keyer_text tells a text that the keyer holds as it is.
 TEST(RadioLimits, KeyerTextsInTheKeyersCharacterSet) {
     const struct {
         std::uint8_t slot;
         std::string text;
+        bool held_as_is;
         std::optional<std::string> expected;
     } cases[] = {
-        {1, "CQ TEST DE Q0ZZZ/P 599 * ?,.@^", std::nullopt},
-        {2, "tu 73 é", std::nullopt},  // typed for TU 73 E
-        {3, "", std::nullopt},
-        {4, std::string(70, 'E'), std::nullopt},
-        {4, std::string(71, 'E'), "texte de 71 caractères"},
-        {5, "CQ-DX", "caractère \"-\" du texte"},
-        {5, "599 €", "caractère \"€\" du texte"},
-        {6, "ñ", "caractère \"ñ\" du texte"},
-        {0, "CQ", "mémoire M0"},
-        {9, "CQ", "mémoire M9"},
+        {1, "CQ TEST DE Q0ZZZ/P 599 * ?,.@^", true, std::nullopt},
+        {2, "tu 73 é", false, std::nullopt},  // sent as TU 73 E
+        {3, "", true, std::nullopt},
+        {4, std::string(70, 'E'), true, std::nullopt},
+        {4, std::string(71, 'E'), false, std::nullopt},
+        {5, "CQ-DX", false, std::nullopt},
+        {5, "599 €", false, std::nullopt},
+        {0, "CQ", true, "mémoire M0"},
+        {9, "CQ", true, "mémoire M9"},
     };
-    for (const auto& c : cases) EXPECT_EQ(cw_memory_out_of_range(CwMemory{c.slot, "", c.text}), c.expected) << c.text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(cw_memory_out_of_range(CwMemory{c.slot, "", c.text}), c.expected) << c.text;
+        EXPECT_EQ(radio_can_hold_keyer_text(c.text), c.held_as_is) << c.text;
+    }
 }
 
 TEST(RadioLimits, DspWidthsOfTheRadiosGrid) {

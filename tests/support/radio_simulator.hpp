@@ -43,7 +43,8 @@ struct SimMemoryHalf {
 
 struct SimMemoryChannel {
     bool empty = true;
-    std::uint8_t split_select = 0x00;
+    bool split = false;            // record byte 0, high nibble
+    std::uint8_t select_group = 0;  // record byte 0, low nibble: 0 OFF, 1-3 for ★1-★3
     SimMemoryHalf receive;
     SimMemoryHalf transmit;
     std::string name = std::string(10, ' ');  // exactly 10 characters

@@ -43,8 +43,12 @@ namespace {
 std::optional<SimMemoryChannel> read_record(std::span<const std::uint8_t> record) {
     SimMemoryChannel channel;
     channel.empty = false;
-    channel.split_select = record[0];
-    if ((channel.split_select >> 4) > 1 || (channel.split_select & 0x0F) > 3) return std::nullopt;
+    // Byte 0: split OFF (0) or ON (1) in the high nibble, the select-memory group 0-3 in the low one.
+    const std::uint8_t split = record[0] >> 4;
+    const std::uint8_t group = record[0] & 0x0F;
+    if (split > 1 || group > 3) return std::nullopt;
+    channel.split = split == 1;
+    channel.select_group = group;
     const auto receive = sim_read_half(record.subspan(1, 14));
     const auto transmit = sim_read_half(record.subspan(15, 14));
     if (!receive || !transmit) return std::nullopt;
@@ -71,7 +75,7 @@ SimBytes memory_contents(RadioState& state, std::span<const std::uint8_t> body) 
             reply.push_back(kEmptyMark);
             return reply;
         }
-        reply.push_back(channel.split_select);
+        reply.push_back(static_cast<std::uint8_t>((channel.split ? 0x10 : 0x00) | channel.select_group));
         sim_put_half(reply, channel.receive);
         sim_put_half(reply, channel.transmit);
         reply.insert(reply.end(), channel.name.begin(), channel.name.end());

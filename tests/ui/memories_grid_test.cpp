@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <numeric>
@@ -153,6 +154,37 @@ TEST_F(MemoryGrid, ALongNameFromAFileIsKeptUntilEdited) {
     memories[4].Name = "Un nom de fichier trop long";
     driver.run_frames(3);
     EXPECT_EQ(memories[4].Name, "Un nom de fichier trop long");
+}
+
+// A name that goes out changed says, while the pointer is over it, what the radio will be sent;
+// a name sent as it is has no such hint.
+TEST_F(MemoryGrid, ANameSentChangedShowsWhatIsSent) {
+    const struct {
+        std::string name;
+        std::string sent;  // empty: sent as it is, no hint
+    } cases[] = {
+        {"Relais R5", ""},
+        {"Un nom de fichier trop long", "Un nom de "},
+        {"Été€Ωç~àÎx", "Ete  c~aIx"},
+        {"Éléphant ô", "Elephant o"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memories[4].Name = c.name;
+        driver.run_frames(2);
+        ASSERT_TRUE(driver.hover(driver.find_all("##mem_name").at(0)));
+        const auto hints = std::count_if(driver.items().begin(), driver.items().end(), [](const UiItem& item) {
+            return item.label.starts_with("Envoyé comme");
+        });
+        if (c.sent.empty()) {
+            EXPECT_EQ(hints, 0) << driver.describe_items();
+        } else {
+            EXPECT_EQ(hints, 1) << driver.describe_items();
+            EXPECT_TRUE(driver.is_visible(sent_as_hint_text(c.sent))) << driver.describe_items();
+        }
+        EXPECT_EQ(memories[4].Name, c.name);  // the hint changes nothing
+    }
 }
 
 TEST_F(MemoryGrid, TypedFrequenciesAreStoredInHertz) {

@@ -13,6 +13,7 @@
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/mod.hpp"
 #include "ui/tab_messages/tab_messages.hpp"
 
 namespace varnolt {
@@ -375,6 +376,46 @@ TEST_F(MessagesTab, CwFieldsKeepTheirLimitsOnlyWhenTyped) {
     EXPECT_TRUE(received().empty());
 }
 
+// A keyer text that goes out changed says, while the pointer is over it, what the keyer will be
+// sent; a text sent as it is has no such hint. The write sends just that.
+TEST_F(MessagesTab, ACwTextSentChangedShowsWhatIsSent) {
+    const struct {
+        std::string text;
+        std::string sent;  // empty: sent as it is, no hint
+    } cases[] = {
+        {"CQ TEST DE Q0ZZZ *", ""},
+        {"cq de f4abc", "CQ DE F4ABC"},
+        {"Été 73 (tu) ñ", "ETE 73  TU   "},
+        {std::string(72, 'K'), std::string(70, 'K')},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        app.cw_memories[3].Text = c.text;
+        driver.run_frames(2);
+        const auto field = driver.find("##cw_text_3");
+        ASSERT_TRUE(field) << driver.describe_items();
+        ASSERT_TRUE(driver.hover(*field));
+        const auto hints = std::count_if(driver.items().begin(), driver.items().end(),
+                                         [](const UiItem& item) { return item.label.starts_with("Envoyé comme"); });
+        if (c.sent.empty()) {
+            EXPECT_EQ(hints, 0) << driver.describe_items();
+            continue;
+        }
+        EXPECT_EQ(hints, 1) << driver.describe_items();
+        EXPECT_TRUE(driver.is_visible(sent_as_hint_text(c.sent))) << driver.describe_items();
+        press("📤##cw_write_3");
+        EXPECT_EQ(radio.state.keyer_memories[3], c.sent);
+        EXPECT_EQ(app.cw_memories[3].Text, c.text);
+    }
+    // The label is never sent: it has no such hint.
+    app.cw_memories[3].Name = "Été ñ";
+    driver.run_frames(2);
+    ASSERT_TRUE(driver.hover(*driver.find("##cw_name_3")));
+    EXPECT_FALSE(std::any_of(driver.items().begin(), driver.items().end(),
+                             [](const UiItem& item) { return item.label.starts_with("Envoyé comme"); }));
+}
+
 // The counter warns two characters before the limit: grey at 67, orange from 68.
 TEST_F(MessagesTab, TheCwCounterTurnsOrangeAtSixtyEightCharacters) {
     const struct {
@@ -412,7 +453,7 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
 
     app.cw_memories[3].Text = std::string(70, 'e');
-    app.cw_memories[6].Text = "#";  // no keyer sign: refused before it is sent
+    app.cw_memories[6].Text = "#";  // no keyer sign: sent as a space
     radio.options.nak_all = true;
     press("📤 Écrire mémoires CW");
     const auto refused = new_lines();

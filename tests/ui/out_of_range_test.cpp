@@ -112,7 +112,7 @@ TEST_F(MemoriesOutOfRange, ABlankChannelIsNotOutOfRange) {
     EXPECT_FALSE(driver.find(kOutOfRangeHint));
 }
 
-TEST_F(MemoriesOutOfRange, ToneOffsetAndNameTheRadioCannotHoldAreMarkedWhereTheyShow) {
+TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow) {
     MemoryChannel& channel = app.memories[4];
     channel.ToneMode = ToneMode::Tone;
     channel.ToneHz = 1000;  // 100.0 Hz is among the fifty
@@ -144,11 +144,17 @@ TEST_F(MemoriesOutOfRange, ToneOffsetAndNameTheRadioCannotHoldAreMarkedWhereThey
     channel.OffsetHz = 1'500;
     shown("1.5 kHz##mem_offset");
 
+    // A name is never out of range: it is written cut and folded, and the field says so.
     channel.Name = "Nom bien trop long";
     driver.run_frames(2);
-    const auto name = driver.find_all("##mem_name")[4];
-    expect_marked(name);
-    expect_row_write_refused(4, "canal 05", "nom de 18 caractères");
+    const UiItem name = driver.find_all("##mem_name")[4];
+    EXPECT_FALSE(driver.drew_colour(name, palette::red));
+    ASSERT_TRUE(driver.hover(name));
+    EXPECT_FALSE(driver.find(kOutOfRangeHint));
+    EXPECT_TRUE(driver.is_visible(sent_as_hint_text("Nom bien t")));
+    ASSERT_TRUE(driver.click(driver.find_all("📤").at(4)));
+    EXPECT_EQ(radio.state.memory(5).name, "Nom bien t");
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;
 }
 
 class StackingOutOfRange : public OutOfRangeOnScreen {

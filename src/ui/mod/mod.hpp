@@ -218,6 +218,16 @@ decltype(auto) out_of_range_marked(bool out_of_range, Item&& item) {
     }
 }
 
+// ---- Texts the radio holds in its own characters ---------------------------------------------
+
+// A name or keyer text goes out cut and folded to what the radio holds (civ/encoding.hpp). Where
+// that changes it, the field that shows it says what is sent while the pointer is over it:
+// "Envoyé comme « ETE 73 »". `as_sent` gives the text sent for a text; it is asked only then.
+using SentTextOf = std::string (*)(std::string_view);
+std::string sent_as_hint_text(std::string_view sent);
+// After the field: nothing when the text goes out as it is.
+void show_sent_as_hint(std::string_view text, SentTextOf as_sent);
+
 // ---- Frequency text field ----------------------------------------------------------------
 
 // A one-line field `width` wide over a frequency in hertz. Out of focus it shows the display

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "civ/encoding.hpp"
 #include "model/frequency_text.hpp"
 #include "model/labels.hpp"
 #include "model/memory_search.hpp"
@@ -96,10 +97,10 @@ void show_channel_cell(std::uint16_t channel) {
 }
 
 void show_name_cell(std::string& name) {
-    // Only a typed name is cut: a longer one from a file stays as it is until the user edits it.
-    out_of_range_marked(!radio_can_hold_name(name), [&] {
-        if (text_field("##mem_name", name, kNameWidth)) keep_first_characters(name, kNameCharacters);
-    });
+    // Only a typed name is cut: a longer one from a file stays as it is until the user edits it,
+    // and its hint shows the ten characters sent.
+    if (text_field("##mem_name", name, kNameWidth)) keep_first_characters(name, kNameCharacters);
+    show_sent_as_hint(name, name_as_sent);
 }
 
 void show_frequency_cell(MemoryChannel& channel) {

@@ -69,10 +69,13 @@ void show_limited_field(const std::string& id, std::string& text, std::size_t li
     text = std::move(edited);
 }
 
-void show_text_cells(const std::string& id, std::string& text, float row_right, std::string_view hint) {
+// `as_sent` gives what a write sends for the text, for a memory that the radio is sent.
+void show_text_cells(const std::string& id, std::string& text, float row_right, std::string_view hint,
+                     SentTextOf as_sent = nullptr) {
     ImGui::TableNextColumn();
     const float width = std::max(kNarrowestText, row_right - ImGui::GetCursorScreenPos().x - kActionsWidth);
     show_limited_field(id, text, kTextCharacters, width, hint);
+    if (as_sent != nullptr) show_sent_as_hint(text, as_sent);
     ImGui::TableNextColumn();
     const std::size_t count = character_count(text);
     ImGui::AlignTextToFramePadding();
@@ -160,7 +163,7 @@ void show_cw_memory_rows(App& app, float row_right) {
         show_row_badge(fmt::format("CW M{}", slot));
         ImGui::TableNextColumn();
         show_limited_field(fmt::format("##cw_name_{}", row), memory.Name, kNameCharacters, 110.0f);
-        show_text_cells(fmt::format("##cw_text_{}", row), memory.Text, row_right, kCwHint);
+        show_text_cells(fmt::format("##cw_text_{}", row), memory.Text, row_right, kCwHint, cw_keyer_text_as_sent);
         show_cw_memory_actions(app, ready, row, slot);
     }
 }

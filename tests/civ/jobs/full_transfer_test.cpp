@@ -470,7 +470,8 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
     blocks.band_edges[2].LowerHz = 2'100'000;                                        // slot 3 inverted
     blocks.band_edges[2].UpperHz = 2'000'000;
     blocks.scope_bands[1].edges[0] = EdgePair{1'500'000, 2'000'000};                 // range 2 starts at 1.6 MHz
-    blocks.cw_memories[2].Text = "TU-73";                                            // '-' is no keyer sign
+    blocks.channels[9].Select = 4;                                                   // no group ★4
+    blocks.cw_memories[2].Text = "tu-73";  // sent as the keyer holds it, '-' as a space: no failure
     blocks.dsp_filter_sets[static_cast<std::size_t>(DspMode::SSB)].FIL2_Hz = 2'450;  // between two widths
     blocks.advanced.RF_Power = 150;
     run_full_restore_job(rig.job(blocks));
@@ -481,7 +482,7 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
             return f.size() >= 4 + head.size() && std::equal(head.begin(), head.end(), f.begin() + 4);
         });
     };
-    for (const std::uint8_t channel : {0x05, 0x06, 0x07, 0x08, 0x09})
+    for (const std::uint8_t channel : {0x05, 0x06, 0x07, 0x08, 0x09, 0x10})
         EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, channel}), 0) << int(channel);
     EXPECT_EQ(sent_with({0x08, 0x00, 0x05}), 0);  // nor selected
     EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, 0x04}), 1);
@@ -489,7 +490,8 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
     EXPECT_EQ(sent_with({0x1A, 0x01, 0x05, 0x01}), 1);
     EXPECT_EQ(sent_with({0x1E, 0x03, 0x03}), 0);
     EXPECT_EQ(sent_with({0x27, 0x1E, 0x02, 0x01}), 0);
-    EXPECT_EQ(sent_with({0x1A, 0x02, 0x03}), 0);
+    EXPECT_EQ(sent_with({0x1A, 0x02, 0x03}), 1);
+    EXPECT_EQ(rig.radio.state.keyer_memories[2], "TU 73");
     EXPECT_EQ(sent_with({0x06, 0x01, 0x02}), 0);  // the SSB FIL2 width is not even selected
     EXPECT_EQ(sent_with({0x14, 0x0A}), 0);
     EXPECT_EQ(rig.radio.state.memory(5).empty, true);
@@ -498,6 +500,34 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->failures, 11u);
     EXPECT_EQ(finished->text.find("succès"), std::string::npos) << finished->text;
+}
+
+// What a dump reads of the channels, a restore into another radio writes back whole: the select
+// group beside the split bit, and names of every printable character.
+TEST(FullTransfers, ADumpRestoredGivesEveryChannelBackWithItsSelectGroup) {
+    RadioState source;
+    for (std::uint16_t n = 1; n <= 8; ++n) {
+        SimMemoryChannel& channel = source.memory(n == 8 ? 101 : n);
+        channel.empty = false;
+        channel.select_group = static_cast<std::uint8_t>(n % 4);
+        channel.receive = {29'600'000 + n * 10'000u, 0x05, 1, 0x01, 885, 885};
+        channel.transmit = channel.receive;
+        channel.split = n % 2 == 1;
+        if (channel.split) channel.transmit.frequency_hz -= 100'000;
+        channel.name = fmt::format("R{}~[*]{{}}  ", n);  // ten characters
+    }
+    TransferRig dump;
+    dump.radio.state = source;
+    run_full_dump_job(dump.job(factory_transfer_blocks()));
+    auto* done = as<WorkerMessage::DumpComplete>(dump.messages().back());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->blocks.channels[0].Select, 1);
+    EXPECT_EQ(done->blocks.channels[100].Select, 0);
+
+    TransferRig restore;
+    run_full_restore_job(restore.job(done->blocks));
+    for (std::uint16_t n = 1; n <= 101; ++n)
+        EXPECT_EQ(restore.radio.state.memory(n), source.memory(n)) << "channel " << n;
 }
 
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
