@@ -76,8 +76,8 @@ void fill_memories(RadioState& radio) {
         if (channel % 3 == 2) transmit = receive + 600'000;
         memory.transmit = memory.receive;
         memory.transmit.frequency_hz = transmit;
-        memory.split_select =
-            static_cast<std::uint8_t>((transmit != receive ? 0x10 : 0x00) | (channel % 4));  // select groups 0-3
+        memory.split = transmit != receive;
+        memory.select_group = static_cast<std::uint8_t>(channel % 4);
         memory.name = channel_name(channel);
     }
 }
@@ -168,7 +168,7 @@ std::string describe(const SimMemoryHalf& half) {
 }
 std::string describe(const SimMemoryChannel& memory) {
     if (memory.empty) return "empty";
-    return fmt::format("split/select {:02X} «{}» RX {} TX {}", memory.split_select, memory.name,
+    return fmt::format("split {} select {} «{}» RX {} TX {}", memory.split, memory.select_group, memory.name,
                        describe(memory.receive), describe(memory.transmit));
 }
 std::string describe(const SimEdge& edge) { return fmt::format("{}-{} Hz", edge.lower_hz, edge.upper_hz); }
