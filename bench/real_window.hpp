@@ -31,6 +31,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "support/x11_close_request.hpp"
 #include "ui/mod/test_engine_hooks.hpp"
 
 namespace varnolt::bench {
@@ -108,13 +109,8 @@ public:
     }
     // What a window manager sends when the window's close button is pressed.
     void ask_to_close(unsigned long window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
+        XEvent event = testing::close_request_event(window, XInternAtom(display_, "WM_PROTOCOLS", False),
+                                                    XInternAtom(display_, "WM_DELETE_WINDOW", False));
         XSendEvent(display_, window, False, NoEventMask, &event);
         XFlush(display_);
     }

@@ -16,10 +16,12 @@
 #include "model/factory.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
+#include "support/faulty_radio_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
 #include "ui/app/app.hpp"
+#include "ui/central_panel/row_requests.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 
 #ifndef _WIN32
@@ -293,6 +295,46 @@ TEST(LinkFaultsInMemory, NoiseAndCutFramesBetweenRepliesChangeNothing) {
     ASSERT_NE(b, nullptr) << *rough.final_text();
     EXPECT_EQ(b->failures, a->failures) << b->text;
     EXPECT_EQ(b->blocks, a->blocks);
+}
+
+// A row write on the App's thread that the radio answers only after its limit, then at once the
+// write of every channel on the job's thread: the row's late FB is not the answer to the job's
+// first write, which the radio refuses; the job names that channel as refused.
+TEST(LinkFaultsInMemory, ARowWritesLateAnswerIsNotTakenByTheNextJob) {
+    FakeTime time;
+    RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    App app;
+    load_factory_configuration(app);
+    auto owned = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
+    testing::FaultyRadioPort& port = *owned;
+    app.port = std::move(owned);
+    port.refused = {1};  // the job's first frame
+
+    radio.options.latency = 600ms;
+    run_memory_row_requests(app, MemoryRowRequests{.write_channel = 5});
+    ASSERT_NE(app.journal.back().message.find("Timeout CI-V"), std::string::npos) << app.journal.back().message;
+    radio.options.latency = 5ms;
+
+    const std::size_t before = app.journal.size();
+    start_memory_write_all(app);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (take_worker_messages(app)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the job did not end";
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(app.port);
+    const auto& written = port.inner().written();
+    ASSERT_GE(written.size(), 2u);
+    ASSERT_EQ(written[1].bytes[4], 0x1A);
+    ASSERT_EQ(written[1].bytes[7], 0x01) << "the job's first frame writes channel 01";
+    std::size_t refusals = 0;
+    for (std::size_t i = before; i < app.journal.size(); ++i) {
+        const std::string& line = app.journal[i].message;
+        if (line.rfind("[Écriture des canaux] Canal 01 : NAK 0xFA", 0) == 0) ++refusals;
+    }
+    EXPECT_EQ(refusals, 1u) << app.journal.back().message;
+    EXPECT_NE(app.journal.back().message.find("Canal 01"), std::string::npos) << app.journal.back().message;
 }
 
 // ---- through a pseudo-terminal, with the real port and the App ---------------------------------

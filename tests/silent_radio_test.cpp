@@ -16,11 +16,13 @@
 #include <fmt/format.h>
 
 #include "model/factory.hpp"
+#include "serial_port/client.hpp"
 #include "support/fake_clock.hpp"
 #include "support/faulty_radio_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
+#include "ui/central_panel/row_requests.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
 #include "ui/tab_dsp/tab_dsp.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
@@ -207,6 +209,32 @@ TEST(SilentRadio, EveryJobEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNo
             EXPECT_FALSE(app.busy);
             EXPECT_FALSE(app.worker_rx);
         }
+    }
+}
+
+// A row write on the App's thread that went unanswered just before the job: the port still gives
+// the radio time to answer it late, and the job still reports the silent radio within three
+// seconds of its start.
+TEST(SilentRadio, AJobRightAfterAnUnansweredRowWriteStillEndsWithinThreeSeconds) {
+    for (const JobCase& job : kJobs) {
+        SCOPED_TRACE(job.name);
+        Rig rig(Fault::NeverAnswers);
+        run_memory_row_requests(rig.app, MemoryRowRequests{.write_channel = 5});
+        ASSERT_EQ(rig.port->inner().written().size(), 1u);
+        ASSERT_NE(rig.app.journal.back().message.find("Timeout CI-V"), std::string::npos)
+            << rig.app.journal.back().message;
+
+        std::chrono::milliseconds ended{0};
+        rig.port->on_release = [&] { ended = rig.time.clock.now(); };
+        const auto started = rig.time.clock.now();
+        job.start(rig.app);
+        ASSERT_TRUE(run_to_end(rig.app)) << "the job did not end";
+        rig.port->on_release();
+        rig.port->on_release = nullptr;
+        EXPECT_LE(ended - started, 3s);
+        EXPECT_NE(rig.app.journal.back().message.find("aucune réponse de la radio"), std::string::npos)
+            << rig.app.journal.back().message;
+        EXPECT_EQ(rig.port->inner().written().size(), 1u + LinkWatch::kSilentAtStart);
     }
 }
 

@@ -59,13 +59,17 @@ Result<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply) {
 
 Result<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply) {
     if (!echoes_command(reply, {0x1A, 0x05, 0x00, kTimeItem})) return fail("Réponse CI-V 1A 05 0095 non trouvée");
-    // Only HH MM: a reply with a seconds byte that lost one would read as another time.
-    if (const Status length = check_reply_length(reply, {kDataAt + 3}); !length) return fail(length.error());
+    if (const Status length = check_reply_length(reply, {kDataAt + 3, kDataAt + 4}); !length)
+        return fail(length.error());
     ReplyFields fields(reply);
-    const RadioTime time{fields.bcd(kDataAt), fields.bcd(kDataAt + 1), std::nullopt};
+    const RadioTime time{fields.bcd(kDataAt), fields.bcd(kDataAt + 1)};
+    // A seconds byte is not used, but a garbled one makes the whole reply suspect.
+    const bool with_seconds = reply.size() == kDataAt + 4;
+    const unsigned second = with_seconds ? fields.bcd(kDataAt + 2) : 0;
     if (!fields.sound()) return fields.error();
-    fields.require(time.hour <= 23 && time.minute <= 59,
-                   fmt::format("heure {:02}:{:02} impossible", time.hour, time.minute));
+    fields.require(time.hour <= 23 && time.minute <= 59 && second <= 59,
+                   with_seconds ? fmt::format("heure {:02}:{:02}:{:02} impossible", time.hour, time.minute, second)
+                                : fmt::format("heure {:02}:{:02} impossible", time.hour, time.minute));
     if (!fields.sound()) return fields.error();
     return time;
 }
@@ -77,8 +81,7 @@ std::string format_radio_date(const std::optional<RadioDate>& date) {
 
 std::string format_radio_time(const std::optional<RadioTime>& time) {
     if (!time) return "--:--:--";
-    if (!time->second) return fmt::format("{:02}:{:02}:--", time->hour, time->minute);
-    return fmt::format("{:02}:{:02}:{:02}", time->hour, time->minute, *time->second);
+    return fmt::format("{:02}:{:02}:--", time->hour, time->minute);
 }
 
 std::string RadioClockReading::text() const {

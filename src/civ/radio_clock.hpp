@@ -1,6 +1,6 @@
 #pragma once
 // Reading the radio's real-time clock: the date item 1A 05 00 94 (20 YY MM DD) and the time item
-// 1A 05 00 95 (HH MM). Decoders are pure; the exchange pauses 30 ms
+// 1A 05 00 95 (HH MM, with or without a seconds byte). Decoders are pure; the exchange pauses 30 ms
 // between the two requests.
 
 #include <cstdint>
@@ -22,10 +22,10 @@ struct RadioDate {
     bool operator==(const RadioDate&) const = default;
 };
 
+// Hours and minutes: the radio's clock is set and read to the minute.
 struct RadioTime {
     unsigned hour = 0;
     unsigned minute = 0;
-    std::optional<unsigned> second;  // only when the radio sent a byte for it
     bool operator==(const RadioTime&) const = default;
 };
 
@@ -34,15 +34,15 @@ CivFrame radio_date_request(std::uint8_t radio_address);
 CivFrame radio_time_request(std::uint8_t radio_address);
 
 // A date reply FE FE E0 radio 1A 05 00 94 20 YY MM DD FD (13 bytes) of decimal digits and a real
-// month and day; a time reply 1A 05 00 95 HH MM FD (11 bytes), the documented form, in range. A time
-// reply with a seconds byte is refused: one that lost a byte on the way would look like another
-// time. Anything else fails: an error naming what is missing, or a corrupt-reply error.
+// month and day; a time reply 1A 05 00 95 HH MM FD (11 bytes), or HH MM SS FD (12 bytes) from a
+// radio that sends its seconds, in range: the seconds are checked like the rest (00-59) and
+// dropped. Anything else fails: an error naming what is missing, or a corrupt-reply error.
 Result<RadioDate> decode_radio_date(std::span<const std::uint8_t> reply);
 Result<RadioTime> decode_radio_time(std::span<const std::uint8_t> reply);
 
 // "2025/03/07", or "----/--/--" without a date.
 std::string format_radio_date(const std::optional<RadioDate>& date);
-// "14:05:42", "14:05:--" without seconds, or "--:--:--" without a time.
+// "14:05:--", or "--:--:--" without a time.
 std::string format_radio_time(const std::optional<RadioTime>& time);
 
 // What one reading brought: each part is absent when its request was refused, went unanswered

@@ -51,8 +51,6 @@ void store(AdvancedSettings& settings, const SetModeStep& step, std::int64_t val
     set_field_value(settings, step.also, value);
 }
 
-StepOutcome read_outcome(bool answered) { return answered ? StepOutcome::Done : StepOutcome::Failed; }
-
 StepOutcome write_outcome(const Status& status) {
     if (status.ok()) return StepOutcome::Done;
     return is_refusal(status.error()) ? StepOutcome::Refused : StepOutcome::Failed;
@@ -77,7 +75,7 @@ StepOutcome corrupt_read(const std::string& tag, const Error& error, LogList* lo
 }
 
 StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const SetModeStep& step,
-                                 AdvancedSettings& settings, LogList* log) {
+                                 std::int64_t& value, LogList* log) {
     const CivFrame request = make_frame(address, {0x1A, 0x05, step.hi, step.lo});
     const auto reply = send_and_wait_reply(port, request, kSetModeTimeLimit, ReplyKind::Data);
     if (!reply) return StepOutcome::Failed;
@@ -97,13 +95,8 @@ StepOutcome read_repeater_offset(SerialPort* port, std::uint8_t address, const S
                                                       bytes[1], bytes[2], bytes[3]),
                                           *reply),
                             log);
-    if (offset->negative) {
-        append_line(log, LogKind::Warn,
-                    fmt::format("{} -> -{} Hz (décalage négatif non pris en charge)", tag, offset->hz));
-        return StepOutcome::Done;
-    }
-    store(settings, step, offset->hz);
-    append_line(log, LogKind::Info, fmt::format("{} -> {} Hz", tag, offset->hz));
+    value = *offset;
+    append_line(log, LogKind::Info, fmt::format("{} -> {} Hz", tag, value));
     return StepOutcome::Done;
 }
 
@@ -123,28 +116,63 @@ StepOutcome read_command_byte(SerialPort* port, const CivFrame& request, std::si
     return StepOutcome::Done;
 }
 
-StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+StepOutcome read_split(SerialPort* port, std::uint8_t address, const SetModeStep& step, std::int64_t& stored,
                        LogList* log) {
     const std::string tag = fmt::format("[CI-V READ 0F] {}", step.name);
     std::uint8_t value = 0;
     const StepOutcome outcome = read_command_byte(port, make_frame(address, {0x0F}), 1, 1, tag, log, value);
     if (outcome != StepOutcome::Done) return outcome;
-    store(settings, step, value);
+    stored = value;
     append_line(log, LogKind::Info, fmt::format("{} -> {}", tag, value != 0 ? "ON" : "OFF"));
     return StepOutcome::Done;
 }
 
-StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, AdvancedSettings& settings,
+StepOutcome read_preamp(SerialPort* port, std::uint8_t address, const SetModeStep& step, std::int64_t& stored,
                         LogList* log) {
     const std::string tag = fmt::format("[CI-V READ 16{:02X}] {}", step.lo, step.name);
     std::uint8_t value = 0;
     const StepOutcome outcome =
         read_command_byte(port, make_frame(address, {0x16, step.lo}), 2, PreampChoice::Amp2, tag, log, value);
     if (outcome != StepOutcome::Done) return outcome;
-    const std::int64_t stored = step_value_from_byte(step.conversion, value);
-    store(settings, step, stored);
+    stored = step_value_from_byte(step.conversion, value);
     append_line(log, LogKind::Info, fmt::format("{} -> P.AMP {}", tag, stored));
     return StepOutcome::Done;
+}
+
+// The step's value as the radio gives it, converted; nothing is stored yet.
+StepOutcome read_step_value(SerialPort* port, std::uint8_t address, const SetModeStep& step, std::int64_t& value,
+                            LogList* log) {
+    const auto answered = [&](const auto& read, auto convert) {
+        if (!read) return StepOutcome::Failed;
+        value = convert(*read);
+        return StepOutcome::Done;
+    };
+    const auto from_byte = [&](std::uint8_t byte) { return step_value_from_byte(step.conversion, byte); };
+    switch (step.exchange) {
+        case StepExchange::SetModeByte:
+            return answered(
+                read_set_mode_byte(port, address, step.name, step.hi, step.lo, log, step_byte_range(step.conversion)),
+                from_byte);
+        case StepExchange::SetModePercent:
+            return answered(read_set_mode_percent(port, address, step.name, step.lo, log),
+                            [](std::uint8_t percent) { return std::int64_t{percent}; });
+        case StepExchange::Level:
+        case StepExchange::CwPitch:
+            return answered(read_level(port, address, step.lo, step.name, log),
+                            [&](std::uint32_t level) { return display_from_level(step.range, level); });
+        case StepExchange::Function:
+            return answered(read_function(port, address, step.lo, step.name, log, step_byte_range(step.conversion)),
+                            from_byte);
+        case StepExchange::RepeaterOffset:
+            return read_repeater_offset(port, address, step, value, log);
+        case StepExchange::Split:
+            return read_split(port, address, step, value, log);
+        case StepExchange::Preamp:
+            return read_preamp(port, address, step, value, log);
+        case StepExchange::NotAvailable:
+            break;
+    }
+    return StepOutcome::Skipped;
 }
 
 }  // namespace
@@ -193,9 +221,9 @@ const std::array<SetModeStep, kSetModeStepCount> kSetModeSteps{{
     level(Level::AntiVox, kPercent, &A::Anti_VOX),
     item("VOX Delay", 0x01, 0x91, C::VoxDelay, &A::VOX_Delay_ms),
     function(Function::BreakIn, C::Code, &A::CW_Break_In),
-    level(Level::BreakInDelay, {0, 1000, 20}, &A::CW_Break_In_Delay_ms),
+    level(Level::BreakInDelay, {0, 1000}, &A::CW_Break_In_Delay_ms),
     {level_row(Level::CwPitch).name, StepExchange::CwPitch, 0x00, level_row(Level::CwPitch).sub, C::Scaled,
-     &A::CW_Pitch_Hz, {}, {300, 900, 5}},
+     &A::CW_Pitch_Hz, {}, {300, 900}},
     function(Function::NoiseReduction, C::Flag, &A::NR_On),
     level(Level::NrLevel, {0, 15}, &A::NR_Level),
     function(Function::NoiseBlanker, C::Flag, &A::NB_On),
@@ -255,6 +283,22 @@ void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std
         field);
 }
 
+bool field_holds(const AdvancedField& field, std::int64_t value) {
+    return std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), std::monostate>) {
+                return true;
+            } else {
+                using T = std::remove_reference_t<decltype(std::declval<AdvancedSettings&>().*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    return value == 0 || value == 1;
+                else
+                    return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
+            }
+        },
+        field);
+}
+
 ByteRange step_byte_range(StepConversion conversion) {
     switch (conversion) {
         case C::Tone: return {10, true};
@@ -298,7 +342,7 @@ std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std:
         case C::ScreenSaver: held = value == 0 || value == 15 || value == 30 || value == 60; break;
         case C::Percent: held = within(0, 100); break;
         case C::Scaled: held = within(step.range.low, step.range.high); break;
-        case C::Offset: held = within(0, 9'999'000, 1000); break;
+        case C::Offset: held = within(-9'999'000, 9'999'000, 1000); break;
         case C::Flag:
         case C::None: break;
     }
@@ -333,10 +377,7 @@ std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value)
 
 std::int64_t display_from_level(DisplayRange range, std::uint32_t level) {
     const std::uint32_t span = range.high - range.low;
-    const std::uint64_t step = std::max<std::uint32_t>(range.step, 1);
-    const auto scaled = nearest_ratio(std::min<std::uint32_t>(level, 255), span, 255);
-    const std::uint64_t on_step = (scaled + step / 2) / step * step;
-    return static_cast<std::int64_t>(range.low + std::min<std::uint64_t>(on_step, span));
+    return static_cast<std::int64_t>(range.low + nearest_ratio(std::min<std::uint32_t>(level, 255), span, 255));
 }
 
 std::uint32_t level_from_display(DisplayRange range, std::int64_t value) {
@@ -345,61 +386,42 @@ std::uint32_t level_from_display(DisplayRange range, std::int64_t value) {
     return static_cast<std::uint32_t>(nearest_ratio(above_low, 255, range.high - range.low));
 }
 
-std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz) {
-    // The radio keeps whole kilohertz up to 9.999 MHz; its 100 Hz digit is always 0.
-    const std::uint32_t hundreds_of_hz = std::min<std::uint32_t>(hz / 1000, 9999) * 10;
+std::array<std::uint8_t, 4> encode_repeater_offset(std::int64_t hz) {
+    // The radio keeps whole kilohertz up to 9.999 MHz each way; its 100 Hz digit is always 0.
+    const std::uint64_t size = hz < 0 ? 0 - static_cast<std::uint64_t>(hz) : static_cast<std::uint64_t>(hz);
+    const auto khz = static_cast<unsigned>(std::min<std::uint64_t>(size / 1000, 9999));
+    const unsigned hundreds_of_hz = khz * 10;
+    const std::uint8_t direction = hz < 0 && khz != 0 ? 0x01 : 0x00;
     return {to_bcd(hundreds_of_hz % 100), to_bcd(hundreds_of_hz / 100 % 100), to_bcd(hundreds_of_hz / 10000),
-            0x00};
+            direction};
 }
 
-std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes) {
+std::optional<std::int64_t> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes) {
     if (bytes[3] > 0x01) return std::nullopt;
-    std::uint32_t hundreds_of_hz = 0;
+    std::int64_t hundreds_of_hz = 0;
     for (int k = 2; k >= 0; --k) {
         if (!is_valid_bcd(bytes[k])) return std::nullopt;
         hundreds_of_hz = hundreds_of_hz * 100 + bcd_value(bytes[k]);
     }
     // Whole kilohertz up to 9.999 MHz.
     if (hundreds_of_hz % 10 != 0 || hundreds_of_hz > 99'990) return std::nullopt;
-    return RepeaterOffset{hundreds_of_hz * 100, bytes[3] == 0x01};
+    return bytes[3] == 0x01 ? -hundreds_of_hz * 100 : hundreds_of_hz * 100;
 }
 
 StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                AdvancedSettings& settings, LogList* log) {
-    switch (step.exchange) {
-        case StepExchange::SetModeByte: {
-            const auto byte =
-                read_set_mode_byte(port, address, step.name, step.hi, step.lo, log, step_byte_range(step.conversion));
-            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
-            return read_outcome(byte.has_value());
-        }
-        case StepExchange::SetModePercent: {
-            const auto percent = read_set_mode_percent(port, address, step.name, step.lo, log);
-            if (percent) store(settings, step, *percent);
-            return read_outcome(percent.has_value());
-        }
-        case StepExchange::Level:
-        case StepExchange::CwPitch: {
-            const auto level = read_level(port, address, step.lo, step.name, log);
-            if (level) store(settings, step, display_from_level(step.range, *level));
-            return read_outcome(level.has_value());
-        }
-        case StepExchange::Function: {
-            const auto byte = read_function(port, address, step.lo, step.name, log, step_byte_range(step.conversion));
-            if (byte) store(settings, step, step_value_from_byte(step.conversion, *byte));
-            return read_outcome(byte.has_value());
-        }
-        case StepExchange::RepeaterOffset:
-            return read_repeater_offset(port, address, step, settings, log);
-        case StepExchange::Split:
-            return read_split(port, address, step, settings, log);
-        case StepExchange::Preamp:
-            return read_preamp(port, address, step, settings, log);
-        case StepExchange::NotAvailable:
-            break;
+    std::int64_t value = 0;
+    const StepOutcome outcome = read_step_value(port, address, step, value, log);
+    if (outcome == StepOutcome::Skipped) note_not_available(log, step.name);
+    if (outcome != StepOutcome::Done) return outcome;
+    if (!field_holds(step.field, value) || !field_holds(step.also, value)) {
+        append_line(log, LogKind::Err,
+                    fmt::format("[CI-V READ {}] {} : valeur {} lue, impossible à conserver",
+                                hex_dump(step_command(step)), step.name, value));
+        return StepOutcome::Failed;
     }
-    note_not_available(log, step.name);
-    return StepOutcome::Skipped;
+    store(settings, step, value);
+    return StepOutcome::Done;
 }
 
 StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
@@ -433,8 +455,7 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
         }
         case StepExchange::RepeaterOffset:
             return own_write(port,
-                             build_set_mode_frame(address, step.lo,
-                                                  encode_repeater_offset(static_cast<std::uint32_t>(value))),
+                             build_set_mode_frame(address, step.lo, encode_repeater_offset(value)),
                              fmt::format("[CI-V WRITE {:02X}{:02X}] {} ({} Hz)", step.hi, step.lo, step.name, value),
                              log);
         case StepExchange::Split:
@@ -457,44 +478,68 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
 
 namespace {
 
-// Counts the step by its name. A failed step gets one journal line: the accessor's own, raised to
-// `failure_kind`, or one of its own when the accessor wrote none (a link error, the preamplifier).
-void count_step(BlockSummary& summary, const SetModeStep& step, StepOutcome outcome, LogList* log,
+// The reason a step's line gives after the step's name: "… RF Power -> Réponse corrompue (…)" gives
+// "Réponse corrompue (…)", "… FM Offset 28M : valeur … non envoyé" gives "valeur … non envoyé".
+std::string reason_in_line(std::string_view line, std::string_view name) {
+    const std::size_t at = line.find(name);
+    if (at == std::string_view::npos) return std::string(line);
+    std::string_view rest = line.substr(at + name.size());
+    for (const std::string_view lead : {" -> ", " : ", " "}) {
+        if (rest.starts_with(lead)) {
+            rest.remove_prefix(lead.size());
+            break;
+        }
+    }
+    constexpr std::string_view kLinkError = "Erreur: ";
+    if (rest.starts_with(kLinkError)) rest.remove_prefix(kLinkError.size());
+    return std::string(rest);
+}
+
+// Counts the step by its name, a failure with the reason of the step's own line when it wrote one.
+// A failed step gets one journal line: the accessor's own, raised to `failure_kind`, or one of its
+// own when the accessor wrote none (a link error, the preamplifier).
+void count_step(BlockSummary& summary, const SetModeStep& step, StepOutcome outcome, LogList& lines,
                 std::size_t lines_before, LogKind failure_kind, bool reading) {
     if (outcome == StepOutcome::Skipped) {
         ++summary.skipped;
         return;
     }
+    const bool wrote_line = lines.size() > lines_before;
     std::string reason;
     if (outcome == StepOutcome::Refused) reason = "refusé par la radio (NAK 0xFA)";
     if (outcome == StepOutcome::Failed) {
-        reason = last_exchange_error();
+        reason = wrote_line ? reason_in_line(lines.back().message, step.name) : last_exchange_error();
         if (reason.empty()) reason = "réponse sans la valeur attendue";
     }
     count_exchange(summary, step.name, outcome == StepOutcome::Done, outcome == StepOutcome::Refused, reason);
-    if (outcome == StepOutcome::Done || log == nullptr) return;
-    if (log->size() > lines_before) {
-        if (log->back().kind == LogKind::Info) log->back().kind = failure_kind;
+    if (outcome == StepOutcome::Done) return;
+    if (wrote_line) {
+        if (lines.back().kind == LogKind::Info) lines.back().kind = failure_kind;
         return;
     }
     const std::string tag = fmt::format("[CI-V {} {}]", reading ? "READ" : "WRITE", hex_dump(step_command(step)));
-    append_line(log, failure_kind, failure_text(tag, summary.failures.back()));
+    append_line(&lines, failure_kind, failure_text(tag, summary.failures.back()));
 }
 
+// Without the caller's list the steps still write their lines, into one of the walk's own, so that
+// each failure keeps the reason its line gives.
 template <class Settings, class RunStep>
 BlockSummary walk_steps(Settings& settings, RunStep run_step, LogList* log, bool reading,
                         std::vector<StepOutcome>* outcomes = nullptr) {
     BlockSummary summary;
+    LogList own_lines;
+    LogList& lines = log != nullptr ? *log : own_lines;
     bool exchanged_before = false;
     const LogKind failure_kind = reading ? LogKind::Warn : LogKind::Err;
     for (const SetModeStep& step : kSetModeSteps) {
         if (link_stopped()) break;
         const bool exchanges = step.exchange != StepExchange::NotAvailable;
         if (exchanges && exchanged_before) current_clock().sleep_for(kPauseBetweenSteps);
-        const std::size_t lines_before = log != nullptr ? log->size() : 0;
-        const StepOutcome outcome = run_step(step, settings);
+        own_lines.clear();
+        const std::size_t lines_before = lines.size();
+        const StepOutcome outcome = run_step(step, settings, &lines);
         if (outcomes != nullptr) outcomes->push_back(outcome);
-        count_step(summary, step, outcome, log, lines_before, failure_kind, reading);
+        count_step(summary, step, outcome, lines, lines_before, failure_kind, reading);
         exchanged_before = exchanged_before || exchanges;
     }
     return summary;
@@ -506,7 +551,9 @@ BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, Advance
                                  std::vector<StepOutcome>* outcomes) {
     return walk_steps(
         settings,
-        [&](const SetModeStep& step, AdvancedSettings& s) { return read_set_mode_step(port, address, step, s, log); },
+        [&](const SetModeStep& step, AdvancedSettings& s, LogList* lines) {
+            return read_set_mode_step(port, address, step, s, lines);
+        },
         log, true, outcomes);
 }
 
@@ -514,8 +561,8 @@ BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const 
                                   LogList* log) {
     return walk_steps(
         settings,
-        [&](const SetModeStep& step, const AdvancedSettings& s) {
-            return write_set_mode_step(port, address, step, s, log);
+        [&](const SetModeStep& step, const AdvancedSettings& s, LogList* lines) {
+            return write_set_mode_step(port, address, step, s, lines);
         },
         log, false);
 }

@@ -43,14 +43,16 @@ enum class StepConversion : std::uint8_t {
 
 using AdvancedField =
     std::variant<std::monostate, std::int8_t AdvancedSettings::*, std::uint8_t AdvancedSettings::*,
-                 std::uint16_t AdvancedSettings::*, std::uint32_t AdvancedSettings::*, bool AdvancedSettings::*>;
+                 std::uint16_t AdvancedSettings::*, std::uint32_t AdvancedSettings::*,
+                 std::int64_t AdvancedSettings::*, bool AdvancedSettings::*>;
 
-// A display range mapped linearly onto the levels 0..255. A level read lands on the nearest value
-// of low + k × step, the values the setting's slider shows and sends.
+// A display range mapped linearly onto the levels 0..255, each way to the nearest integer. A level
+// read is stored as that gives it, whatever step the setting's slider moves by: written back, every
+// level of a range finer than 0..255 comes back exactly, and every level of a coarser one stays
+// within the value it was stored as.
 struct DisplayRange {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
-    std::uint32_t step = 1;
 };
 
 struct SetModeStep {
@@ -73,6 +75,8 @@ std::vector<std::uint8_t> step_command(const SetModeStep& step);
 std::int64_t field_value(const AdvancedSettings& settings, const AdvancedField& field);
 // Held within the field's type, so that no value wraps.
 void set_field_value(AdvancedSettings& settings, const AdvancedField& field, std::int64_t value);
+// True when the field keeps the value exactly (a switch 0 or 1); always true for no field.
+bool field_holds(const AdvancedField& field, std::int64_t value);
 
 // One-byte conversions (Tone, Code, Flag, VoxDelay, ScreenSaver). A read takes only the bytes of
 // step_byte_range: BCD 00-10 for a tone, 00-02 for a code, 00-01 for a flag, BCD 00-20 for the VOX
@@ -81,7 +85,7 @@ ByteRange step_byte_range(StepConversion conversion);
 std::int64_t step_value_from_byte(StepConversion conversion, std::uint8_t byte);
 // The step's value when the radio cannot hold it ("valeur 150"), or nothing: -5..+5, 0-2, VOX delay
 // 0-2000 ms by 100, screen saver 0/15/30/60, percentages 0-100, a level step's display range, an
-// offset of whole kilohertz up to 9 999 kHz. Such a value is never written.
+// offset of whole kilohertz within ±9 999 kHz. Such a value is never written.
 std::optional<std::string> step_value_out_of_range(const SetModeStep& step, std::int64_t value);
 std::uint8_t step_byte_from_value(StepConversion conversion, std::int64_t value);
 // The same for the field as the Set Mode write takes it: its value that the write would refuse, or
@@ -95,7 +99,8 @@ enum class StepOutcome : std::uint8_t { Done, Failed, Refused, Skipped };
 
 // One step, one exchange (none for a setting the radio has no command for, which is journalled as a
 // warning). A read stores the converted value only when the radio answered it with a sound reply; a
-// corrupt reply fails with its ERR line. A value out of range is not written: it fails with its ERR
+// corrupt reply fails with its ERR line. A read is Done only once its value is stored: a value its
+// field cannot keep fails with its line. A value out of range is not written: it fails with its ERR
 // line "{name} : valeur … hors de la plage de l'IC-7300, non envoyé".
 StepOutcome read_set_mode_step(SerialPort* port, std::uint8_t address, const SetModeStep& step,
                                AdvancedSettings& settings, LogList* log);
@@ -103,20 +108,18 @@ StepOutcome write_set_mode_step(SerialPort* port, std::uint8_t address, const Se
                                 const AdvancedSettings& settings, LogList* log);
 
 // Every step in table order, 20 ms between two exchanges. `outcomes`, when given, receives the
-// outcome of each step in table order.
+// outcome of each step in table order. Every failed step is one ItemFailure of the summary, named
+// after the step, with the reason its line gives (also without a line list).
 BlockSummary read_set_mode_steps(SerialPort* port, std::uint8_t address, AdvancedSettings& settings, LogList* log,
                                  std::vector<StepOutcome>* outcomes = nullptr);
 BlockSummary write_set_mode_steps(SerialPort* port, std::uint8_t address, const AdvancedSettings& settings,
                                   LogList* log);
 
-// FM repeater offset: three BCD bytes in 100 Hz units, least significant first, then 00 (+) or 01 (−).
-std::array<std::uint8_t, 4> encode_repeater_offset(std::uint32_t hz);
-struct RepeaterOffset {
-    std::uint32_t hz = 0;
-    bool negative = false;
-};
-// Nothing when a digit is not decimal, the 100 Hz digit is not 0, the offset exceeds 9.999 MHz or the
+// FM repeater offset, signed Hz (negative downwards): three BCD bytes of the size in 100 Hz units,
+// least significant first, then the direction 00 (+) or 01 (−). Whole kilohertz within ±9.999 MHz.
+std::array<std::uint8_t, 4> encode_repeater_offset(std::int64_t hz);
+// Nothing when a digit is not decimal, the 100 Hz digit is not 0, the size exceeds 9.999 MHz or the
 // direction byte is neither 00 nor 01.
-std::optional<RepeaterOffset> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes);
+std::optional<std::int64_t> decode_repeater_offset(const std::array<std::uint8_t, 4>& bytes);
 
 }  // namespace varnolt

@@ -67,7 +67,8 @@ bool dsp_mode_has_shape(std::size_t mode);
 
 using AdvancedField =
     std::variant<std::int8_t AdvancedSettings::*, std::uint8_t AdvancedSettings::*, std::uint16_t AdvancedSettings::*,
-                 std::uint32_t AdvancedSettings::*, std::int32_t AdvancedSettings::*, bool AdvancedSettings::*>;
+                 std::uint32_t AdvancedSettings::*, std::int32_t AdvancedSettings::*, std::int64_t AdvancedSettings::*,
+                 bool AdvancedSettings::*>;
 
 struct AdvancedKey {
     std::string_view key;

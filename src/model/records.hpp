@@ -210,8 +210,10 @@ struct AdvancedSettings {
     std::uint8_t NB_Width = 50;  // never sent
     std::uint8_t Preamp = 1;
     std::uint8_t Attenuator_dB = 0;  // never sent
-    std::uint32_t FM_Repeater_Offset_28M_Hz = 100000;
-    std::uint32_t FM_Repeater_Offset_50M_Hz = 500000;
+    // Signed: below zero when the radio shifts the transmit frequency down. 64 bits, so that every
+    // offset a file held before the sign reads the same.
+    std::int64_t FM_Repeater_Offset_28M_Hz = 100000;
+    std::int64_t FM_Repeater_Offset_50M_Hz = 500000;
     std::uint8_t Auto_Repeater = 0;
     bool Split_Mode = false;
     bool Quick_Split = true;

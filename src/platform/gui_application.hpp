@@ -46,6 +46,11 @@ public:
     // Called once per frame on the GUI thread, between the toolkit's NewFrame and Render.
     virtual void run_frame(GuiContext& context) = 0;
 
+    // The user asks to close the window (its close button, or the system's close request): true
+    // lets it close; false keeps it open, the application asking the user first. A close asked
+    // through GuiContext::request_close does not come here.
+    virtual bool close_requested() { return true; }
+
     // Called once the loop has ended and the shell's state is saved.
     virtual void on_shutdown() {}
 

@@ -94,6 +94,7 @@ struct ShellState {
     WindowGeometry geometry;
     std::string ini_path;
     bool input_seen = false;
+    GuiApplication* app = nullptr;  // while the loop runs
 };
 
 ShellState& shell_state(GLFWwindow* window) { return *static_cast<ShellState*>(glfwGetWindowUserPointer(window)); }
@@ -118,6 +119,14 @@ void watch_input(GLFWwindow* window) {
     glfwSetKeyCallback(window, &on_key);
     glfwSetCharCallback(window, &on_char);
     glfwSetWindowRefreshCallback(window, &on_refresh);
+}
+
+// The window's close button, or the system's close request: the application may keep the window
+// open and ask the user first, which the next frame shows.
+void on_close_request(GLFWwindow* window) {
+    ShellState& state = shell_state(window);
+    note_input(window);
+    if (state.app != nullptr && !state.app->close_requested()) glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
 void on_window_moved(GLFWwindow* window, int x, int y) {
@@ -248,6 +257,7 @@ float primary_monitor_scale() {
 [[noreturn]] void end_process(GLFWwindow* window, ShellState& state, std::unique_ptr<GuiApplication> app) {
     capture_geometry(window, state.geometry);
     if (!state.ini_path.empty()) ImGui::SaveIniSettingsToDisk(state.ini_path.c_str());
+    state.app = nullptr;
     app->on_shutdown();
     app.reset();
     loop_running = false;
@@ -351,6 +361,8 @@ int run_gui(const WindowOptions& options, const AppFactory& create_app) {
     if (!app->persist_widget_memory()) state.ini_path.clear();
     io.IniFilename = state.ini_path.empty() ? nullptr : state.ini_path.c_str();
 
+    state.app = app.get();
+    glfwSetWindowCloseCallback(window, &on_close_request);
     glfwShowWindow(window);
     loop_running = true;
     ShellContext context(window, fonts);

@@ -18,7 +18,8 @@ struct WindowOptions {
 };
 
 // Opens the window, builds the application through `create_app` and runs the frame loop until the
-// window closes. When the window cannot be opened, writes "Error: {description}" on the standard
+// window closes. The window's close button closes it only when the application's close_requested
+// says so; the application's own GuiContext::request_close closes it on the next pass. When the window cannot be opened, writes "Error: {description}" on the standard
 // error stream and returns 1. On a normal close it saves the shell's state, destroys the
 // application and ends the process with status 0 without returning: static destructors do not run,
 // so a worker still at work is neither waited for nor torn down under its feet.

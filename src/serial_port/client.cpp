@@ -36,27 +36,42 @@ void keep_last_error(std::string_view text) {
     last_error.size = size;
 }
 
-// After a timeout the radio may still be answering. An FB or FA cannot tell which request it
-// answers, so nothing more is sent on that port until the radio has had the same time again to
-// finish; the purge before the next frame then drops the late answer.
-struct LateAnswerWindow {
-    const SerialPort* port = nullptr;
-    std::chrono::milliseconds until{0};
-    std::chrono::milliseconds length{0};
-};
-thread_local LateAnswerWindow late_answer_window;
-
-void open_late_answer_window(const SerialPort* port, std::chrono::milliseconds time_limit) {
-    late_answer_window = {port, current_clock().now() + time_limit, time_limit};
-}
-
-void let_late_answer_arrive(const SerialPort* port) {
-    const LateAnswerWindow window = std::exchange(late_answer_window, LateAnswerWindow{});
-    if (window.port == nullptr || window.port != port) return;
+// After a time-out the radio may still be answering, and an FB or FA cannot say which request it
+// answers. Before the next frame goes out on that port, whichever thread sends it, the radio is
+// given the time limit again to finish; the purge before the frame then drops the late answer.
+// Before the radio has answered anything, the link watch may cut that wait short to keep its
+// bound: the request then stays owed, and the exchange lets its answer go by (see below).
+void let_late_answer_arrive(SerialPort* port, std::chrono::milliseconds next_limit) {
+    if (port == nullptr) return;
+    auto& owed = port->unanswered();
+    if (!owed) return;
     Clock& time = current_clock();
     const auto now = time.now();
     // A window further away than its length belongs to another clock: nothing to wait for.
-    if (now < window.until && window.until - now <= window.length) time.sleep_for(window.until - now);
+    if (now >= owed->until || owed->until - now > owed->length) {
+        owed.reset();
+        return;
+    }
+    auto wait = owed->until - now;
+    if (current_watch != nullptr)
+        wait = std::min(wait, current_watch->late_wait_allowed(std::max(next_limit, owed->length)));
+    if (wait > std::chrono::milliseconds::zero()) time.sleep_for(wait);
+    if (time.now() >= owed->until) owed.reset();
+}
+
+// The radio answers in order: while a request is still owed an answer, the first frame that
+// answers it, arriving within its window, is its late answer and not the current request's.
+bool is_owed_late_answer(SerialPort* port, std::span<const std::uint8_t> frame) {
+    auto& owed = port->unanswered();
+    if (!owed) return false;
+    if (current_clock().now() > owed->until) {
+        owed.reset();
+        return false;
+    }
+    if (!reply_fits(owed->frame, frame, ReplyKind::Acknowledgement) && !reply_fits(owed->frame, frame, ReplyKind::Data))
+        return false;
+    owed.reset();
+    return true;
 }
 
 constexpr std::array<std::string_view, 3> kPortErrorHeads{"Erreur d'écriture : ", "Erreur de flush : ",
@@ -105,19 +120,26 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
         while (auto frame = extract_reply(buffer)) {
             // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
             if ((*frame)[3] == request[2] && holds_collision(*frame)) return fail(corrupt_reply_text("", *frame));
+            if (is_owed_late_answer(port, *frame)) continue;
             if (reply_fits(request, *frame, kind)) return std::move(*frame);
         }
     }
 }
 
-}  // namespace
-
-Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
+// The frame goes out once any late answer owed on the port has had its time; `time_limit` is the
+// wait for this frame's own reply (zero when none is awaited).
+Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::chrono::milliseconds time_limit) {
     if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
-    let_late_answer_arrive(port);
+    let_late_answer_arrive(port, time_limit);
     Status sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
     return sent;
+}
+
+}  // namespace
+
+Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
+    return send_request(port, frame, std::chrono::milliseconds::zero());
 }
 
 bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind) {
@@ -159,13 +181,15 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
-    if (const auto sent = send_frame(port, frame); !sent) {
+    if (const auto sent = send_request(port, frame, time_limit); !sent) {
         keep_last_error(sent.error());
         return fail(sent.error());
     }
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
-    const bool nothing_to_be_late = current_watch != nullptr && !current_watch->answered();
-    if (!reply && reply.error() == kTimeoutText && !nothing_to_be_late) open_late_answer_window(port, time_limit);
+    if (!reply && reply.error() == kTimeoutText) {
+        port->unanswered() =
+            SerialPort::UnansweredRequest{{frame.begin(), frame.end()}, current_clock().now() + time_limit, time_limit};
+    }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
     return reply;
@@ -187,7 +211,7 @@ LinkFault link_fault(std::string_view error) {
     return port_error ? LinkFault::PortLost : LinkFault::Other;
 }
 
-LinkWatch::LinkWatch() : previous_(current_watch) { current_watch = this; }
+LinkWatch::LinkWatch() : previous_(current_watch), started_at_(current_clock().now()) { current_watch = this; }
 
 LinkWatch::~LinkWatch() { current_watch = previous_; }
 
@@ -223,6 +247,17 @@ void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Resul
     if (answer.size() == 1 && answer[0] == kCivRefused) {
         if (refused_++ == 0) first_refusal_ = refusal_text("NAK 0xFA", request, *reply);
     }
+}
+
+std::chrono::milliseconds LinkWatch::late_wait_allowed(std::chrono::milliseconds time_limit) const {
+    if (answered_ || stopped()) return std::chrono::milliseconds::max();
+    // The exchanges that may still go unanswered, each to its limit plus one read and its pause,
+    // and the caller's pause after each.
+    const auto left = static_cast<std::chrono::milliseconds::rep>(kSilentAtStart - std::min(silent_run_, kSilentAtStart));
+    const auto exchange = time_limit + std::chrono::milliseconds(kPortReadTimeoutMs) + kEmptyReadPause;
+    const auto needed = left * (exchange + kPauseAllowance);
+    const auto spare = kSilentAtStartBound - (current_clock().now() - started_at_) - needed;
+    return std::max(spare, std::chrono::milliseconds::zero());
 }
 
 std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered) const {

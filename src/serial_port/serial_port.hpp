@@ -2,6 +2,7 @@
 // An open serial port, owned by one side at a time (the App, a job, a worker message) through a
 // move-only handle. Abstract so that tests can put an in-memory port in its place.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "util/result.hpp"
 
@@ -45,8 +47,19 @@ public:
         if (!lost_) lost_ = std::move(error);
     }
 
+    // Kept by the transport: the last request that got no answer in time, and until when the radio
+    // may still answer it late. It belongs to the port, not to the thread that sent the request, so
+    // that whoever holds the port next does not take that late answer for its own.
+    struct UnansweredRequest {
+        std::vector<std::uint8_t> frame;
+        std::chrono::milliseconds until{0};
+        std::chrono::milliseconds length{0};  // the request's time limit
+    };
+    std::optional<UnansweredRequest>& unanswered() { return unanswered_; }
+
 private:
     std::optional<std::string> lost_;
+    std::optional<UnansweredRequest> unanswered_;
 };
 
 using SerialPortHandle = std::unique_ptr<SerialPort>;

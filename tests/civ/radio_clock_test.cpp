@@ -69,10 +69,23 @@ TEST(RadioClockDecoders, Dates) {
 }
 
 TEST(RadioClockDecoders, Times) {
-    EXPECT_EQ(decode_radio_time(time_reply({0x14, 0x05})).value(), (RadioTime{14, 5, std::nullopt}));
-    EXPECT_EQ(decode_radio_time(time_reply({0x23, 0x59})).value(), (RadioTime{23, 59, std::nullopt}));
-    EXPECT_EQ(format_radio_time(RadioTime{14, 5, std::nullopt}), "14:05:--");
-    EXPECT_EQ(format_radio_time(RadioTime{0, 0, 0}), "00:00:00");
+    // With or without the seconds byte; only the hour and minute are kept.
+    const struct {
+        Bytes reply;
+        RadioTime time;
+    } sound[] = {
+        {time_reply({0x14, 0x05}), {14, 5}},
+        {time_reply({0x23, 0x59}), {23, 59}},
+        {time_reply({0x14, 0x05, 0x42}), {14, 5}},
+        {time_reply({0x00, 0x00, 0x00}), {0, 0}},
+        {time_reply({0x23, 0x59, 0x59}), {23, 59}},
+    };
+    for (const auto& c : sound) {
+        const auto time = decode_radio_time(c.reply);
+        ASSERT_TRUE(time) << hex_dump(c.reply) << ": " << time.error();
+        EXPECT_EQ(*time, c.time) << hex_dump(c.reply);
+    }
+    EXPECT_EQ(format_radio_time(RadioTime{14, 5}), "14:05:--");
     EXPECT_EQ(format_radio_time(std::nullopt), "--:--:--");
 
     const struct {
@@ -81,14 +94,24 @@ TEST(RadioClockDecoders, Times) {
         const char* error;
     } failures[] = {
         {"hour only", time_reply({0x14}),
-         "Réponse corrompue (longueur 10 au lieu de 11) | RX: [FE FE E0 94 1A 05 00 95 14 FD]"},
+         "Réponse corrompue (longueur 10 au lieu de 11 ou 12) | RX: [FE FE E0 94 1A 05 00 95 14 FD]"},
+        {"a fourth data byte", time_reply({0x14, 0x05, 0x42, 0x00}),
+         "Réponse corrompue (longueur 13 au lieu de 11 ou 12) | RX: [FE FE E0 94 1A 05 00 95 14 05 42 00 FD]"},
         {"hour 24", time_reply({0x24, 0x00}),
          "Réponse corrompue (heure 24:00 impossible) | RX: [FE FE E0 94 1A 05 00 95 24 00 FD]"},
         {"minute 1A", time_reply({0x14, 0x1A}),
          "Réponse corrompue (chiffre BCD invalide 0x1A à l'octet 10) | RX: [FE FE E0 94 1A 05 00 95 14 1A FD]"},
-        // With a seconds byte: a reply that lost its hour byte would read 05:42.
-        {"with seconds", time_reply({0x14, 0x05, 0x42}),
-         "Réponse corrompue (longueur 12 au lieu de 11) | RX: [FE FE E0 94 1A 05 00 95 14 05 42 FD]"},
+        // Twelve bytes that are not a time with its seconds: the seconds byte is checked too.
+        {"seconds 60", time_reply({0x14, 0x05, 0x60}),
+         "Réponse corrompue (heure 14:05:60 impossible) | RX: [FE FE E0 94 1A 05 00 95 14 05 60 FD]"},
+        {"seconds byte 4A", time_reply({0x14, 0x05, 0x4A}),
+         "Réponse corrompue (chiffre BCD invalide 0x4A à l'octet 11) | RX: [FE FE E0 94 1A 05 00 95 14 05 4A FD]"},
+        {"noise after the minutes", time_reply({0x14, 0x05, 0xE0}),
+         "Réponse corrompue (chiffre BCD invalide 0xE0 à l'octet 11) | RX: [FE FE E0 94 1A 05 00 95 14 05 E0 FD]"},
+        {"noise before the hour", time_reply({0xA3, 0x14, 0x05}),
+         "Réponse corrompue (chiffre BCD invalide 0xA3 à l'octet 9) | RX: [FE FE E0 94 1A 05 00 95 A3 14 05 FD]"},
+        {"hour 24 with seconds", time_reply({0x24, 0x00, 0x00}),
+         "Réponse corrompue (heure 24:00:00 impossible) | RX: [FE FE E0 94 1A 05 00 95 24 00 00 FD]"},
         {"refusal", {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD}, "Réponse CI-V 1A 05 0095 non trouvée"},
         {"the date item", date_reply({0x14, 0x05}), "Réponse CI-V 1A 05 0095 non trouvée"},
     };
@@ -115,7 +138,7 @@ protected:
 
 TEST_F(ClockExchange, ReadsDateThenTimeThirtyMillisecondsApart) {
     port.connect(radio);
-    radio.state.clock = {2025, 3, 7, 14, 5};
+    radio.state.clock = {2025, 3, 7, 14, 5, std::nullopt};
     for (const auto latency : {0ms, 30ms, 100ms}) {
         radio.options.latency = latency;
         const auto before = port.written().size();
@@ -130,6 +153,16 @@ TEST_F(ClockExchange, ReadsDateThenTimeThirtyMillisecondsApart) {
         EXPECT_EQ(clock.bytes, radio_time_request(0x94));
         EXPECT_GE(clock.at - date.at, 30ms + latency);
     }
+}
+
+TEST_F(ClockExchange, ARadioThatSendsItsSecondsIsReadToTheMinute) {
+    port.connect(radio);
+    radio.state.clock = {2025, 3, 7, 14, 5, 42};
+    const Result<RadioClockReading> reading = read_clock_from_radio(&port, 0x94);
+    ASSERT_TRUE(reading) << reading.error();
+    EXPECT_TRUE(reading->complete());
+    EXPECT_TRUE(reading->corrupt.empty());
+    EXPECT_EQ(reading->text(), "2025/03/07 14:05:--");
 }
 
 TEST_F(ClockExchange, RefusalsGiveThePlaceholders) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "civ/encoding.hpp"
 #include "civ/frame.hpp"
 #include "civ/settings.hpp"
 #include "support/radio_bench.hpp"
@@ -77,26 +78,112 @@ TEST(SetModeConversions, LevelsScaledToDisplayUnits) {
     EXPECT_EQ(level_from_display(delay, 100), 26u);     // 25.5 goes up
 }
 
-// A level read lands on a value its slider offers (CW pitch in 5 Hz, break-in delay in 20 ms), so
-// the screen never shows "601 Hz" or "502 ms"; written back, it reads back the same.
-TEST(SetModeConversions, ReadLevelsLandOnTheSlidersStep) {
+// How the radio divides the levels 0..255 of an item into its own settings, and the level it
+// reports for each. A 0-100 % item reads back 0000 and 0255 at its ends: its setting is the
+// percentage nearest the level. The others split the levels into equal parts and report the middle
+// of each: NR (16 settings) comes back within 08..F8, the compressor (0-10) within 0B..F4, the CW
+// pitch (300-900 Hz by 5) and the break-in delay (2.0-13.0 dots by 0.1) within 01..FE.
+struct RadioScale {
+    unsigned settings = 101;
+    bool percent = true;
+
+    unsigned setting_of(unsigned level) const {
+        return percent ? static_cast<unsigned>(nearest_ratio(level, 100, 255)) : level * settings / 256;
+    }
+    unsigned reported(unsigned setting) const {
+        return percent ? static_cast<unsigned>(nearest_ratio(setting, 255, 100)) : (2 * setting + 1) * 128 / settings;
+    }
+};
+
+struct LevelItem {
+    std::string_view step;
+    RadioScale scale;
+    // The stored unit is finer than the 256 levels: every level must come back exactly. Otherwise
+    // every level the radio reports must come back within its setting.
+    bool exact = false;
+};
+
+constexpr RadioScale kPercentScale{};
+const LevelItem kLevelItems[] = {
+    {"Beep Level", kPercentScale},       {"AF Out Level", kPercentScale},
+    {"ACC MOD Level", kPercentScale},    {"USB MOD Level", kPercentScale},
+    {"RF Power", kPercentScale},         {"Mic Gain", kPercentScale},
+    {"Compressor Level", {11, false}},   {"Monitor Level", kPercentScale},
+    {"VOX Gain", kPercentScale},         {"Anti-VOX", kPercentScale},
+    {"CW Break-In Delay", {111, false}, true},
+    {"CW Pitch", {121, false}, true},
+    {"NR Level (14 06)", {16, false}},   {"NB Level", kPercentScale},
+    {"LCD Backlight", kPercentScale},
+};
+
+bool carries_a_level(const SetModeStep& step) {
+    return step.exchange == StepExchange::Level || step.exchange == StepExchange::CwPitch ||
+           step.exchange == StepExchange::SetModePercent;
+}
+
+void put_level(testing::RadioSimulator& radio, const SetModeStep& step, unsigned level) {
+    if (step.exchange == StepExchange::SetModePercent)
+        radio.state.settings.items[bcd_value(step.lo)] = {static_cast<std::uint8_t>(level / 100), to_bcd(level % 100)};
+    else
+        radio.state.settings.levels[step.lo] = level;
+}
+
+unsigned held_level(const testing::RadioSimulator& radio, const SetModeStep& step) {
+    if (step.exchange != StepExchange::SetModePercent) return radio.state.settings.levels.at(step.lo);
+    const auto& bytes = radio.state.settings.items.at(bcd_value(step.lo));
+    return 100u * bytes.at(0) + bcd_value(bytes.at(1));
+}
+
+TEST(SetModeConversions, TheRadioScalesAreTheOnesItReports) {
     const struct {
-        AdvancedField field;
-        std::int64_t slider_step;
-        std::int64_t at_level_128;
-    } cases[] = {{&AdvancedSettings::CW_Pitch_Hz, 5, 600}, {&AdvancedSettings::CW_Break_In_Delay_ms, 20, 500}};
-    for (const auto& c : cases) {
+        RadioScale scale;
+        unsigned first, last;
+    } reported[] = {{{16, false}, 0x08, 0xF8}, {{11, false}, 0x0B, 0xF4}, {{121, false}, 0x01, 0xFE},
+                    {{111, false}, 0x01, 0xFE}, {kPercentScale, 0, 255}};
+    for (const auto& r : reported) {
+        EXPECT_EQ(r.scale.reported(0), r.first) << r.scale.settings;
+        EXPECT_EQ(r.scale.reported(r.scale.settings - 1), r.last) << r.scale.settings;
+        for (unsigned k = 0; k < r.scale.settings; ++k) EXPECT_EQ(r.scale.setting_of(r.scale.reported(k)), k);
+    }
+}
+
+// Dump then restore, level by level, for every level item of the block: the radio gets back the very
+// level it held where the stored unit is finer than its scale, and otherwise the same setting; a
+// second read stores the same value again, so a file is stable over any number of round trips.
+TEST(SetModeSteps, EveryLevelReadThenWrittenGivesTheRadioBackItsSetting) {
+    std::set<std::string_view> covered;
+    for (const LevelItem& item : kLevelItems) covered.insert(item.step);
+    for (const SetModeStep& step : kSetModeSteps)
+        if (carries_a_level(step)) {
+            EXPECT_TRUE(covered.contains(step.name)) << step.name << " has no scale here";
+        }
+
+    for (const LevelItem& item : kLevelItems) {
+        SCOPED_TRACE(item.step);
         const auto step = std::find_if(kSetModeSteps.begin(), kSetModeSteps.end(),
-                                       [&](const SetModeStep& s) { return s.field == c.field; });
+                                       [&](const SetModeStep& s) { return s.name == item.step; });
         ASSERT_NE(step, kSetModeSteps.end());
-        SCOPED_TRACE(step->name);
-        EXPECT_EQ(display_from_level(step->range, 128), c.at_level_128);
-        EXPECT_EQ(display_from_level(step->range, 0), step->range.low);
-        EXPECT_EQ(display_from_level(step->range, 255), step->range.high);
-        for (std::uint32_t level = 0; level <= 255; ++level) {
-            const std::int64_t shown = display_from_level(step->range, level);
-            EXPECT_EQ((shown - step->range.low) % c.slider_step, 0) << "level " << level;
-            EXPECT_EQ(display_from_level(step->range, level_from_display(step->range, shown)), shown) << level;
+        ASSERT_TRUE(carries_a_level(*step));
+        std::set<unsigned> reported;
+        for (unsigned k = 0; k < item.scale.settings; ++k) reported.insert(item.scale.reported(k));
+        RadioBench bench;
+        for (unsigned level = 0; level <= 255; ++level) {
+            put_level(bench.radio, *step, level);
+            AdvancedSettings settings;
+            ASSERT_EQ(read_set_mode_step(&bench.port, 0x94, *step, settings, nullptr), StepOutcome::Done) << level;
+            const std::int64_t stored = field_value(settings, step->field);
+            ASSERT_EQ(write_set_mode_step(&bench.port, 0x94, *step, settings, nullptr), StepOutcome::Done) << level;
+            const unsigned back = held_level(bench.radio, *step);
+            if (item.exact) {
+                EXPECT_EQ(back, level) << "stored " << stored;
+            }
+            if (item.exact || item.scale.percent || reported.contains(level)) {
+                EXPECT_EQ(item.scale.setting_of(back), item.scale.setting_of(level))
+                    << "level " << level << " stored " << stored << " written " << back;
+            }
+            AdvancedSettings again;
+            ASSERT_EQ(read_set_mode_step(&bench.port, 0x94, *step, again, nullptr), StepOutcome::Done);
+            EXPECT_EQ(field_value(again, step->field), stored) << "level " << level << " written " << back;
         }
     }
 }
@@ -109,24 +196,43 @@ TEST(SetModeConversions, EveryDisplayValueOfAScaleReadsBackUnchanged) {
 
 TEST(SetModeConversions, RepeaterOffsetBytes) {
     using Bytes = std::array<std::uint8_t, 4>;
-    EXPECT_EQ(encode_repeater_offset(600'000), (Bytes{0x00, 0x60, 0x00, 0x00}));
-    EXPECT_EQ(encode_repeater_offset(1'234'000), (Bytes{0x40, 0x23, 0x01, 0x00}));
-    EXPECT_EQ(encode_repeater_offset(100'500), (Bytes{0x00, 0x10, 0x00, 0x00}));  // below 1 kHz is lost
-    EXPECT_EQ(encode_repeater_offset(12'000'000), (Bytes{0x90, 0x99, 0x09, 0x00}));  // held at 9.999 MHz
-
-    const auto positive = decode_repeater_offset(Bytes{0x40, 0x23, 0x01, 0x00});
-    ASSERT_TRUE(positive);
-    EXPECT_EQ(positive->hz, 1'234'000u);
-    EXPECT_FALSE(positive->negative);
-    const auto negative = decode_repeater_offset(Bytes{0x00, 0x60, 0x00, 0x01});
-    ASSERT_TRUE(negative);
-    EXPECT_TRUE(negative->negative);
-    EXPECT_EQ(negative->hz, 600'000u);
+    const struct {
+        std::int64_t hz;
+        Bytes bytes;
+    } both_ways[] = {
+        {600'000, {0x00, 0x60, 0x00, 0x00}},   {1'234'000, {0x40, 0x23, 0x01, 0x00}},
+        {-1'234'000, {0x40, 0x23, 0x01, 0x01}}, {-100'000, {0x00, 0x10, 0x00, 0x01}},
+        {-9'999'000, {0x90, 0x99, 0x09, 0x01}}, {9'999'000, {0x90, 0x99, 0x09, 0x00}},
+        {-1'000, {0x10, 0x00, 0x00, 0x01}},     {0, {0x00, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& c : both_ways) {
+        EXPECT_EQ(encode_repeater_offset(c.hz), c.bytes) << c.hz;
+        EXPECT_EQ(decode_repeater_offset(c.bytes), c.hz) << c.hz;
+    }
+    EXPECT_EQ(encode_repeater_offset(100'500), (Bytes{0x00, 0x10, 0x00, 0x00}));     // below 1 kHz is lost
+    EXPECT_EQ(encode_repeater_offset(-12'000'000), (Bytes{0x90, 0x99, 0x09, 0x01}));  // held at 9.999 MHz
+    EXPECT_EQ(decode_repeater_offset(Bytes{0x00, 0x00, 0x00, 0x01}), 0);              // no size, no direction
     // A digit that is not decimal, a 100 Hz digit, more than 9.999 MHz or a third direction: no offset.
     EXPECT_FALSE(decode_repeater_offset(Bytes{0x0A, 0x60, 0x00, 0x00}));
     EXPECT_FALSE(decode_repeater_offset(Bytes{0x01, 0x60, 0x00, 0x00}));
-    EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x00, 0x10, 0x00}));
+    EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x00, 0x10, 0x01}));
     EXPECT_FALSE(decode_repeater_offset(Bytes{0x00, 0x60, 0x00, 0x02}));
+}
+
+// Whatever the radio can hold, the record can keep: each step's field takes every value its range
+// check lets through (the repeater offsets down to -9 999 kHz).
+TEST(SetModeConversions, EveryValueTheRadioCanHoldFitsItsField) {
+    const std::int64_t candidates[] = {-9'999'000, -1'000, -5, 0, 1, 2, 5, 10, 15, 60, 100,
+                                       255, 300, 900, 1'000, 2'000, 9'999'000};
+    for (const SetModeStep& step : kSetModeSteps) {
+        if (step.exchange == StepExchange::NotAvailable) continue;
+        for (const std::int64_t value : candidates) {
+            if (step_value_out_of_range(step, value)) continue;
+            if (step.conversion == C::Flag && value != 0 && value != 1) continue;  // a switch reads as 0 or 1
+            EXPECT_TRUE(field_holds(step.field, value)) << step.name << " " << value;
+            EXPECT_TRUE(field_holds(step.also, value)) << step.name << " " << value;
+        }
+    }
 }
 
 TEST(SetModeConversions, FieldsAreHeldWithinTheirType) {
@@ -206,7 +312,7 @@ AdvancedSettings distinctive_settings() {
     s.CIV_Transceive = false;
     s.CIV_USB_Port_Unlink = false;
     s.CIV_USB_Echo_Back = true;
-    s.FM_Repeater_Offset_28M_Hz = 1'234'000;
+    s.FM_Repeater_Offset_28M_Hz = -1'234'000;
     s.FM_Repeater_Offset_50M_Hz = 9'999'000;
     s.Split_Mode = true;
     s.Quick_Split = false;
@@ -252,7 +358,7 @@ TEST(SetModeSteps, WrittenValuesAreAcceptedByTheRadioAndReadBackUnchanged) {
     expected.Auto_Repeater = back.Auto_Repeater;         // not on the radio
     EXPECT_EQ(back, expected);
 
-    EXPECT_EQ(bench.radio.state.settings.items.at(31), (std::vector<std::uint8_t>{0x40, 0x23, 0x01, 0x00}));
+    EXPECT_EQ(bench.radio.state.settings.items.at(31), (std::vector<std::uint8_t>{0x40, 0x23, 0x01, 0x01}));
     EXPECT_EQ(bench.radio.state.settings.functions.at(0x58), 2);  // SSB TBW
     EXPECT_EQ(bench.radio.state.settings.items.at(21), (std::vector<std::uint8_t>{0x02, 0x55}));  // beep 100 %
     EXPECT_TRUE(bench.radio.state.settings.split);
@@ -282,14 +388,14 @@ TEST(SetModeSteps, OwnExchangeLinesNameTheCommandSent) {
     const auto has = [&](const std::string& text) {
         return std::any_of(log.begin(), log.end(), [&](const LogEntry& e) { return e.message == text; });
     };
-    EXPECT_TRUE(has("[CI-V WRITE 0031] FM Offset 28M (1234000 Hz) -> 🟢 ACK"));
+    EXPECT_TRUE(has("[CI-V WRITE 0031] FM Offset 28M (-1234000 Hz) -> 🟢 ACK"));
     EXPECT_TRUE(has("[CI-V WRITE 0F] Split Mode -> 🟢 ACK"));
     EXPECT_TRUE(has("[CI-V WRITE 1409] CW Pitch (420 Hz) -> 🟢 ACK"));
 
     log.clear();
     AdvancedSettings back;
     read_set_mode_steps(&bench.port, 0x94, back, &log);
-    EXPECT_TRUE(has("[CI-V READ 0031] FM Offset 28M -> 1234000 Hz"));
+    EXPECT_TRUE(has("[CI-V READ 0031] FM Offset 28M -> -1234000 Hz"));
     EXPECT_TRUE(has("[CI-V READ 0F] Split Mode -> ON"));
     EXPECT_TRUE(has("[CI-V READ 1602] Préamplificateur -> P.AMP 2"));
     EXPECT_TRUE(std::all_of(log.begin(), log.end(), [](const LogEntry& e) {
@@ -341,7 +447,9 @@ TEST(SetModeSteps, ASilentRadio) {
     EXPECT_EQ(log.size(), 53u);
 }
 
-TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {
+// A repeater offset downwards (the radio's direction byte 01) is stored with its sign and goes back
+// with it: before, the read kept the factory +500 kHz and called the step done.
+TEST(SetModeSteps, ANegativeRepeaterOffsetKeepsItsSign) {
     RadioBench bench;
     bench.radio.state.settings.items[32] = {0x00, 0x60, 0x00, 0x01};
     LogList log;
@@ -349,10 +457,44 @@ TEST(SetModeSteps, ANegativeRepeaterOffsetIsLeftAlone) {
     const SetModeStep& step = kSetModeSteps[24];
     ASSERT_EQ(step.name, "FM Offset 50M");
     EXPECT_EQ(read_set_mode_step(&bench.port, 0x94, step, settings, &log), StepOutcome::Done);
-    EXPECT_EQ(settings.FM_Repeater_Offset_50M_Hz, AdvancedSettings{}.FM_Repeater_Offset_50M_Hz);
+    EXPECT_EQ(settings.FM_Repeater_Offset_50M_Hz, -600'000);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].kind, LogKind::Warn);
-    EXPECT_EQ(log[0].message, "[CI-V READ 0032] FM Offset 50M -> -600000 Hz (décalage négatif non pris en charge)");
+    EXPECT_EQ(log[0].kind, LogKind::Info);
+    EXPECT_EQ(log[0].message, "[CI-V READ 0032] FM Offset 50M -> -600000 Hz");
+
+    bench.radio.state.settings.items.erase(32);
+    EXPECT_EQ(write_set_mode_step(&bench.port, 0x94, step, settings, &log), StepOutcome::Done);
+    EXPECT_EQ(bench.radio.state.settings.items.at(32), (std::vector<std::uint8_t>{0x00, 0x60, 0x00, 0x01}));
+    EXPECT_EQ(log.back().message, "[CI-V WRITE 0032] FM Offset 50M (-600000 Hz) -> 🟢 ACK");
+}
+
+// Without a line list (the full dump and restore), a step that cannot store or send its value is
+// still a failure named after the step, with the reason its line would have given.
+TEST(SetModeSteps, WithoutALineListEachFailureKeepsItsReason) {
+    AdvancedSettings settings;
+    settings.FM_Repeater_Offset_28M_Hz = 100'500;
+    settings.CW_Pitch_Hz = 1'000;
+    RadioBench bench;
+    const BlockSummary written = write_set_mode_steps(&bench.port, 0x94, settings, nullptr);
+    EXPECT_EQ(written, (BlockSummary{52, 2, 0, 1}));
+    EXPECT_EQ(written.failures,
+              (std::vector<ItemFailure>{
+                  {"FM Offset 28M", "valeur 100500 hors de la plage de l'IC-7300, non envoyé"},
+                  {"CW Pitch", "valeur 1000 hors de la plage de l'IC-7300, non envoyé"}}));
+
+    bench.radio.state.settings.items[31] = {0x05, 0x60, 0x00, 0x00};  // a 100 Hz digit: garbled
+    bench.radio.options.lost_bytes = {{{0x14, 0x0A}, 7}};              // RF power: a level digit lost
+    AdvancedSettings read_into;
+    const BlockSummary read = read_set_mode_steps(&bench.port, 0x94, read_into, nullptr);
+    EXPECT_EQ(read, (BlockSummary{52, 2, 0, 1}));
+    ASSERT_EQ(read.failures.size(), 2u);
+    EXPECT_EQ(read.failures[0].item, "FM Offset 28M");
+    EXPECT_TRUE(read.failures[0].reason.starts_with("Réponse corrompue (décalage 05 60 00 00 illisible)"))
+        << read.failures[0].reason;
+    EXPECT_EQ(read.failures[1].item, "RF Power");
+    EXPECT_TRUE(read.failures[1].reason.starts_with("Réponse corrompue (")) << read.failures[1].reason;
+    EXPECT_EQ(read_into.FM_Repeater_Offset_28M_Hz, AdvancedSettings{}.FM_Repeater_Offset_28M_Hz);
+    EXPECT_EQ(read_into.RF_Power, AdvancedSettings{}.RF_Power);
 }
 
 // The preamplifier's reply that stops right after the echoed command holds no value: the FD is not
@@ -395,6 +537,8 @@ TEST(SetModeSteps, ValuesTheRadioCannotHoldAreNotWritten) {
          "VOX Delay : valeur 150 hors de la plage de l'IC-7300, non envoyé"},
         {"FM Offset 28M", [](AdvancedSettings& s) { s.FM_Repeater_Offset_28M_Hz = 100'500; },
          "FM Offset 28M : valeur 100500 hors de la plage de l'IC-7300, non envoyé"},
+        {"FM Offset 50M", [](AdvancedSettings& s) { s.FM_Repeater_Offset_50M_Hz = -10'000'000; },
+         "FM Offset 50M : valeur -10000000 hors de la plage de l'IC-7300, non envoyé"},
         {"CW Pitch", [](AdvancedSettings& s) { s.CW_Pitch_Hz = 1000; },
          "CW Pitch : valeur 1000 hors de la plage de l'IC-7300, non envoyé"},
         {"USB SEND", [](AdvancedSettings& s) { s.USB_Send = 3; },

@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 require(reply.size() == 13 && date->year >= 2000 && date->year <= 2099 && date->month >= 1 &&
                         date->month <= 12 && date->day >= 1 && date->day <= 31);
             if (const auto time = decode_radio_time(reply); time.ok())
-                require(reply.size() == 11 && time->hour <= 23 && time->minute <= 59);
+                require((reply.size() == 11 || (reply.size() == 12 && is_valid_bcd(reply[10]) && reply[10] <= 0x59)) &&
+                        time->hour <= 23 && time->minute <= 59);
         }
     }
     return 0;

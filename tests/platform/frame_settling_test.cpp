@@ -72,15 +72,15 @@ TEST_F(Settling, AMenuClosedByEscapeIsGoneBeforeTheFramesStop) {
     EXPECT_EQ(driver.context()->OpenPopupStack.Size, 0);
 }
 
-// The last frame of a job, drawn for its final message, takes the progress line out of the top
-// bar: the toolkit fits the panels to that in the frames after it.
+// The last frame of a job, drawn for its final message, takes the progress out of the top bar:
+// that frame differs from the ones before it, and the page below stays where it was.
 TEST(SettlingAtTheSmallestWindow, TheFrameThatEndsAJobIsNotTheLast) {
     UiDriver driver{{}, ImVec2(1024, 680)};
     App app = construct_app(driver.creation_context());
     use_ui_fonts(app.fonts);
     driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
     FrameSettling settling;
-    app.busy = true;  // as while a worker holds the port: the progress takes a line of its own
+    app.busy = true;  // as while a worker holds the port: the progress shows in the top bar
     app.task_status = "10/12 Lecture Set Mode Avancé (1A 05)...";
     driver.run_frames(3);
     settling.settled(*driver.context(), *ImGui::GetDrawData());
@@ -90,10 +90,8 @@ TEST(SettlingAtTheSmallestWindow, TheFrameThatEndsAJobIsNotTheLast) {
     driver.run_frame();
     EXPECT_FALSE(settling.settled(*driver.context(), *ImGui::GetDrawData()));
     driver.run_frame();
-    EXPECT_FALSE(settling.settled(*driver.context(), *ImGui::GetDrawData()));
-    driver.run_frame();
     EXPECT_TRUE(settling.settled(*driver.context(), *ImGui::GetDrawData()));
-    EXPECT_LT(driver.find("Canaux Mémoires IC-7300 (1A 00)")->rect.Min.y, heading_while_busy);
+    EXPECT_EQ(driver.find("Canaux Mémoires IC-7300 (1A 00)")->rect.Min.y, heading_while_busy);
     use_ui_fonts(nullptr);
 }
 

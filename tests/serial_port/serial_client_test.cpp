@@ -1,3 +1,7 @@
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "serial_port/client.hpp"
@@ -210,6 +214,91 @@ TEST(SendAndWaitReply, NoWaitBeforeAFrameOnceTheLateWindowHasPassedOrOnAnotherPo
     EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
     EXPECT_EQ(port.written().back().at, later);
 }
+
+// Five writes to a radio that answers each one later than the limit, the third refused: a write is
+// only ever answered by its own answer, never by one that came before it was due. With a link watch
+// the radio has answered nothing yet when the first late answer comes: the first place where it
+// could be mistaken.
+TEST(LateAnswers, AnAnswerAfterTheLimitIsNeverCreditedToTheNextWrite) {
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    for (const auto lateness : {600ms, 900ms}) {
+        for (const bool watched : {false, true}) {
+            SCOPED_TRACE(fmt::format("answers at {} ms, {}", lateness.count(), watched ? "link watch" : "no watch"));
+            FakeTime time;
+            FakePort port(time.clock);
+            std::optional<LinkWatch> watch;
+            if (watched) watch.emplace();
+            std::vector<Bytes> answers;
+            for (std::uint8_t n = 1; n <= 5; ++n) {
+                answers.push_back(n == 3 ? refusal : kAck);
+                port.script_reply({{lateness, answers.back()}});
+            }
+            for (std::uint8_t n = 1; n <= 5; ++n) {
+                const Bytes write{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, n, 0x41, 0xFD};
+                const auto reply = send_and_wait_reply(&port, write, 500ms, kAnswer);
+                if (!reply.ok()) {
+                    EXPECT_EQ(reply.error(), "Timeout CI-V") << "write " << int(n);
+                    continue;
+                }
+                EXPECT_GE(time.clock.now(), port.written().back().at + lateness)
+                    << "write " << int(n) << " took an answer that came before its own";
+                EXPECT_EQ(*reply, answers[n - 1u]) << "write " << int(n);
+            }
+        }
+    }
+}
+
+// The App's thread writes a row that times out, then hands the port to a job's thread at once: the
+// late FB of the row is not the answer to the job's first write, which the radio refuses.
+TEST(LateAnswers, ALateAnswerStaysWithThePortWhenAnotherThreadTakesIt) {
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    const Bytes job_write{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x01, 0x00, 0xFD};
+    FakeTime time;
+    auto port = std::make_unique<FakePort>(time.clock);
+    port->script_reply({{600ms, kAck}});
+    // The radio answers in order: the refusal comes after the late FB.
+    port->script_reply({{100ms, refusal}});
+    SerialPortHandle held = std::move(port);
+    ASSERT_EQ(send_and_wait_reply(held.get(), kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
+
+    std::optional<Result<CivFrame>> first_job_write;
+    std::thread job([&first_job_write, &job_write, taken = std::move(held)] {
+        const LinkWatch watch;
+        first_job_write = send_and_wait_reply(taken.get(), job_write, 500ms, kAnswer);
+    });
+    job.join();
+    ASSERT_TRUE(first_job_write.has_value());
+    ASSERT_TRUE(first_job_write->ok()) << first_job_write->error();
+    EXPECT_EQ(**first_job_write, refusal);
+}
+
+// When the watch cannot afford the whole wait for a late answer, the frame goes out before the late
+// answer has come: that answer is let go by, and the next one is the frame's own.
+TEST(LateAnswers, AWaitCutShortByTheWatchLetsTheLateAnswerGoBy) {
+    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    FakeTime time;
+    FakePort port(time.clock);
+    port.script_reply(std::vector<Arrival>{});  // a row write before the job: no answer
+    ASSERT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
+    LinkWatch watch;
+    port.script_reply(std::vector<Arrival>{});
+    port.script_reply({{990ms, kAck}});  // just within the radio's time to answer late
+    port.script_reply({{200ms, refusal}});
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
+        time.clock.sleep_for(30ms);
+    }
+    const auto third = send_and_wait_reply(&port, kRequest, 500ms, kAnswer);
+    const auto& written = port.written();
+    ASSERT_EQ(written.size(), 4u);
+    // The frame went out while the second write could still be answered, and that answer came after
+    // it, before the frame's own answer (the radio answers in order).
+    ASSERT_LT(written[3].at, written[2].at + 990ms);
+    ASSERT_GT(written[3].at + 200ms, written[2].at + 990ms);
+    ASSERT_TRUE(third.ok()) << third.error();
+    EXPECT_EQ(*third, refusal);
+}
+
 TEST(Transport, ErrorsCarryTheSystemDescription) {
     const struct {
         const char* name;
@@ -291,29 +380,46 @@ TEST(LinkFault, TellsASilentRadioFromALostPort) {
     for (const auto& c : cases) EXPECT_EQ(link_fault(c.error), c.fault) << c.error;
 }
 
-// A radio that has answered nothing: three time-outs stop the link, each one right after the other,
-// since no late answer can be on its way. Then nothing is written and nothing waited for.
-TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithoutLateAnswerWaits) {
-    FakeTime time;
-    FakePort port(time.clock);
-    LinkWatch watch;
-    for (int i = 0; i < 2; ++i) ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
-    EXPECT_FALSE(watch.stopped());
-    ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
-    EXPECT_TRUE(watch.stopped());
-    EXPECT_TRUE(link_stopped());
-    EXPECT_FALSE(watch.answered());
-    EXPECT_FALSE(watch.port_error());
-    EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio ne répond pas (3 demandes sans réponse)");
-    const auto& written = port.written();
-    ASSERT_EQ(written.size(), 3u);
-    for (std::size_t i = 1; i < written.size(); ++i) EXPECT_LT(written[i].at - written[i - 1].at, 230ms) << i;
+// A radio that has answered nothing: three time-outs stop the link within three seconds of the
+// watch's start, even when the port still owes a late answer to an exchange that timed out just
+// before (a row write, then a job). Then nothing is written and nothing waited for.
+TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithinThreeSeconds) {
+    for (const auto limit : {150ms, 200ms, 500ms}) {
+        for (const bool owed_before : {false, true}) {
+            SCOPED_TRACE(fmt::format("limit {} ms, {}", limit.count(), owed_before ? "late answer owed" : "fresh port"));
+            FakeTime time;
+            FakePort port(time.clock);
+            if (owed_before) {
+                ASSERT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
+            }
+            const auto started = time.clock.now();
+            LinkWatch watch;
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+                time.clock.sleep_for(30ms);  // the job's pause between two items
+            }
+            EXPECT_FALSE(watch.stopped());
+            ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+            EXPECT_TRUE(watch.stopped());
+            EXPECT_TRUE(link_stopped());
+            EXPECT_FALSE(watch.answered());
+            EXPECT_FALSE(watch.port_error());
+            EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio ne répond pas (3 demandes sans réponse)");
+            EXPECT_LE(time.clock.now() - started, 3s);
+            const auto& written = port.written();
+            ASSERT_EQ(written.size(), owed_before ? 4u : 3u);
+            if (!owed_before) {
+                // Each time-out leaves the radio its time limit again to answer late.
+                for (std::size_t i = 1; i < written.size(); ++i) EXPECT_GE(written[i].at - written[i - 1].at, 2 * limit);
+            }
 
-    const auto now = time.clock.now();
-    const auto stopped = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
-    EXPECT_EQ(stopped.error(), "Timeout CI-V");
-    EXPECT_EQ(port.written().size(), 3u);
-    EXPECT_EQ(time.clock.now(), now);
+            const auto now = time.clock.now();
+            const auto stopped = send_and_wait_reply(&port, kRequest, limit, kAnswer);
+            EXPECT_EQ(stopped.error(), "Timeout CI-V");
+            EXPECT_EQ(port.written().size(), owed_before ? 4u : 3u);
+            EXPECT_EQ(time.clock.now(), now);
+        }
+    }
 }
 
 // Once the radio has answered, silence stops the link when it has lasted three seconds: the

@@ -90,6 +90,8 @@ struct SimClock {
     unsigned day = 1;
     unsigned hour = 0;
     unsigned minute = 0;
+    // Set: the time reply carries this seconds byte after the minutes, as some radios send it.
+    std::optional<unsigned> second;
 };
 
 // What the radio put on the air: text keyed by send-CW (17) and voice tracks started or

@@ -1,5 +1,5 @@
 // The identity query (19 00) and the clock items: date 1A 05 00 94 (20 YY MM DD) and time
-// 1A 05 00 95 (HH MM; the radio's format has no seconds).
+// 1A 05 00 95 (HH MM; the radio's format has no seconds, but a model may be told to send them).
 
 #include "radio_simulator_commands.hpp"
 
@@ -33,7 +33,11 @@ SimBytes date_item(RadioState& state, std::span<const std::uint8_t> body) {
 
 SimBytes time_item(RadioState& state, std::span<const std::uint8_t> body) {
     const auto data = body.subspan(4);
-    if (data.empty()) return {0x1A, 0x05, 0x00, 0x95, sim_to_bcd(state.clock.hour), sim_to_bcd(state.clock.minute)};
+    if (data.empty()) {
+        SimBytes reply{0x1A, 0x05, 0x00, 0x95, sim_to_bcd(state.clock.hour), sim_to_bcd(state.clock.minute)};
+        if (state.clock.second) reply.push_back(sim_to_bcd(*state.clock.second));
+        return reply;
+    }
     if (data.size() != 2) return sim_ng();
     const auto hour = sim_bcd(data[0]);
     const auto minute = sim_bcd(data[1]);

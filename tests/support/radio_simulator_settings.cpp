@@ -84,9 +84,10 @@ bool valid_data(const SimItem& item, std::span<const std::uint8_t> data) {
         case ItemKind::Bcd: return sim_bcd(data[0]) && *sim_bcd(data[0]) <= item.max;
         case ItemKind::Level: return read_level_bytes(data).has_value();
         case ItemKind::Offset:
-            // Three BCD bytes in 100 Hz units (that digit always 0), then 00 (+) or 01 (-).
+            // Three BCD bytes in 100 Hz units (that digit always 0), at most 9.999 MHz, then 00 (+)
+            // or 01 (-).
             return sim_bcd(data[0]) && sim_bcd(data[1]) && sim_bcd(data[2]) && (data[0] & 0x0F) == 0 &&
-                   data[3] <= 0x01;
+                   data[2] <= 0x09 && data[3] <= 0x01;
         case ItemKind::Date: {
             const auto century = sim_bcd(data[0]), year = sim_bcd(data[1]), month = sim_bcd(data[2]),
                        day = sim_bcd(data[3]);

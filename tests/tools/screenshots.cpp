@@ -1,7 +1,8 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
 // sub-view, the restore's confirmation, and a few pictures of a full dump running against the
-// simulated radio behind a pseudo-terminal: what a user sees, to look at. Each picture is written
-// as OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
+// simulated radio behind a pseudo-terminal (before it, while it runs, the question on quitting
+// meanwhile, after it): what a user sees, to look at. Each picture is written as
+// OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
 // Usage: varnolt_screenshots OUT WIDTHxHEIGHT...
 
@@ -152,12 +153,19 @@ void shoot_a_dump(Shooter& shooter, App& app) {
     shooter.shoot("10_restore_confirmation");
     ImGui::GetCurrentContext()->OpenPopupStack.clear();
     shooter.draw_frames(2);
+    shooter.shoot("11_dump_before");
 
     start_full_dump(app);
     for (int k = 0; k < 4 && app.busy; ++k) {
         const auto until = std::chrono::steady_clock::now() + 700ms;
         while (std::chrono::steady_clock::now() < until) shooter.draw_frames(1);
         shooter.shoot(fmt::format("11_dump_running_{}", k));
+    }
+    // The window's close button pressed while the dump runs: the question, then the default answer.
+    if (app.busy && !window_close_requested(app)) {
+        shooter.shoot("12_quit_during_dump");
+        ImGui::GetCurrentContext()->OpenPopupStack.clear();
+        shooter.draw_frames(2);
     }
     app.current_tab = Tab::Diagnostics;
     shooter.shoot("12_dump_running_diagnostics");

@@ -11,6 +11,7 @@
 
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
+#include "support/coherence_cell.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/mod/edge_ranges.hpp"
 #include "ui/mod/mod.hpp"
@@ -327,6 +328,7 @@ TEST_F(BandEdgesTab, EditingARowChangesItsRecordOnly) {
 
 TEST_F(BandEdgesTab, WidthAndCoherenceOfARow) {
     struct Case {
+        std::uint8_t slot;
         bool enabled;
         std::uint64_t lower;
         std::uint64_t upper;
@@ -335,19 +337,30 @@ TEST_F(BandEdgesTab, WidthAndCoherenceOfARow) {
         Rgba colour;
     };
     const std::vector<Case> cases{
-        {true, 14'000'000, 14'350'000, "350.0 kHz", "✓ Valide", palette::green},
-        {true, 14'000'000, 14'000'000, "0.0 kHz", "❌ Inversé", palette::red},
-        {true, 14'350'000, 14'000'000, "-", "❌ Inversé", palette::red},
-        {true, 0, 50'000'000, "50000.0 kHz", "⚠️ Incomplet", palette::orange},
-        {true, 7'000'000, 0, "-", "⚠️ Incomplet", palette::orange},
-        {false, 7'000'000, 7'200'000, "-", "Désactivé", palette::grey},
-        {false, 7'200'000, 7'000'000, "-", "Désactivé", palette::grey},
+        {1, true, 14'000'000, 14'350'000, "350.0 kHz", "✓ Valide", palette::green},
+        {1, true, 14'000'000, 14'000'000, "0.0 kHz", "❌ Inversé", palette::red},
+        {1, true, 14'350'000, 14'000'000, "-", "❌ Inversé", palette::red},
+        {1, true, 30'000, 74'800'000, "74770.0 kHz", "✓ Valide", palette::green},
+        {1, true, 74'800'000, 30'000, "-", "❌ Inversé", palette::red},
+        {1, true, 0, 0, "0.0 kHz", "⚠️ Incomplet", palette::orange},
+        {1, false, 7'000'000, 7'200'000, "-", "Désactivé", palette::grey},
+        {1, false, 7'200'000, 7'000'000, "-", "Désactivé", palette::grey},
+        // Limits the writers refuse to send, before every other rule.
+        {1, true, 0, 50'000'000, "50000.0 kHz", "❌ Hors plage", palette::red},
+        {1, true, 7'000'000, 0, "-", "❌ Hors plage", palette::red},
+        {1, true, 14'000'000, 90'000'000, "76000.0 kHz", "❌ Hors plage", palette::red},
+        {1, true, 14'000'000, 74'800'001, "60800.0 kHz", "❌ Hors plage", palette::red},
+        {1, true, 29'999, 1'000'000, "970.0 kHz", "❌ Hors plage", palette::red},
+        {1, true, 90'000'000, 14'000'000, "-", "❌ Hors plage", palette::red},
+        {1, false, 14'000'000, 90'000'000, "-", "❌ Hors plage", palette::red},
+        {31, true, 14'000'000, 14'350'000, "350.0 kHz", "❌ Hors plage", palette::red},
     };
     for (const Case& c : cases) {
-        const BandEdge edge{1, c.enabled, "", c.lower, c.upper};
-        EXPECT_EQ(band_edge_width_text(edge), c.width) << c.lower << " " << c.upper;
+        const BandEdge edge{c.slot, c.enabled, "", c.lower, c.upper};
+        SCOPED_TRACE(fmt::format("slot {} {} {} - {}", c.slot, c.enabled, c.lower, c.upper));
+        EXPECT_EQ(band_edge_width_text(edge), c.width);
         const ColouredText coherence = band_edge_coherence(edge);
-        EXPECT_EQ(coherence.text, c.coherence) << c.lower << " " << c.upper;
+        EXPECT_EQ(coherence.text, c.coherence);
         EXPECT_EQ(coherence.colour, c.colour);
     }
     // In the grid: the inverted row is the only one that says so.
@@ -355,6 +368,15 @@ TEST_F(BandEdgesTab, WidthAndCoherenceOfARow) {
     driver.run_frame();
     EXPECT_EQ(driver.find_all("❌ Inversé").size(), 1u);
     EXPECT_TRUE(driver.find("350.0 kHz"));
+}
+
+// A limit the radio cannot hold is red in its field, and the row's coherence says the pair will not
+// be sent, in the same red, instead of calling it valid.
+TEST_F(BandEdgesTab, ARowWithALimitBeyondTheRadioSaysHorsPlage) {
+    const auto valid_before = driver.find_all("✓ Valide").size();
+    app.band_edges[4].UpperHz = 90'000'000;
+    driver.run_frame();
+    testing::expect_beyond_radio_beside(driver, "##edge_upper_4", valid_before);
 }
 
 }  // namespace

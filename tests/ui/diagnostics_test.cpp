@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,6 +131,34 @@ TEST_F(DiagnosticsTab, AProbeOfASilentRadioWarnsAboveTheTabsAndKeepsTheRow) {
     EXPECT_TRUE(shows("COM7 @ 9600 bauds"));
 }
 
+// Green says a version was read; a row without one (never probed, or a radio that does not tell
+// its version) is grey.
+TEST_F(DiagnosticsTab, TheFirmwareRowIsGreenOnlyWithAVersion) {
+    struct Case {
+        std::optional<std::string> version;
+        std::optional<std::uint8_t> identified;
+        std::string shown;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "Non interrogé (Cliquer sur Sonder)", palette::grey},
+        {std::nullopt, 0x94, "non lisible en CI-V", palette::grey},
+        {"v1.41", 0x94, "v1.41", palette::green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        app.firmware_version = c.version;
+        app.identified_radio_address = c.identified;
+        driver.run_frame();
+        const auto row = driver.find(c.shown);
+        ASSERT_TRUE(row) << driver.describe_items();
+        EXPECT_TRUE(row->visible());
+        EXPECT_TRUE(driver.drew_colour(*row, c.colour));
+        const Rgba other = c.colour == palette::green ? palette::grey : palette::green;
+        EXPECT_FALSE(driver.drew_colour(*row, other));
+    }
+}
+
 // Only the radio's factory address is called its default.
 TEST_F(DiagnosticsTab, TheAddressRowShowsTwoUpperCaseDigits) {
     for (const auto& [address, text] : {std::pair{0x94, "0x94 (Défaut constructeur)"}, std::pair{0x5E, "0x5E"},
@@ -192,7 +221,7 @@ TEST(DiagnosticsLayout, TheDeviceColumnTakesFortyFivePercentAndFitsTheSmallestWi
 
 TEST_F(DiagnosticsTab, ReadingTheClockShowsHoursAndMinutesAsTheRadioSendsThem) {
     connect();
-    radio.state.clock = {2025, 3, 7, 14, 5};
+    radio.state.clock = {2025, 3, 7, 14, 5, std::nullopt};
     for (const auto latency : {0ms, 30ms, 100ms}) {
         radio.options.latency = latency;
         const auto frames_before = radio.received().size();
@@ -219,10 +248,9 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
     const Bytes date{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0x07, 0xFD};
     const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
     const std::vector<Case> cases = {
-        // A seconds byte makes a reply of another length than the documented one: refused, as one
-        // that lost a byte would be.
+        // A seconds byte is read past: the time is kept to the minute.
         {"seconds sent", {date, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0x42, 0xFD}},
-         LogKind::Warn, "Heure radio : 2025/03/07 --:--:--", "2025/03/07 --:--:--", 2},
+         LogKind::Info, "Heure radio : 2025/03/07 14:05:--", "2025/03/07 14:05:--", 2},
         {"both refused", {refusal, refusal}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--",
          "----/--/-- --:--:--", 2},
         {"date cut short", {{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0xFD},

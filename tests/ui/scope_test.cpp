@@ -11,6 +11,7 @@
 
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
+#include "support/coherence_cell.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/mod/edge_ranges.hpp"
 #include "ui/tab_scope/tab_scope.hpp"
@@ -239,26 +240,47 @@ TEST_F(ScopeTab, TypedLimitsAreStored) {
 
 TEST_F(ScopeTab, SpanAndCoherenceOfAnEdge) {
     struct Case {
+        std::uint8_t band;
         std::uint64_t lower;
         std::uint64_t upper;
         std::optional<std::string> span;
         std::string coherence;
+        Rgba colour;
     };
     const std::vector<Case> cases{
-        {7'000'000, 7'200'000, "200.0 kHz", "✓ Valide"},
-        {30'000'000, 45'000'000, "15.000 MHz", "✓ Valide"},
-        {14'000'000, 15'000'000, "1.000 MHz", "✓ Valide"},
-        {7'000'000, 7'000'000, "0.0 kHz", "❌ Inversé"},
-        {7'200'000, 7'000'000, std::nullopt, "❌ Inversé"},
+        {4, 7'000'000, 7'200'000, "200.0 kHz", "✓ Valide", palette::green},
+        {11, 30'000'000, 45'000'000, "15.000 MHz", "✓ Valide", palette::green},
+        {6, 14'000'000, 15'000'000, "1.000 MHz", "✓ Valide", palette::green},
+        {4, 7'000'000, 7'000'000, "0.0 kHz", "❌ Inversé", palette::red},
+        {4, 7'200'000, 7'000'000, std::nullopt, "❌ Inversé", palette::red},
+        {11, 45'000'000, 30'000'000, std::nullopt, "❌ Inversé", palette::red},
+        // Outside the band's range (the 40 m limits in band 1, one hertz past 15 MHz in band 6),
+        // or no such band: the writers refuse the pair, whatever the order of its limits.
+        {1, 7'000'000, 7'200'000, "200.0 kHz", "❌ Hors plage", palette::red},
+        {6, 14'000'000, 15'000'001, "1.000 MHz", "❌ Hors plage", palette::red},
+        {4, 8'000'001, 6'000'000, std::nullopt, "❌ Hors plage", palette::red},
+        {14, 7'000'000, 7'200'000, "200.0 kHz", "❌ Hors plage", palette::red},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(scope_span_text(EdgePair{c.lower, c.upper}), c.span) << c.lower << " " << c.upper;
-        EXPECT_EQ(range_coherence(c.lower, c.upper).text, c.coherence) << c.lower << " " << c.upper;
+        SCOPED_TRACE(fmt::format("band {} {} - {}", c.band, c.lower, c.upper));
+        EXPECT_EQ(scope_span_text(EdgePair{c.lower, c.upper}), c.span);
+        const ColouredText coherence = scope_edge_coherence(c.band, EdgePair{c.lower, c.upper});
+        EXPECT_EQ(coherence.text, c.coherence);
+        EXPECT_EQ(coherence.colour, c.colour);
     }
-    stored(0, 1) = EdgePair{7'200'000, 7'000'000};
+    stored(0, 1) = EdgePair{600'000, 500'000};
     driver.run_frame();
     EXPECT_EQ(driver.find_all("❌ Inversé").size(), 1u);
     EXPECT_EQ(driver.find_all("-").size(), 1u);
+}
+
+// The section of band 1 with a limit beyond its range: the limit is red and the row says the pair
+// will not be sent, in the same red, instead of calling it valid.
+TEST_F(ScopeTab, AnEdgeBeyondItsBandSaysHorsPlage) {
+    const auto valid_before = driver.find_all("✓ Valide").size();
+    stored(0, 2).UpperHz = 2'345'678;
+    driver.run_frame();
+    testing::expect_beyond_radio_beside(driver, "##scope_upper_0_2", valid_before);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ const std::vector<Step>& steps() {
         {Kind::Byte, "CI-V Transceive", {0x1A, 0x05, 0x00, 0x71}, {0x00}, "0x00", {0x01}, "(0x01)"},
         {Kind::Byte, "CI-V Port Unlink", {0x1A, 0x05, 0x00, 0x74}, {0x01}, "0x01", {0x01}, "(0x01)"},
         {Kind::Byte, "CI-V Echo Back", {0x1A, 0x05, 0x00, 0x75}, {0x01}, "0x01", {0x00}, "(0x00)"},
-        {Kind::Offset, "FM Offset 28M", {0x1A, 0x05, 0x00, 0x31}, {0x00, 0x20, 0x00, 0x00}, "200000 Hz",
+        {Kind::Offset, "FM Offset 28M", {0x1A, 0x05, 0x00, 0x31}, {0x00, 0x20, 0x00, 0x01}, "-200000 Hz",
          {0x00, 0x10, 0x00, 0x00}, "(100000 Hz)"},
         {Kind::Offset, "FM Offset 50M", {0x1A, 0x05, 0x00, 0x32}, {0x00, 0x00, 0x01, 0x00}, "1000000 Hz",
          {0x00, 0x50, 0x00, 0x00}, "(500000 Hz)"},
@@ -124,7 +124,7 @@ AdvancedSettings read_from_radio_data() {
     s.USB_AF_Out_Level = 50, s.ACC_AF_Out_Level = 50, s.ACC_MOD_Level = 100, s.USB_MOD_Level = 0;
     s.USB_Send = 2, s.USB_Keying_CW = 1, s.USB_Keying_RTTY = 0, s.CIV_Transceive = false;
     s.CIV_USB_Port_Unlink = true, s.CIV_USB_Echo_Back = true;
-    s.FM_Repeater_Offset_28M_Hz = 200'000, s.FM_Repeater_Offset_50M_Hz = 1'000'000;
+    s.FM_Repeater_Offset_28M_Hz = -200'000, s.FM_Repeater_Offset_50M_Hz = 1'000'000;
     s.Split_Mode = true, s.Quick_Split = false, s.PTT_Tune = true, s.Split_Lock = true, s.Dial_Auto_TS = 2;
     s.Tuner_Auto_Start = true, s.RF_Power = 80, s.Mic_Gain = 20, s.Compressor_On = true, s.Compressor_Level = 10;
     s.Monitor_On = true, s.Monitor_Level = 0, s.VOX_On = true, s.VOX_Gain = 50, s.Anti_VOX = 30;

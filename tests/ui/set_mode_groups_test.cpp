@@ -241,7 +241,7 @@ const std::vector<Setting>& settings() {
         {C::Receive, "##preamp", Act::Pick, "P.AMP 2 (Gain élevé 50/70 MHz)", "P.AMP 2 (Gain élevé 50/70 MHz)",
          ADV(Preamp, 2)},
         {C::Receive, "##attenuator", Act::Pick, "12 dB", "12 dB", ADV(Attenuator_dB, 12)},
-        {C::RepeaterSplit, "##offset_28m", Act::Type, "600", "600 kHz", ADV(FM_Repeater_Offset_28M_Hz, 600'000)},
+        {C::RepeaterSplit, "##offset_28m", Act::Type, "-100", "-100 kHz", ADV(FM_Repeater_Offset_28M_Hz, -100'000)},
         {C::RepeaterSplit, "##offset_50m", Act::Type, "1000", "1000 kHz", ADV(FM_Repeater_Offset_50M_Hz, 1'000'000)},
         {C::RepeaterSplit, "##auto_repeater", Act::Pick, "ON-2 (DUP- / DUP+ automatiques)",
          "ON-2 (DUP- et DUP+ automatiques)", ADV(Auto_Repeater, 2)},
@@ -305,9 +305,9 @@ TEST_F(SetModeBody, EverySettingIsVisibleEditsItsOwnFieldAndShowsItsValue) {
     }
 }
 
-// Values from a file outside a widget's list or range: shown as stored, and those the write refuses
-// in red with the hint (a combo names them as the write does); values never sent by their fallback
-// caption. Drawing leaves them as they are.
+// Values from a file outside a widget's list or range, or read from the radio between a slider's
+// steps: shown as stored, and those the write refuses in red with the hint (a combo names them as
+// the write does); values never sent by their fallback caption. Drawing leaves them as they are.
 TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsStoredAndNeverChangedByDrawing) {
     struct Case {
         std::uint8_t category;
@@ -321,6 +321,7 @@ TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsStoredAndNeverChanged
         {C::Audio, "##am_rx_bass", ADV(AM_RX_Bass, 9), "+9 dB", true},
         {C::Audio, "##ssb_tx_treble", ADV(SSB_TX_Treble, -6), "-6 dB", true},
         {C::Audio, "##cw_pitch", ADV(CW_Pitch_Hz, 1000), "1000 Hz", true},
+        {C::Audio, "##cw_pitch", ADV(CW_Pitch_Hz, 602), "602 Hz", false},  // read from level 129
         {C::Audio, "##beep_level", ADV(Beep_Level, 180), "180 %", true},
         {C::Connectors, "##usb_send", ADV(USB_Send, 3), "valeur 3", true},
         {C::Connectors, "##usb_keying_cw", ADV(USB_Keying_CW, 200), "valeur 200", true},
@@ -333,6 +334,7 @@ TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsStoredAndNeverChanged
         {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 2500), "2500 ms", true},
         {C::TxVox, "##vox_delay", ADV(VOX_Delay_ms, 250), "250 ms", true},
         {C::TxVox, "##break_in_delay", ADV(CW_Break_In_Delay_ms, 1200), "1200 ms", true},
+        {C::TxVox, "##break_in_delay", ADV(CW_Break_In_Delay_ms, 502), "502 ms", false},  // read from level 128
         {C::TxVox, "##drive_gain", ADV(Drive_Gain, 130), "130 %", false},  // never sent
         {C::Receive, "##preamp", ADV(Preamp, 3), "valeur 3", true},
         {C::Receive, "##attenuator", ADV(Attenuator_dB, 3), "OFF", false},
@@ -340,6 +342,8 @@ TEST_F(SetModeBody, StoredValuesOutsideTheWidgetsAreShownAsStoredAndNeverChanged
         {C::Receive, "##nb_depth", ADV(NB_Depth, 0), "0", false},
         {C::RepeaterSplit, "##offset_28m", ADV(FM_Repeater_Offset_28M_Hz, 12'000'000), "12000 kHz", true},
         {C::RepeaterSplit, "##offset_50m", ADV(FM_Repeater_Offset_50M_Hz, 500'500), "500.5 kHz", true},
+        {C::RepeaterSplit, "##offset_28m", ADV(FM_Repeater_Offset_28M_Hz, -1'234'000), "-1234 kHz", false},
+        {C::RepeaterSplit, "##offset_50m", ADV(FM_Repeater_Offset_50M_Hz, -12'000'000), "-12000 kHz", true},
         {C::RepeaterSplit, "##auto_repeater", ADV(Auto_Repeater, 3), "OFF", false},
         {C::RepeaterSplit, "##dial_auto_ts", ADV(Dial_Auto_TS, 3), "valeur 3", true},
         {C::Display, "##lcd_backlight", ADV(LCD_Backlight, 120), "120 %", true},
@@ -547,8 +551,8 @@ TEST_F(SetModeBody, EverySliderStaysWithinItsRange) {
         {C::TxVox, "##break_in_delay", FIELD(CW_Break_In_Delay_ms), 0, 1000},
         {C::Receive, "##nr_level", FIELD(NR_Level), 0, 15},       {C::Receive, "##nb_level", FIELD(NB_Level), 0, 100},
         {C::Receive, "##nb_depth", FIELD(NB_Depth), 1, 10},       {C::Receive, "##nb_width", FIELD(NB_Width), 1, 100},
-        {C::RepeaterSplit, "##offset_28m", FIELD(FM_Repeater_Offset_28M_Hz), 0, 9'999'000},
-        {C::RepeaterSplit, "##offset_50m", FIELD(FM_Repeater_Offset_50M_Hz), 0, 9'999'000},
+        {C::RepeaterSplit, "##offset_28m", FIELD(FM_Repeater_Offset_28M_Hz), -9'999'000, 9'999'000},
+        {C::RepeaterSplit, "##offset_50m", FIELD(FM_Repeater_Offset_50M_Hz), -9'999'000, 9'999'000},
         {C::Display, "##lcd_backlight", FIELD(LCD_Backlight), 0, 100},
     };
 #undef FIELD
@@ -606,22 +610,39 @@ TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
 }
 
 TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
-    app.advanced.RF_Power = 150;  // above the slider's range, from a file
-    show(C::TxVox);
-    const auto slider = widget("##rf_power");
-    ASSERT_TRUE(slider);
-    ImGui::SetCurrentContext(driver.context());
-    ImGui::GetIO().KeyCtrl = true;
-    ASSERT_TRUE(driver.click(*slider));
-    ImGui::GetIO().KeyCtrl = false;
-    ImGui::GetIO().AddInputCharactersUTF8("4");
-    driver.run_frame();
-    EXPECT_EQ(app.advanced.RF_Power, 4);
-    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
-    driver.run_frame();
-    ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
-    driver.run_frame();
-    EXPECT_EQ(app.advanced.RF_Power, 150);
+    const struct {
+        std::uint8_t category;
+        std::string_view id;
+        std::function<void(AdvancedSettings&)> store;
+        std::function<std::int64_t(const AdvancedSettings&)> field;
+        std::int64_t stored, typed;
+    } cases[] = {
+        // Above the slider's range, from a file.
+        {C::TxVox, "##rf_power", [](AdvancedSettings& s) { s.RF_Power = 150; },
+         [](const AdvancedSettings& s) -> std::int64_t { return s.RF_Power; }, 150, 4},
+        // Downwards with a remainder below 1 kHz.
+        {C::RepeaterSplit, "##offset_28m", [](AdvancedSettings& s) { s.FM_Repeater_Offset_28M_Hz = -1'234'500; },
+         [](const AdvancedSettings& s) { return s.FM_Repeater_Offset_28M_Hz; }, -1'234'500, 4'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id));
+        c.store(app.advanced);
+        show(c.category);
+        const auto item = widget(c.id);
+        ASSERT_TRUE(item);
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;
+        ASSERT_TRUE(driver.click(*item));
+        ImGui::GetIO().KeyCtrl = false;
+        ImGui::GetIO().AddInputCharactersUTF8("4");
+        driver.run_frame();
+        EXPECT_EQ(c.field(app.advanced), c.typed);
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
+        driver.run_frame();
+        EXPECT_EQ(c.field(app.advanced), c.stored);
+    }
 }
 
 class SetModeButtons : public SetModeBody {

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "model/log_entry.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/gated_job.hpp"
 #include "support/screen_views.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -111,6 +117,78 @@ TEST(SmallestWindowDuringAJob, ThePageStaysWhereItIsWhateverTheStatusSays) {
     }
     window.app.busy = false;
 }
+
+// A job's progress takes no line of its own: the connection bar's buttons, the tab bar and the
+// page heading stand where they stood before the job, while it runs and once it has ended, at the
+// smallest window, at the usual one and at one wide enough for the progress on the link's line.
+struct WindowSize {
+    ImVec2 size;
+    bool one_line;  // the transfer buttons and the progress have room on the link's line
+};
+
+void PrintTo(const WindowSize& window, std::ostream* out) { *out << window.size.x << "x" << window.size.y; }
+
+class AJobStartsAndEnds : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(AJobStartsAndEnds, NothingBelowTheMenuBarMoves) {
+    using namespace std::chrono_literals;
+    constexpr const char* kStatus = "6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...";
+    testing::FakeTime time;
+    UiDriver driver{{}, GetParam().size};
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    driver.set_draw([&app](GuiContext& context) { run_frame(app, context); });
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    const std::string heading(tab_heading(Tab::Memories).title);
+    const auto where = [&driver](std::string_view label) {
+        const auto item = driver.find(label);
+        EXPECT_TRUE(item && item->fully_visible()) << label;
+        return item ? item->rect.Min : ImVec2(-1.0f, -1.0f);
+    };
+    const auto positions = [&] {
+        return std::vector<ImVec2>{where("📥 Dump Total"), where("📤 Restore Total"), where(kTabTitles[0]),
+                                   where(kTabTitles[kTabCount - 1]), where(heading)};
+    };
+    const auto expect_same = [](const std::vector<ImVec2>& seen, const std::vector<ImVec2>& first, const char* when) {
+        ASSERT_EQ(seen.size(), first.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].x, first[i].x) << when << " " << i;
+            EXPECT_EQ(seen[i].y, first[i].y) << when << " " << i;
+        }
+    };
+    driver.run_frames(3);
+    const std::vector<ImVec2> before = positions();
+    EXPECT_EQ(where("📥 Dump Total").y == where("🔌 Déconnecter").y, GetParam().one_line);
+
+    testing::GatedJob job;
+    job.start(app, kStatus);
+    for (int i = 0; i < 5000 && !driver.find(kStatus); ++i) {
+        driver.run_frame();
+        std::this_thread::sleep_for(1ms);
+    }
+    driver.run_frame();
+    ASSERT_TRUE(app.busy);
+    const auto status = driver.find(kStatus);
+    ASSERT_TRUE(status) << driver.describe_items();
+    EXPECT_TRUE(status->fully_visible());
+    expect_same(positions(), before, "during");
+
+    job.finish();
+    driver.run_frames(2);
+    ASSERT_FALSE(app.busy);
+    EXPECT_FALSE(driver.find(kStatus));
+    driver.run_frames(2);
+    expect_same(positions(), before, "after");
+    use_ui_fonts(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeSizes, AJobStartsAndEnds,
+                         ::testing::Values(WindowSize{ImVec2(1024, 680), false},
+                                           WindowSize{ImVec2(1280, 840), false},
+                                           WindowSize{ImVec2(1600, 1000), true}),
+                         [](const ::testing::TestParamInfo<WindowSize>& info) {
+                             return fmt::format("{}x{}", info.param.size.x, info.param.size.y);
+                         });
 
 std::string long_refusal() {
     return "[CI-V 1A 05] Erreur écriture Largeur de bande SSB TX : NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 12 05 FD] | "

@@ -18,6 +18,7 @@ public:
     ~AppShell() override { use_ui_fonts(nullptr); }
 
     void run_frame(GuiContext& context) override { varnolt::run_frame(app_, context); }
+    bool close_requested() override { return window_close_requested(app_); }
 
 private:
     App app_;
@@ -70,8 +71,10 @@ App construct_app(const CreationContext& context) {
     return app;
 }
 
+std::unique_ptr<GuiApplication> make_app_shell(App app) { return std::make_unique<AppShell>(std::move(app)); }
+
 std::unique_ptr<GuiApplication> create_app(const CreationContext& context) {
-    auto shell = std::make_unique<AppShell>(construct_app(context));
+    auto shell = make_app_shell(construct_app(context));
     // The shell read its ini file before the sections' handler existed: read it again for them.
     if (context.imgui != nullptr) {
         if (const auto folder = ensure_app_data_folder()) {

@@ -127,6 +127,8 @@ struct App {
     bool busy = false;
     // The full restore was asked for: its confirmation opens on the next pass of the frame.
     bool restore_confirmation_asked = false;
+    // Quitting was asked for while a job ran: the question opens on the next pass of the frame.
+    bool quit_confirmation_asked = false;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
     MessagesSubTab messages_sub_tab = MessagesSubTab::CwKeyer;
@@ -155,6 +157,8 @@ App construct_app(const CreationContext& context);
 
 // The application object behind the shell's interface.
 std::unique_ptr<GuiApplication> create_app(const CreationContext& context);
+// The shell's interface over an App already built.
+std::unique_ptr<GuiApplication> make_app_shell(App app);
 
 // One frame: the worker's messages, then the top bar, the bottom bar, the central panel and the
 // two information windows.
@@ -241,6 +245,20 @@ void start_job(App& app, std::string_view refusal, std::string_view start_status
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);
 
+// ---- quitting (quit_confirmation.cpp) -------------------------------------------------------
+
+// What "❌ Quitter" does: closes the window at once when no job runs, else asks first.
+void ask_to_quit(App& app, GuiContext& context);
+// What the window's close button does: true lets the window close (no job runs); otherwise the
+// question opens on the next frame and the window stays.
+bool window_close_requested(App& app);
+// The question while a job runs, in a modal window: "Continuer le transfert" (also Enter and
+// Escape) closes it and the job goes on; "Quitter quand même" closes the window. It goes away by
+// itself when the job ends meanwhile.
+void show_quit_confirmation(App& app, GuiContext& context);
+// "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …"
+std::string quit_question(const App& app);
+
 // ---- drawing --------------------------------------------------------------------------------
 
 void show_top_bar(App& app, GuiContext& context);
@@ -261,7 +279,7 @@ ImVec2 place_beside(const ImRect& other, ImVec2 size, const ImRect& area, float 
 void close_popups_on_escape();
 
 void show_connection_bar(App& app);
-// The running job's bar and status text, on a line of their own under the connection bar.
+// The running job's bar and status text, after the transfer buttons of the connection bar.
 void show_job_progress(float progress, const std::string& task_status);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
 void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);

@@ -160,6 +160,7 @@ void run_frame(App& app, GuiContext& context) {
 
     show_information_windows(app);
     show_restore_confirmation(app);
+    show_quit_confirmation(app, context);
     // Whatever this frame's exchanges were, a port that failed is not kept; the next frame shows it.
     if (drop_lost_port(app)) context.request_repaint();
 }

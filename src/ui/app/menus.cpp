@@ -101,9 +101,10 @@ void show_file_menu(App& app, GuiContext& context) {
     if (ImGui::MenuItem("📂 Importer fichier CSV global...", nullptr, false, free)) import_csv(app);
     if (ImGui::MenuItem("💾 Exporter fichier CSV global...")) export_csv(app);
     ImGui::Separator();
-    // The window closes on the shell's next pass; the menu stays open until then.
-    ImGui::PushItemFlag(ImGuiItemFlags_SelectableDontClosePopup, true);
-    if (ImGui::MenuItem("❌ Quitter")) context.request_close();
+    // The window closes on the shell's next pass; the menu stays open until then, unless a job runs
+    // and the question takes its place.
+    ImGui::PushItemFlag(ImGuiItemFlags_SelectableDontClosePopup, !app.busy);
+    if (ImGui::MenuItem("❌ Quitter")) ask_to_quit(app, context);
     ImGui::PopItemFlag();
 }
 

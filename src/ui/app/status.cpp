@@ -15,18 +15,28 @@ namespace {
 
 constexpr TextStyle kStrongLabel{FontFace::bold, body_text_size, palette::near_white};
 constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
+constexpr TextStyle kTaskStatusStyle{FontFace::bold, 12.0f, palette::light_blue};
 constexpr std::uint64_t kSlowLatencyMs = 60;
 constexpr float kProgressWidth = 170.0f;
+// What the job's status may take beside its bar when the transfer buttons share the link's line:
+// the longest the jobs send ("6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...") and some more.
+constexpr float kTaskStatusRoom = 320.0f;
+constexpr char kConnectLabel[] = "⚡ Connecter";
+constexpr char kDisconnectLabel[] = "🔌 Déconnecter";
+constexpr char kDumpLabel[] = "📥 Dump Total";
+constexpr char kRestoreLabel[] = "📤 Restore Total";
 
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
 }
 
+ImFont* strong_font(const App& app) { return app.fonts != nullptr ? app.fonts->strong() : nullptr; }
+
 // A button whose label is drawn bold in a colour of its own; the fill stays the toolkit's.
-bool strong_button(const App& app, const char* label, Rgba text_colour) {
-    ImGui::PushFont(app.fonts != nullptr ? app.fonts->strong() : nullptr);
+bool strong_button(const App& app, const char* label, Rgba text_colour, float width = 0.0f) {
+    ImGui::PushFont(strong_font(app));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(text_colour));
-    const bool clicked = ImGui::Button(label);
+    const bool clicked = ImGui::Button(label, ImVec2(width, 0.0f));
     ImGui::PopStyleColor();
     ImGui::PopFont();
     return clicked;
@@ -43,6 +53,21 @@ void show_address_field(App& app) {
 }
 
 float separator_width() { return 1.0f; }
+
+float strong_button_width(const App& app, const char* label) {
+    ImGui::PushFont(strong_font(app));
+    const float width = button_width(label);
+    ImGui::PopFont();
+    return width;
+}
+
+// The dump and restore buttons with, while a job runs, its progress after a separator: what the
+// transfer part of the bar takes, whether a job runs or not.
+float transfer_group_width(const App& app) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    return strong_button_width(app, kDumpLabel) + spacing + strong_button_width(app, kRestoreLabel) +
+           2.0f * spacing + separator_width() + kProgressWidth + spacing + kTaskStatusRoom;
+}
 
 }  // namespace
 
@@ -86,32 +111,40 @@ void show_connection_bar(App& app) {
     show_address_field(app);
     vertical_separator();
 
+    // One width for both texts: what follows stays in place when a job takes the port or the port
+    // opens or closes.
+    const float link_button_width =
+        std::max(strong_button_width(app, kConnectLabel), strong_button_width(app, kDisconnectLabel));
     if (app.port) {
-        if (strong_button(app, "🔌 Déconnecter", palette::red)) disconnect_port(app);
+        if (strong_button(app, kDisconnectLabel, palette::red, link_button_width)) disconnect_port(app);
     } else {
-        if (strong_button(app, "⚡ Connecter", palette::green)) connect_port(app);
+        if (strong_button(app, kConnectLabel, palette::green, link_button_width)) connect_port(app);
     }
     ImGui::EndDisabled();
-    vertical_separator();
+    // The transfer buttons and a job's progress keep the link's line where it has room for all of
+    // them, else they take the next line, whether a job runs or not: nothing below moves when a job
+    // starts or ends.
+    separator_or_wrap(transfer_group_width(app));
 
     ImGui::BeginDisabled(!radio_ready(app));
-    if (strong_button(app, "📥 Dump Total", palette::near_white)) start_full_dump(app);
+    if (strong_button(app, kDumpLabel, palette::near_white)) start_full_dump(app);
     hover_text("Lit l'intégralité des mémoires, filtres et réglages depuis l'IC-7300");
     ImGui::SameLine();
-    if (strong_button(app, "📤 Restore Total", palette::orange)) ask_full_restore(app);
+    if (strong_button(app, kRestoreLabel, palette::orange)) ask_full_restore(app);
     hover_text("Écrit l'intégralité des réglages actuels dans l'IC-7300");
     ImGui::EndDisabled();
 
-    if (app.busy) show_job_progress(app.progress, app.task_status);
+    if (app.busy) {
+        vertical_separator();
+        show_job_progress(app.progress, app.task_status);
+    }
 }
 
 void show_job_progress(float progress, const std::string& task_status) {
-    // A line of its own for the whole job, whatever the length of the status: the bar does not
-    // move, and nothing below it jumps while the status text changes.
     ImGui::ProgressBar(std::clamp(progress, 0.0f, 1.0f), ImVec2(kProgressWidth, 0));
     ImGui::SameLine();
     ImGui::AlignTextToFramePadding();
-    styled_label(task_status, TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+    styled_label(task_status, kTaskStatusStyle);
 }
 
 void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version) {
@@ -164,8 +197,7 @@ void show_status_bar(const App& app) {
         case LinkState::Transferring:
             show_spinner();
             ImGui::SameLine();
-            styled_label(fmt::format("Transfert CI-V en cours : {}", app.task_status),
-                         TextStyle{FontFace::bold, 12.0f, palette::light_blue});
+            styled_label(fmt::format("Transfert CI-V en cours : {}", app.task_status), kTaskStatusStyle);
             break;
         case LinkState::Connected:
             styled_label(fmt::format("● Connecté sur {} à {} bauds (DTR: ON, RTS: OFF, Pacing: 30ms)",

@@ -2,18 +2,45 @@
 
 #include <fmt/format.h>
 
+#include "model/radio_limits.hpp"
 #include "ui/mod/mod.hpp"
 
 namespace varnolt {
+namespace {
+
+// Said first, whatever else holds: a grid never calls a pair valid beside a limit that the
+// writers refuse to send.
+constexpr ColouredText kBeyondRadio{"❌ Hors plage", palette::red};
+
+// The writers refuse the pair for a value the radio cannot hold, not merely for the order of its
+// limits (that one is "❌ Inversé").
+bool band_edge_beyond_radio(const BandEdge& edge) {
+    const bool values_held =
+        radio_has_band_edge_slot(edge.Slot) && radio_can_tune(edge.LowerHz) && radio_can_tune(edge.UpperHz);
+    return band_edge_out_of_range(edge) && !values_held;
+}
+
+bool scope_edge_beyond_radio(std::uint8_t band_number, const EdgePair& edge) {
+    const bool values_held = scope_limit_fits(band_number, edge.LowerHz) && scope_limit_fits(band_number, edge.UpperHz);
+    return scope_edge_out_of_range(band_number, edge) && !values_held;
+}
 
 ColouredText range_coherence(std::uint64_t lower_hz, std::uint64_t upper_hz) {
     if (lower_hz < upper_hz) return {"✓ Valide", palette::green};
     return {"❌ Inversé", palette::red};
 }
 
+}  // namespace
+
 ColouredText band_edge_coherence(const BandEdge& edge) {
+    if (band_edge_beyond_radio(edge)) return kBeyondRadio;
     if (!edge.Enabled) return {"Désactivé", palette::grey};
     if (edge.LowerHz == 0 || edge.UpperHz == 0) return {"⚠️ Incomplet", palette::orange};
+    return range_coherence(edge.LowerHz, edge.UpperHz);
+}
+
+ColouredText scope_edge_coherence(std::uint8_t band_number, const EdgePair& edge) {
+    if (scope_edge_beyond_radio(band_number, edge)) return kBeyondRadio;
     return range_coherence(edge.LowerHz, edge.UpperHz);
 }
 

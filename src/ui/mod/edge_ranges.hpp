@@ -17,11 +17,12 @@ struct ColouredText {
     bool operator==(const ColouredText&) const = default;
 };
 
-// "✓ Valide" in green when lower < upper, else "❌ Inversé" in red.
-ColouredText range_coherence(std::uint64_t lower_hz, std::uint64_t upper_hz);
-
-// "Désactivé", then "⚠️ Incomplet" for a missing limit, then the range's coherence.
+// "❌ Hors plage" for an edge that will not be sent for its values, then "Désactivé", then
+// "⚠️ Incomplet" for a missing limit, then "✓ Valide" or "❌ Inversé" as for a bandscope pair.
 ColouredText band_edge_coherence(const BandEdge& edge);
+// "❌ Hors plage" for a pair that will not be sent for its values, then "✓ Valide" when lower < upper,
+// else "❌ Inversé".
+ColouredText scope_edge_coherence(std::uint8_t band_number, const EdgePair& edge);
 // "350.0 kHz" for an enabled edge whose upper limit is not below the lower one, else "-".
 std::string band_edge_width_text(const BandEdge& edge);
 

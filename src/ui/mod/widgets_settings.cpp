@@ -129,36 +129,71 @@ bool tone_slider(const char* id, std::int8_t& tone, bool out_of_range) {
         out_of_range);
 }
 
-bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width) {
+namespace {
+
+// What a drag over kilohertz did in a frame: nothing, a number of kilohertz dragged or typed (within
+// the range), or Escape after typing, which gives back the stored value remembered (as its 64 bits)
+// when the entry opened.
+struct KhzDrag {
+    enum class Kind : std::uint8_t { none, edited, restored } kind = Kind::none;
+    std::int64_t khz = 0;
+    std::uint64_t before = 0;
+};
+
+// The drag behind both offset fields: it starts from `khz` and shows `shown`, the stored offset.
+KhzDrag drag_khz(const char* id, std::int64_t khz, const std::string& shown, std::uint64_t stored, std::int64_t lowest,
+                 std::int64_t highest, float width) {
     const ImGuiID item = ImGui::GetID(id);
     const bool was_typing = ImGui::TempInputIsActive(item);
-    const std::int64_t lowest = 0;
-    const std::int64_t highest = std::max<std::int64_t>(highest_khz, 0);
-    // Dragged from the nearest whole kilohertz of the range; shown as stored.
-    std::int64_t khz = static_cast<std::int64_t>(std::min<std::uint64_t>(hz / 1000, static_cast<std::uint64_t>(highest)));
-    const std::string shown = format_khz_text(hz);
     ImGui::SetNextItemWidth(width);
     const bool changed = ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest,
                                            as_format(shown).c_str(), ImGuiSliderFlags_AlwaysClamp);
     report_shown_text(item, shown, id);
-    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, hz);
+    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, stored);
     if (was_typing && text_entry_cancelled(item)) {
         const std::uint64_t before = value_before_edit(item);
-        if (before == hz) return false;
-        hz = before;
-        return true;
+        if (before == stored) return {};
+        return {KhzDrag::Kind::restored, 0, before};
     }
-    if (!changed) return false;
-    hz = static_cast<std::uint64_t>(std::clamp(khz, lowest, highest)) * 1000;
-    return true;
+    if (!changed) return {};
+    return {KhzDrag::Kind::edited, std::clamp(khz, lowest, highest), 0};
 }
 
-bool khz_field(const char* id, std::uint32_t& hz, bool out_of_range) {
-    std::uint64_t wide = hz;
-    const bool wrote =
-        out_of_range_marked(out_of_range, [&] { return khz_drag_field(id, wide, kHighestKhz, kKhzFieldWidth); });
-    if (wrote) hz = static_cast<std::uint32_t>(wide);
-    return wrote;
+// "-100 kHz" below zero, otherwise as format_khz_text.
+std::string signed_khz_text(std::int64_t hz) {
+    if (hz >= 0) return format_khz_text(static_cast<std::uint64_t>(hz));
+    return "-" + format_khz_text(0 - static_cast<std::uint64_t>(hz));
+}
+
+}  // namespace
+
+bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width) {
+    const std::int64_t highest = std::max<std::int64_t>(highest_khz, 0);
+    // Dragged from the nearest whole kilohertz of the range; shown as stored.
+    const auto khz =
+        static_cast<std::int64_t>(std::min<std::uint64_t>(hz / 1000, static_cast<std::uint64_t>(highest)));
+    const KhzDrag drag = drag_khz(id, khz, format_khz_text(hz), hz, 0, highest, width);
+    switch (drag.kind) {
+        case KhzDrag::Kind::none: return false;
+        case KhzDrag::Kind::restored: hz = drag.before; return true;
+        case KhzDrag::Kind::edited: hz = static_cast<std::uint64_t>(drag.khz) * 1000; return true;
+    }
+    return false;
+}
+
+bool khz_field(const char* id, std::int64_t& hz, bool out_of_range) {
+    return out_of_range_marked(out_of_range, [&] {
+        // Dragged from the whole kilohertz of the stored offset, held within the range; shown as stored.
+        const std::int64_t khz = std::clamp<std::int64_t>(hz / 1000, -kHighestKhz, kHighestKhz);
+        const KhzDrag drag = drag_khz(id, khz, signed_khz_text(hz), static_cast<std::uint64_t>(hz), -kHighestKhz,
+                                      kHighestKhz, kKhzFieldWidth);
+        switch (drag.kind) {
+            case KhzDrag::Kind::none: return false;
+            case KhzDrag::Kind::restored: hz = static_cast<std::int64_t>(drag.before); return true;
+            case KhzDrag::Kind::edited: hz = drag.khz * 1000; return true;
+        }
+        return false;
+    });
 }
 
 bool write_hint_button(const char* label, bool enabled, std::string_view hint) {

@@ -82,9 +82,11 @@ bool captioned_slider(std::string_view caption, const char* id, T& field, const 
 
 // ---- Kilohertz field ------------------------------------------------------------------------
 
-// khz_drag_field over 0 … 9999 kHz, 120 wide, for an offset held in 32 bits; marked when the
-// write would refuse the stored offset.
-bool khz_field(const char* id, std::uint32_t& hz, bool out_of_range);
+// A drag value over the kilohertz of a signed offset held in hertz, -9999 … +9999 kHz, 120 wide:
+// shown as stored ("-100 kHz", "500.5 kHz", also beyond the range), written only as the user drags
+// or types (whole kilohertz, a minus sign for downwards), Escape after typing puts back the offset
+// held before; marked when the write would refuse the stored offset.
+bool khz_field(const char* id, std::int64_t& hz, bool out_of_range);
 
 // ---- Switch -------------------------------------------------------------------------------
 

@@ -66,7 +66,8 @@ void show_device_info_grid(const App& app) {
     if (app.firmware_version) {
         grid_row("Version Firmware :", *app.firmware_version, kFirmwareValue);
     } else if (app.identified_radio_address) {
-        grid_row("Version Firmware :", kFirmwareNotReadable, kFirmwareValue);
+        // No version to show: grey, as a row without one.
+        grid_row("Version Firmware :", kFirmwareNotReadable, kGreyValue);
     } else {
         grid_row("Version Firmware :", kNotProbed, kGreyValue);
     }

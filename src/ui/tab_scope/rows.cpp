@@ -48,7 +48,7 @@ void show_edge_row(App& app, std::size_t position, std::size_t t, std::uint8_t b
     }
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();
-    const ColouredText coherence = range_coherence(edge.LowerHz, edge.UpperHz);
+    const ColouredText coherence = scope_edge_coherence(band_number, edge);
     styled_label(coherence.text, TextStyle{FontFace::regular, kCoherenceSize, coherence.colour});
     ImGui::TableNextColumn();
     show_scope_row_actions(ready, band_number, t, app);

@@ -29,7 +29,7 @@ constexpr std::array<ComboChoice, 3> kDialAutoTsChoices{{
 
 using A = AdvancedSettings;
 
-void khz_row(std::string_view label, const char* id, AdvancedSettings& s, std::uint32_t A::* offset,
+void khz_row(std::string_view label, const char* id, AdvancedSettings& s, std::int64_t A::* offset,
              std::string_view note) {
     begin_setting_row();
     setting_label_cell(label);

@@ -212,7 +212,7 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     run_memory_read_job(rig.job(all_channel_numbers(), {}));
     const auto messages = rig.messages();
 
-    // Three channels without a reply, not 101, and no wait for a late answer between them.
+    // Three channels without a reply, not 101.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
                   "Lecture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, "
@@ -220,8 +220,11 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
     EXPECT_EQ(rig.sleeps_of(30ms).size(), 3u);
-    // Three time limits of 400 ms and their pauses: well within three seconds.
-    EXPECT_LT(rig.time.clock.now() - rig.port->written().front().at, 1500ms);
+    // Three time limits of 400 ms, the radio given as long again to answer late after each of the
+    // first two, and the pauses: within three seconds.
+    const auto& written = rig.port->written();
+    EXPECT_GE(written[2].at - written[1].at, 800ms);
+    EXPECT_LE(rig.time.clock.now() - written.front().at, 3s);
 }
 
 MemoryChannel repeater() {

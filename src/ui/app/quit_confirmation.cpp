@@ -1,0 +1,66 @@
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <fmt/format.h>
+
+#include "ui/app/app.hpp"
+
+namespace varnolt {
+namespace {
+
+// "###": the toolkit knows the window by this part alone.
+constexpr char kTitle[] = "❌ Quitter###quit_confirmation";
+constexpr char kContinue[] = "Continuer le transfert";
+constexpr char kQuitAnyway[] = "Quitter quand même";
+constexpr float kQuestionWidth = 420.0f;
+
+bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressedMap(key, false); }
+
+}  // namespace
+
+std::string quit_question(const App& app) {
+    return fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : la radio peut rester à "
+                       "moitié écrite.",
+                       app.task_status);
+}
+
+void ask_to_quit(App& app, GuiContext& context) {
+    if (window_close_requested(app)) context.request_close();
+}
+
+bool window_close_requested(App& app) {
+    if (!app.busy) return true;
+    app.quit_confirmation_asked = true;
+    return false;
+}
+
+void show_quit_confirmation(App& app, GuiContext& context) {
+    if (app.quit_confirmation_asked) {
+        app.quit_confirmation_asked = false;
+        if (app.busy) ImGui::OpenPopup(kTitle);
+    }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+        return;
+    // The job ended while the question stood: nothing is left to lose, and nothing to answer.
+    if (!app.busy) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    wrapped_label(quit_question(app), TextStyle{}, kQuestionWidth);
+    add_space(8);
+    // Going on is the default: Enter and Escape choose it as its button does.
+    const bool go_on = ImGui::Button(kContinue) || key_pressed(ImGuiKey_Escape) || key_pressed(ImGuiKey_Enter) ||
+                       key_pressed(ImGuiKey_KeyPadEnter);
+    ImGui::SameLine();
+    if (ImGui::Button(kQuitAnyway)) {
+        ImGui::CloseCurrentPopup();
+        context.request_close();
+    } else if (go_on) {
+        ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+}
+
+}  // namespace varnolt

@@ -1,0 +1,208 @@
+// Quitting: at once when no job runs; while one runs, from the file menu or the window's close
+// button, a question first, whose default answer lets the job go on.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/gated_job.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app/app.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kStatus = "4/12 Lecture Mémoires CW (M1..M8)...";
+constexpr const char* kQuestion =
+    "Un transfert est en cours (4/12 Lecture Mémoires CW (M1..M8)...). Quitter maintenant l'interrompt : la radio "
+    "peut rester à moitié écrite.";
+constexpr const char* kContinue = "Continuer le transfert";
+constexpr const char* kQuitAnyway = "Quitter quand même";
+
+enum class Entry { Menu, CloseButton };
+enum class Answer { ContinueButton, Escape, Enter, QuitAnyway };
+
+// The whole window over an App holding a port; the job, when started, waits until let go.
+class QuitWindow {
+public:
+    QuitWindow() {
+        use_ui_fonts(app.fonts);
+        app.selected_port = "COM7";
+        app.port = std::make_unique<testing::FakePort>(time.clock);
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(2);
+    }
+    ~QuitWindow() {
+        job.finish();
+        use_ui_fonts(nullptr);
+    }
+    QuitWindow(const QuitWindow&) = delete;
+    QuitWindow& operator=(const QuitWindow&) = delete;
+
+    // A job runs and its status is shown.
+    void start_job() {
+        job.start(app, kStatus);
+        for (int i = 0; i < 5000 && app.task_status != kStatus; ++i) {
+            driver.run_frame();
+            std::this_thread::sleep_for(1ms);
+        }
+        ASSERT_EQ(app.task_status, kStatus);
+    }
+    // The job sends its final message; frames until the App has taken it.
+    void end_job() {
+        job.finish();
+        for (int i = 0; i < 100 && app.busy; ++i) driver.run_frame();
+        ASSERT_FALSE(app.busy);
+    }
+    void quit_through(Entry entry) {
+        if (entry == Entry::Menu) {
+            ASSERT_TRUE(driver.click("📁 Fichier"));
+            ASSERT_TRUE(driver.click("❌ Quitter")) << driver.describe_items();
+        } else {
+            window_closes_now = window_close_requested(app);
+        }
+        // A window that opens is measured in its first frame and shown from the next.
+        driver.run_frames(2);
+    }
+    void press(ImGuiKey key) {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeysDown[key] = true;
+        driver.run_frame();
+        ImGui::GetIO().KeysDown[key] = false;
+        driver.run_frames(2);
+    }
+    bool closes() const { return driver.close_requested() || window_closes_now; }
+
+    testing::FakeTime time;
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+    testing::GatedJob job;
+    bool window_closes_now = false;
+};
+
+TEST(Quit, WithNoJobRunningTheWindowClosesAtOnce) {
+    for (const Entry entry : {Entry::Menu, Entry::CloseButton}) {
+        SCOPED_TRACE(entry == Entry::Menu ? "menu" : "close button");
+        QuitWindow window;
+        window.quit_through(entry);
+        EXPECT_TRUE(window.closes());
+        window.driver.run_frame();
+        EXPECT_FALSE(window.driver.find(kContinue));
+        EXPECT_FALSE(window.driver.find(kQuitAnyway));
+    }
+}
+
+TEST(Quit, WhileAJobRunsItAsksFirstAndGoingOnIsTheDefault) {
+    const struct {
+        Entry entry;
+        Answer answer;
+        const char* name;
+    } cases[] = {
+        {Entry::Menu, Answer::ContinueButton, "menu, continue"},
+        {Entry::Menu, Answer::Escape, "menu, Escape"},
+        {Entry::Menu, Answer::Enter, "menu, Enter"},
+        {Entry::Menu, Answer::QuitAnyway, "menu, quit anyway"},
+        {Entry::CloseButton, Answer::ContinueButton, "close button, continue"},
+        {Entry::CloseButton, Answer::Escape, "close button, Escape"},
+        {Entry::CloseButton, Answer::QuitAnyway, "close button, quit anyway"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuitWindow window;
+        window.start_job();
+        window.quit_through(c.entry);
+        EXPECT_FALSE(window.closes());
+        EXPECT_TRUE(window.driver.is_visible(kQuestion)) << window.driver.describe_items();
+        EXPECT_TRUE(window.driver.is_visible(kContinue));
+        EXPECT_TRUE(window.driver.is_visible(kQuitAnyway));
+        // The file menu gave way to the question.
+        EXPECT_FALSE(window.driver.find("📄 Nouvelle configuration vierge"));
+
+        switch (c.answer) {
+            case Answer::ContinueButton: ASSERT_TRUE(window.driver.click(kContinue)); break;
+            case Answer::Escape: window.press(ImGuiKey_Escape); break;
+            case Answer::Enter: window.press(ImGuiKey_Enter); break;
+            case Answer::QuitAnyway: ASSERT_TRUE(window.driver.click(kQuitAnyway)); break;
+        }
+        window.driver.run_frame();
+        EXPECT_FALSE(window.driver.find(kQuestion));
+        EXPECT_TRUE(window.app.busy);
+        if (c.answer == Answer::QuitAnyway) {
+            EXPECT_TRUE(window.closes());
+            continue;
+        }
+        EXPECT_FALSE(window.closes());
+        // The job goes on to its end and hands the port back.
+        window.end_job();
+        EXPECT_TRUE(window.app.port);
+        EXPECT_EQ(window.app.journal.back().message, "Travail terminé.");
+        EXPECT_FALSE(window.closes());
+    }
+}
+
+// The status in the question is the job's own, as it goes.
+TEST(Quit, TheQuestionFollowsTheStatusAndGoesWhenTheJobEnds) {
+    QuitWindow window;
+    window.start_job();
+    window.quit_through(Entry::CloseButton);
+    ASSERT_TRUE(window.driver.is_visible(kQuestion));
+    window.app.task_status = "5/12 Lecture Mémoires RTTY (RT1..RT8)...";
+    window.driver.run_frame();
+    EXPECT_TRUE(window.driver.is_visible(
+        "Un transfert est en cours (5/12 Lecture Mémoires RTTY (RT1..RT8)...). Quitter maintenant l'interrompt : la "
+        "radio peut rester à moitié écrite."));
+
+    window.end_job();
+    window.driver.run_frames(2);
+    EXPECT_FALSE(window.driver.find(kContinue));
+    EXPECT_FALSE(window.driver.find(kQuitAnyway));
+    EXPECT_FALSE(window.closes());
+    // Nothing runs any more: the next request closes at once.
+    window.quit_through(Entry::CloseButton);
+    EXPECT_TRUE(window.closes());
+}
+
+// What the shell calls when the window's close button is pressed reaches the App.
+TEST(Quit, TheShellsCloseRequestIsTheApps) {
+    testing::FakeTime time;
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+    use_ui_fonts(app.fonts);
+    app.selected_port = "COM7";
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    testing::GatedJob job;
+    job.start(app, kStatus);
+    const std::unique_ptr<GuiApplication> shell = make_app_shell(std::move(app));
+    driver.set_draw([&shell](GuiContext& context) { shell->run_frame(context); });
+    const std::string running = fmt::format("Transfert CI-V en cours : {}", kStatus);
+    for (int i = 0; i < 5000 && !driver.find(running); ++i) {
+        driver.run_frame();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(driver.find(running));
+
+    EXPECT_FALSE(shell->close_requested());
+    driver.run_frames(2);
+    EXPECT_TRUE(driver.is_visible(kQuestion)) << driver.describe_items();
+    ASSERT_TRUE(driver.click(kContinue));
+
+    job.finish();
+    const std::string connected = "● Connecté sur COM7 à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)";
+    for (int i = 0; i < 100 && !driver.find(connected); ++i) driver.run_frame();
+    ASSERT_TRUE(driver.is_visible(connected));
+    EXPECT_TRUE(shell->close_requested());
+    EXPECT_FALSE(driver.close_requested());
+    use_ui_fonts(nullptr);
+}
+
+}  // namespace
+}  // namespace varnolt
