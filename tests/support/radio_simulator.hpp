@@ -58,6 +58,15 @@ struct SimEdge {
     bool operator==(const SimEdge&) const = default;
 };
 
+// How the radio holds a Set Mode item: a code (00 up to max), one BCD byte (0 up to max), a level
+// (0000-0255), a repeater offset (three BCD bytes and a direction), the date or the time.
+enum class SimItemKind { Code, Bcd, Level, Offset, Date, Time };
+struct SimItem {
+    unsigned number;
+    SimItemKind kind;
+    unsigned max;  // Code and Bcd
+};
+
 // Set Mode items (1A 05), levels (14), functions (16) and split (0F). An item, level or function
 // that was never written reads as its default (radio_simulator_settings.cpp).
 struct SimSettings {
@@ -92,6 +101,12 @@ struct SimTransmitter {
     std::vector<std::uint8_t> voice_commands;
     std::array<bool, 8> voice_recorded{true, true, true, true, true, true, true, true};  // T1-T8 on the SD card
 };
+
+// Every Set Mode item, function (sub-command and largest value; AGC 12 starts at 1) and level
+// (sub-command) that the simulated radio knows, for tests that fill each of them.
+std::span<const SimItem> sim_set_mode_items();
+std::span<const std::pair<std::uint8_t, std::uint8_t>> sim_functions();
+std::span<const std::uint8_t> sim_levels();
 
 // What a radio fresh from its factory reset holds in its band-stacking registers (a frequency of
 // each band, USB, FIL1) and bandscope edges (each range split in four).

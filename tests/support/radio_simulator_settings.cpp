@@ -8,13 +8,7 @@
 namespace varnolt::testing {
 namespace {
 
-enum class ItemKind { Code, Bcd, Level, Offset, Date, Time };
-
-struct SimItem {
-    unsigned number;
-    ItemKind kind;
-    unsigned max;  // Code and Bcd
-};
+using ItemKind = SimItemKind;
 
 constexpr SimItem kItems[] = {
     {2, ItemKind::Bcd, 10},   {3, ItemKind::Bcd, 10},    {5, ItemKind::Bcd, 10},    {6, ItemKind::Bcd, 10},
@@ -170,6 +164,10 @@ SimBytes split(RadioState& state, std::span<const std::uint8_t> body) {
 }
 
 }  // namespace
+
+std::span<const SimItem> sim_set_mode_items() { return kItems; }
+std::span<const std::pair<std::uint8_t, std::uint8_t>> sim_functions() { return kFunctions; }
+std::span<const std::uint8_t> sim_levels() { return kLevels; }
 
 void add_settings_commands(SimCommandTable& table) {
     table.push_back({{0x1A, 0x05}, set_mode_item});

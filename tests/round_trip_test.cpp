@@ -1,0 +1,326 @@
+// A backup restored gives back the radio it came from. A radio holding a value of its own in every
+// item the program exchanges is dumped through the real port, exported, the configuration emptied,
+// the file imported and restored into a radio fresh from the factory: the two radios then hold the
+// same, item by item. Only what the program does not exchange (its README says which) differs.
+
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "platform/file_dialogs.hpp"
+#include "support/pty_link.hpp"
+#include "support/temp_path.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app/app.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RadioSimulator;
+using testing::RadioState;
+using testing::SimEdge;
+using testing::SimItemKind;
+using testing::SimMemoryChannel;
+using testing::SimMemoryHalf;
+
+// The 50 CTCSS tones the radio holds, in tenths of Hz.
+constexpr std::uint16_t kTones[] = {
+    670, 693, 719, 744, 770, 797, 825, 854, 885, 915, 948, 974, 1000, 1035, 1072, 1109, 1148,
+    1188, 1230, 1273, 1318, 1365, 1413, 1462, 1514, 1567, 1598, 1622, 1655, 1679, 1713, 1738, 1773, 1799,
+    1835, 1862, 1899, 1928, 1966, 1995, 2035, 2065, 2107, 2181, 2257, 2291, 2336, 2418, 2503, 2541,
+};
+constexpr std::uint8_t kModes[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x07, 0x08};
+
+// Printable ASCII only, as the radio holds a name; never a leading blank, which the program trims.
+std::string channel_name(unsigned channel) {
+    static const std::string kCharacters = "ABCXYZ az09 -/+.#&()~!";
+    std::string name;
+    for (unsigned i = 0; i < 10; ++i) name += kCharacters[(channel * 7 + i * 3) % kCharacters.size()];
+    if (name.front() == ' ') name.front() = '*';
+    return name;
+}
+
+SimMemoryHalf operating_half(unsigned i, std::uint64_t frequency_hz) {
+    SimMemoryHalf half;
+    half.frequency_hz = frequency_hz;
+    half.mode = kModes[i % std::size(kModes)];
+    half.filter = static_cast<std::uint8_t>(1 + i % 3);
+    const bool data = half.mode == 0x00 || half.mode == 0x01 || half.mode == 0x02 || half.mode == 0x05;
+    half.data_tone = static_cast<std::uint8_t>(((data && i % 2 == 1) ? 0x10 : 0x00) | (i % 3));
+    half.tone = kTones[(i * 7) % std::size(kTones)];
+    half.tsql = kTones[(i * 11 + 3) % std::size(kTones)];
+    return half;
+}
+
+void fill_memories(RadioState& radio) {
+    for (unsigned channel = 1; channel <= 101; ++channel) {
+        SimMemoryChannel& memory = radio.memory(static_cast<std::uint16_t>(channel));
+        if (channel % 17 == 0) continue;  // a few left empty
+        memory.empty = false;
+        const std::uint64_t receive = 1'800'000 + channel * 512'300 + channel % 10;
+        memory.receive = operating_half(channel, receive);
+        // A third of them with a transmit frequency of their own, below or above.
+        std::uint64_t transmit = receive;
+        if (channel % 3 == 1) transmit = receive - 100'000 - channel * 10;
+        if (channel % 3 == 2) transmit = receive + 600'000;
+        memory.transmit = memory.receive;
+        memory.transmit.frequency_hz = transmit;
+        memory.split = transmit != receive;
+        memory.select_group = static_cast<std::uint8_t>(channel % 4);
+        memory.name = channel_name(channel);
+    }
+}
+
+void fill_bands(RadioState& radio) {
+    for (std::size_t band = 0; band < radio.band_stacks.size(); ++band) {
+        for (std::size_t r = 0; r < 3; ++r) {
+            SimMemoryHalf& reg = radio.band_stacks[band][r];
+            const unsigned i = static_cast<unsigned>(band * 3 + r);
+            reg = operating_half(i + 5, reg.frequency_hz + 1'000 * (r + 1) + i);
+        }
+    }
+    for (std::size_t slot = 0; slot < radio.band_edges.size(); ++slot) {
+        const std::uint64_t lower = 1'000'000 + slot * 1'700'000 + slot * 13;
+        radio.band_edges[slot] = {lower, lower + 50'000 + slot * 1'000};
+    }
+    for (auto& range : radio.scope_edges) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            const std::uint64_t width = range[e].upper_hz - range[e].lower_hz;
+            range[e] = {range[e].lower_hz + 1'000 * (e + 1), range[e].upper_hz - width / 3};
+        }
+    }
+}
+
+void fill_keyer(RadioState& radio) {
+    radio.keyer_memories = {"CQ CQ DE F4XYZ F4XYZ K",
+                            "5NN *",
+                            "TU 73 @ ^ / ? , .",
+                            "",
+                            std::string(70, 'E'),
+                            "QRL?",
+                            "0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                            "R R TU"};
+}
+
+// Each Set Mode item, level and function holds a value of its own, spread over its scale.
+void fill_settings(RadioState& radio, unsigned shift) {
+    unsigned i = shift;
+    for (const testing::SimItem& item : testing::sim_set_mode_items()) {
+        ++i;
+        std::vector<std::uint8_t> data;
+        switch (item.kind) {
+            case SimItemKind::Code: data = {static_cast<std::uint8_t>(item.max - (i % 2 == 0 && item.max > 1 ? 1 : 0))}; break;
+            case SimItemKind::Bcd: {
+                const unsigned value = (i * 3) % (item.max + 1) == 5 ? 6 : (i * 3) % (item.max + 1);
+                data = {static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10))};
+                break;
+            }
+            case SimItemKind::Level: {
+                static constexpr unsigned kPoints[] = {0, 1, 37, 101, 127, 128, 203, 254, 255, 13, 77};
+                const unsigned level = kPoints[i % std::size(kPoints)];
+                data = {static_cast<std::uint8_t>(level / 100),
+                        static_cast<std::uint8_t>((((level % 100) / 10) << 4) | (level % 10))};
+                break;
+            }
+            case SimItemKind::Offset:
+                // 28 MHz: -100 kHz, as 10 m repeaters use; 50 MHz: +1.7 MHz.
+                data = item.number == 31 ? std::vector<std::uint8_t>{0x00, 0x10, 0x00, 0x01}
+                                         : std::vector<std::uint8_t>{0x00, 0x70, 0x01, 0x00};
+                break;
+            case SimItemKind::Date:
+            case SimItemKind::Time: continue;  // the clock is set from the PC, not restored
+        }
+        radio.settings.items[item.number] = data;
+    }
+    static constexpr unsigned kLevelPoints[] = {0, 255, 1, 254, 3, 101, 128, 127, 200, 17, 64, 191, 250, 5, 99, 160, 222};
+    std::size_t n = shift;
+    for (const std::uint8_t level : testing::sim_levels()) radio.settings.levels[level] = kLevelPoints[n++ % std::size(kLevelPoints)];
+    for (const auto& [function, largest] : testing::sim_functions()) radio.settings.functions[function] = largest;
+    radio.settings.split = true;
+}
+
+void fill_filters(RadioState& radio) {
+    // (mode, filter) -> width index: SSB and CW 0-40, RTTY 0-31, AM 0-49.
+    const std::pair<std::uint8_t, std::uint8_t> kLargest[] = {{0x01, 40}, {0x03, 40}, {0x04, 31}, {0x02, 49}};
+    for (const auto& [mode, largest] : kLargest) {
+        for (std::uint8_t filter = 1; filter <= 3; ++filter)
+        {
+            const unsigned index = (largest * filter) / 4 + mode;  // sent as two BCD digits
+            radio.filters.width_index[{mode, filter}] = static_cast<std::uint8_t>(((index / 10) << 4) | (index % 10));
+        }
+    }
+}
+
+std::string describe(const SimMemoryHalf& half) {
+    return fmt::format("{} Hz mode {:02X} FIL{} data/tone {:02X} tone {} tsql {}", half.frequency_hz, half.mode,
+                       half.filter, half.data_tone, half.tone, half.tsql);
+}
+std::string describe(const SimMemoryChannel& memory) {
+    if (memory.empty) return "empty";
+    return fmt::format("split {} select {} «{}» RX {} TX {}", memory.split, memory.select_group, memory.name,
+                       describe(memory.receive), describe(memory.transmit));
+}
+std::string describe(const SimEdge& edge) { return fmt::format("{}-{} Hz", edge.lower_hz, edge.upper_hz); }
+
+RadioSimulator filled_radio(unsigned shift) {
+    RadioSimulator radio;
+    fill_memories(radio.state);
+    fill_bands(radio.state);
+    fill_keyer(radio.state);
+    fill_settings(radio.state, shift);
+    fill_filters(radio.state);
+    return radio;
+}
+
+// What the dump asked the radio: the exchanged items, whose values must come back.
+bool was_read(const std::vector<std::vector<std::uint8_t>>& frames, std::vector<std::uint8_t> body) {
+    body.insert(body.begin(), {0xFE, 0xFE, 0x94, 0xE0});
+    body.push_back(0xFD);
+    return std::find(frames.begin(), frames.end(), body) != frames.end();
+}
+std::uint8_t bcd(unsigned value) { return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10)); }
+std::string trimmed_right(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+// The Set Mode levels take a different point of their scale in each run.
+class RoundTripEndToEnd : public ::testing::TestWithParam<unsigned> {
+protected:
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+    std::filesystem::path folder = testing::unique_temp_path("varnolt_round_trip");
+    std::filesystem::path file = folder / "sauvegarde.csv";
+    std::optional<ScopedFileDialogs> dialogs;
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        dialogs.emplace(FileDialogs{[this](const auto&...) { return std::optional(file); },
+                                    [this](const auto&...) { return std::optional(file); }});
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(3);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void connect(testing::PtyLink& link) {
+        app.selected_port = link.slave_path();
+        connect_port(app);
+        ASSERT_TRUE(app.port);
+    }
+    // Runs frames until the job hands the port back.
+    void finish_job() {
+        const auto limit = std::chrono::steady_clock::now() + 120s;
+        do {
+            driver.run_frame();
+            std::this_thread::sleep_for(5ms);
+        } while (app.busy && std::chrono::steady_clock::now() < limit);
+        ASSERT_FALSE(app.busy);
+    }
+    void menu(const char* title, const char* item) {
+        ASSERT_TRUE(driver.click(title));
+        ASSERT_TRUE(driver.click(item)) << item;
+    }
+    std::string journal_since(std::size_t from) const {
+        std::string text;
+        for (std::size_t i = from; i < app.journal.size(); ++i)
+            text += fmt::format("{} {}\n", static_cast<int>(app.journal[i].kind), app.journal[i].message);
+        return text;
+    }
+};
+
+TEST_P(RoundTripEndToEnd, ARestoredBackupGivesBackTheRadioItCameFrom) {
+    testing::PtyLink source(filled_radio(GetParam()));
+    ASSERT_EQ(source.error(), "");
+    testing::PtyLink target;
+    ASSERT_EQ(target.error(), "");
+
+    connect(source);
+    std::size_t mark = app.journal.size();
+    start_full_dump(app);
+    finish_job();
+    ASSERT_EQ(app.journal.back().kind, LogKind::Info) << journal_since(mark);
+    EXPECT_NE(app.journal.back().message.find("succès"), std::string::npos) << journal_since(mark);
+
+    menu("📁 Fichier", "💾 Exporter fichier CSV global...");
+    menu("📁 Fichier", "📄 Nouvelle configuration vierge");
+    mark = app.journal.size();
+    menu("📁 Fichier", "📂 Importer fichier CSV global...");
+    ASSERT_EQ(app.journal.back().message, "Configuration importée depuis " + file.string()) << journal_since(mark);
+
+    connect(target);
+    mark = app.journal.size();
+    start_full_restore(app);
+    finish_job();
+    ASSERT_EQ(app.journal.back().kind, LogKind::Info) << journal_since(mark);
+    EXPECT_NE(app.journal.back().message.find("succès"), std::string::npos) << journal_since(mark);
+
+    const RadioState before = source.with_simulator([](RadioSimulator& radio) { return radio.state; });
+    const auto asked = source.with_simulator([](RadioSimulator& radio) { return radio.received(); });
+    const RadioState after = target.with_simulator([](RadioSimulator& radio) { return radio.state; });
+    for (std::size_t channel = 0; channel < before.memories.size(); ++channel)
+        EXPECT_EQ(describe(before.memories[channel]), describe(after.memories[channel])) << "channel " << channel + 1;
+    for (std::size_t band = 0; band < before.band_stacks.size(); ++band)
+        for (std::size_t r = 0; r < 3; ++r)
+            EXPECT_EQ(describe(before.band_stacks[band][r]), describe(after.band_stacks[band][r]))
+                << "band " << band + 1 << " register " << r + 1;
+    for (std::size_t slot = 0; slot < before.band_edges.size(); ++slot)
+        EXPECT_EQ(describe(before.band_edges[slot]), describe(after.band_edges[slot])) << "band edge " << slot + 1;
+    for (std::size_t range = 0; range < before.scope_edges.size(); ++range)
+        for (std::size_t e = 0; e < 3; ++e)
+            EXPECT_EQ(describe(before.scope_edges[range][e]), describe(after.scope_edges[range][e]))
+                << "scope range " << range + 1 << " edge " << e + 1;
+    for (std::size_t m = 0; m < 8; ++m)
+        EXPECT_EQ(trimmed_right(before.keyer_memories[m]), trimmed_right(after.keyer_memories[m])) << "keyer M" << m + 1;
+    std::size_t compared = 0;
+    for (const auto& [number, data] : before.settings.items) {
+        if (!was_read(asked, {0x1A, 0x05, bcd(number / 100), bcd(number % 100)})) continue;
+        ++compared;
+        const auto found = after.settings.items.find(number);
+        EXPECT_TRUE(found != after.settings.items.end() && found->second == data)
+            << fmt::format("Set Mode item {:04}: {:02X} restored as {:02X}", number, fmt::join(data, " "),
+                           fmt::join(found == after.settings.items.end() ? std::vector<std::uint8_t>{} : found->second,
+                                     " "));
+    }
+    for (const auto& [level, value] : before.settings.levels) {
+        if (!was_read(asked, {0x14, level})) continue;
+        ++compared;
+        const auto found = after.settings.levels.find(level);
+        EXPECT_TRUE(found != after.settings.levels.end() && found->second == value)
+            << fmt::format("level 14 {:02X}: {} restored as {}", level, value,
+                           found == after.settings.levels.end() ? -1 : static_cast<int>(found->second));
+    }
+    for (const auto& [function, value] : before.settings.functions) {
+        if (!was_read(asked, {0x16, function})) continue;
+        ++compared;
+        const auto found = after.settings.functions.find(function);
+        EXPECT_TRUE(found != after.settings.functions.end() && found->second == value)
+            << fmt::format("function 16 {:02X}: {} restored as {}", function, value,
+                           found == after.settings.functions.end() ? -1 : static_cast<int>(found->second));
+    }
+    EXPECT_GT(compared, 40u) << "the dump read hardly any Set Mode item";
+    EXPECT_EQ(before.settings.split, after.settings.split);
+    for (const auto& [key, index] : before.filters.width_index) {
+        const auto found = after.filters.width_index.find(key);
+        EXPECT_TRUE(found != after.filters.width_index.end() && found->second == index)
+            << fmt::format("DSP width of mode {:02X} FIL{}: index {} restored as {}", key.first, key.second, index,
+                           found == after.filters.width_index.end() ? -1 : static_cast<int>(found->second));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoPointsOfEachScale, RoundTripEndToEnd, ::testing::Values(0u, 5u));
+
+}  // namespace
+}  // namespace varnolt
+
+#endif
