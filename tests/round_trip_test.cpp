@@ -113,6 +113,30 @@ void fill_keyer(RadioState& radio) {
                             "R R TU"};
 }
 
+// The levels that the program keeps in a coarser unit than the radio's 0-255 (per cent, compressor
+// 0-10, NR 0-15): a restore gives back the setting, not the level read, so these hold the level of
+// a setting. Set Mode items by number, levels by sub-command.
+constexpr std::pair<unsigned, unsigned> kCoarseItems[] = {{21, 100}, {60, 100}, {64, 100}, {65, 100}, {81, 100}};
+constexpr std::pair<std::uint8_t, unsigned> kCoarseLevels[] = {{0x06, 15},  {0x0A, 100}, {0x0B, 100}, {0x0E, 10},
+                                                                 {0x12, 100}, {0x15, 100}, {0x16, 100}, {0x17, 100}};
+
+template <class Key, std::size_t N>
+std::optional<unsigned> settings_of(const std::pair<Key, unsigned> (&table)[N], unsigned key) {
+    for (const auto& [k, settings] : table)
+        if (k == key) return settings;
+    return std::nullopt;
+}
+
+// The level of the setting nearest to `level` on a scale of `settings` steps.
+unsigned level_of_setting(unsigned level, unsigned settings) {
+    const unsigned setting = (level * settings + 127) / 255;
+    return (setting * 255 + settings / 2) / settings;
+}
+
+std::vector<std::uint8_t> level_bytes(unsigned level) {
+    return {static_cast<std::uint8_t>(level / 100), static_cast<std::uint8_t>((((level % 100) / 10) << 4) | (level % 10))};
+}
+
 // Each Set Mode item, level and function holds a value of its own, spread over its scale.
 void fill_settings(RadioState& radio, unsigned shift) {
     unsigned i = shift;
@@ -128,9 +152,9 @@ void fill_settings(RadioState& radio, unsigned shift) {
             }
             case SimItemKind::Level: {
                 static constexpr unsigned kPoints[] = {0, 1, 37, 101, 127, 128, 203, 254, 255, 13, 77};
-                const unsigned level = kPoints[i % std::size(kPoints)];
-                data = {static_cast<std::uint8_t>(level / 100),
-                        static_cast<std::uint8_t>((((level % 100) / 10) << 4) | (level % 10))};
+                unsigned level = kPoints[i % std::size(kPoints)];
+                if (const auto settings = settings_of(kCoarseItems, item.number)) level = level_of_setting(level, *settings);
+                data = level_bytes(level);
                 break;
             }
             case SimItemKind::Offset:
@@ -145,7 +169,11 @@ void fill_settings(RadioState& radio, unsigned shift) {
     }
     static constexpr unsigned kLevelPoints[] = {0, 255, 1, 254, 3, 101, 128, 127, 200, 17, 64, 191, 250, 5, 99, 160, 222};
     std::size_t n = shift;
-    for (const std::uint8_t level : testing::sim_levels()) radio.settings.levels[level] = kLevelPoints[n++ % std::size(kLevelPoints)];
+    for (const std::uint8_t level : testing::sim_levels()) {
+        unsigned value = kLevelPoints[n++ % std::size(kLevelPoints)];
+        if (const auto settings = settings_of(kCoarseLevels, level)) value = level_of_setting(value, *settings);
+        radio.settings.levels[level] = value;
+    }
     for (const auto& [function, largest] : testing::sim_functions()) radio.settings.functions[function] = largest;
     radio.settings.split = true;
 }
