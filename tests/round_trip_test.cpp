@@ -17,11 +17,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "platform/file_dialogs.hpp"
+#include "support/app_with_file_dialogs.hpp"
 #include "support/pty_link.hpp"
-#include "support/temp_path.hpp"
-#include "support/ui_driver.hpp"
-#include "ui/app/app.hpp"
 
 namespace varnolt {
 namespace {
@@ -212,7 +209,8 @@ RadioSimulator filled_radio(unsigned shift) {
 }
 
 // What the dump asked the radio: the exchanged items, whose values must come back.
-bool was_read(const std::vector<std::vector<std::uint8_t>>& frames, std::vector<std::uint8_t> body) {
+using Bytes = std::vector<std::uint8_t>;
+bool was_read(const std::vector<Bytes>& frames, Bytes body) {
     body.insert(body.begin(), {0xFE, 0xFE, 0x94, 0xE0});
     body.push_back(0xFD);
     return std::find(frames.begin(), frames.end(), body) != frames.end();
@@ -220,26 +218,29 @@ bool was_read(const std::vector<std::vector<std::uint8_t>>& frames, std::vector<
 std::uint8_t bcd(unsigned value) { return static_cast<std::uint8_t>(((value / 10) << 4) | (value % 10)); }
 std::string trimmed_right(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
 
-// The Set Mode levels take a different point of their scale in each run.
-class RoundTripEndToEnd : public ::testing::TestWithParam<unsigned> {
-protected:
-    UiDriver driver;
-    App app = construct_app(driver.creation_context());
-    std::filesystem::path folder = testing::unique_temp_path("varnolt_round_trip");
-    std::filesystem::path file = folder / "sauvegarde.csv";
-    std::optional<ScopedFileDialogs> dialogs;
+std::string shown(const Bytes& bytes) { return fmt::format("{:02X}", fmt::join(bytes, " ")); }
+std::string shown(unsigned value) { return std::to_string(value); }
 
-    void SetUp() override {
-        std::filesystem::create_directories(folder);
-        dialogs.emplace(FileDialogs{[this](const auto&...) { return std::optional(file); },
-                                    [this](const auto&...) { return std::optional(file); }});
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        driver.run_frames(3);
+// Every entry of `before` that the dump asked the radio for (`request` gives its read) holds the
+// same in `after`; how many were compared.
+template <class Map, class Request, class Name>
+std::size_t expect_read_and_restored(const Map& before, const Map& after, const std::vector<Bytes>& asked,
+                                     Request request, Name name) {
+    std::size_t compared = 0;
+    for (const auto& [key, value] : before) {
+        if (!was_read(asked, request(key))) continue;
+        ++compared;
+        const auto found = after.find(key);
+        EXPECT_TRUE(found != after.end() && found->second == value)
+            << name(key) << ": " << shown(value) << " restored as " << (found == after.end() ? "nothing" : shown(found->second));
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    return compared;
+}
+
+// The Set Mode levels take a different point of their scale in each run.
+class RoundTripEndToEnd : public testing::AppWithFileDialogs<::testing::TestWithParam<unsigned>> {
+protected:
+    RoundTripEndToEnd() : AppWithFileDialogs("varnolt_round_trip", "sauvegarde.csv") {}
 
     void connect(testing::PtyLink& link) {
         app.selected_port = link.slave_path();
@@ -310,39 +311,23 @@ TEST_P(RoundTripEndToEnd, ARestoredBackupGivesBackTheRadioItCameFrom) {
                 << "scope range " << range + 1 << " edge " << e + 1;
     for (std::size_t m = 0; m < 8; ++m)
         EXPECT_EQ(trimmed_right(before.keyer_memories[m]), trimmed_right(after.keyer_memories[m])) << "keyer M" << m + 1;
-    std::size_t compared = 0;
-    for (const auto& [number, data] : before.settings.items) {
-        if (!was_read(asked, {0x1A, 0x05, bcd(number / 100), bcd(number % 100)})) continue;
-        ++compared;
-        const auto found = after.settings.items.find(number);
-        EXPECT_TRUE(found != after.settings.items.end() && found->second == data)
-            << fmt::format("Set Mode item {:04}: {:02X} restored as {:02X}", number, fmt::join(data, " "),
-                           fmt::join(found == after.settings.items.end() ? std::vector<std::uint8_t>{} : found->second,
-                                     " "));
-    }
-    for (const auto& [level, value] : before.settings.levels) {
-        if (!was_read(asked, {0x14, level})) continue;
-        ++compared;
-        const auto found = after.settings.levels.find(level);
-        EXPECT_TRUE(found != after.settings.levels.end() && found->second == value)
-            << fmt::format("level 14 {:02X}: {} restored as {}", level, value,
-                           found == after.settings.levels.end() ? -1 : static_cast<int>(found->second));
-    }
-    for (const auto& [function, value] : before.settings.functions) {
-        if (!was_read(asked, {0x16, function})) continue;
-        ++compared;
-        const auto found = after.settings.functions.find(function);
-        EXPECT_TRUE(found != after.settings.functions.end() && found->second == value)
-            << fmt::format("function 16 {:02X}: {} restored as {}", function, value,
-                           found == after.settings.functions.end() ? -1 : static_cast<int>(found->second));
-    }
+    const std::size_t compared =
+        expect_read_and_restored(before.settings.items, after.settings.items, asked,
+                                 [](unsigned n) { return Bytes{0x1A, 0x05, bcd(n / 100), bcd(n % 100)}; },
+                                 [](unsigned n) { return fmt::format("Set Mode item {:04}", n); }) +
+        expect_read_and_restored(before.settings.levels, after.settings.levels, asked,
+                                 [](std::uint8_t sub) { return Bytes{0x14, sub}; },
+                                 [](std::uint8_t sub) { return fmt::format("level 14 {:02X}", sub); }) +
+        expect_read_and_restored(before.settings.functions, after.settings.functions, asked,
+                                 [](std::uint8_t sub) { return Bytes{0x16, sub}; },
+                                 [](std::uint8_t sub) { return fmt::format("function 16 {:02X}", sub); });
     EXPECT_GT(compared, 40u) << "the dump read hardly any Set Mode item";
     EXPECT_EQ(before.settings.split, after.settings.split);
     for (const auto& [key, index] : before.filters.width_index) {
         const auto found = after.filters.width_index.find(key);
         EXPECT_TRUE(found != after.filters.width_index.end() && found->second == index)
-            << fmt::format("DSP width of mode {:02X} FIL{}: index {} restored as {}", key.first, key.second, index,
-                           found == after.filters.width_index.end() ? -1 : static_cast<int>(found->second));
+            << fmt::format("DSP width of mode {:02X} FIL{}: index {:02X} restored as {}", key.first, key.second, index,
+                           found == after.filters.width_index.end() ? "nothing" : shown(found->second));
     }
 }
 

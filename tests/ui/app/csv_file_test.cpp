@@ -19,6 +19,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
 #include "support/spreadsheet_save.hpp"
+#include "support/app_with_file_dialogs.hpp"
 #include "support/temp_path.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -65,30 +66,15 @@ CsvConfig blocks_of(const App& app) {
             app.rtty_decoder,   app.key_assignments, app.sd_recorder,    app.metadata};
 }
 
-class FileMenu : public ::testing::Test {
+class FileMenu : public testing::AppWithFileDialogs<::testing::Test> {
 protected:
-    UiDriver driver;
-    App app = construct_app(driver.creation_context());
-    std::filesystem::path folder = testing::unique_temp_path("varnolt_ui_import");
-    std::filesystem::path file = folder / "profil.csv";
-    std::optional<ScopedFileDialogs> dialogs;
-
-    void SetUp() override {
-        std::filesystem::create_directories(folder);
-        dialogs.emplace(FileDialogs{[this](const auto&...) { return std::optional(file); },
-                                    [this](const auto&...) { return std::optional(file); }});
-        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
-        driver.run_frames(3);
+    FileMenu() : AppWithFileDialogs("varnolt_ui_import", "profil.csv") {
         // Every value differs from the file's, so that what the import applies shows.
         for (MemoryChannel& m : app.memories) m.Name = "AVANT";
         for (BandEdge& e : app.band_edges) e.UpperHz = 1;
         app.advanced.RF_Power = 7;
         app.metadata.Callsign = "AVANT";
         app.sd_recorder.RecMode = RecMode::TxOnly;  // the file's last row
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The journal lines that the import through the menu added.
