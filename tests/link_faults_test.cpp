@@ -267,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{Job::FullDump, Fault::ReadError, 150, nullptr},
                       FaultCase{Job::MemoryWrite, Fault::WriteError, 9, nullptr},
                       FaultCase{Job::FullRestore, Fault::WriteError, 60, nullptr},
-                      FaultCase{Job::MemoryRead, Fault::LateRadio, 6, "Timeout CI-V"},
-                      FaultCase{Job::FullDump, Fault::LateRadio, 6, "Timeout CI-V"},
-                      FaultCase{Job::FullRestore, Fault::LateRadio, 6, "Timeout CI-V"}));
+                      FaultCase{Job::MemoryRead, Fault::LateRadio, 6, "la radio ne répond pas"},
+                      FaultCase{Job::FullDump, Fault::LateRadio, 6, "la radio ne répond pas"},
+                      FaultCase{Job::FullRestore, Fault::LateRadio, 6, "la radio ne répond pas"}));
 
 // Noise and a frame cut short before every reply, and replies that arrive in pieces, change
 // nothing: the records read and the failures counted are those of a clean link.

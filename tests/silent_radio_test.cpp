@@ -115,7 +115,7 @@ void expect_port_after(const App& app, const SerialPort* port, Fault fault) {
 // Why the operation stopped, as its closing line says it.
 std::string expected_reason(Fault fault, std::string_view last_answered) {
     switch (fault) {
-        case Fault::NeverAnswers: return "aucune réponse de la radio (Timeout CI-V)";
+        case Fault::NeverAnswers: return "la radio ne répond pas (3 demandes sans réponse)";
         case Fault::FallsSilent: return "la radio a cessé de répondre après " + std::string(last_answered);
         default: return "liaison série perdue (Erreur d'écriture : Input/output error) après " + std::string(last_answered);
     }
@@ -129,13 +129,21 @@ struct JobCase {
     const char* label;  // begins each failure line, between brackets, and the closing line
     bool reads;
     std::size_t frames_per_channel;
+    const char* stopped;       // begins the closing line
+    const char* undone;        // what the closing line says was never exchanged
+    const char* later_blocks;  // the blocks after the channels, for the transfers that have them
 };
 
+constexpr char kElevenBlocks[] = " et 11 blocs (Piles de bandes, Limites de bandes, …)";
+
 const JobCase kJobs[] = {
-    {"memory read", start_memory_read_all, "Lecture des canaux", true, 1},
-    {"memory write", start_memory_write_all, "Écriture des canaux", false, 2},
-    {"full dump", start_full_dump, "Dump Intégral", true, 1},
-    {"full restore", start_full_restore, "Restore Intégral", false, 2},
+    {"memory read", start_memory_read_all, "Lecture des canaux", true, 1, "Lecture des canaux interrompue", "Non lus",
+     ""},
+    {"memory write", start_memory_write_all, "Écriture des canaux", false, 2, "Écriture des canaux interrompue",
+     "Non écrits", ""},
+    {"full dump", start_full_dump, "Dump Intégral", true, 1, "Dump Intégral interrompu", "Non lus", kElevenBlocks},
+    {"full restore", start_full_restore, "Restore Intégral", false, 2, "Restore Intégral interrompu", "Non écrits",
+     kElevenBlocks},
 };
 
 bool run_to_end(App& app) {
@@ -187,11 +195,18 @@ TEST(SilentRadio, EveryJobEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNo
                 closings.push_back(line);
             }
             ASSERT_EQ(closings.size(), 1u);
-            EXPECT_NE(closings[0].kind, LogKind::Info);
+            EXPECT_EQ(closings[0].kind, LogKind::Err);
             const std::size_t channels_done = kGoodFrames / job.frames_per_channel;
             const std::string last_answered = fmt::format("Canal {:02}", channels_done);
-            EXPECT_NE(closings[0].message.find(expected_reason(fault, last_answered)), std::string::npos)
+            EXPECT_TRUE(starts_with(closings[0].message,
+                                    fmt::format("{} : {}.", job.stopped, expected_reason(fault, last_answered))))
                 << closings[0].message;
+            // What the stop left undone: from the channel after the last answered to P2, then the
+            // blocks that never began.
+            const std::string undone =
+                fmt::format("{} : Canal {:02} à P2{}.", job.undone,
+                            fault == Fault::NeverAnswers ? 1 : channels_done + 1, job.later_blocks);
+            EXPECT_NE(closings[0].message.find(undone), std::string::npos) << closings[0].message;
             EXPECT_NE(closings[0].message.find("Échecs : "), std::string::npos) << closings[0].message;
 
             // What was not read keeps the App's value; what was not written is as the radio had it.
@@ -386,8 +401,8 @@ TEST(SilentRadioThroughPty, EveryJobEndsWithinSecondsAndHandsThePortBack) {
             // The good frames cost their replies' time; the silence its bound, with a margin for a
             // loaded machine.
             EXPECT_LT(took, fault == Fault::NeverAnswers ? 3s : 7s);
-            EXPECT_NE(app.journal.back().kind, LogKind::Info);
-            EXPECT_NE(app.journal.back().message.find(fault == Fault::NeverAnswers ? "aucune réponse de la radio"
+            EXPECT_EQ(app.journal.back().kind, LogKind::Err);
+            EXPECT_NE(app.journal.back().message.find(fault == Fault::NeverAnswers ? "la radio ne répond pas"
                                                                                    : "la radio a cessé de répondre"),
                       std::string::npos)
                 << app.journal.back().message;

@@ -56,9 +56,11 @@ bool run_to_end(App& app, Wakeups& wakeups) {
 }
 
 TEST(Soak, AThousandAlternatingDumpsAndRestores) {
+    // The wake-up outlives the App, which waits for the last job's thread on its way out: that
+    // thread still calls it as it leaves.
+    Wakeups wakeups;
     App app;
     load_factory_configuration(app);
-    Wakeups wakeups;
     app.wake_frame_loop = wakeups.waker();
     testing::RadioState radio_state;
     testing::fill_radio(radio_state);

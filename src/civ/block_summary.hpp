@@ -1,6 +1,7 @@
 #pragma once
 // What a whole-block operation did, item by item, for the tabs and the jobs to journal.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct BlockSummary {
     unsigned failed = 0;     // of those: no usable answer (link error, time-out, a read without its value)
     unsigned refused = 0;    // of those: a write the radio answered NAK 0xFA
     unsigned skipped = 0;    // no CI-V command on the IC-7300: nothing was sent
+    unsigned held_back = 0;  // of `failed`: never sent, holding a value the radio cannot hold
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
 
@@ -40,7 +42,12 @@ struct BlockSummary {
 // Every refusal text of the program carries "NAK 0xFA"; no transport text does.
 inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") != std::string_view::npos; }
 
+// A failure whose reason is a writer's "{value} hors de la plage de l'IC-7300, non envoyé": the
+// value, or nothing for any other reason.
+std::optional<std::string_view> held_back_value(std::string_view reason);
+
 // One exchange of `item` whose outcome is a Status: a write, or a read that fails with its error text.
+// A write held back by the range check counts as failed and as held back.
 void count_exchange(BlockSummary& summary, std::string_view item, const Status& outcome);
 // The same for an exchange whose failure is known without a text of its own.
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
@@ -55,5 +62,16 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure);
 // What a closing line names: " Échecs : {item}, {item}…." with the first ten items, then
 // " … et {n} autres."; empty without failures.
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
+
+// How a write's failures split, for its closing line: " (2 refusés ou sans réponse, 1 non envoyé :
+// hors de la plage de l'IC-7300)", each part only when it counts something; empty without failures.
+std::string failure_counts(const BlockSummary& summary);
+
+// A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :
+// {n} valeurs hors de la plage de l'IC-7300 ({first item} : {its value})", `nothing_sent` naming
+// what the write is made of ("aucun canal envoyé").
+std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary);
+// Every item was attempted and held back: nothing reached the radio.
+bool nothing_sent(const BlockSummary& summary);
 
 }  // namespace varnolt

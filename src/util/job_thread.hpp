@@ -2,8 +2,8 @@
 // The thread of the App's background job. A new job's thread starts only once the previous one has
 // ended: the previous job has already sent its final message by then, so the wait is only for its
 // thread to finish leaving. Under Wine a thread created while a detached one was still exiting
-// sometimes never ran at all, and its job never started. A running job is not waited for when the
-// App ends: its thread is let go.
+// sometimes never ran at all, and its job never started. When the App ends, the thread of a job
+// that has sent its final message is waited for the same way; a running job is let go.
 
 #include <thread>
 #include <utility>
@@ -27,8 +27,17 @@ public:
     // std::system_error when the thread cannot be created, as std::thread does.
     template <class Body>
     void start(Body&& body) {
-        if (thread_.joinable()) thread_.join();
+        join();
         thread_ = std::thread(std::forward<Body>(body));
+    }
+
+    // A job's thread is held, running or ended but not yet waited for.
+    bool holds_thread() const { return thread_.joinable(); }
+
+    // Waits for the thread to end. Only for a job that has sent its final message: what is left of
+    // it then is dropping its job and leaving.
+    void join() {
+        if (thread_.joinable()) thread_.join();
     }
 
 private:

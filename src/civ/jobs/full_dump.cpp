@@ -11,6 +11,7 @@
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
+#include "civ/jobs/job_blocks.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
@@ -25,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kLabel = "Dump Intégral";
+constexpr JobTexts kTexts{"Dump Intégral", "Dump Intégral interrompu", "Non lus", {}};
 constexpr auto kChannelPause = 30ms;
 constexpr auto kItemPause = 25ms;
 
@@ -45,41 +46,41 @@ void read_channels(TransferJob& job, ExchangeTally& tally) {
 }
 
 WorkerMessage dump(TransferJob& job) {
-    ExchangeTally tally(job.sender, kLabel, LogKind::Warn);
+    ExchangeTally tally(job.sender, kTexts.label, LogKind::Warn);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
     TransferBlocks& blocks = job.blocks;
 
-    read_channels(job, tally);
-    const std::array<TransferBlock, 11> steps{{
-        {"2/12 Lecture 33 Piles de Bandes (1A 01)...", 0.45f,
-         [&] { tally.add(read_band_stacks(port, address, blocks.band_stacks)); }, true},
-        {"3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
-         [&] { tally.add(read_band_edges(port, address, blocks.band_edges)); }, true},
-        {"4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
-         [&] { tally.add(read_cw_memories(port, address, blocks.cw_memories)); }, true},
-        {"5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
+    const std::array<JobBlock, 12> steps{{
+        {kChannelsBlock, {}, 0.0f, [&] { read_channels(job, tally); }, false, channel_items(blocks.channels)},
+        {"Piles de bandes", "2/12 Lecture 33 Piles de Bandes (1A 01)...", 0.45f,
+         [&] { tally.add(read_band_stacks(port, address, blocks.band_stacks)); }, true, {}},
+        {"Limites de bandes", "3/12 Lecture 30 Band Edges (1E 03)...", 0.55f,
+         [&] { tally.add(read_band_edges(port, address, blocks.band_edges)); }, true, {}},
+        {"Mémoires CW", "4/12 Lecture Mémoires CW (M1..M8)...", 0.62f,
+         [&] { tally.add(read_cw_memories(port, address, blocks.cw_memories)); }, true, {}},
+        {"Mémoires RTTY", "5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
          [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory&) { /* no command: nothing is read */ }); },
-         true},
-        {"6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
-         [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},
-        {"7/12 Lecture Bandscope (27 1E)...", 0.8f,
-         [&] { tally.add(read_scope_edges(port, address, blocks.scope_bands)); }, true},
-        {"8/12 Lecture Presets FT8...", 0.88f,
+         true, {}},
+        {"Décodeur RTTY", "6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
+         [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true, {}},
+        {"Limites du Bandscope", "7/12 Lecture Bandscope (27 1E)...", 0.8f,
+         [&] { tally.add(read_scope_edges(port, address, blocks.scope_bands)); }, true, {}},
+        {"Presets FT8", "8/12 Lecture Presets FT8...", 0.88f,
          [&] { for_each_item(blocks.data_presets, kItemPause, [](DataPreset& preset) { (void)read_data_preset(preset); }); },
-         true},
-        {"9/12 Lecture Filtres DSP (1A 03)...", 0.92f,
-         [&] { tally.add(read_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true},
-        {"10/12 Lecture Set Mode Avancé (1A 05)...", 0.95f,
-         [&] { tally.add(read_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true},
-        {"11/12 Lecture Touches Physiques...", 0.98f, [&] { tally.add(read_key_assignments(blocks.key_assignments)); },
-         true},
-        {"12/12 Lecture Enregistreur SD...", 0.99f, [] {}, false},
+         true, {}},
+        {"Filtres DSP", "9/12 Lecture Filtres DSP (1A 03)...", 0.92f,
+         [&] { tally.add(read_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true, {}},
+        {"Set Mode", "10/12 Lecture Set Mode Avancé (1A 05)...", 0.95f,
+         [&] { tally.add(read_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true, {}},
+        {"Touches", "11/12 Lecture Touches Physiques...", 0.98f,
+         [&] { tally.add(read_key_assignments(blocks.key_assignments)); }, true, {}},
+        {"Enregistreur SD", "12/12 Lecture Enregistreur SD...", 0.99f, [] {}, false, {}},
     }};
-    run_blocks(job.sender, steps);
+    run_blocks(job.sender, tally, steps);
 
-    const auto end = early_end(kLabel, tally, watch);
+    const auto end = early_end(kTexts, steps, tally, watch);
     if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
     // A dump that stopped early still hands back what it read; the rest keeps the App's values.
     std::string text = end ? fmt::format("{} Valeurs non lues conservées.{}", end->text, tally.failed_items())
@@ -89,14 +90,14 @@ WorkerMessage dump(TransferJob& job) {
                                  "Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
                                  "conservées).{}",
                                  tally.failed(), tally.attempted(), tally.failed_items());
-    return WorkerMessage{
-        WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port), tally.failed()}};
+    return WorkerMessage{WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port),
+                                                     tally.failed(), end && end->stopped}};
 }
 
 }  // namespace
 
 void run_full_dump_job(TransferJob job) {
-    run_worker(job.sender, job.port, kLabel, [&] { return dump(job); });
+    run_worker(job.sender, job.port, kTexts.label, [&] { return dump(job); });
 }
 
 }  // namespace varnolt

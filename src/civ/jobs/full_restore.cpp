@@ -11,6 +11,7 @@
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
+#include "civ/jobs/job_blocks.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
@@ -25,73 +26,83 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kLabel = "Restore Intégral";
+constexpr JobTexts kTexts{"Restore Intégral", "Restore Intégral interrompu", "Non écrits", "aucune valeur envoyée"};
 constexpr auto kItemPause = 30ms;
 
+void write_channels(TransferJob& job, ExchangeTally& tally) {
+    const auto& channels = job.blocks.channels;
+    for (std::size_t i = 0; i < channels.size() && !link_stopped(); ++i) {
+        tally.count(channel_item(channels[i].Channel), write_memory_channel(job.port.get(), job.civ_address, channels[i]));
+        send_channel_progress(job.sender, channels[i].Channel, i, channels.size());
+        pause(kItemPause);
+    }
+}
+
 WorkerMessage restore(TransferJob& job) {
-    ExchangeTally tally(job.sender, kLabel, LogKind::Err);
+    ExchangeTally tally(job.sender, kTexts.label, LogKind::Err);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
     const TransferBlocks& blocks = job.blocks;
 
-    for (std::size_t i = 0; i < blocks.channels.size() && !watch.stopped(); ++i) {
-        tally.count(channel_item(blocks.channels[i].Channel), write_memory_channel(port, address, blocks.channels[i]));
-        send_channel_progress(job.sender, blocks.channels[i].Channel, i, blocks.channels.size());
-        pause(kItemPause);
-    }
-    const std::array<TransferBlock, 11> steps{{
-        {"2/12 Écriture 33 Piles de Bandes...", 0.45f, [&] { tally.add(write_band_stacks(port, address, blocks.band_stacks)); },
-         true},
-        {"3/12 Écriture 30 Band Edges...", 0.55f,
+    const std::array<JobBlock, 12> steps{{
+        {kChannelsBlock, {}, 0.0f, [&] { write_channels(job, tally); }, false, channel_items(blocks.channels)},
+        {"Piles de bandes", "2/12 Écriture 33 Piles de Bandes...", 0.45f,
+         [&] { tally.add(write_band_stacks(port, address, blocks.band_stacks)); }, true, {}},
+        {"Limites de bandes", "3/12 Écriture 30 Band Edges...", 0.55f,
          [&] {
              // Free slots stay as the radio holds them: no documented command empties one.
              if (const auto warning = empty_slots_warning(blocks.band_edges))
                  deliver(job.sender, WorkerMessage{WorkerMessage::JournalLine{make_log_entry(LogKind::Warn, *warning)}});
              tally.add(write_band_edges(port, address, blocks.band_edges));
          },
-         true},
-        {"4/12 Écriture Mémoires CW...", 0.62f,
-         [&] { tally.add(write_cw_memories(port, address, blocks.cw_memories)); }, true},
-        {"5/12 Écriture Mémoires RTTY...", 0.68f,
+         true, {}},
+        {"Mémoires CW", "4/12 Écriture Mémoires CW...", 0.62f,
+         [&] { tally.add(write_cw_memories(port, address, blocks.cw_memories)); }, true, {}},
+        {"Mémoires RTTY", "5/12 Écriture Mémoires RTTY...", 0.68f,
          [&] {
              for_each_item(blocks.rtty_memories, kItemPause,
                            [](const RttyMemory&) { /* no command: nothing is sent */ });
          },
-         true},
-        {"6/12 Écriture Décodeur RTTY...", 0.73f,
-         [&] { tally.add(write_rtty_decoder(port, address, blocks.rtty_decoder)); }, true},
-        {"7/12 Écriture Bandscope...", 0.8f, [&] { tally.add(write_scope_edges(port, address, blocks.scope_bands)); },
-         true},
-        {"8/12 Écriture Presets FT8...", 0.88f,
+         true, {}},
+        {"Décodeur RTTY", "6/12 Écriture Décodeur RTTY...", 0.73f,
+         [&] { tally.add(write_rtty_decoder(port, address, blocks.rtty_decoder)); }, true, {}},
+        {"Limites du Bandscope", "7/12 Écriture Bandscope...", 0.8f,
+         [&] { tally.add(write_scope_edges(port, address, blocks.scope_bands)); }, true, {}},
+        {"Presets FT8", "8/12 Écriture Presets FT8...", 0.88f,
          [&] {
              for_each_item(blocks.data_presets, kItemPause,
                            [](const DataPreset& preset) { (void)write_data_preset(preset); });
          },
-         true},
-        {"9/12 Écriture Filtres DSP...", 0.92f,
-         [&] { tally.add(write_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true},
-        {"10/12 Écriture Set Mode...", 0.95f,
-         [&] { tally.add(write_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true},
-        {"11/12 Écriture Touches...", 0.98f, [&] { tally.add(write_key_assignments(blocks.key_assignments)); }, true},
-        {"12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false},
+         true, {}},
+        {"Filtres DSP", "9/12 Écriture Filtres DSP...", 0.92f,
+         [&] { tally.add(write_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true, {}},
+        {"Set Mode", "10/12 Écriture Set Mode...", 0.95f,
+         [&] { tally.add(write_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true, {}},
+        {"Touches", "11/12 Écriture Touches...", 0.98f,
+         [&] { tally.add(write_key_assignments(blocks.key_assignments)); }, true, {}},
+        {"Enregistreur SD", "12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false, {}},
     }};
-    run_blocks(job.sender, steps);
+    run_blocks(job.sender, tally, steps);
 
-    const auto end = early_end(kLabel, tally, watch);
+    const auto end = early_end(kTexts, steps, tally, watch);
     if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
-    std::string text = end ? end->text + tally.failed_items()
-                       : tally.failed() == 0
-                           ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
-                           : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300.{}",
-                                         tally.failed(), tally.attempted(), tally.failed_items());
-    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed()}};
+    const BlockSummary& summary = tally.summary();
+    std::string text =
+        end ? end->text + tally.failed_items()
+        : tally.failed() == 0
+            ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
+            : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300{}.{}",
+                          tally.failed(), tally.attempted(), summary.held_back > 0 ? failure_counts(summary) : "",
+                          tally.failed_items());
+    return WorkerMessage{
+        WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end && end->stopped}};
 }
 
 }  // namespace
 
 void run_full_restore_job(TransferJob job) {
-    run_worker(job.sender, job.port, kLabel, [&] { return restore(job); });
+    run_worker(job.sender, job.port, kTexts.label, [&] { return restore(job); });
 }
 
 }  // namespace varnolt

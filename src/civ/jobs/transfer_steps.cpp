@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "civ/item_names.hpp"
+
 namespace varnolt {
 
 void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::size_t index, std::size_t total) {
@@ -10,13 +12,18 @@ void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::siz
                   0.4f * done);
 }
 
-void run_blocks(WorkerSender& sender, std::span<const TransferBlock> blocks) {
-    for (const TransferBlock& block : blocks) {
-        if (link_stopped()) return;
-        send_progress(sender, std::string(block.text), block.fraction);
-        block.work();
-        if (block.closing_pause) pause(kBlockPause);
-    }
+std::vector<std::string> channel_items(std::span<const MemoryChannel> channels) {
+    std::vector<std::string> items;
+    items.reserve(channels.size());
+    for (const MemoryChannel& channel : channels) items.push_back(channel_item(channel.Channel));
+    return items;
+}
+
+std::vector<std::string> channel_items(std::span<const std::uint16_t> numbers) {
+    std::vector<std::string> items;
+    items.reserve(numbers.size());
+    for (const std::uint16_t number : numbers) items.push_back(channel_item(number));
+    return items;
 }
 
 }  // namespace varnolt

@@ -33,6 +33,13 @@ struct TransferBlocks {
 };
 
 struct WorkerMessage {
+    // How the frame loop journals a closing text: INFO, WARN when exchanges failed, ERR when the
+    // job was stopped.
+    static LogKind closing_kind_of(std::size_t failures, bool stopped) {
+        if (stopped) return LogKind::Err;
+        return failures == 0 ? LogKind::Info : LogKind::Warn;
+    }
+
     struct Progress {
         std::string text;
         float fraction = 0.0f;  // 0.0 to 1.0
@@ -51,12 +58,17 @@ struct WorkerMessage {
         SerialPortHandle port;
         // Failed exchanges: not 0, the text says so and the closing line is a warning.
         std::size_t failures = 0;
+        // The link stopped the job before its end: the text says what was left undone, as an error.
+        bool stopped = false;
+        LogKind closing_kind() const { return closing_kind_of(failures, stopped); }
     };
 
     struct Finished {
         std::string text;
         SerialPortHandle port;
         std::size_t failures = 0;  // as in DumpComplete
+        bool stopped = false;
+        LogKind closing_kind() const { return closing_kind_of(failures, stopped); }
     };
 
     // The job could not be done (no exchange answered, or an internal error); journalled as an error.

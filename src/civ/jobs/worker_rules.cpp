@@ -46,34 +46,21 @@ void ExchangeTally::add(const BlockSummary& block) {
     report_from(before);
 }
 
+void ExchangeTally::begin_block(std::size_t index) {
+    block_ = index;
+    answered_before_block_ = answered();
+}
+
+std::string_view ExchangeTally::last_answered_in_block() const {
+    if (answered() == answered_before_block_) return {};
+    return summary_.last_answered;
+}
+
 void ExchangeTally::report_from(std::size_t first) {
     for (std::size_t i = first; i < summary_.failures.size(); ++i) {
         deliver(sender_, WorkerMessage{WorkerMessage::JournalLine{
                              make_log_entry(failure_kind_, failure_text(tag_, summary_.failures[i]))}});
     }
-}
-
-std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch) {
-    const std::string& last_answered = tally.summary().last_answered;
-    if (tally.none_answered()) {
-        if (watch.port_error())
-            return EarlyEnd{fmt::format("{} : liaison série perdue ({}).", label, *watch.port_error()), true};
-        if (watch.all_refused())
-            return EarlyEnd{
-                fmt::format("{} : la radio a refusé toutes les demandes ({}).", label, watch.first_refusal()), true};
-        // A radio that refused what it was asked and then fell silent did answer: it stopped.
-        if (watch.stopped() && watch.answered())
-            return EarlyEnd{fmt::format("{} : transfert arrêté, {}.", label, *watch.stop_reason(last_answered)), true};
-        return EarlyEnd{
-            fmt::format("{} : aucune réponse de la radio ({}).", label, tally.summary().failures.front().reason), true};
-    }
-    if (auto reason = watch.stop_reason(last_answered))
-        return EarlyEnd{fmt::format("{} : transfert arrêté, {}.", label, *reason)};
-    return std::nullopt;
-}
-
-WorkerMessage failed_message(EarlyEnd end, const ExchangeTally& tally, SerialPortHandle port) {
-    return WorkerMessage{WorkerMessage::Failed{end.text + tally.failed_items(), std::move(port)}};
 }
 
 void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,35 +44,29 @@ public:
     std::size_t attempted() const { return summary_.attempted; }
     std::size_t failed() const { return std::size_t{summary_.failed} + summary_.refused; }
     std::size_t succeeded() const { return summary_.succeeded(); }
-    // Exchanges were attempted and not one succeeded: the radio is off or the port dead.
+    // Items were attempted and not one succeeded: the radio is off, the port dead, or nothing was sent.
     bool none_answered() const { return attempted() > 0 && failed() == attempted(); }
     // The closing line's list of the failed items, empty without failures.
     std::string failed_items() const { return failed_items_text(summary_.failures); }
 
+    // The job enters its block `index` (its place in the job's table of blocks), so that a stop can
+    // tell where it left the job.
+    void begin_block(std::size_t index);
+    std::size_t block() const { return block_; }
+    // The last item the radio answered in the current block, empty when it answered none there.
+    std::string_view last_answered_in_block() const;
+
 private:
     void report_from(std::size_t first);
+    std::size_t answered() const { return summary_.attempted - summary_.failed; }
 
     WorkerSender& sender_;
     std::string tag_;
     LogKind failure_kind_;
     BlockSummary summary_;
+    std::size_t block_ = 0;
+    std::size_t answered_before_block_ = 0;
 };
-
-// How a job ends when it did not run its course: stopped by its link watch, or with not one
-// exchange answered. `failed` (nothing was answered) ends it with Failed; otherwise it is a partial
-// transfer whose text replaces the job's own closing text.
-struct EarlyEnd {
-    std::string text;
-    bool failed = false;
-};
-// Nothing answered: "{label} : liaison série perdue ({error}).", "{label} : la radio a refusé toutes
-// les demandes ({first refusal}).", the stopped text below when refusals came before the silence,
-// or "{label} : aucune réponse de la radio ({first error})."
-// Stopped after some answers: "{label} : transfert arrêté, {the watch's stop reason}.", which names
-// the last item the radio answered.
-std::optional<EarlyEnd> early_end(std::string_view label, const ExchangeTally& tally, const LinkWatch& watch);
-// Failed with the early end's text and the failed items.
-WorkerMessage failed_message(EarlyEnd end, const ExchangeTally& tally, SerialPortHandle port);
 
 // Runs the job's steps, which return the final message, and sends it. Whatever the steps throw
 // ends the job with Failed instead, the port still handed back; nothing escapes.

@@ -29,6 +29,12 @@ ImVec4 colour(int r, int g, int b) { return ImVec4(r / 255.0f, g / 255.0f, b / 2
 }  // namespace
 
 App::~App() {
+    // A job that has sent its final message is only leaving: wait for its thread, so that nothing it
+    // still touches on the way out (the frame loop's waker) is gone before it. A running job is let go.
+    if (job_thread.holds_thread()) {
+        if (busy) take_worker_messages(*this);
+        if (!busy) job_thread.join();
+    }
     port.reset();
     worker_rx.reset();
 }

@@ -82,7 +82,8 @@ struct App {
     App() = default;
     App(App&&) noexcept = default;
     App& operator=(App&&) noexcept = default;
-    // Releases the port before dropping the channel end.
+    // Waits for the thread of a job that has sent its final message (a running job is let go), then
+    // releases the port before dropping the channel end.
     ~App();
 
     std::string memory_search;

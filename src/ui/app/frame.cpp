@@ -30,8 +30,6 @@ void end_job(App& app, SerialPortHandle port, float progress) {
     app.worker_rx.reset();
 }
 
-LogKind closing_kind(std::size_t failures) { return failures == 0 ? LogKind::Info : LogKind::Warn; }
-
 // The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
 // wipe the one the user set.
 void replace_keeping_skip(MemoryChannel& record, MemoryChannel&& read) {
@@ -75,11 +73,11 @@ bool apply_message(App& app, WorkerMessage& message) {
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
                 apply_dump(app, content.blocks);
                 end_job(app, std::move(content.port), 1.0f);
-                app.journal_line(closing_kind(content.failures), std::move(content.text));
+                app.journal_line(content.closing_kind(), std::move(content.text));
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
                 end_job(app, std::move(content.port), 1.0f);
-                app.journal_line(closing_kind(content.failures), std::move(content.text));
+                app.journal_line(content.closing_kind(), std::move(content.text));
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
                 app.journal.push_back(std::move(content.entry));

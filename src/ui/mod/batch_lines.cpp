@@ -17,9 +17,14 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
         if (texts.done.empty()) return std::nullopt;
         return make_log_entry(LogKind::Info, std::string(texts.done));
     }
-    const std::string counts = fmt::format("{}/{} échanges réussis.{}{}", summary.succeeded(), summary.attempted,
-                                           texts.reads ? " Valeurs non lues conservées." : "",
-                                           failed_items_text(summary.failures));
+    if (!stop && nothing_sent(summary))
+        return make_log_entry(LogKind::Err, fmt::format("{} : {}.{}", texts.head,
+                                                        nothing_sent_text(texts.nothing_sent, summary),
+                                                        failed_items_text(summary.failures)));
+    const std::string counts = fmt::format(
+        "{}/{} échanges réussis{}.{}{}", summary.succeeded(), summary.attempted,
+        summary.held_back > 0 ? failure_counts(summary) : "", texts.reads ? " Valeurs non lues conservées." : "",
+        failed_items_text(summary.failures));
     if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
     return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
                           fmt::format("{} terminée : {}", texts.head, counts));

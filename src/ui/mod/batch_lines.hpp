@@ -23,12 +23,17 @@ struct BatchTexts {
     bool own_lines = false;  // the batch journals each exchange itself: no failure line is added
     std::string_view start = {};         // an INFO line before the exchanges; empty: none
     std::string_view without_port = {};  // the ERR line when no port is open; empty: "{head} : Port série non connecté"
+    // A write whose every item the range check held back: what it is made of, sent by none.
+    std::string_view nothing_sent = "aucune valeur envoyée";
 };
 
 // The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
 // - `done` as INFO when every exchange succeeded;
 // - "{head} terminée : {ok}/{n} échanges réussis.{ Valeurs non lues conservées.}{ Échecs : …}" as
-//   WARN, or ERR when none succeeded;
+//   WARN, or ERR when none succeeded; a write that held items back counts them apart: "{ok}/{n}
+//   échanges réussis ({r} refusés ou sans réponse, {h} non envoyés : hors de la plage de l'IC-7300).";
+// - ERR "{head} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300 ({item} : {value}).{…}"
+//   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link
 //   watch stopped the batch, `stop` saying why and after which item.
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,

@@ -48,7 +48,12 @@ constexpr BatchTexts kReadAll{"[CI-V 1E 03]",
                               true,
                               "[CI-V 1E 03] --- Démarrage lecture des 30 User Band Edges ---",
                               "Connexion série requise pour lire les Band Edges."};
-constexpr BatchTexts kWriteAll{"[CI-V 1E 03]", "[CI-V 1E 03] Écriture", "", false, true};
+constexpr BatchTexts kWriteAll{.tag = "[CI-V 1E 03]",
+                               .head = "[CI-V 1E 03] Écriture",
+                               .done = "",
+                               .reads = false,
+                               .own_lines = true,
+                               .nothing_sent = "aucune limite envoyée"};
 // The closing line of a write-all whose every exchange succeeded: it counts the slots sent.
 constexpr std::string_view kWriteAllDone =
     "[CI-V 1E 03] Écriture achevée avec succès : {0}/{0} limites validées par l'IC-7300.";

@@ -45,13 +45,14 @@ constexpr BatchTexts kRead{"[CI-V 1A 03]",
                            false,
                            "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---",
                            "Connexion série requise pour lire les filtres DSP."};
-constexpr BatchTexts kWrite{"[CI-V 1A 03]",
-                            "[CI-V 1A 03] Écriture des filtres DSP",
-                            "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---",
-                            false,
-                            false,
-                            "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---",
-                            "Connexion série requise pour écrire les filtres DSP."};
+constexpr BatchTexts kWrite{.tag = "[CI-V 1A 03]",
+                            .head = "[CI-V 1A 03] Écriture des filtres DSP",
+                            .done = "[CI-V 1A 03] --- FIN ÉCRITURE DES FILTRES DSP ---",
+                            .reads = false,
+                            .own_lines = false,
+                            .start = "[CI-V 1A 03] --- DÉMARRAGE ÉCRITURE DES FILTRES DSP ---",
+                            .without_port = "Connexion série requise pour écrire les filtres DSP.",
+                            .nothing_sent = "aucune largeur envoyée"};
 
 void show_profile_buttons(App& app) {
     for (const DspProfile& profile : kProfiles) {

@@ -32,12 +32,18 @@ constexpr std::array<SubViewChoice, 4> kSubViews{{
 
 constexpr BatchTexts kCwRead{"[CI-V 1A 02]", "[CI-V 1A 02] Lecture des 8 mémoires CW",
                              "[CI-V 1A 02] Lecture des 8 mémoires CW terminée.", true};
-constexpr BatchTexts kCwWrite{"[CI-V 1A 02]", "[CI-V 1A 02] Écriture des 8 mémoires CW",
-                              "[CI-V 1A 02] Écriture des 8 mémoires CW terminée.", false};
+constexpr BatchTexts kCwWrite{.tag = "[CI-V 1A 02]",
+                              .head = "[CI-V 1A 02] Écriture des 8 mémoires CW",
+                              .done = "[CI-V 1A 02] Écriture des 8 mémoires CW terminée.",
+                              .reads = false,
+                              .nothing_sent = "aucune mémoire envoyée"};
 constexpr BatchTexts kDecoderRead{"[CI-V 1A 05 / 16 4F]", "[CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY",
                                   "[CI-V 1A 05 / 16 4F] Décodeur RTTY synchronisé depuis le poste.", true};
-constexpr BatchTexts kDecoderWrite{"[CI-V 1A 05 / 16 4F]", "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY",
-                                   "[CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.", false};
+constexpr BatchTexts kDecoderWrite{.tag = "[CI-V 1A 05 / 16 4F]",
+                                   .head = "[CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY",
+                                   .done = "[CI-V 1A 05 / 16 4F] Paramètres Décodeur RTTY écrits vers l'IC-7300.",
+                                   .reads = false,
+                                   .nothing_sent = "aucun réglage envoyé"};
 struct BatchButtons {
     const char* read_label;
     std::string_view read_hint;

@@ -13,8 +13,11 @@ namespace {
 
 constexpr BatchTexts kReadAll{"[CI-V 27 1E]", "[CI-V 27 1E] Lecture des limites du Bandscope",
                               "[CI-V 27 1E] Lecture des limites du Bandscope terminée.", true};
-constexpr BatchTexts kWriteAll{"[CI-V 27 1E]", "[CI-V 27 1E] Écriture des limites du Bandscope",
-                               "[CI-V 27 1E] Écriture des limites du Bandscope terminée.", false};
+constexpr BatchTexts kWriteAll{.tag = "[CI-V 27 1E]",
+                               .head = "[CI-V 27 1E] Écriture des limites du Bandscope",
+                               .done = "[CI-V 27 1E] Écriture des limites du Bandscope terminée.",
+                               .reads = false,
+                               .nothing_sent = "aucune limite envoyée"};
 
 }  // namespace
 

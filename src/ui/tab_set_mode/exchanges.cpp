@@ -26,13 +26,14 @@ constexpr BatchTexts kRead{"[CI-V 1A 05]",
                            true,
                            "[CI-V 1A 05] --- DÉMARRAGE LECTURE PAS-À-PAS DU SET MODE AVANCÉ ---",
                            "Connexion série requise pour lire le Set Mode."};
-constexpr BatchTexts kWrite{"[CI-V 1A 05]",
-                            "[CI-V 1A 05] Écriture du Set Mode",
-                            "",
-                            false,
-                            true,
-                            "[CI-V 1A 05] --- DÉMARRAGE ÉCRITURE PAS-À-PAS DU SET MODE AVANCÉ ---",
-                            "Connexion série requise pour écrire le Set Mode."};
+constexpr BatchTexts kWrite{.tag = "[CI-V 1A 05]",
+                            .head = "[CI-V 1A 05] Écriture du Set Mode",
+                            .done = "",
+                            .reads = false,
+                            .own_lines = true,
+                            .start = "[CI-V 1A 05] --- DÉMARRAGE ÉCRITURE PAS-À-PAS DU SET MODE AVANCÉ ---",
+                            .without_port = "Connexion série requise pour écrire le Set Mode.",
+                            .nothing_sent = "aucun réglage envoyé"};
 
 using A = AdvancedSettings;
 

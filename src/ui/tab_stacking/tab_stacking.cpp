@@ -18,8 +18,11 @@ namespace {
 // 13 bands of 3 registers, but the radio keeps none for 70 MHz and 5 MHz: 33 are exchanged.
 constexpr BatchTexts kReadAll{"[CI-V 1A 01]", "[CI-V 1A 01] Lecture des 33 registres d'empilement",
                               "[CI-V 1A 01] Lecture des 33 registres d'empilement terminée.", true};
-constexpr BatchTexts kWriteAll{"[CI-V 1A 01]", "[CI-V 1A 01] Écriture des 33 registres d'empilement",
-                               "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée.", false};
+constexpr BatchTexts kWriteAll{.tag = "[CI-V 1A 01]",
+                               .head = "[CI-V 1A 01] Écriture des 33 registres d'empilement",
+                               .done = "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée.",
+                               .reads = false,
+                               .nothing_sent = "aucun registre envoyé"};
 constexpr std::string_view kResetDone = "Band Stacking Registers réinitialisés aux valeurs d'origine.";
 
 std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {

@@ -267,7 +267,8 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     // Three channels without a reply stop the dump: no other block starts.
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.",
+                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2 "
+                  "et 11 blocs (Piles de bandes, Limites de bandes, …). Échecs : Canal 01, Canal 02, Canal 03.",
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
 }
@@ -280,8 +281,8 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     blocks.channels.clear();
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, "
-                  "Bande 1 Pile 3.",
+                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 11 blocs (Piles "
+                  "de bandes, Limites de bandes, …). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
 }
 
@@ -530,13 +531,34 @@ TEST(FullTransfers, ADumpRestoredGivesEveryChannelBackWithItsSelectGroup) {
         EXPECT_EQ(restore.radio.state.memory(n), source.memory(n)) << "channel " << n;
 }
 
+// What the range check held back never reached the radio: the closing text counts it apart from
+// the refused or unanswered writes.
+TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
+    TransferRig rig;
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.channels[4].FrequencyHz = 145'500'000;
+    blocks.band_edges[2].LowerHz = 2'100'000;
+    blocks.band_edges[2].UpperHz = 2'000'000;
+    run_full_restore_job(rig.job(blocks));
+
+    auto* finished = as<WorkerMessage::Finished>(rig.messages().back());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
+    EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 2 échec(s) sur ")) << finished->text;
+    EXPECT_TRUE(finished->text.ends_with(
+        " échanges vers l'IC-7300 (2 non envoyés : hors de la plage de l'IC-7300). Échecs : Canal 05, Slot 03."))
+        << finished->text;
+}
+
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     const struct {
         bool silent;
         std::size_t progress;  // a silent radio stops the job after three exchanges; a refusing one does not
         std::string text_start;
     } cases[] = {
-        {true, 3, "Restore Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03."},
+        {true, 3,
+         "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à P2 et "
+         "11 blocs (Piles de bandes, Limites de bandes, …). Échecs : Canal 01, Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {

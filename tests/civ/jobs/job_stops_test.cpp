@@ -81,6 +81,7 @@ struct Ending {
     std::size_t progress = 0;
     const SerialPort* port = nullptr;
     std::optional<TransferBlocks> blocks;
+    LogKind closing = LogKind::Err;  // how the frame loop journals the closing text
 };
 
 Ending ending_of(WorkerReceiver& receiver) {
@@ -90,12 +91,14 @@ Ending ending_of(WorkerReceiver& receiver) {
         if (as<WorkerMessage::MemoryItem>(message)) ++ending.items;
         if (as<WorkerMessage::Progress>(message)) ++ending.progress;
         if (auto* done = as<WorkerMessage::DumpComplete>(message)) {
-            ending = Ending{"D", done->text, done->failures, ending.items, ending.progress, done->port.get(), done->blocks};
+            ending = Ending{"D", done->text, done->failures, ending.items, ending.progress, done->port.get(),
+                            done->blocks, done->closing_kind()};
         }
         if (auto* finished = as<WorkerMessage::Finished>(message)) {
             ending.text = finished->text;
             ending.failures = finished->failures;
             ending.port = finished->port.get();
+            ending.closing = finished->closing_kind();
         }
         if (auto* failed = as<WorkerMessage::Failed>(message)) {
             ending.text = failed->text;
@@ -121,16 +124,17 @@ TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
         std::size_t frames_after;  // frames written, the failed one included when it left
     } cases[] = {
         {Fault::WriteFails, 5, "F",
-         "Lecture des canaux : transfert arrêté, liaison série perdue (Erreur d'écriture : Input/output error) "
-         "après Canal 05. 5/101 canaux mis à jour. Échecs : Canal 06.",
+         "Lecture des canaux interrompue : liaison série perdue (Erreur d'écriture : Input/output error) après "
+         "Canal 05. Non lus : Canal 06 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 5},
         {Fault::ReadFails, 5, "F",
-         "Lecture des canaux : transfert arrêté, liaison série perdue (Erreur série : No such device) après Canal 05. "
-         "5/101 canaux mis à jour. Échecs : Canal 06.",
+         "Lecture des canaux interrompue : liaison série perdue (Erreur série : No such device) après Canal 05. "
+         "Non lus : Canal 06 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 6},
         {Fault::WriteFails, 0, "X",
-         "Lecture des canaux : liaison série perdue (Erreur d'écriture : Input/output error). Échecs : Canal 01.", 0,
-         0},
+         "Lecture des canaux interrompue : liaison série perdue (Erreur d'écriture : Input/output error). Non lus : "
+         "Canal 01 à P2. Échecs : Canal 01.",
+         0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -140,6 +144,7 @@ TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
         const Ending ending = ending_of(receiver);
         EXPECT_EQ(ending.kind, c.kind);
         EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.closing, LogKind::Err);
         EXPECT_EQ(ending.items, c.items);
         EXPECT_EQ(ending.progress, c.good_writes + 1);  // the channel that failed still shows its progress
         EXPECT_EQ(ending.port, link.port_view);
@@ -157,10 +162,13 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
     } cases[] = {
         // Two refusals, then three seconds of silence.
         {2,
-         "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 02. Échecs : Canal 01, "
-         "Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
+         "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
+         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
          7},
-        {0, "Lecture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.", 3},
+        {0,
+         "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
+         "Échecs : Canal 01, Canal 02, Canal 03.",
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,8 +192,10 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
-              "Dump Intégral : transfert arrêté, la radio a cessé de répondre après Canal 50. Valeurs non lues "
-              "conservées. Échecs : Canal 51, Canal 52, Canal 53, Canal 54, Canal 55.");
+              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 11 "
+              "blocs (Piles de bandes, Limites de bandes, …). Valeurs non lues conservées. Échecs : Canal 51, Canal "
+              "52, Canal 53, Canal 54, Canal 55.");
+    EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 5u);
     EXPECT_EQ(ending.items, 50u);
     EXPECT_EQ(ending.progress, 55u);  // channels 1 to 55; no other block starts
@@ -207,8 +217,10 @@ TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
 
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
-              "Restore Intégral : transfert arrêté, liaison série perdue (Erreur série : No such device) après Bande 1 "
-              "Pile 3. Échecs : Bande 2 Pile 1.");
+              "Restore Intégral interrompu : liaison série perdue (Erreur série : No such device) après Bande 1 Pile 3. "
+              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 10 blocs (Limites de bandes, Mémoires CW, …). "
+              "Échecs : Bande 2 Pile 1.");
+    EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 1u);
     EXPECT_EQ(ending.progress, 102u);  // the channels and block 2's own
     EXPECT_EQ(link.frames_written, 206u);
@@ -223,8 +235,10 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
 
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
-              "Écriture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 05. 5/101 canaux "
-              "acceptés. Échecs : Canal 06, Canal 07, Canal 08, Canal 09.");
+              "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
+              "P2. 5/101 canaux acceptés (4 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08, Canal "
+              "09.");
+    EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 4u);
     EXPECT_EQ(link.frames_written, 14u);
 }

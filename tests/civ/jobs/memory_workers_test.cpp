@@ -176,8 +176,9 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
                                         "WARN [Lecture des canaux] Canal 07 : Timeout CI-V"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
-                    "Lecture des canaux : transfert arrêté, la radio a cessé de répondre après Canal 02. 1/101 "
-                    "canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
+                    "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
+                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
+                    "07.",
                     6u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 7u);
@@ -215,8 +216,8 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     // Three channels without a reply, not 101.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
-                  "Lecture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, "
-                  "Canal 03.",
+                  "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
+                  "01 à P2. Échecs : Canal 01, Canal 02, Canal 03.",
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
     EXPECT_EQ(rig.sleeps_of(30ms).size(), 3u);
@@ -328,6 +329,82 @@ TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
         << failed->text;
     EXPECT_EQ(failed->port.get(), rig.port);
     EXPECT_EQ(rig.radio.received().size(), 101u);  // no select after a refusal
+}
+
+// A channel the radio cannot hold is held back by the range check: never sent, so neither refused
+// nor unanswered, and a job that held back every channel does not blame a silent radio.
+TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
+    constexpr std::uint64_t kTwoMetres = 145'500'000;  // beyond what the IC-7300 tunes
+    const Bytes ack{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
+    const Bytes nak{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    const struct {
+        const char* name;
+        std::vector<std::size_t> held_back;  // positions moved to 145.5 MHz; none: every channel
+        std::size_t channels;
+        std::vector<Bytes> replies;  // in order of the frames sent; none left is silence
+        const char* kind;
+        std::string text;
+        std::size_t frames;
+    } cases[] = {
+        {"every channel held back",
+         {},
+         101,
+         {},
+         "X",
+         "Écriture des canaux : aucun canal envoyé : 101 valeurs hors de la plage de l'IC-7300 (Canal 01 : "
+         "fréquence 145 500 000 Hz). Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, "
+         "Canal 08, Canal 09, Canal 10 … et 91 autres.",
+         0},
+        {"two held back, the others accepted",
+         {1, 2},
+         4,
+         {ack, ack, ack, ack},
+         "F",
+         "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Échecs : Canal 02, "
+         "Canal 03.",
+         4},
+        {"one held back, one refused",
+         {1},
+         3,
+         {ack, ack, nak},
+         "F",
+         "Écriture terminée : 1/3 canaux acceptés (1 refusé ou sans réponse, 1 non envoyé : hors de la plage de "
+         "l'IC-7300). Échecs : Canal 02, Canal 03.",
+         3},
+        {"held back, then the one sent unanswered",
+         {0, 1},
+         3,
+         {},
+         "X",
+         "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MemoryChannel> channels = make_default_memory_channels();
+        channels.resize(c.channels);
+        const bool all = c.held_back.empty();
+        for (std::size_t i = 0; i < channels.size(); ++i) {
+            if (all || std::find(c.held_back.begin(), c.held_back.end(), i) != c.held_back.end())
+                channels[i].FrequencyHz = kTwoMetres;
+        }
+        Rig rig;
+        auto job = rig.job({}, channels, false);
+        for (const Bytes& reply : c.replies) rig.port->script_reply(reply);
+        run_memory_write_job(std::move(job));
+        const auto messages = rig.messages();
+
+        EXPECT_EQ(testing::kind_of(messages.back()), c.kind);
+        if (*c.kind == 'X')
+            expect_failed(messages.back(), c.text, rig.port);
+        else
+            expect_finished(messages.back(), c.text, 2u, rig.port);
+        EXPECT_EQ(rig.port->written().size(), c.frames);
+        const auto lines = testing::journal_lines_of(messages);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with(" : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé");
+        }));
+    }
 }
 
 struct JobAndText {

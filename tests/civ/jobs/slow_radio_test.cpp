@@ -208,7 +208,7 @@ void expect_every_job_done(const Row& row, bool every_channel) {
     EXPECT_EQ(row.outcomes[0].items.size(), channels - refused_channels);
     EXPECT_EQ(row.outcomes[0].items[0].second.Name, "FT8 40m");
     EXPECT_EQ(row.outcomes[1].final_text,
-              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusés ou sans réponse). Échecs : Canal 07."
+              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusé ou sans réponse). Échecs : Canal 07."
                             : "Écriture terminée : 4 canaux transmis.");
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
     EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 29'520'000u);
@@ -273,7 +273,7 @@ TEST(SlowRadio, RefusalsAndSilenceAreCountedAlikeAtEveryReplyDelay) {
                 reference = row;
                 for (const Outcome& outcome : row.outcomes) {
                     EXPECT_EQ(outcome.final_text.find(refusing ? "la radio a refusé toutes les demandes (NAK 0xFA"
-                                                               : "aucune réponse de la radio (Timeout CI-V)"),
+                                                               : "la radio ne répond pas (3 demandes sans réponse)"),
                               outcome.final_text.find(':') + 2)
                         << outcome.final_text;
                 }

@@ -1,0 +1,81 @@
+// Items held back by the range check are told apart from those the radio refused or left unanswered.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "civ/block_summary.hpp"
+#include "model/radio_limits.hpp"
+
+namespace varnolt {
+namespace {
+
+TEST(BlockSummary, OnlyAWritersOutOfRangeReasonCountsAsHeldBack) {
+    const struct {
+        std::string reason;
+        bool held_back;
+    } cases[] = {
+        {out_of_range_reason("fréquence 145 500 000 Hz"), true},
+        {out_of_range_reason("texte \"#\""), true},
+        {"Timeout CI-V", false},
+        {"Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 00 FD]", false},
+        // The words alone, not at the end of the reason, are not the writer's.
+        {"hors de la plage de l'IC-7300, non envoyé (sic) | RX: [FD]", false},
+        {out_of_range_reason(""), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        BlockSummary summary;
+        count_exchange(summary, "Canal 05", Status{fail(c.reason)});
+        EXPECT_EQ(summary.failed, 1u);
+        EXPECT_EQ(summary.held_back, c.held_back ? 1u : 0u);
+    }
+    // A refusal is never held back, whatever it says.
+    BlockSummary refused;
+    count_exchange(refused, "Canal 05", false, true, out_of_range_reason("fréquence 1 Hz"));
+    EXPECT_EQ(refused.held_back, 0u);
+    // The counts travel with the block into the job's summary.
+    BlockSummary job;
+    BlockSummary block;
+    count_exchange(block, "Slot 03", Status{fail(out_of_range_reason("limites 2 100 000 Hz - 2 000 000 Hz"))});
+    add_summary(job, block);
+    add_summary(job, block);
+    EXPECT_EQ(job.held_back, 2u);
+}
+
+TEST(BlockSummary, AWritesFailuresSplitIntoUnansweredAndHeldBack) {
+    const struct {
+        unsigned failed, refused, held_back;
+        const char* counts;
+    } cases[] = {
+        {0, 0, 0, ""},
+        {2, 0, 0, " (2 refusés ou sans réponse)"},
+        {0, 1, 0, " (1 refusé ou sans réponse)"},
+        {2, 0, 2, " (2 non envoyés : hors de la plage de l'IC-7300)"},
+        {1, 0, 1, " (1 non envoyé : hors de la plage de l'IC-7300)"},
+        {3, 1, 2, " (2 refusés ou sans réponse, 2 non envoyés : hors de la plage de l'IC-7300)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.counts);
+        BlockSummary summary(10, c.failed, c.refused, 0);
+        summary.held_back = c.held_back;
+        EXPECT_EQ(failure_counts(summary), c.counts);
+    }
+}
+
+TEST(BlockSummary, AWriteThatSentNothingNamesItsFirstValue) {
+    BlockSummary summary;
+    count_exchange(summary, "Canal 01", Status{fail(out_of_range_reason("fréquence 145 500 000 Hz"))});
+    EXPECT_TRUE(nothing_sent(summary));
+    EXPECT_EQ(nothing_sent_text("aucun canal envoyé", summary),
+              "aucun canal envoyé : 1 valeur hors de la plage de l'IC-7300 (Canal 01 : fréquence 145 500 000 Hz)");
+    count_exchange(summary, "Canal 02", Status{fail(out_of_range_reason("tonalité 0.0 Hz"))});
+    EXPECT_EQ(nothing_sent_text("aucun canal envoyé", summary),
+              "aucun canal envoyé : 2 valeurs hors de la plage de l'IC-7300 (Canal 01 : fréquence 145 500 000 Hz)");
+    count_exchange(summary, "Canal 03", Status{fail("Timeout CI-V")});
+    EXPECT_FALSE(nothing_sent(summary));
+    EXPECT_FALSE(nothing_sent(BlockSummary{}));
+}
+
+}  // namespace
+}  // namespace varnolt

@@ -1,0 +1,126 @@
+// The closing line of a tab's write batch counts the items the range check held back apart from
+// the refused or unanswered ones, and a batch that held back every item says so in its own words.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/factory.hpp"
+#include "model/radio_limits.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "ui/app/app.hpp"
+#include "ui/mod/batch_lines.hpp"
+#include "ui/tab_band_edges/tab_band_edges.hpp"
+#include "ui/tab_scope/tab_scope.hpp"
+#include "ui/tab_stacking/tab_stacking.hpp"
+
+namespace varnolt {
+namespace {
+
+constexpr BatchTexts kWrite{.tag = "[CI-V 1E 03]",
+                            .head = "[CI-V 1E 03] Écriture",
+                            .done = "fini",
+                            .reads = false,
+                            .nothing_sent = "aucune limite envoyée"};
+
+void count(BlockSummary& summary, const char* item, const std::string& reason) {
+    if (reason.empty())
+        count_exchange(summary, item, Status{});
+    else
+        count_exchange(summary, item, Status{fail(reason)});
+}
+
+TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApart) {
+    const std::string held_back = out_of_range_reason("limites 2 100 000 Hz - 2 000 000 Hz");
+    const struct {
+        std::vector<std::string> reasons;  // one per slot from Slot 01; empty: accepted
+        LogKind kind;
+        std::string text;
+    } cases[] = {
+        {{"", held_back},
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 non envoyé : hors de la plage de l'IC-7300). "
+         "Échecs : Slot 02."},
+        {{"", held_back, "Timeout CI-V"},
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/3 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
+         "plage de l'IC-7300). Échecs : Slot 02, Slot 03."},
+        // Without held-back items the line is as it always was.
+        {{"", "Timeout CI-V"}, LogKind::Warn, "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis. Échecs : Slot 02."},
+        {{held_back, held_back},
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture : aucune limite envoyée : 2 valeurs hors de la plage de l'IC-7300 (Slot 01 : limites "
+         "2 100 000 Hz - 2 000 000 Hz). Échecs : Slot 01, Slot 02."},
+        {{"", ""}, LogKind::Info, "fini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        BlockSummary summary;
+        const char* slots[] = {"Slot 01", "Slot 02", "Slot 03"};
+        for (std::size_t i = 0; i < c.reasons.size(); ++i) count(summary, slots[i], c.reasons[i]);
+        const auto entry = batch_closing_entry(kWrite, summary, std::nullopt);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->kind, c.kind);
+        EXPECT_EQ(entry->message, c.text);
+    }
+}
+
+// Each write-all of a tab whose every item the radio cannot hold: nothing goes out, and the
+// closing line names what the batch is made of.
+TEST(BatchLines, AWriteAllThatHeldBackEveryItemSendsNothingAndSaysWhat) {
+    const struct {
+        const char* name;
+        void (*prepare)(App&);
+        void (*write_all)(App&);
+        const char* closing_start;
+    } cases[] = {
+        {"band stacks",
+         [](App& app) {
+             for (BandStack& band : app.band_stacks)
+                 for (StackRegister& stack_register : band.registers) stack_register.FrequencyHz = 1;
+         },
+         write_all_band_stacks,
+         "[CI-V 1A 01] Écriture des 33 registres d'empilement : aucun registre envoyé : 33 valeurs hors de la plage "
+         "de l'IC-7300 (Bande 1 Pile 1 : fréquence 1 Hz)."},
+        {"band edges",
+         [](App& app) {
+             for (BandEdge& edge : app.band_edges) {
+                 edge.LowerHz = 7'200'000;
+                 edge.UpperHz = 7'000'000;
+             }
+         },
+         write_all_band_edges, "[CI-V 1E 03] Écriture : aucune limite envoyée : 30 valeurs hors de la plage de l'IC-7300 (Slot 01 : "},
+        {"bandscope",
+         [](App& app) {
+             for (ScopeBand& band : app.scope_bands)
+                 for (EdgePair& pair : band.edges) std::swap(pair.LowerHz, pair.UpperHz);
+         },
+         write_all_scope_edges,
+         "[CI-V 27 1E] Écriture des limites du Bandscope : aucune limite envoyée : 39 valeurs hors de la plage de "
+         "l'IC-7300 (Scope bande 01 limite 1 : "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeTime time;
+        testing::RadioSimulator radio;
+        App app;
+        load_factory_configuration(app);
+        auto port = std::make_unique<testing::FakePort>(time.clock);
+        port->connect(radio);
+        app.port = std::move(port);
+        c.prepare(app);
+        c.write_all(app);
+
+        EXPECT_TRUE(radio.received().empty());
+        EXPECT_EQ(app.journal.back().kind, LogKind::Err);
+        EXPECT_TRUE(app.journal.back().message.starts_with(c.closing_start)) << app.journal.back().message;
+        app.port.reset();  // before the clock it was built on
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
