@@ -247,7 +247,8 @@ TEST(SilentRadio, AJobRightAfterAnUnansweredRowWriteStillEndsWithinThreeSeconds)
         rig.port->on_release();
         rig.port->on_release = nullptr;
         EXPECT_LE(ended - started, 3s);
-        EXPECT_NE(rig.app.journal.back().message.find("aucune réponse de la radio"), std::string::npos)
+        EXPECT_NE(rig.app.journal.back().message.find("la radio ne répond pas (3 demandes sans réponse)"),
+                  std::string::npos)
             << rig.app.journal.back().message;
         EXPECT_EQ(rig.port->inner().written().size(), 1u + LinkWatch::kSilentAtStart);
     }

@@ -460,9 +460,8 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     ASSERT_EQ(refused.size(), 9u);  // one error per refused memory, then the closing line
     EXPECT_TRUE(refused[3].starts_with("ERR [CI-V 1A 02] Mémoire CW M4 : NAK 0xFA écriture CW M4 | TX: ")) << refused[3];
     EXPECT_EQ(refused[8],
-              "ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis (7 refusés ou sans "
-              "réponse, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Mémoire CW M1, Mémoire CW M2, Mémoire "
-              "CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8.");
+              "ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis. Échecs : Mémoire CW M1, "
+              "Mémoire CW M2, Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8.");
     radio.options.nak_all = false;
     radio.options.silent = true;
     press("📥 Lire mémoires CW");
