@@ -539,14 +539,15 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     blocks.channels[4].FrequencyHz = 145'500'000;
     blocks.band_edges[2].LowerHz = 2'100'000;
     blocks.band_edges[2].UpperHz = 2'000'000;
+    blocks.advanced.VOX_Delay_ms = 250;
     run_full_restore_job(rig.job(blocks));
 
     auto* finished = as<WorkerMessage::Finished>(rig.messages().back());
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
-    EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 2 échec(s) sur ")) << finished->text;
-    EXPECT_TRUE(finished->text.ends_with(
-        " échanges vers l'IC-7300 (2 non envoyés : hors de la plage de l'IC-7300). Échecs : Canal 05, Slot 03."))
+    EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 3 échec(s) sur ")) << finished->text;
+    EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
+                                         "Échecs : Canal 05, Slot 03, VOX Delay."))
         << finished->text;
 }
 
