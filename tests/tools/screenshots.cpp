@@ -28,6 +28,7 @@
 #include "support/screen_views.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {
@@ -176,6 +177,28 @@ void shoot_a_dump(Shooter& shooter, App& app) {
     disconnect_port(app);
 }
 
+// Two channels the radio cannot hold, written with the others, then a restore during which the radio
+// falls silent: the journal counts the channels held back and names what the restore left undone.
+void shoot_a_stopped_restore(Shooter& shooter, App& app) {
+    testing::PtyLink link;
+    if (!link.error().empty()) return;
+    for (const std::size_t held_back : {4, 9}) {
+        app.memories[held_back].FrequencyHz = 145'500'000;
+        app.memories[held_back].Blank = false;
+    }
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    start_memory_write_all(app);
+    while (app.busy) shooter.draw_frames(1);
+    link.silent_after(link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); }) + 60);
+    start_full_restore(app);
+    while (app.busy) shooter.draw_frames(1);
+    app.current_tab = Tab::Diagnostics;
+    shooter.shoot("16_stopped_restore_diagnostics");
+    disconnect_port(app);
+    load_factory_configuration(app);
+}
+
 int shoot_at(const std::filesystem::path& folder, int width, int height) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -198,6 +221,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_every_view(shooter, app);
         shoot_values_out_of_range(shooter, app);
         shoot_a_dump(shooter, app);
+        shoot_a_stopped_restore(shooter, app);
         use_ui_fonts(nullptr);
     }
     ImGui_ImplOpenGL3_Shutdown();
