@@ -15,8 +15,8 @@
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "model/factory.hpp"
-#include "serial_port/client.hpp"
 #include "support/fake_clock.hpp"
 #include "support/faulty_radio_port.hpp"
 #include "support/radio_simulator.hpp"

@@ -11,10 +11,10 @@
 #include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
+#include "civ/transport.hpp"
 #include "model/mode_codes.hpp"
 #include "model/radio_limits.hpp"
 #include "model/record_lookup.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

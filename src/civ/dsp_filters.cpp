@@ -9,10 +9,10 @@
 #include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
+#include "civ/transport.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/log_entry.hpp"
 #include "model/radio_limits.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -13,9 +13,9 @@
 #include "civ/item_names.hpp"
 #include "civ/not_available.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 #include "util/text.hpp"
 

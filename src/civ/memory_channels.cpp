@@ -6,10 +6,10 @@
 
 #include "civ/encoding.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "model/labels.hpp"
 #include "model/mode_codes.hpp"
 #include "model/radio_limits.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -6,7 +6,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/reply_checks.hpp"
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

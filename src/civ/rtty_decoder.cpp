@@ -7,9 +7,9 @@
 #include "civ/frame.hpp"
 #include "civ/not_available.hpp"
 #include "civ/reply_checks.hpp"
-#include "model/radio_limits.hpp"
+#include "civ/transport.hpp"
 #include "civ/write_exchange.hpp"
-#include "serial_port/client.hpp"
+#include "model/radio_limits.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

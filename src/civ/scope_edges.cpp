@@ -10,10 +10,10 @@
 #include "civ/encoding.hpp"
 #include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "civ/write_exchange.hpp"
 #include "model/radio_limits.hpp"
 #include "model/record_lookup.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -10,8 +10,8 @@
 #include "civ/frame.hpp"
 #include "civ/not_available.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
-#include "serial_port/client.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {

@@ -6,8 +6,8 @@
 
 #include "civ/encoding.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "model/log_entry.hpp"
-#include "serial_port/client.hpp"
 
 namespace varnolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "civ/write_exchange.hpp"
 
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 
 namespace varnolt {
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "support/fake_port.hpp"
 
 namespace varnolt {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "support/fake_port.hpp"
 
 namespace {

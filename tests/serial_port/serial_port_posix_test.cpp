@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "civ/memory_channels.hpp"
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "serial_port/enumeration.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/pty_link.hpp"

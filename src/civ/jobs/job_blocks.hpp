@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "civ/jobs/worker_rules.hpp"
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 
 namespace varnolt {
 

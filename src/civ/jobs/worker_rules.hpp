@@ -10,7 +10,7 @@
 
 #include "civ/block_summary.hpp"
 #include "civ/jobs/worker_messages.hpp"
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "serial_port/serial_port.hpp"
 #include "util/result.hpp"
 

@@ -10,8 +10,8 @@
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
 #include "civ/reply_checks.hpp"
+#include "civ/transport.hpp"
 #include "model/local_time.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "util/clock.hpp"
 

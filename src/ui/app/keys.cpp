@@ -5,7 +5,7 @@
 #include "civ/block_summary.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/not_available.hpp"
-#include "serial_port/client.hpp"
+#include "civ/transport.hpp"
 #include "ui/app/app.hpp"
 
 namespace varnolt {

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "model/log_entry.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 
 namespace varnolt {

@@ -7,9 +7,9 @@
 #include <fmt/format.h>
 
 #include "civ/dsp_filters.hpp"
+#include "civ/transport.hpp"
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/mod/tab_page.hpp"

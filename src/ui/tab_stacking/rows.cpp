@@ -11,10 +11,10 @@
 
 #include "civ/band_codes.hpp"
 #include "civ/band_stacks.hpp"
+#include "civ/transport.hpp"
 #include "model/labels.hpp"
 #include "model/radio_limits.hpp"
 #include "model/record_lookup.hpp"
-#include "serial_port/client.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/code_choices.hpp"
 #include "ui/mod/tab_page.hpp"
