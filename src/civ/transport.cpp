@@ -195,14 +195,6 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
     return reply;
 }
 
-void close_port(SerialPortHandle& slot) {
-    SerialPortHandle port = std::move(slot);
-    slot.reset();
-    if (!port) return;
-    (void)port->set_dtr(false);
-    (void)port->set_rts(false);
-}
-
 LinkFault link_fault(std::string_view error) {
     if (error == kTimeoutText) return LinkFault::NoReply;
     if (error == kNotConnectedText) return LinkFault::PortLost;

@@ -1,6 +1,6 @@
 #pragma once
-// The CI-V transport: send one frame, or send one and wait for the reply frame that answers it;
-// close the port. Each exchange has its own reply buffer and nothing is ever retried.
+// The CI-V transport: send one frame, or send one and wait for the reply frame that answers it.
+// Each exchange has its own reply buffer and nothing is ever retried.
 
 #include <chrono>
 #include <cstddef>
@@ -48,9 +48,6 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
-
-// Takes the port out of the slot, lowers DTR then RTS (failures ignored) and releases it.
-void close_port(SerialPortHandle& slot);
 
 // Takes the first frame to the controller out of the received bytes: the bytes from the last
 // preamble of a segment to that segment's FD, when that preamble is FE FE E0 (a frame cut short

@@ -64,6 +64,9 @@ private:
 
 using SerialPortHandle = std::unique_ptr<SerialPort>;
 
+// Takes the port out of the slot, lowers DTR then RTS (failures ignored) and releases it.
+void close_port(SerialPortHandle& slot);
+
 // Opens a port by name (COM3 on Windows, a device path elsewhere) at the given speed, 8N1, raw,
 // without flow control, with RTS lowered right after the open. The error text is
 // "Impossible d'ouvrir le port {} : {}" with the name and the system's description.
