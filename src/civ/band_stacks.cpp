@@ -12,6 +12,7 @@
 #include "civ/reply_checks.hpp"
 #include "civ/settings.hpp"
 #include "civ/transport.hpp"
+#include "civ/write_exchange.hpp"
 #include "model/mode_codes.hpp"
 #include "model/radio_limits.hpp"
 #include "model/record_lookup.hpp"
@@ -76,6 +77,23 @@ Status parse_stack_register_reply(std::span<const std::uint8_t> reply, std::uint
     return {};
 }
 
+StackRegisterRead read_band_stack_register(SerialPort* port, std::uint8_t address, std::uint8_t band_code,
+                                           StackRegister& stack_register, std::chrono::milliseconds time_limit) {
+    const auto request = build_stack_register_read(address, band_code, stack_register.StackIndex);
+    if (!request) return {fail(not_available_text(band_stack_setting(band_code)))};
+    const auto reply = send_and_wait_reply(port, *request, time_limit, ReplyKind::Data);
+    if (!reply) return {fail(reply.error())};
+    const Status decoded = parse_stack_register_reply(*reply, band_code, stack_register);
+    return {decoded, !decoded.ok() && is_refused(*reply)};
+}
+
+Status write_band_stack_register(SerialPort* port, std::uint8_t address, std::uint8_t band_code,
+                                 const StackRegister& stack_register, std::chrono::milliseconds time_limit) {
+    const auto frame = build_stack_register_frame(address, band_code, stack_register);
+    if (!frame) return fail(frame.error());
+    return send_write(port, *frame, time_limit, "NAK 0xFA");
+}
+
 BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<BandStack> bands, LogList* log) {
     BlockSummary summary;
     if (port == nullptr) return summary;
@@ -84,20 +102,14 @@ BlockSummary read_band_stacks(SerialPort* port, std::uint8_t address, std::span<
         for (std::uint8_t number = 1; number <= 3 && !link_stopped(); ++number) {
             StackRegister* target = first_record_with(band.registers, &StackRegister::StackIndex, number);
             if (target == nullptr) continue;
-            const auto request = build_stack_register_read(address, band.BandCode, number);
-            if (!request) {
+            if (!radio_band_byte(band.BandCode)) {
                 ++summary.skipped;
                 continue;
             }
-            const auto reply = send_and_wait_reply(port, *request, 200ms, ReplyKind::Data);
-            const std::string item = stack_register_item(band.BandCode, number);
-            if (!reply) {
-                count_exchange(summary, item, Status{fail(reply.error())});
-            } else if (is_refused(*reply)) {
-                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA lecture", *request, *reply));
-            } else {
-                count_exchange(summary, item, parse_stack_register_reply(*reply, band.BandCode, *target));
-            }
+            const StackRegisterRead read = read_band_stack_register(port, address, band.BandCode, *target, 200ms);
+            const std::string_view reason = read.outcome.ok() ? std::string_view{} : read.outcome.error();
+            count_exchange(summary, stack_register_item(band.BandCode, number), read.outcome.ok(), read.refused,
+                           reason);
             current_clock().sleep_for(25ms);
         }
     }
@@ -116,19 +128,8 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
                 ++summary.skipped;
                 continue;
             }
-            const std::string item = stack_register_item(band.BandCode, stack_register.StackIndex);
-            const auto frame = build_stack_register_frame(address, band.BandCode, stack_register);
-            if (!frame) {
-                count_exchange(summary, item, Status{fail(frame.error())});
-                continue;
-            }
-            const auto reply = send_and_wait_reply(port, *frame, 300ms, ReplyKind::Acknowledgement);
-            if (!reply)
-                count_exchange(summary, item, Status{fail(reply.error())});
-            else if (is_refused(*reply))
-                count_exchange(summary, item, false, true, refusal_text("NAK 0xFA écriture", *frame, *reply));
-            else
-                count_exchange(summary, item, Status{});
+            count_exchange(summary, stack_register_item(band.BandCode, stack_register.StackIndex),
+                           write_band_stack_register(port, address, band.BandCode, stack_register, 300ms));
             current_clock().sleep_for(30ms);
         }
     }

@@ -226,5 +226,40 @@ TEST(BandStackBlocks, RefusalsSilenceAndNoPort) {
     EXPECT_EQ(write_band_stacks(nullptr, 0x94, bands), BlockSummary{});
 }
 
+// A register read or written alone (the tab's row buttons) fails with the same reason as in the
+// batch, and a refused read is counted as a refusal, not as a corrupt reply.
+TEST(BandStackRegister, AloneOrInABatchARefusalReadsTheSame) {
+    RadioBench bench;
+    bench.radio.options.nak_all = true;
+    std::vector<BandStack> bands(1);
+    bands[0].BandCode = 5;
+    for (std::uint8_t k = 0; k < 3; ++k) bands[0].registers[k] = {static_cast<std::uint8_t>(k + 1), 14'074'000};
+    const std::vector<BandStack> before = bands;
+
+    StackRegister alone = bands[0].registers[1];
+    const StackRegisterRead read = read_band_stack_register(&bench.port, 0x94, 5, alone, 150ms);
+    EXPECT_TRUE(read.refused);
+    EXPECT_EQ(read.outcome.error(), "Signature CI-V 1A 01 non trouvée dans la réponse");
+    EXPECT_EQ(alone, before[0].registers[1]);
+    const BlockSummary batch_read = read_band_stacks(&bench.port, 0x94, bands);
+    EXPECT_EQ(batch_read, (BlockSummary{3, 0, 3, 0}));
+    EXPECT_EQ(batch_read.failures[1], (ItemFailure{"Bande 5 Pile 2", read.outcome.error()}));
+    EXPECT_EQ(bands, before);
+
+    const Status written = write_band_stack_register(&bench.port, 0x94, 5, alone, 150ms);
+    EXPECT_EQ(written.error().rfind("NAK 0xFA | TX: [FE FE 94 E0 1A 01 05 02 ", 0), 0u) << written.error();
+    const BlockSummary batch_write = write_band_stacks(&bench.port, 0x94, bands);
+    EXPECT_EQ(batch_write, (BlockSummary{3, 0, 3, 0}));
+    EXPECT_EQ(batch_write.failures[1], (ItemFailure{"Bande 5 Pile 2", written.error()}));
+
+    // A band the radio keeps no registers for sends nothing.
+    const std::size_t sent = bench.bodies().size();
+    EXPECT_EQ(read_band_stack_register(&bench.port, 0x94, 11, alone, 150ms).outcome.error(),
+              not_available_text(band_stack_setting(11)));
+    EXPECT_EQ(write_band_stack_register(&bench.port, 0x94, 13, alone, 150ms).error(),
+              not_available_text(band_stack_setting(13)));
+    EXPECT_EQ(bench.bodies().size(), sent);
+}
+
 }  // namespace
 }  // namespace varnolt

@@ -11,7 +11,6 @@
 
 #include "civ/band_codes.hpp"
 #include "civ/band_stacks.hpp"
-#include "civ/transport.hpp"
 #include "model/labels.hpp"
 #include "model/radio_limits.hpp"
 #include "model/record_lookup.hpp"
@@ -118,14 +117,13 @@ void show_stacking_row_actions(bool radio_ready, std::uint8_t band_code, std::ui
 void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
     StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
     if (target == nullptr) return;
-    StackRegister copy = *target;
-    const auto request = build_stack_register_read(app.civ_address, band_code, copy.StackIndex);
-    if (!request) {
+    if (!radio_band_byte(band_code)) {
         app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
         return;
     }
-    const auto reply = send_and_wait_reply(app.port.get(), *request, kRegisterTimeLimit, ReplyKind::Data);
-    const Status read = reply ? parse_stack_register_reply(*reply, band_code, copy) : Status(fail(reply.error()));
+    StackRegister copy = *target;
+    const Status read =
+        read_band_stack_register(app.port.get(), app.civ_address, band_code, copy, kRegisterTimeLimit).outcome;
     *target = copy;
     if (!read) {
         app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur lecture Bande {} Pile {} : {}", band_code,
@@ -143,22 +141,11 @@ void write_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_i
         app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
         return;
     }
-    const auto frame = build_stack_register_frame(app.civ_address, band_code, *target);
-    if (!frame) {
+    const Status written =
+        write_band_stack_register(app.port.get(), app.civ_address, band_code, *target, kRegisterTimeLimit);
+    if (!written) {
         app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}", band_code,
-                                                   stack_index, frame.error()));
-        return;
-    }
-    const auto reply = send_and_wait_reply(app.port.get(), *frame, kRegisterTimeLimit, ReplyKind::Acknowledgement);
-    std::string error;
-    if (!reply) {
-        error = reply.error();
-    } else if (is_refused(*reply)) {
-        error = refusal_text("NAK 0xFA", *frame, *reply);
-    }
-    if (!error.empty()) {
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}", band_code,
-                                                   stack_index, error));
+                                                   stack_index, written.error()));
         return;
     }
     app.journal_line(LogKind::Info,
