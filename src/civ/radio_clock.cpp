@@ -7,6 +7,7 @@
 #include "civ/encoding.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/transport.hpp"
+#include "civ/write_exchange.hpp"
 #include "util/clock.hpp"
 
 namespace varnolt {
@@ -105,6 +106,16 @@ Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t r
     }
     take_part(*time_reply, decode_radio_time, reading.time, reading.corrupt);
     return reading;
+}
+
+Status set_radio_clock(SerialPort* port, std::uint8_t radio_address, const RadioDate& date, const RadioTime& time) {
+    const CivFrame date_frame = make_frame(radio_address, {0x1A, 0x05, 0x00, kDateItem, to_bcd(date.year / 100),
+                                                           to_bcd(date.year), to_bcd(date.month), to_bcd(date.day)});
+    if (const Status sent = send_write(port, date_frame, kClockTimeLimit, "NAK 0xFA"); !sent) return sent;
+    current_clock().sleep_for(kPauseBetweenRequests);
+    const CivFrame time_frame =
+        make_frame(radio_address, {0x1A, 0x05, 0x00, kTimeItem, to_bcd(time.hour), to_bcd(time.minute)});
+    return send_write(port, time_frame, kClockTimeLimit, "NAK 0xFA");
 }
 
 }  // namespace varnolt

@@ -1,7 +1,7 @@
 #pragma once
-// Reading the radio's real-time clock: the date item 1A 05 00 94 (20 YY MM DD) and the time item
-// 1A 05 00 95 (HH MM, with or without a seconds byte). Decoders are pure; the exchange pauses 30 ms
-// between the two requests.
+// The radio's real-time clock: the date item 1A 05 00 94 (20 YY MM DD) and the time item
+// 1A 05 00 95 (HH MM, with or without a seconds byte), read and set. Decoders are pure; the
+// exchanges pause 30 ms between the two items.
 
 #include <cstdint>
 #include <optional>
@@ -60,5 +60,10 @@ struct RadioClockReading {
 // left unanswered leaves its part absent, and after the date no time request is sent; any other
 // link error on either exchange is the error.
 Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t radio_address);
+
+// Sets the clock to the minute: the date item (YY sent as the year's last two digits after its
+// century), 30 ms, then the time item HH MM, 150 ms limit each; nothing is sent after a failure.
+// The error is the transport's, or "NAK 0xFA | TX: [..] | RX: [..]" for a refused item.
+Status set_radio_clock(SerialPort* port, std::uint8_t radio_address, const RadioDate& date, const RadioTime& time);
 
 }  // namespace varnolt

@@ -7,10 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "civ/encoding.hpp"
-#include "civ/frame.hpp"
-#include "civ/reply_checks.hpp"
-#include "civ/transport.hpp"
+#include "civ/radio_clock.hpp"
+#include "civ/radio_identity.hpp"
 #include "model/local_time.hpp"
 #include "ui/app/app.hpp"
 #include "util/clock.hpp"
@@ -18,9 +16,6 @@
 namespace varnolt {
 namespace {
 
-constexpr std::chrono::milliseconds kProbeTimeLimit{200};
-constexpr std::chrono::milliseconds kClockTimeLimit{150};
-constexpr std::chrono::milliseconds kClockFramePause{30};
 constexpr std::uint16_t kCp210xVendorId = 0x10C4;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -29,22 +24,6 @@ std::optional<unsigned> hex_digit(char c) {
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
     if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
     if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    return std::nullopt;
-}
-
-// The identity reply FE FE E0 radio 19 00 address FD: exactly eight bytes, the address after 19 00.
-Result<std::uint8_t> identity_address(const CivFrame& reply) {
-    constexpr std::size_t kAddressAt = 6;
-    if (const Status length = check_reply_length(reply, {8}); !length) return fail(length.error());
-    return reply[kAddressAt];
-}
-
-// One clock frame; a transport error or a refusal is the journal's error text.
-std::optional<std::string> send_clock_frame(App& app, const CivFrame& frame) {
-    const Result<CivFrame> reply =
-        send_and_wait_reply(app.port.get(), frame, kClockTimeLimit, ReplyKind::Acknowledgement);
-    if (!reply) return reply.error();
-    if (is_refused(*reply)) return refusal_text("NAK 0xFA", frame, *reply);
     return std::nullopt;
 }
 
@@ -152,17 +131,13 @@ void query_firmware_version(App& app) {
     if (!app.port) return;
     Clock& clock = current_clock();
     const std::chrono::milliseconds start = clock.now();
-    const CivFrame probe = make_frame(app.civ_address, {0x19, 0x00});
-    const Result<CivFrame> reply = send_and_wait_reply(app.port.get(), probe, kProbeTimeLimit, ReplyKind::Data);
+    const RadioIdentity identity = probe_radio_identity(app.port.get(), app.civ_address);
     // A broken port is not a silent radio: the port is dropped with its own error.
     if (drop_lost_port(app)) return;
-    const Result<std::uint8_t> address =
-        !reply ? Result<std::uint8_t>(fail(reply.error()))
-               : is_refused(*reply) ? Result<std::uint8_t>(fail("NAK 0xFA")) : identity_address(*reply);
     // A reply that came whole but wrong is named; silence and a refusal leave the warning alone.
-    if (reply && !is_refused(*reply) && !address)
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : {}", address.error()));
-    if (!address) {
+    if (identity.corrupt)
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : {}", *identity.corrupt));
+    if (!identity.address) {
         app.link_warning = fmt::format(
             "Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.", app.baud_rate,
             app.baud_rate);
@@ -172,8 +147,8 @@ void query_firmware_version(App& app) {
     app.last_latency_ms = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
     app.journal_line(LogKind::Info,
                      fmt::format("Radio détectée à l'adresse {:02X}h (version du firmware non lisible en CI-V).",
-                                 *address));
-    app.identified_radio_address = *address;
+                                 *identity.address));
+    app.identified_radio_address = identity.address;
     app.link_warning.reset();
 }
 
@@ -185,20 +160,14 @@ ClockReading clock_reading_now() {
 
 void sync_radio_clock_at(App& app, const ClockReading& now) {
     if (!app.port) return;
-    const auto bcd = [](int value) { return to_bcd(static_cast<unsigned>(value)); };
-    const CivFrame date_frame = make_frame(
-        app.civ_address, {0x1A, 0x05, 0x00, 0x94, bcd(now.year / 100), bcd(now.year), bcd(now.month), bcd(now.day)});
-    if (auto error = send_clock_frame(app, date_frame)) {
-        app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
-        drop_lost_port(app);
-        return;
-    }
-    current_clock().sleep_for(kClockFramePause);
+    const auto unsigned_of = [](int value) { return static_cast<unsigned>(value); };
     // The radio's time item holds hours and minutes only.
-    const CivFrame time_frame =
-        make_frame(app.civ_address, {0x1A, 0x05, 0x00, 0x95, bcd(now.hour), bcd(now.minute)});
-    if (auto error = send_clock_frame(app, time_frame)) {
-        app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", *error));
+    const Status set = set_radio_clock(
+        app.port.get(), app.civ_address,
+        RadioDate{unsigned_of(now.year), unsigned_of(now.month), unsigned_of(now.day)},
+        RadioTime{unsigned_of(now.hour), unsigned_of(now.minute)});
+    if (!set) {
+        app.journal_line(LogKind::Err, fmt::format("Erreur synchro RTC : {}", set.error()));
         drop_lost_port(app);
         return;
     }
