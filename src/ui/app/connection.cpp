@@ -2,7 +2,6 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
-#include <span>
 #include <string>
 
 #include <fmt/format.h>

@@ -89,6 +89,13 @@ StackRegister* stack_target(std::vector<BandStack>& bands, std::uint8_t band_cod
     return band == nullptr ? nullptr : &band->registers[stack_index - 1u];
 }
 
+// A band the radio keeps no registers for gets its not-available line, and nothing is exchanged.
+bool on_radio(App& app, std::uint8_t band_code) {
+    if (radio_band_byte(band_code)) return true;
+    app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
+    return false;
+}
+
 }  // namespace
 
 void show_stacking_band_grid(std::size_t position, App& app, std::uint8_t band_code) {
@@ -117,10 +124,7 @@ void show_stacking_row_actions(bool radio_ready, std::uint8_t band_code, std::ui
 void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
     StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
     if (target == nullptr) return;
-    if (!radio_band_byte(band_code)) {
-        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
-        return;
-    }
+    if (!on_radio(app, band_code)) return;
     StackRegister copy = *target;
     const Status read =
         read_band_stack_register(app.port.get(), app.civ_address, band_code, copy, kRegisterTimeLimit).outcome;
@@ -137,10 +141,7 @@ void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_in
 void write_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
     const StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
     if (target == nullptr) return;
-    if (!radio_band_byte(band_code)) {
-        app.journal.push_back(not_available_entry(band_stack_setting(band_code)));
-        return;
-    }
+    if (!on_radio(app, band_code)) return;
     const Status written =
         write_band_stack_register(app.port.get(), app.civ_address, band_code, *target, kRegisterTimeLimit);
     if (!written) {
