@@ -1,7 +1,7 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
-// sub-view, the restore's confirmation, and a few pictures of a full dump running against the
-// simulated radio behind a pseudo-terminal (before it, while it runs, the question on quitting
-// meanwhile, after it): what a user sees, to look at. Each picture is written as
+// sub-view, the restore's confirmation, a frequency typed beyond the radio's range, and a few
+// pictures of a full dump running against the simulated radio behind a pseudo-terminal (before it,
+// while it runs, the question on quitting meanwhile, after it): what a user sees, to look at. Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
 // Usage: varnolt_screenshots OUT WIDTHxHEIGHT...
@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "support/screen_views.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/test_engine_hooks.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
@@ -44,6 +47,40 @@ public:
 
 private:
     const FontSet& fonts_;
+};
+
+// The places of the items drawn with one label in the frames since it was cleared, in the order
+// the toolkit added them.
+class ItemPlaces final : public ItemRecorder {
+public:
+    explicit ItemPlaces(std::string label) : label_(std::move(label)) {}
+    void clear() {
+        bounds_.clear();
+        places_.clear();
+    }
+    const std::vector<ImRect>& places() const { return places_; }
+
+private:
+    // A field tells what it shows between its own two calls, so its bounds are kept by id.
+    void item_added(ImGuiContext&, const ImRect& bounds, ImGuiID id) override { bounds_[id] = bounds; }
+    void item_info(ImGuiContext&, ImGuiID id, const char* label, ImGuiItemStatusFlags) override {
+        if (label_ != label) return;
+        if (const auto found = bounds_.find(id); found != bounds_.end()) places_.push_back(found->second);
+    }
+    void log(ImGuiContext&, const char*) override {}
+    const char* debug_label(ImGuiContext&, ImGuiID) override { return nullptr; }
+
+    std::string label_;
+    std::unordered_map<ImGuiID, ImRect> bounds_;
+    std::vector<ImRect> places_;
+};
+
+// What the user does in a frame; the pointer stays off the window unless it is given.
+struct UserInput {
+    std::optional<ImVec2> pointer;
+    bool button_down = false;
+    bool ctrl = false;
+    bool enter = false;
 };
 
 class Shooter {
@@ -75,13 +112,24 @@ public:
         std::printf("%s\n", file.string().c_str());
     }
 
+    // The input of the frames drawn next, until it is changed.
+    void set_input(UserInput input) { input_ = input; }
+
 private:
+    void apply_input() {
+        ImGuiIO& io = ImGui::GetIO();
+        // Off the window, no hover hint stands over the pictures.
+        io.MousePos = input_.pointer.value_or(ImVec2(-FLT_MAX, -FLT_MAX));
+        io.MouseDown[0] = input_.button_down;
+        io.KeyCtrl = input_.ctrl;
+        io.KeysDown[GLFW_KEY_ENTER] = input_.enter;
+    }
+
     std::pair<int, int> draw_one() {
         glfwPollEvents();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
-        // The pointer stays off the window: no hover hint stands over the pictures.
-        ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+        apply_input();
         ImGui::NewFrame();
         run_frame(app_, context_);
         ImGui::Render();
@@ -98,6 +146,7 @@ private:
     App& app_;
     ToolContext& context_;
     std::filesystem::path folder_;
+    UserInput input_;
 };
 
 void shoot_every_view(Shooter& shooter, App& app) {
@@ -134,6 +183,39 @@ void shoot_values_out_of_range(Shooter& shooter, App& app) {
         testing::show_view(app, view);
         shooter.shoot(fmt::format("15_out_of_range_{}", view.name));
     }
+    load_factory_configuration(app);
+}
+
+// A frequency the radio cannot tune typed into channel 05, as a user types it: Ctrl+click opens the
+// field's text entry, the text replaces what it shows, Enter stores it; the pointer then rests on
+// the field, which shows the value in red with its hint.
+void shoot_a_frequency_typed_out_of_range(Shooter& shooter, App& app) {
+    app.current_tab = Tab::Memories;
+    ItemPlaces fields("##mem_freq");
+    install_item_recorder(*ImGui::GetCurrentContext(), &fields);
+    shooter.draw_frames(3);
+    fields.clear();
+    shooter.draw_frames(1);
+    if (fields.places().size() > 4) {
+        const ImVec2 field = fields.places()[4].GetCenter();
+        shooter.set_input({field});
+        shooter.draw_frames(1);
+        shooter.set_input({field, true, true});
+        shooter.draw_frames(1);
+        shooter.set_input({field});
+        shooter.draw_frames(1);
+        ImGui::GetIO().AddInputCharactersUTF8("80000000");
+        shooter.draw_frames(1);
+        shooter.set_input({field, false, false, true});
+        shooter.draw_frames(1);
+        // The pointer rests on the field's lower left corner: the hint stands below, clear of the value.
+        const ImRect& place = fields.places()[4];
+        shooter.set_input({ImVec2(place.Min.x + 6.0f, place.Max.y - 2.0f)});
+        shooter.shoot("17_memories_typed_out_of_range");
+    }
+    install_item_recorder(*ImGui::GetCurrentContext(), nullptr);
+    shooter.set_input({});
+    shooter.draw_frames(2);
     load_factory_configuration(app);
 }
 
@@ -220,6 +302,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shooter.draw_frames(3);
         shoot_every_view(shooter, app);
         shoot_values_out_of_range(shooter, app);
+        shoot_a_frequency_typed_out_of_range(shooter, app);
         shoot_a_dump(shooter, app);
         shoot_a_stopped_restore(shooter, app);
         use_ui_fonts(nullptr);

@@ -187,13 +187,38 @@ TEST_F(MemoryGrid, ANameSentChangedShowsWhatIsSent) {
     }
 }
 
-TEST_F(MemoryGrid, TypedFrequenciesAreStoredInHertz) {
+// A typed frequency is stored as typed, to the hertz, also one the radio cannot tune: that one is
+// shown as stored, in red, never moved to the end of the radio's range.
+TEST_F(MemoryGrid, TypedFrequenciesAreStoredAsTyped) {
     show({4});
-    const std::vector<std::pair<std::string, std::uint64_t>> cases{
-        {"14.074", 14'074'000}, {"14074000", 14'074'000}, {"7", 7'000'000}, {"100", 74'800'000}, {"0.01", 30'000}};
-    for (const auto& [typed, hz] : cases) {
-        ASSERT_TRUE(type_into_drag("##mem_freq", typed)) << driver.describe_items();
-        EXPECT_EQ(memories[4].FrequencyHz, hz) << typed;
+    const struct {
+        std::string typed;
+        std::uint64_t stored;
+        bool marked;
+    } cases[] = {
+        {"14.074", 14'074'000, false},
+        {"14074000", 14'074'000, false},
+        {"7", 7'000'000, false},
+        {"74.8", 74'800'000, false},
+        {"80000000", 80'000'000, true},
+        {"80.000.000", 80'000'000, true},
+        {"100", 100'000'000, true},
+        {"0.029", 29'000, true},
+        {"0.01", 10'000, true},
+        {"18446744073709551615", 18'446'744'073'709'551'615u, true},
+        {"18446744073709551616", 3'500'000, false},  // more than the record holds: unchanged
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        memories[4].FrequencyHz = 3'500'000;
+        driver.run_frame();
+        ASSERT_TRUE(type_into_drag("##mem_freq", c.typed)) << driver.describe_items();
+        driver.run_frames(2);
+        EXPECT_EQ(memories[4].FrequencyHz, c.stored);
+        const auto field = driver.find(format_frequency_text(c.stored));
+        ASSERT_TRUE(field) << driver.describe_items();
+        EXPECT_TRUE(field->visible());
+        EXPECT_EQ(driver.drew_colour(*field, palette::red), c.marked);
     }
 }
 
@@ -204,7 +229,7 @@ TEST_F(MemoryGrid, ABlankChannelGivenAFrequencyIsNoLongerBlank) {
     EXPECT_EQ(memories[4].FrequencyHz, 0u);  // drawing it changed nothing
     EXPECT_TRUE(memories[4].Blank);
     ASSERT_TRUE(type_into_drag("##mem_freq", "145.5"));
-    EXPECT_EQ(memories[4].FrequencyHz, 74'800'000u);
+    EXPECT_EQ(memories[4].FrequencyHz, 145'500'000u);
     EXPECT_FALSE(memories[4].Blank);
 }
 

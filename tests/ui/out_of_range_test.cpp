@@ -1,6 +1,7 @@
-// A stored value the radio cannot hold (from a file) as the user meets it on each screen: shown as
-// it is, never at the end of the field's range, in red with the hint that it will not be sent; the
-// write button sends nothing for it and says which item; editing the field brings it into range.
+// A value the radio cannot hold (from a file, or a frequency typed) as the user meets it on each
+// screen: shown as it is, never at the end of the field's range, in red with the hint that it will
+// not be sent; the write button sends nothing for it and says which item; an edit that brings it
+// into range takes the mark away.
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,47 @@ TEST_F(MemoriesOutOfRange, AFrequencyBeyondTheRadiosIsShownAsStoredInRedAndNotSe
     expect_row_write_refused(4, "canal 05", "fréquence 145 500 000 Hz");
     EXPECT_EQ(app.memories[4].FrequencyHz, 145'500'000u);
 
-    // Typing brings it into range, and the mark goes.
-    type_into(driver.find_all("##mem_freq").at(4), "145.5", true);
-    EXPECT_EQ(app.memories[4].FrequencyHz, 74'800'000u);
-    expect_not_marked("74.800.000 Hz");
+    // A frequency in range typed over it takes the mark away.
+    type_into(driver.find_all("##mem_freq").at(4), "14.074", true);
+    EXPECT_EQ(app.memories[4].FrequencyHz, 14'074'000u);
+    expect_not_marked("14.074.000 Hz");
+}
+
+TEST_F(MemoriesOutOfRange, AFrequencyTypedBeyondTheRadiosStaysAsTypedInRedAndIsNotSent) {
+    type_into(driver.find_all("##mem_freq").at(4), "80000000", true);
+    EXPECT_EQ(app.memories[4].FrequencyHz, 80'000'000u);
+    EXPECT_FALSE(driver.find("74.800.000 Hz"));
+    expect_marked(shown("80.000.000 Hz"));
+    expect_row_write_refused(4, "canal 05", "fréquence 80 000 000 Hz");
+
+    // Writing every channel sends the others and holds this one back, by name.
+    const std::size_t frames = radio.received().size();
+    click("📤 Tout Écrire Mémoires");
+    for (int frame = 0; frame < 100'000 && app.busy; ++frame) driver.run_frame();
+    ASSERT_FALSE(app.busy);
+    driver.run_frames(2);
+    const auto bodies = received_bodies();
+    const auto writes_channel = [&](std::uint8_t channel) {
+        return std::any_of(bodies.begin() + static_cast<std::ptrdiff_t>(frames), bodies.end(),
+                           [&](const std::vector<std::uint8_t>& body) {
+                               return body.size() > 4 && body[0] == 0x1A && body[1] == 0x00 && body[2] == 0x00 &&
+                                      body[3] == channel;
+                           });
+    };
+    EXPECT_TRUE(writes_channel(0x04));
+    EXPECT_FALSE(writes_channel(0x05));
+    EXPECT_TRUE(writes_channel(0x06));
+    const auto lines = new_lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const testing::JournalLine& line) {
+        return line.kind == LogKind::Err && line.message.find("Canal 05") != std::string::npos &&
+               line.message.ends_with("fréquence 80 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    })) << ::testing::PrintToString(lines);
+    EXPECT_EQ(app.memories[4].FrequencyHz, 80'000'000u);
+
+    // A frequency in range typed is not marked.
+    type_into(driver.find_all("##mem_freq").at(4), "50.1", true);
+    EXPECT_EQ(app.memories[4].FrequencyHz, 50'100'000u);
+    expect_not_marked("50.100.000 Hz");
 }
 
 TEST_F(MemoriesOutOfRange, ABlankChannelIsNotOutOfRange) {

@@ -115,6 +115,19 @@ protected:
 
     void SetUp() override { driver.run_frames(2); }
 
+    // Presses on the field's centre, moves the pointer `pixels` sideways and lets go.
+    bool drag_by(int pixels) {
+        const auto field = driver.find("Fréquence RX");
+        if (!field) return false;
+        const ImVec2 start = field->rect.GetCenter();
+        const int direction = pixels < 0 ? -1 : 1;
+        run_frame_with_pointer(start, false);
+        for (int step = 0; step * direction <= pixels * direction; step += direction)
+            run_frame_with_pointer(ImVec2(start.x + static_cast<float>(step), start.y), true);
+        run_frame_with_pointer(ImVec2(start.x + static_cast<float>(pixels), start.y), false);
+        return true;
+    }
+
     // Ctrl+click opens the text entry of a drag value.
     template <class Action>
     bool with_ctrl_on_field(Action action) {
@@ -135,7 +148,9 @@ protected:
     }
 };
 
-TEST_F(FrequencyDragFieldTest, TypedTextIsReadAsAFrequencyAndBroughtIntoRange) {
+// Only dragging keeps to the field's range: a typed frequency is stored to the hertz, in range or
+// not, and only a text that gives more than 64 bits of hertz is refused.
+TEST_F(FrequencyDragFieldTest, TypedTextIsStoredAsTypedAlsoOutsideTheRange) {
     struct Case {
         std::string typed;
         std::uint64_t hz;
@@ -146,14 +161,21 @@ TEST_F(FrequencyDragFieldTest, TypedTextIsReadAsAFrequencyAndBroughtIntoRange) {
         {"7", 7'000'000},
         {"-3.5", 3'500'000},
         {"14.074.000 Hz", 14'074'000},
-        {"100", 74'800'000},
-        {"0.01", 30'000},
+        {"100", 100'000'000},
+        {"0.01", 10'000},
+        {"9007199254740993", 9'007'199'254'740'993},  // beyond a double's whole numbers: not rounded
+        {"18446744073709551615", 18'446'744'073'709'551'615u},
+        {"18446744073709551616", 1'800'000},  // more than the record holds: unchanged
+        {"18446744073709.551616", 1'800'000},
     };
     for (const auto& c : cases) {
         hz = 1'800'000;
         driver.run_frame();
         ASSERT_TRUE(type(c.typed)) << driver.describe_items();
         EXPECT_EQ(hz, c.hz) << c.typed;
+        // The field then shows what it stored.
+        driver.run_frame();
+        EXPECT_TRUE(driver.find(format_frequency_text(c.hz))) << c.typed << "\n" << driver.describe_items();
     }
 }
 
@@ -197,17 +219,25 @@ TEST_F(FrequencyDragFieldTest, EscapeAfterTypingRestoresTheValue) {
 TEST_F(FrequencyDragFieldTest, DraggingMovesByTheSpeedPerPixel) {
     hz = 14'074'000;
     driver.run_frame();
-    const auto field = driver.find("Fréquence RX");
-    ASSERT_TRUE(field);
-    const ImVec2 start = field->rect.GetCenter();
-    run_frame_with_pointer(start, false);
-    for (int step = 0; step <= 30; ++step) run_frame_with_pointer(ImVec2(start.x + step, start.y), true);
-    run_frame_with_pointer(ImVec2(start.x + 30, start.y), false);
+    ASSERT_TRUE(drag_by(30));
     // 0.001 MHz a pixel, less the few pixels before a drag starts.
     EXPECT_GT(hz, 14'090'000u);
     EXPECT_LE(hz, 14'104'000u);
     EXPECT_EQ(hz % 1000, 0u);
     EXPECT_GT(writes, 0);
+}
+
+// A value typed or read beyond the range is dragged from the range's nearest end, and the drag
+// stays within the range: further out it moves nothing and writes nothing.
+TEST_F(FrequencyDragFieldTest, DraggingAValueBeyondTheRangeStartsFromItsEnd) {
+    hz = 80'000'000;
+    driver.run_frame();
+    ASSERT_TRUE(drag_by(30));
+    EXPECT_EQ(hz, 80'000'000u);
+    EXPECT_EQ(writes, 0);
+    ASSERT_TRUE(drag_by(-30));
+    EXPECT_GE(hz, 74'770'000u);
+    EXPECT_LT(hz, 74'790'000u);
 }
 
 class HzSliderTest : public ProgramFonts {

@@ -114,6 +114,13 @@ Result<std::uint64_t> parse_frequency_mhz(std::string_view text) {
     }
 }
 
+bool store_typed_frequency(std::string_view text, std::uint64_t& hz) {
+    const auto typed = parse_frequency_mhz(text);
+    if (!typed || *typed == hz) return false;
+    hz = *typed;
+    return true;
+}
+
 std::uint64_t mhz_to_hz(double mhz) {
     const double hz = std::round(mhz * 1'000'000.0);
     if (!(hz > 0.0)) return 0;  // negative, zero and NaN

@@ -15,6 +15,12 @@ namespace varnolt {
 // as megahertz, a larger one as hertz. Fails with a French text, never otherwise.
 Result<std::uint64_t> parse_frequency_mhz(std::string_view text);
 
+// What a frequency field does with its typed text: the frequency it gives is stored exactly as
+// typed, whether the radio can tune it or not (the field marks it, the writers hold it back); a
+// text that does not parse, or gives more than 64 bits of hertz, leaves `hz` as it is. True when
+// `hz` changed.
+bool store_typed_frequency(std::string_view text, std::uint64_t& hz);
+
 // The display form of a drag value in megahertz: 14.074 gives "14.074.000 Hz". Negative values
 // and NaN show 0 Hz; values beyond the 64-bit range of hertz show the largest one.
 std::string format_mhz_field(double mhz);

@@ -193,7 +193,8 @@ ReadWriteClick row_read_write_buttons(const ButtonText& read, const ButtonText& 
 // ---- Values the radio cannot hold ----------------------------------------------------------
 
 // A field shows what is stored, also a value the radio cannot hold (from a file); such a value is
-// drawn in red with this hint, since the writers refuse to send it. Editing it brings it into range.
+// drawn in red with this hint, since the writers refuse to send it. Dragging it brings it into
+// range; a frequency typed is kept as typed, and marked the same way.
 inline constexpr std::string_view kOutOfRangeHint = "hors de la plage de l'IC-7300 : ne sera pas envoyé";
 
 // Around the one item that shows the value: the colour goes before it, the hint after it (while
@@ -268,10 +269,10 @@ bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz,
 
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
 // ("14.074.000 Hz") of the stored value, also outside lowest … highest MHz, and writes back only
-// what the user drags (from the nearest end of the range) or types: typed text is read with
-// parse_mhz_field (a leading sign is dropped, not taken as arithmetic) and brought into the range. Returns true when it wrote. With an
-// `empty_text`, the field stands for no frequency at all: it shows that text dimmed, and its text
-// entry opens empty.
+// what the user drags (within that range, from its nearest end) or types: typed text is stored as
+// typed with store_typed_frequency (a leading sign is dropped, not taken as arithmetic), also
+// outside the range. Returns true when it wrote. With an `empty_text`, the field stands for no
+// frequency at all: it shows that text dimmed, and its text entry opens empty.
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
                           float mhz_per_pixel, const char* empty_text = nullptr);
 

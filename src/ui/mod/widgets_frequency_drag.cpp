@@ -21,10 +21,10 @@ bool store_hz(std::uint64_t& hz, std::uint64_t value, ImGuiID id) {
 bool store_mhz(std::uint64_t& hz, double mhz, ImGuiID id) { return store_hz(hz, mhz_to_hz(mhz), id); }
 
 // The text entry of the field. The toolkit's own entry of a drag value would read "+14.074"
-// as an addition to the old value; here every edit of the text is read as a frequency, and a
-// text that does not parse changes nothing.
-bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint64_t& hz, double lowest_mhz,
-                  double highest_mhz, bool empty) {
+// as an addition to the old value, and would bring it into the drag's range; here every edit of
+// the text is read as a frequency in hertz and stored as typed, and a text that does not parse
+// changes nothing.
+bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint64_t& hz, bool empty) {
     char text[64];
     // The entry opens on what the record holds; an empty field opens empty.
     const std::string shown = empty ? std::string() : format_frequency_text(hz);
@@ -36,10 +36,9 @@ bool edit_as_text(const ImRect& frame, ImGuiID id, const char* label, std::uint6
     if (text_entry_cancelled(id)) {
         return store_hz(hz, value_before_edit(id), id);
     }
-    if (!edited) return false;
-    const auto typed = parse_mhz_field(text);
-    if (!typed) return false;
-    return store_mhz(hz, std::clamp(*typed, lowest_mhz, highest_mhz), id);
+    if (!edited || !store_typed_frequency(text, hz)) return false;
+    ImGui::MarkItemEdited(id);
+    return true;
 }
 
 }  // namespace
@@ -89,7 +88,7 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
         if (text_entry) remember_value_before_edit(id, hz);
     }
     const bool empty = empty_text != nullptr;
-    if (text_entry) return edit_as_text(frame, id, label, hz, lowest_mhz, highest_mhz, empty);
+    if (text_entry) return edit_as_text(frame, id, label, hz, empty);
 
     const ImU32 frame_colour =
         ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive : hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg);

@@ -52,13 +52,6 @@ bool tab_pressed(const ImGuiContext& g) {
     });
 }
 
-bool store_typed(std::uint64_t& hz, std::string_view text) {
-    const auto typed = parse_frequency_mhz(text);
-    if (!typed || *typed == hz) return false;
-    hz = *typed;
-    return true;
-}
-
 }  // namespace
 
 bool frequency_text_field(const char* id, std::uint64_t& hz, float width) {
@@ -73,7 +66,7 @@ bool frequency_text_field(const char* id, std::uint64_t& hz, float width) {
         const auto mine = std::find_if(texts.begin(), texts.end(), [item](const TypedText& t) { return t.id == item; });
         // The focus went to an item drawn after this one last frame, or before it in this one.
         if (mine != texts.end()) {
-            if (!tab_pressed(g)) stored = store_typed(hz, mine->text);
+            if (!tab_pressed(g)) stored = store_typed_frequency(mine->text, hz);
             texts.erase(mine);
         }
     }
@@ -95,7 +88,7 @@ bool frequency_text_field(const char* id, std::uint64_t& hz, float width) {
     }
     if (entry != texts.end()) texts.erase(entry);
     // Enter, or a click elsewhere, seen by the field itself; Escape has put back the shown text.
-    if (was_active) stored = store_typed(hz, buffer.data()) || stored;
+    if (was_active) stored = store_typed_frequency(buffer.data(), hz) || stored;
     return stored;
 }
 
