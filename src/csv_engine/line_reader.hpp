@@ -75,7 +75,7 @@ private:
     // text at the same place, so the rest of its scan would be the same one again.
     struct LookAhead {
         std::size_t last_line = 0;          // the last line it read
-        bool closed = false;                // its text closed on that line (else the input ended)
+        bool closed = false;                // its text closed on that line (else the lines ended)
         std::size_t last_badly_closed = 0;  // the last line where a text closed with something after it
     };
 
