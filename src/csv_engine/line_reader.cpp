@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -60,6 +57,7 @@ bool LineReader::next(SourceRow& row) {
     row.text.swap(line_.text);
     row.line = line_.number;
     row.unclosed_quote = false;
+    if (row.text.starts_with(kByteOrderMark)) row.text.erase(0, kByteOrderMark.size());
     row.kind = classify_line(trim_white_space(row.text), row.title);
     if (row.kind == LineKind::Data) {
         QuoteScan scan;
@@ -70,37 +68,64 @@ bool LineReader::next(SourceRow& row) {
 }
 
 void LineReader::join_quoted_text(SourceRow& row, QuoteScan& scan) {
-    row.unclosed_quote = true;
-    // Once a text has stayed open to the end, every later line has been scanned inside a
-    // text without closing it: no later open text can close either. Looking ahead again
-    // would read the rest of the file once per such row.
-    if (texts_never_close_) return;
     const bool clean_before = scan.clean;
-    const std::size_t first_length = row.text.size();
-    std::vector<PhysicalLine> held;
-    PhysicalLine next;
-    bool closed = false;
-    while (!closed && physical_line(next)) {
-        row.text.push_back('\n');
-        row.text += next.text;
-        held.push_back(std::move(next));
-        closed = row_is_complete(row.text, scan);
-    }
-    if (closed && (scan.clean || !clean_before)) {
-        row.unclosed_quote = false;
+    if (row.line < turned_down_.last_line) {
+        const bool clean = clean_before && turned_down_.last_badly_closed <= row.line;
+        row.unclosed_quote = !turned_down_.closed || clean != clean_before;
+        if (!row.unclosed_quote) take_lines_ahead(row);
         return;
     }
-    if (!closed) texts_never_close_ = true;
-    row.text.resize(first_length);
-    replay_.insert(replay_.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+    // Every line read ahead before has been handed out, so the buffer is empty: the scan goes on
+    // in it, the LF before each line standing for the one that ends the row's own.
+    ahead_number_ = row.line + 1;
+    scan.pos = 0;
+    LookAhead found;
+    bool clean = clean_before;
+    PhysicalLine next;
+    while (!found.closed && read_line(next)) {
+        ahead_ += next.text;
+        found.last_line = next.number;
+        scan.clean = true;
+        found.closed = row_is_complete(ahead_, scan);
+        ahead_.push_back('\n');
+        if (!scan.clean) found.last_badly_closed = next.number;
+        clean = clean && scan.clean;
+    }
+    row.unclosed_quote = !found.closed || clean != clean_before;
+    if (row.unclosed_quote) {
+        turned_down_ = found;
+    } else {
+        take_lines_ahead(row);
+    }
+}
+
+void LineReader::take_lines_ahead(SourceRow& row) {
+    // The row's own line goes before the rest in the buffer, which then becomes the row's text.
+    row.text.push_back('\n');
+    ahead_.replace(0, ahead_pos_, row.text);
+    ahead_.pop_back();
+    row.text.swap(ahead_);
+    ahead_.clear();
+    ahead_pos_ = 0;
 }
 
 bool LineReader::physical_line(PhysicalLine& line) {
-    if (!replay_.empty()) {
-        line = std::move(replay_.front());
-        replay_.pop_front();
+    if (ahead_pos_ < ahead_.size()) {
+        const std::size_t end = ahead_.find('\n', ahead_pos_);
+        line.text.assign(ahead_, ahead_pos_, end - ahead_pos_);
+        line.number = ahead_number_++;
+        ahead_pos_ = end + 1;
+        // Handed out whole: its memory goes back at once.
+        if (ahead_pos_ == ahead_.size()) {
+            std::string().swap(ahead_);
+            ahead_pos_ = 0;
+        }
         return true;
     }
+    return read_line(line);
+}
+
+bool LineReader::read_line(PhysicalLine& line) {
     if (!error_.empty()) return false;
     errno = 0;
     std::getline(in_, line.text);
@@ -110,8 +135,6 @@ bool LineReader::physical_line(PhysicalLine& line) {
     }
     if (in_.fail()) return false;
     line.number = ++lines_read_;
-    // Spreadsheets and some editors begin a UTF-8 file with a byte-order mark.
-    if (line.number == 1 && line.text.starts_with(kByteOrderMark)) line.text.erase(0, kByteOrderMark.size());
     if (!is_valid_utf8(line.text)) {
         error_ = fmt::format("ligne {} : texte non UTF-8 (enregistrez le fichier en UTF-8)", line.number);
         return false;
@@ -121,6 +144,7 @@ bool LineReader::physical_line(PhysicalLine& line) {
 }
 
 void LineReader::note_clues(std::string_view line) {
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     if (!clues_.lone_cr) {
         const std::size_t cr = line.find('\r');
         clues_.lone_cr = cr != std::string_view::npos && cr + 1 < line.size();

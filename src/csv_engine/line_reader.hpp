@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -46,7 +45,9 @@ class LineReader {
 public:
     explicit LineReader(std::istream& in) : in_(in) {}
 
-    // The next row; a data row whose quoted text holds line breaks is joined over them.
+    // The next row; a data row whose quoted text holds line breaks is joined over them. A
+    // byte-order mark at the start of a row's line is dropped, wherever the line stands: files
+    // joined end to end carry one at the start of each.
     // False at the end of the input or on an error (then `error()` is not empty). A line that
     // cannot be read ends the rows only once every line before it has been handed out.
     bool next(SourceRow& row);
@@ -56,19 +57,36 @@ public:
     const LineClues& clues() const { return clues_; }
 
 private:
-    // Appends the lines that follow until the open quoted text closes. A text that closes
-    // nowhere, or only at a quote that cannot end a text (another row's own opening quote, with
-    // that row's text after it), was never closed: the row ends with its own line, and the lines
-    // after it are read again as they stand, so that no later row is lost.
+    // Reads on while the open quoted text runs over line ends. A text that closes nowhere, or
+    // only at a quote that cannot end a text (another row's own opening quote, with that row's
+    // text after it), was never closed: the row ends with its own line, and the lines read
+    // ahead are handed out again as they stand, so that no later row is lost.
     void join_quoted_text(SourceRow& row, QuoteScan& scan);
-    // One line up to its LF (removed), checked for UTF-8; the last line needs no LF.
+    // The rows' next line: one read ahead and handed out again, else the input's next one.
     bool physical_line(PhysicalLine& line);
+    // The input's next line up to its LF (removed), checked for UTF-8; the last line needs no LF.
+    bool read_line(PhysicalLine& line);
     void note_clues(std::string_view line);
+    // Gives the row the lines read ahead that are still to come: its text closed on the last.
+    void take_lines_ahead(SourceRow& row);
+
+    // What the last look-ahead that was turned down found. Its scan was inside a text at the end
+    // of every line it read but the last; a row in between that leaves a text open is inside a
+    // text at the same place, so the rest of its scan would be the same one again.
+    struct LookAhead {
+        std::size_t last_line = 0;          // the last line it read
+        bool closed = false;                // its text closed on that line (else the lines ended)
+        std::size_t last_badly_closed = 0;  // the last line where a text closed with something after it
+    };
 
     std::istream& in_;
     PhysicalLine line_;
-    std::deque<PhysicalLine> replay_;  // lines read ahead for a quote that never closed
-    bool texts_never_close_ = false;
+    // Lines read ahead for a quoted text, each with its LF, in one buffer: a text left open near
+    // the start of a large file must not cost an object per later line.
+    std::string ahead_;
+    std::size_t ahead_pos_ = 0;     // where the next line to hand out begins
+    std::size_t ahead_number_ = 0;  // its number
+    LookAhead turned_down_;
     std::size_t lines_read_ = 0;
     LineClues clues_;
     std::string error_;

@@ -372,6 +372,31 @@ std::vector<ReadCase> read_cases() {
         {"a byte-order mark before a comment is skipped",
          "\xEF\xBB\xBF# commentaire\n[VOICE_MEMORIES]\n1,\"A\"\n", [](CsvConfig& c) { c.voice_memories[0].Title = "A"; },
          1, 0, ""},
+        {"a byte-order mark before a later title starts that section",
+         "[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n\xEF\xBB\xBF[MEMORIES]\n" + std::string(kMemoryTitles) +
+             "2,\"M\",7000000,3,1,0,0,0,0,885,885,0\n",
+         [](CsvConfig& c) {
+             c.metadata = {"A", "B", "C", "D"};
+             c.memories[1] = {.Channel = 2, .Name = "M", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
+         },
+         2, 0, ""},
+        {"a byte-order mark before a later title in quotes and empty cells",
+         "[VOICE_MEMORIES]\n1,\"A\"\n\xEF\xBB\xBF\"[CW_MEMORIES]\",,\n2,\"N\",\"T\"\n",
+         [](CsvConfig& c) {
+             c.voice_memories[0].Title = "A";
+             c.cw_memories[1] = {2, "N", "T"};
+         },
+         2, 0, ""},
+        {"a byte-order mark before a data row, a column-title row and a comment",
+         "[VOICE_MEMORIES]\n\xEF\xBB\xBFSlot,Title\n1,\"A\"\n\xEF\xBB\xBF" "2,\"B\"\n\xEF\xBB\xBF# 3,\"C\"\n",
+         [](CsvConfig& c) {
+             c.voice_memories[0].Title = "A";
+             c.voice_memories[1].Title = "B";
+         },
+         2, 0, ""},
+        {"a byte-order mark inside a quoted text is part of the text",
+         "[VOICE_MEMORIES]\n1,\"A\n\xEF\xBB\xBF[CW_MEMORIES]\"\n",
+         [](CsvConfig& c) { c.voice_memories[0].Title = "A\n\xEF\xBB\xBF[CW_MEMORIES]"; }, 1, 0, ""},
         {"titles in quotes or followed by empty cells, lines of empty cells",
          "\"[METADATA]\",,,\n,,,\n \"Callsign\",\"ProfileName\",\"Notes\",\"LastSaved\" \n\"A\",\"B\",\"C\",\"D\",,,\n"
          "[MEMORIES] , , \n , ,\t,\n2,,7000000,3,1,0,0,0,0,885,885,1,,\n\" [VOICE_MEMORIES] \"\n,\n3,\"V\"\n",
@@ -422,6 +447,27 @@ std::vector<ReadCase> read_cases() {
              c.voice_memories[2] = {3, "Titre"};
          },
          2, 2, "guillemet non fermé à la ligne 2"},
+        {"a quote left open in the only row: nothing is applied",
+         "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"notes sans fin\n2026\n", unchanged, 0, 2, "",
+         "aucune ligne appliquée (guillemet non fermé à la ligne 2)"},
+        // Rows that stand inside a text another row above left open: each is read with its own
+        // quotes, as if the row above were not there.
+        {"a row inside an open text whose own text closes cleanly below is joined",
+         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
+         [](CsvConfig& c) {
+             c.cw_memories[1] = {2, "a\"b", "c\nd"};
+             c.cw_memories[2] = {3, "B", "C"};
+         },
+         2, 1, "guillemet non fermé à la ligne 2"},
+        {"a row inside an open text whose own text closes badly below stays alone",
+         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\",7,\"x\ny\"z\n3,\"B\",\"C\"\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 3, "guillemet non fermé à la ligne 2"},
+        {"a row inside an open text, already badly quoted on its own line, is joined",
+         "[CW_MEMORIES]\n1,\"A\",\"open\n2,\"a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 2"},
+        {"rows inside an open text that closes nowhere are each ignored at their own line",
+         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\",7,\"x\n3,B,C\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 2"},
         {"a line that is not UTF-8 after an open quote: nothing is applied",
          "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n", unchanged, 0, 0,
          "", not_utf8(6)},
@@ -901,6 +947,44 @@ TEST(CsvReader, ReadsAFileSavedByASpreadsheetLikeTheProgramsOwn) {
     EXPECT_EQ(read->applied, 8u);
     EXPECT_EQ(read->ignored, 0u) << read->first_reason;
     EXPECT_TRUE(same_config(config, expected));
+}
+
+// Two files joined end to end (copy /b a.csv+b.csv), the second with its byte-order mark: its
+// sections are read as sections again, so that it sets what it holds and the first file the rest.
+TEST(CsvReader, TwoFilesJoinedEndToEndReadAsTheSecondOverTheFirst) {
+    using testing::Quoting;
+    using testing::SavedAs;
+    const std::string own = written(awkward_config());
+    const std::string spreadsheet =
+        testing::saved_as(written(make_factory_config()), {true, true, true, Quoting::WhenNeeded});
+    const std::string memories_only = "\xEF\xBB\xBF[MEMORIES]\r\n" + std::string(kMemoryTitles) +
+                                      "2,\"JOINT\",7100000,3,1,0,0,0,0,885,885,0\r\n";
+    const struct {
+        const char* name;
+        std::string first;
+        std::string second;
+        std::size_t rows;
+    } cases[] = {
+        {"the program's own file, then one a spreadsheet saved", own, spreadsheet, 2 * kRowsWritten},
+        {"two files a spreadsheet saved", spreadsheet, spreadsheet, 2 * kRowsWritten},
+        {"a file, then one of a single section", own, memories_only, kRowsWritten + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.second.starts_with("\xEF\xBB\xBF"));
+        CsvConfig expected = reader_baseline();
+        for (const std::string* file : {&c.first, &c.second}) {
+            std::istringstream alone(*file);
+            ASSERT_TRUE(read_csv(alone, expected.targets()).ok());
+        }
+        CsvConfig config = reader_baseline();
+        std::istringstream in(c.first + c.second);
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, c.rows);
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        EXPECT_TRUE(same_config(config, expected));
+    }
 }
 
 TEST(CsvWriter, ReplacesAnExistingFileWithWhatTheStreamGets) {
