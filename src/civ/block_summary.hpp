@@ -32,6 +32,9 @@ struct BlockSummary {
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
 
     unsigned succeeded() const { return attempted - failed - refused; }
+    // What went on the wire, and of that what failed: a held-back item was never sent.
+    unsigned exchanged() const { return attempted - held_back; }
+    unsigned failed_exchanges() const { return failed + refused - held_back; }
     // Two summaries are equal when they count the same exchanges; what failed is compared apart.
     bool operator==(const BlockSummary& other) const {
         return attempted == other.attempted && failed == other.failed && refused == other.refused &&
@@ -62,6 +65,10 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure);
 // What a closing line names: " Échecs : {item}, {item}…." with the first ten items, then
 // " … et {n} autres."; empty without failures.
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
+
+// "{n} non envoyés : hors de la plage de l'IC-7300", how every closing line counts the items held
+// back; empty when there were none.
+std::string held_back_text(const BlockSummary& summary);
 
 // How a write's failures split, for its closing line: " (2 refusés ou sans réponse, 1 non envoyé :
 // hors de la plage de l'IC-7300)", each part only when it counts something; empty without failures.

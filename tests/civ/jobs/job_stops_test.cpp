@@ -192,8 +192,8 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
-              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 11 "
-              "blocs (Piles de bandes, Limites de bandes, …). Valeurs non lues conservées. Échecs : Canal 51, Canal "
+              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
+              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
               "52, Canal 53, Canal 54, Canal 55.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 5u);
@@ -218,7 +218,8 @@ TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Restore Intégral interrompu : liaison série perdue (Erreur série : No such device) après Bande 1 Pile 3. "
-              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 10 blocs (Limites de bandes, Mémoires CW, …). "
+              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur "
+              "RTTY et 3 autres). "
               "Échecs : Bande 2 Pile 1.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 1u);
