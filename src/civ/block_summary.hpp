@@ -80,5 +80,9 @@ std::string failure_counts(const BlockSummary& summary);
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary);
 // Every item was attempted and held back: nothing reached the radio.
 bool nothing_sent(const BlockSummary& summary);
+// Items were attempted and not one succeeded: the radio is off, the port dead, or nothing was sent.
+inline bool none_answered(const BlockSummary& summary) {
+    return summary.attempted > 0 && summary.failed + summary.refused == summary.attempted;
+}
 
 }  // namespace varnolt

@@ -8,10 +8,6 @@
 namespace varnolt {
 namespace {
 
-bool none_answered(const BlockSummary& summary) {
-    return summary.attempted > 0 && summary.failed + summary.refused == summary.attempted;
-}
-
 // " 2 non envoyés : hors de la plage de l'IC-7300.", a sentence of its own after an early end.
 std::string held_back_sentence(const BlockSummary& summary) {
     const std::string held = held_back_text(summary);
