@@ -134,16 +134,16 @@ struct JobCase {
     const char* later_blocks;  // the blocks after the channels, for the transfers that have them
 };
 
-constexpr char kElevenBlocks[] = " et 11 blocs (Piles de bandes, Limites de bandes, …)";
+constexpr char kLaterBlocks[] = " et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres)";
 
 const JobCase kJobs[] = {
     {"memory read", start_memory_read_all, "Lecture des canaux", true, 1, "Lecture des canaux interrompue", "Non lus",
      ""},
     {"memory write", start_memory_write_all, "Écriture des canaux", false, 2, "Écriture des canaux interrompue",
      "Non écrits", ""},
-    {"full dump", start_full_dump, "Dump Intégral", true, 1, "Dump Intégral interrompu", "Non lus", kElevenBlocks},
+    {"full dump", start_full_dump, "Dump Intégral", true, 1, "Dump Intégral interrompu", "Non lus", kLaterBlocks},
     {"full restore", start_full_restore, "Restore Intégral", false, 2, "Restore Intégral interrompu", "Non écrits",
-     kElevenBlocks},
+     kLaterBlocks},
 };
 
 bool run_to_end(App& app) {

@@ -60,14 +60,19 @@ std::string failed_items_text(const std::vector<ItemFailure>& failures) {
     return text + ".";
 }
 
+std::string held_back_text(const BlockSummary& summary) {
+    if (summary.held_back == 0) return {};
+    return fmt::format("{} {} : hors de la plage de l'IC-7300", summary.held_back,
+                       summary.held_back == 1 ? "non envoyé" : "non envoyés");
+}
+
 std::string failure_counts(const BlockSummary& summary) {
-    const unsigned unanswered = summary.failed + summary.refused - summary.held_back;
+    const unsigned unanswered = summary.failed_exchanges();
     std::string parts;
     if (unanswered > 0) parts = fmt::format("{} {} ou sans réponse", unanswered, unanswered == 1 ? "refusé" : "refusés");
     if (summary.held_back > 0) {
         if (!parts.empty()) parts += ", ";
-        parts += fmt::format("{} {} : hors de la plage de l'IC-7300", summary.held_back,
-                             summary.held_back == 1 ? "non envoyé" : "non envoyés");
+        parts += held_back_text(summary);
     }
     return parts.empty() ? parts : fmt::format(" ({})", parts);
 }

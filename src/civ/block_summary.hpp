@@ -32,6 +32,9 @@ struct BlockSummary {
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
 
     unsigned succeeded() const { return attempted - failed - refused; }
+    // What went on the wire, and of that what failed: a held-back item was never sent.
+    unsigned exchanged() const { return attempted - held_back; }
+    unsigned failed_exchanges() const { return failed + refused - held_back; }
     // Two summaries are equal when they count the same exchanges; what failed is compared apart.
     bool operator==(const BlockSummary& other) const {
         return attempted == other.attempted && failed == other.failed && refused == other.refused &&
@@ -63,6 +66,10 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure);
 // " … et {n} autres."; empty without failures.
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
 
+// "{n} non envoyés : hors de la plage de l'IC-7300", how every closing line counts the items held
+// back; empty when there were none.
+std::string held_back_text(const BlockSummary& summary);
+
 // How a write's failures split, for its closing line: " (2 refusés ou sans réponse, 1 non envoyé :
 // hors de la plage de l'IC-7300)", each part only when it counts something; empty without failures.
 std::string failure_counts(const BlockSummary& summary);
@@ -73,5 +80,9 @@ std::string failure_counts(const BlockSummary& summary);
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary);
 // Every item was attempted and held back: nothing reached the radio.
 bool nothing_sent(const BlockSummary& summary);
+// Items were attempted and not one succeeded: the radio is off, the port dead, or nothing was sent.
+inline bool none_answered(const BlockSummary& summary) {
+    return summary.attempted > 0 && summary.failed + summary.refused == summary.attempted;
+}
 
 }  // namespace varnolt

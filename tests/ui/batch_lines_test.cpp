@@ -2,6 +2,7 @@
 // the refused or unanswered ones, and a batch that held back every item says so in its own words.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,35 +35,59 @@ void count(BlockSummary& summary, const char* item, const std::string& reason) {
         count_exchange(summary, item, Status{fail(reason)});
 }
 
-TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApart) {
+TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApartFromTheExchanges) {
     const std::string held_back = out_of_range_reason("limites 2 100 000 Hz - 2 000 000 Hz");
+    const std::optional<std::string> silent = "la radio a cessé de répondre après Slot 01";
     const struct {
         std::vector<std::string> reasons;  // one per slot from Slot 01; empty: accepted
+        std::optional<std::string> stop;
         LogKind kind;
         std::string text;
     } cases[] = {
+        // What was held back never went on the wire: it is not one of the exchanges.
         {{"", held_back},
+         std::nullopt,
          LogKind::Warn,
-         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 non envoyé : hors de la plage de l'IC-7300). "
+         "[CI-V 1E 03] Écriture terminée : 1/1 échanges réussis (1 non envoyé : hors de la plage de l'IC-7300). "
          "Échecs : Slot 02."},
         {{"", held_back, "Timeout CI-V"},
+         std::nullopt,
          LogKind::Warn,
-         "[CI-V 1E 03] Écriture terminée : 1/3 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
          "plage de l'IC-7300). Échecs : Slot 02, Slot 03."},
+        {{held_back, "Timeout CI-V"},
+         std::nullopt,
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture terminée : 0/1 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
+         "plage de l'IC-7300). Échecs : Slot 01, Slot 02."},
+        {{"", held_back, "Timeout CI-V"},
+         silent,
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture interrompue : la radio a cessé de répondre après Slot 01. 1/2 échanges réussis (1 "
+         "refusé ou sans réponse, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Slot 02, Slot 03."},
         // Without held-back items the line is as it always was.
-        {{"", "Timeout CI-V"}, LogKind::Warn, "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis. Échecs : Slot 02."},
+        {{"", "Timeout CI-V"},
+         std::nullopt,
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis. Échecs : Slot 02."},
+        {{"", "Timeout CI-V"},
+         silent,
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture interrompue : la radio a cessé de répondre après Slot 01. 1/2 échanges réussis. "
+         "Échecs : Slot 02."},
         {{held_back, held_back},
+         std::nullopt,
          LogKind::Err,
          "[CI-V 1E 03] Écriture : aucune limite envoyée : 2 valeurs hors de la plage de l'IC-7300 (Slot 01 : limites "
          "2 100 000 Hz - 2 000 000 Hz). Échecs : Slot 01, Slot 02."},
-        {{"", ""}, LogKind::Info, "fini"},
+        {{"", ""}, std::nullopt, LogKind::Info, "fini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         BlockSummary summary;
         const char* slots[] = {"Slot 01", "Slot 02", "Slot 03"};
         for (std::size_t i = 0; i < c.reasons.size(); ++i) count(summary, slots[i], c.reasons[i]);
-        const auto entry = batch_closing_entry(kWrite, summary, std::nullopt);
+        const auto entry = batch_closing_entry(kWrite, summary, c.stop);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->kind, c.kind);
         EXPECT_EQ(entry->message, c.text);

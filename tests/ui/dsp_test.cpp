@@ -178,7 +178,7 @@ TEST_F(DspTab, AWidthOffTheRadiosGridIsNamedAndNotSent) {
                   kFmSkipped,
                   {LogKind::Err,
                    "[CI-V 1A 03] Filtre DSP SSB FIL2 : largeur 2450 Hz hors de la plage de l'IC-7300, non envoyé"},
-                  {LogKind::Warn, "[CI-V 1A 03] Écriture des filtres DSP terminée : 13/14 échanges réussis (1 non "
+                  {LogKind::Warn, "[CI-V 1A 03] Écriture des filtres DSP terminée : 13/13 échanges réussis (1 non "
                                   "envoyé : hors de la plage de l'IC-7300). Échecs : Filtre DSP SSB FIL2."},
               }));
     EXPECT_EQ(radio_index(0x01, 1), 0x40);

@@ -4,14 +4,13 @@
 #include <chrono>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "civ/band_edges.hpp"
 #include "civ/band_stacks.hpp"
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
 #include "civ/jobs/job_blocks.hpp"
+#include "civ/jobs/job_endings.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
@@ -26,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr JobTexts kTexts{"Dump Intégral", "Dump Intégral interrompu", "Non lus", {}};
 constexpr auto kChannelPause = 30ms;
 constexpr auto kItemPause = 25ms;
 
@@ -46,7 +44,7 @@ void read_channels(TransferJob& job, ExchangeTally& tally) {
 }
 
 WorkerMessage dump(TransferJob& job) {
-    ExchangeTally tally(job.sender, kTexts.label, LogKind::Warn);
+    ExchangeTally tally(job.sender, kFullDumpTexts.label, LogKind::Warn);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
@@ -62,42 +60,34 @@ WorkerMessage dump(TransferJob& job) {
          [&] { tally.add(read_cw_memories(port, address, blocks.cw_memories)); }, true, {}},
         {"Mémoires RTTY", "5/12 Lecture Mémoires RTTY (RT1..RT8)...", 0.68f,
          [&] { for_each_item(blocks.rtty_memories, kItemPause, [](RttyMemory&) { /* no command: nothing is read */ }); },
-         true, {}},
+         true, {}, false},
         {"Décodeur RTTY", "6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...", 0.73f,
          [&] { tally.add(read_rtty_decoder(port, address, blocks.rtty_decoder)); }, true, {}},
         {"Limites du Bandscope", "7/12 Lecture Bandscope (27 1E)...", 0.8f,
          [&] { tally.add(read_scope_edges(port, address, blocks.scope_bands)); }, true, {}},
         {"Presets FT8", "8/12 Lecture Presets FT8...", 0.88f,
          [&] { for_each_item(blocks.data_presets, kItemPause, [](DataPreset& preset) { (void)read_data_preset(preset); }); },
-         true, {}},
+         true, {}, false},
         {"Filtres DSP", "9/12 Lecture Filtres DSP (1A 03)...", 0.92f,
          [&] { tally.add(read_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true, {}},
         {"Set Mode", "10/12 Lecture Set Mode Avancé (1A 05)...", 0.95f,
          [&] { tally.add(read_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true, {}},
         {"Touches", "11/12 Lecture Touches Physiques...", 0.98f,
-         [&] { tally.add(read_key_assignments(blocks.key_assignments)); }, true, {}},
-        {"Enregistreur SD", "12/12 Lecture Enregistreur SD...", 0.99f, [] {}, false, {}},
+         [&] { tally.add(read_key_assignments(blocks.key_assignments)); }, true, {}, false},
+        {"Enregistreur SD", "12/12 Lecture Enregistreur SD...", 0.99f, [] {}, false, {}, false},
     }};
     run_blocks(job.sender, tally, steps);
 
-    const auto end = early_end(kTexts, steps, tally, watch);
-    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
-    // A dump that stopped early still hands back what it read; the rest keeps the App's values.
-    std::string text = end ? fmt::format("{} Valeurs non lues conservées.{}", end->text, tally.failed_items())
-                       : tally.failed() == 0
-                           ? std::string("Dump Intégral achevé avec succès (12/12 blocs synchronisés).")
-                           : fmt::format(
-                                 "Dump Intégral achevé avec {} échec(s) sur {} échanges (valeurs non lues "
-                                 "conservées).{}",
-                                 tally.failed(), tally.attempted(), tally.failed_items());
-    return WorkerMessage{WorkerMessage::DumpComplete{std::move(job.blocks), std::move(text), std::move(job.port),
-                                                     tally.failed(), end && end->stopped}};
+    JobEnding end = transfer_ending(kFullDumpTexts, steps, job_outcome(tally, watch));
+    if (end.failed) return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
+    return WorkerMessage{WorkerMessage::DumpComplete{std::move(job.blocks), std::move(end.text), std::move(job.port),
+                                                     tally.failed(), end.stopped}};
 }
 
 }  // namespace
 
 void run_full_dump_job(TransferJob job) {
-    run_worker(job.sender, job.port, kTexts.label, [&] { return dump(job); });
+    run_worker(job.sender, job.port, kFullDumpTexts.label, [&] { return dump(job); });
 }
 
 }  // namespace varnolt

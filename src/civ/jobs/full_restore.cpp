@@ -4,14 +4,13 @@
 #include <chrono>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "civ/band_edges.hpp"
 #include "civ/band_stacks.hpp"
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
 #include "civ/item_names.hpp"
 #include "civ/jobs/job_blocks.hpp"
+#include "civ/jobs/job_endings.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
@@ -26,7 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr JobTexts kTexts{"Restore Intégral", "Restore Intégral interrompu", "Non écrits", "aucune valeur envoyée"};
 constexpr auto kItemPause = 30ms;
 
 void write_channels(TransferJob& job, ExchangeTally& tally) {
@@ -39,7 +37,7 @@ void write_channels(TransferJob& job, ExchangeTally& tally) {
 }
 
 WorkerMessage restore(TransferJob& job) {
-    ExchangeTally tally(job.sender, kTexts.label, LogKind::Err);
+    ExchangeTally tally(job.sender, kFullRestoreTexts.label, LogKind::Err);
     const LinkWatch watch;
     SerialPort* port = job.port.get();
     const std::uint8_t address = job.civ_address;
@@ -64,7 +62,7 @@ WorkerMessage restore(TransferJob& job) {
              for_each_item(blocks.rtty_memories, kItemPause,
                            [](const RttyMemory&) { /* no command: nothing is sent */ });
          },
-         true, {}},
+         true, {}, false},
         {"Décodeur RTTY", "6/12 Écriture Décodeur RTTY...", 0.73f,
          [&] { tally.add(write_rtty_decoder(port, address, blocks.rtty_decoder)); }, true, {}},
         {"Limites du Bandscope", "7/12 Écriture Bandscope...", 0.8f,
@@ -74,35 +72,27 @@ WorkerMessage restore(TransferJob& job) {
              for_each_item(blocks.data_presets, kItemPause,
                            [](const DataPreset& preset) { (void)write_data_preset(preset); });
          },
-         true, {}},
+         true, {}, false},
         {"Filtres DSP", "9/12 Écriture Filtres DSP...", 0.92f,
          [&] { tally.add(write_dsp_filters(port, address, blocks.dsp_filter_sets)); }, true, {}},
         {"Set Mode", "10/12 Écriture Set Mode...", 0.95f,
          [&] { tally.add(write_set_mode_steps(port, address, blocks.advanced, nullptr)); }, true, {}},
         {"Touches", "11/12 Écriture Touches...", 0.98f,
-         [&] { tally.add(write_key_assignments(blocks.key_assignments)); }, true, {}},
-        {"Enregistreur SD", "12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false, {}},
+         [&] { tally.add(write_key_assignments(blocks.key_assignments)); }, true, {}, false},
+        {"Enregistreur SD", "12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false, {}, false},
     }};
     run_blocks(job.sender, tally, steps);
 
-    const auto end = early_end(kTexts, steps, tally, watch);
-    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
-    const BlockSummary& summary = tally.summary();
-    std::string text =
-        end ? end->text + tally.failed_items()
-        : tally.failed() == 0
-            ? std::string("Restore Intégral achevé avec succès vers l'IC-7300.")
-            : fmt::format("Restore Intégral achevé avec {} échec(s) sur {} échanges vers l'IC-7300{}.{}",
-                          tally.failed(), tally.attempted(), summary.held_back > 0 ? failure_counts(summary) : "",
-                          tally.failed_items());
+    JobEnding end = transfer_ending(kFullRestoreTexts, steps, job_outcome(tally, watch));
+    if (end.failed) return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
     return WorkerMessage{
-        WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end && end->stopped}};
+        WorkerMessage::Finished{std::move(end.text), std::move(job.port), tally.failed(), end.stopped}};
 }
 
 }  // namespace
 
 void run_full_restore_job(TransferJob job) {
-    run_worker(job.sender, job.port, kTexts.label, [&] { return restore(job); });
+    run_worker(job.sender, job.port, kFullRestoreTexts.label, [&] { return restore(job); });
 }
 
 }  // namespace varnolt

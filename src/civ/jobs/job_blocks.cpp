@@ -1,7 +1,6 @@
 #include "civ/jobs/job_blocks.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -10,7 +9,7 @@
 namespace varnolt {
 namespace {
 
-// Blocks named in full up to this many; past it the first two, then "…".
+// Blocks named in full up to this many; past it, the count of the others.
 constexpr std::size_t kNamedBlocks = 3;
 
 // "Canal 75 à P2": the words both names begin with are said once.
@@ -23,15 +22,18 @@ std::string item_range(std::string_view first, std::string_view last) {
     return fmt::format("{} à {}", first, last.substr(shared));
 }
 
-std::string whole_blocks(std::span<const JobBlock> blocks) {
-    const std::size_t named = blocks.size() <= kNamedBlocks ? blocks.size() : 2;
-    std::string names;
+// "4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre)"; empty without blocks.
+std::string whole_blocks(const std::vector<std::string_view>& names) {
+    if (names.empty()) return {};
+    const std::size_t named = std::min(names.size(), kNamedBlocks);
+    std::string list;
     for (std::size_t i = 0; i < named; ++i) {
-        if (i > 0) names += ", ";
-        names += blocks[i].name;
+        if (i > 0) list += ", ";
+        list += names[i];
     }
-    if (named < blocks.size()) names += ", …";
-    return fmt::format("{} {} ({})", blocks.size(), blocks.size() == 1 ? "bloc" : "blocs", names);
+    if (const std::size_t others = names.size() - named; others > 0)
+        list += fmt::format(" et {} {}", others, others == 1 ? "autre" : "autres");
+    return fmt::format("{} {} ({})", names.size(), names.size() == 1 ? "bloc" : "blocs", list);
 }
 
 }  // namespace
@@ -49,52 +51,32 @@ void run_blocks(WorkerSender& sender, ExchangeTally& tally, std::span<const JobB
 
 std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std::string_view last_answered) {
     if (block >= blocks.size()) return {};
-    std::vector<std::string> parts;
+    std::string begun;
     std::size_t untouched = block + 1;
     const JobBlock& current = blocks[block];
     const auto& items = current.items;
-    if (!items.empty()) {
+    if (!current.exchanges) {
+        untouched = block;
+    } else if (!items.empty()) {
         const auto answered = last_answered.empty() ? items.end() : std::find(items.begin(), items.end(), last_answered);
         const auto rest = answered == items.end() ? items.begin() : answered + 1;
         if (!last_answered.empty() && answered == items.end()) {
-            parts.push_back(fmt::format("{} après {}", current.name, last_answered));
+            begun = fmt::format("{} après {}", current.name, last_answered);
         } else if (rest != items.end()) {
-            parts.push_back(item_range(*rest, items.back()));
+            begun = item_range(*rest, items.back());
         }
     } else if (!last_answered.empty()) {
-        parts.push_back(fmt::format("{} après {}", current.name, last_answered));
+        begun = fmt::format("{} après {}", current.name, last_answered);
     } else {
         untouched = block;
     }
-    if (untouched < blocks.size()) parts.push_back(whole_blocks(blocks.subspan(untouched)));
-    if (parts.size() == 2) return parts[0] + " et " + parts[1];
-    return parts.empty() ? std::string() : parts[0];
-}
-
-std::optional<EarlyEnd> early_end(const JobTexts& texts, std::span<const JobBlock> blocks, const ExchangeTally& tally,
-                                  const LinkWatch& watch) {
-    const BlockSummary& summary = tally.summary();
-    if (auto reason = watch.stop_reason(summary.last_answered)) {
-        const std::string undone = undone_text(blocks, tally.block(), tally.last_answered_in_block());
-        std::string text = fmt::format("{} : {}.", texts.stopped, *reason);
-        if (!undone.empty()) text += fmt::format(" {} : {}.", texts.undone, undone);
-        return EarlyEnd{std::move(text), tally.none_answered(), true};
+    std::vector<std::string_view> names;
+    for (std::size_t i = untouched; i < blocks.size(); ++i) {
+        if (blocks[i].exchanges) names.push_back(blocks[i].name);
     }
-    if (!tally.none_answered()) return std::nullopt;
-    if (nothing_sent(summary))
-        return EarlyEnd{fmt::format("{} : {}.", texts.label, nothing_sent_text(texts.nothing_sent, summary)), true};
-    if (watch.all_refused())
-        return EarlyEnd{
-            fmt::format("{} : la radio a refusé toutes les demandes ({}).", texts.label, watch.first_refusal()), true};
-    // Held-back items never reached the radio: the error told is that of an item sent.
-    const auto sent = std::find_if(summary.failures.begin(), summary.failures.end(),
-                                   [](const ItemFailure& failure) { return !held_back_value(failure.reason); });
-    const std::string& error = sent != summary.failures.end() ? sent->reason : summary.failures.front().reason;
-    return EarlyEnd{fmt::format("{} : aucune réponse de la radio ({}).", texts.label, error), true};
-}
-
-WorkerMessage failed_message(EarlyEnd end, const ExchangeTally& tally, SerialPortHandle port) {
-    return WorkerMessage{WorkerMessage::Failed{end.text + tally.failed_items(), std::move(port)}};
+    const std::string rest = whole_blocks(names);
+    if (!begun.empty() && !rest.empty()) return begun + " et " + rest;
+    return begun.empty() ? rest : begun;
 }
 
 }  // namespace varnolt

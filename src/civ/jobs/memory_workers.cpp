@@ -8,6 +8,7 @@
 
 #include "civ/item_names.hpp"
 #include "civ/jobs/job_blocks.hpp"
+#include "civ/jobs/job_endings.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/jobs/worker_rules.hpp"
 #include "civ/memory_channels.hpp"
@@ -44,8 +45,9 @@ WorkerMessage read_every_channel(MemoryJob& job) {
                                            channel_items(job.channel_numbers)}}};
     run_blocks(job.sender, tally, blocks);
 
-    const auto end = early_end(kReadTexts, blocks, tally, watch);
-    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
+    const JobOutcome outcome = job_outcome(tally, watch);
+    const auto end = early_end(kReadTexts, blocks, outcome);
+    if (end && end->failed) return failed_message(*end, outcome, std::move(job.port));
     return WorkerMessage{WorkerMessage::Finished{
         fmt::format("{} {}/{} canaux mis à jour.{}", end ? end->text : std::string("Lecture terminée :"),
                     tally.succeeded(), total, tally.failed_items()),
@@ -71,8 +73,9 @@ WorkerMessage write_every_channel(MemoryJob& job) {
                                            channel_items(job.channels)}}};
     run_blocks(job.sender, tally, blocks);
 
-    const auto end = early_end(kWriteTexts, blocks, tally, watch);
-    if (end && end->failed) return failed_message(*end, tally, std::move(job.port));
+    const JobOutcome outcome = job_outcome(tally, watch);
+    const auto end = early_end(kWriteTexts, blocks, outcome);
+    if (end && end->failed) return failed_message(*end, outcome, std::move(job.port));
     // Refused or unanswered channels and those held back by the range check are counted apart.
     const std::string counts = failure_counts(tally.summary());
     std::string text =

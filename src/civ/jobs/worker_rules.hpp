@@ -44,8 +44,6 @@ public:
     std::size_t attempted() const { return summary_.attempted; }
     std::size_t failed() const { return std::size_t{summary_.failed} + summary_.refused; }
     std::size_t succeeded() const { return summary_.succeeded(); }
-    // Items were attempted and not one succeeded: the radio is off, the port dead, or nothing was sent.
-    bool none_answered() const { return attempted() > 0 && failed() == attempted(); }
     // The closing line's list of the failed items, empty without failures.
     std::string failed_items() const { return failed_items_text(summary_.failures); }
 

@@ -30,8 +30,9 @@ struct BatchTexts {
 // The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
 // - `done` as INFO when every exchange succeeded;
 // - "{head} terminée : {ok}/{n} échanges réussis.{ Valeurs non lues conservées.}{ Échecs : …}" as
-//   WARN, or ERR when none succeeded; a write that held items back counts them apart: "{ok}/{n}
-//   échanges réussis ({r} refusés ou sans réponse, {h} non envoyés : hors de la plage de l'IC-7300).";
+//   WARN, or ERR when none succeeded; {n} counts only what went on the wire, and a write that held
+//   items back counts them apart: "{ok}/{n} échanges réussis ({r} refusés ou sans réponse, {h} non
+//   envoyés : hors de la plage de l'IC-7300).";
 // - ERR "{head} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300 ({item} : {value}).{…}"
 //   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link

@@ -268,7 +268,8 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
                   "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2 "
-                  "et 11 blocs (Piles de bandes, Limites de bandes, …). Échecs : Canal 01, Canal 02, Canal 03.",
+                  "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal "
+                  "02, Canal 03.",
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
 }
@@ -281,8 +282,8 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     blocks.channels.clear();
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 11 blocs (Piles "
-                  "de bandes, Limites de bandes, …). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.",
+                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 7 blocs (Piles "
+                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
 }
 
@@ -532,7 +533,7 @@ TEST(FullTransfers, ADumpRestoredGivesEveryChannelBackWithItsSelectGroup) {
 }
 
 // What the range check held back never reached the radio: the closing text counts it apart from
-// the refused or unanswered writes.
+// the exchanges, of which none failed here, and does not call the restore a success.
 TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     TransferRig rig;
     TransferBlocks blocks = factory_transfer_blocks();
@@ -545,7 +546,7 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     auto* finished = as<WorkerMessage::Finished>(rig.messages().back());
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
-    EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 3 échec(s) sur ")) << finished->text;
+    EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 0 échec(s) sur ")) << finished->text;
     EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
                                          "Échecs : Canal 05, Slot 03, VOX Delay."))
         << finished->text;
@@ -559,7 +560,8 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     } cases[] = {
         {true, 3,
          "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à P2 et "
-         "11 blocs (Piles de bandes, Limites de bandes, …). Échecs : Canal 01, Canal 02, Canal 03."},
+         "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal 02, Canal "
+         "03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {

@@ -7,46 +7,45 @@
 #include <gtest/gtest.h>
 
 #include "civ/jobs/job_blocks.hpp"
-#include "civ/jobs/transfer_steps.hpp"
-#include "model/factory.hpp"
+#include "support/restore_block_table.hpp"
 
 namespace varnolt {
 namespace {
 
-// The restore's twelve blocks: the channels list their items, the others are named only.
-std::vector<JobBlock> restore_blocks() {
-    std::vector<JobBlock> blocks;
-    blocks.push_back({kChannelsBlock, {}, 0.0f, {}, false, channel_items(make_default_memory_channels())});
-    for (const char* name : {"Piles de bandes", "Limites de bandes", "Mémoires CW", "Mémoires RTTY", "Décodeur RTTY",
-                             "Limites du Bandscope", "Presets FT8", "Filtres DSP", "Set Mode", "Touches",
-                             "Enregistreur SD"})
-        blocks.push_back({name, {}, 0.0f, {}, false, {}});
-    return blocks;
-}
-
 TEST(JobBlocks, WhatAStopLeftUndoneRunsFromTheItemAfterTheLastAnswer) {
-    const std::vector<JobBlock> blocks = restore_blocks();
+    const std::vector<JobBlock> blocks = testing::restore_block_table();
+    constexpr char kSeven[] = "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres)";
     const struct {
         std::size_t block;
         const char* last_answered;
-        const char* undone;
+        std::string undone;
     } cases[] = {
-        {0, "Canal 74", "Canal 75 à P2 et 11 blocs (Piles de bandes, Limites de bandes, …)"},
-        {0, "", "Canal 01 à P2 et 11 blocs (Piles de bandes, Limites de bandes, …)"},
-        {0, "Canal 09", "Canal 10 à P2 et 11 blocs (Piles de bandes, Limites de bandes, …)"},
-        {0, "Canal P1", "Canal P2 et 11 blocs (Piles de bandes, Limites de bandes, …)"},
-        {0, "Canal P2", "11 blocs (Piles de bandes, Limites de bandes, …)"},
+        {0, "Canal 74", std::string("Canal 75 à P2 et ") + kSeven},
+        {0, "", std::string("Canal 01 à P2 et ") + kSeven},
+        {0, "Canal 09", std::string("Canal 10 à P2 et ") + kSeven},
+        {0, "Canal P1", std::string("Canal P2 et ") + kSeven},
+        {0, "Canal P2", kSeven},
         // A block begun that does not list its items says from where.
-        {1, "Bande 1 Pile 3", "Piles de bandes après Bande 1 Pile 3 et 10 blocs (Limites de bandes, Mémoires CW, …)"},
+        {1, "Bande 1 Pile 3",
+         "Piles de bandes après Bande 1 Pile 3 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur RTTY et 3 autres)"},
         // A block in which the radio answered nothing is undone whole.
-        {1, "", "11 blocs (Piles de bandes, Limites de bandes, …)"},
-        {9, "", "3 blocs (Set Mode, Touches, Enregistreur SD)"},
-        {9, "RF Power", "Set Mode après RF Power et 2 blocs (Touches, Enregistreur SD)"},
-        {11, "", "1 bloc (Enregistreur SD)"},
+        {1, "", kSeven},
+        {3, "Mémoire CW M2",
+         "Mémoires CW après Mémoire CW M2 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre)"},
+        // Three blocks left are all named.
+        {5, "RTTY Mark", "Décodeur RTTY après RTTY Mark et 3 blocs (Limites du Bandscope, Filtres DSP, Set Mode)"},
+        {6, "", "3 blocs (Limites du Bandscope, Filtres DSP, Set Mode)"},
+        {8, "Filtre DSP SSB FIL1", "Filtres DSP après Filtre DSP SSB FIL1 et 1 bloc (Set Mode)"},
+        {9, "", "1 bloc (Set Mode)"},
+        // The blocks that exchange nothing are neither named nor counted, wherever the stop fell.
+        {9, "RF Power", "Set Mode après RF Power"},
+        {4, "", "4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre)"},
+        {10, "", ""},
+        {11, "", ""},
         {12, "", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.block << " " << c.last_answered);
+        SCOPED_TRACE(::testing::Message() << c.block << " " << c.last_answered);
         EXPECT_EQ(undone_text(blocks, c.block, c.last_answered), c.undone);
     }
 }

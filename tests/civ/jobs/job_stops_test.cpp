@@ -192,8 +192,8 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
-              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 11 "
-              "blocs (Piles de bandes, Limites de bandes, …). Valeurs non lues conservées. Échecs : Canal 51, Canal "
+              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
+              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
               "52, Canal 53, Canal 54, Canal 55.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 5u);
@@ -218,13 +218,50 @@ TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Restore Intégral interrompu : liaison série perdue (Erreur série : No such device) après Bande 1 Pile 3. "
-              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 10 blocs (Limites de bandes, Mémoires CW, …). "
+              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur "
+              "RTTY et 3 autres). "
               "Échecs : Bande 2 Pile 1.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 1u);
     EXPECT_EQ(ending.progress, 102u);  // the channels and block 2's own
     EXPECT_EQ(link.frames_written, 206u);
     EXPECT_EQ(ending.port, link.port_view);
+}
+
+// The restore's closing line names only the blocks that exchange something with the radio: the
+// RTTY memories, the FT8 presets, the keys and the SD recorder are neither done nor undone.
+TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
+    const struct {
+        const char* name;
+        std::size_t good_writes;
+        bool channel_held_back;  // channel 05 at 145.5 MHz: neither written nor selected
+        std::string text;
+    } cases[] = {
+        // The CW memories go out with M2, which holds the contest number, last.
+        {"silent in the CW memories", 266, false,
+         "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
+         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : "
+         "Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8, Mémoire CW M2."},
+        {"silent in Set Mode, one channel held back", 358, true,
+         "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
+         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 05, AF Out Level, ACC MOD Level, "
+         "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY, CI-V Transceive, CI-V Port Unlink, CI-V Echo Back "
+         "… et 2 autres."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyLink link(Fault::RadioFallsSilent, c.good_writes);
+        TransferBlocks blocks = testing::factory_transfer_blocks();
+        if (c.channel_held_back) blocks.channels[4].FrequencyHz = 145'500'000;
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        run_full_restore_job(TransferJob{std::move(sender), blocks, std::move(link.port), 0x94});
+        const Ending ending = ending_of(receiver);
+
+        EXPECT_EQ(ending.kind, "F");
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.closing, LogKind::Err);
+        EXPECT_EQ(ending.port, link.port_view);
+    }
 }
 
 TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {

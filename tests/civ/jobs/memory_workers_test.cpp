@@ -376,7 +376,8 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          3,
          {},
          "X",
-         "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.",
+         "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
+         "l'IC-7300. Échecs : Canal 01, Canal 02, Canal 03.",
          1},
     };
     for (const auto& c : cases) {

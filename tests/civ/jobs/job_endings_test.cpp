@@ -1,0 +1,168 @@
+// The closing line of a full transfer, for every way it can end: run to its end, stopped by its
+// link in one block or another, or without one item answered; with and without items held back by
+// the range check, which never went on the wire.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "civ/jobs/full_dump.hpp"
+#include "civ/jobs/full_restore.hpp"
+#include "civ/jobs/job_endings.hpp"
+#include "model/radio_limits.hpp"
+#include "support/restore_block_table.hpp"
+
+namespace varnolt {
+namespace {
+
+const std::string kTimeout = "Timeout CI-V";
+const std::string kRefused = "NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]";
+const std::string kHeldBack = out_of_range_reason("fréquence 145 500 000 Hz");
+
+// One exchange per item, in order; an empty reason is an exchange that succeeded.
+using Exchanges = std::vector<std::pair<std::string, std::string>>;
+
+JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::string last_answered_in_block = {},
+                      std::optional<std::string> stop = std::nullopt) {
+    JobOutcome outcome;
+    for (const auto& [item, reason] : exchanges)
+        count_exchange(outcome.summary, item, reason.empty() ? Status{} : Status{fail(reason)});
+    outcome.block = block;
+    outcome.last_answered_in_block = std::move(last_answered_in_block);
+    outcome.stop = std::move(stop);
+    if (outcome.summary.refused > 0 && outcome.summary.refused + outcome.summary.held_back == outcome.summary.attempted)
+        outcome.refusal = kRefused;
+    return outcome;
+}
+
+struct EndingCase {
+    const char* name;
+    JobOutcome outcome;
+    std::string text;
+    bool failed = false;
+    bool stopped = false;
+};
+
+void expect_endings(const JobTexts& texts, const std::vector<EndingCase>& cases) {
+    const std::vector<JobBlock> blocks = testing::restore_block_table();
+    for (const EndingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobEnding ending = transfer_ending(texts, blocks, c.outcome);
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.failed, c.failed);
+        EXPECT_EQ(ending.stopped, c.stopped);
+    }
+}
+
+TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges) {
+    const std::string silent_after = "la radio a cessé de répondre après ";
+    const std::string never = "la radio ne répond pas (3 demandes sans réponse)";
+    expect_endings(
+        kFullRestoreTexts,
+        {
+            // Run to its end.
+            {"completed", outcome_of({{"Canal 01", ""}, {"RF Power", ""}}),
+             "Restore Intégral achevé avec succès vers l'IC-7300."},
+            {"completed, one failure", outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}, {"RF Power", ""}}),
+             "Restore Intégral achevé avec 1 échec(s) sur 3 échanges vers l'IC-7300. Échecs : Canal 02."},
+            {"completed, held back only",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kHeldBack}, {"RF Power", ""}}),
+             "Restore Intégral achevé avec 0 échec(s) sur 2 échanges vers l'IC-7300 (2 non envoyés : hors de la plage "
+             "de l'IC-7300). Échecs : Canal 02, Canal 03."},
+            {"completed, one failure and one held back",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kRefused}, {"RF Power", ""}}),
+             "Restore Intégral achevé avec 1 échec(s) sur 3 échanges vers l'IC-7300 (1 non envoyé : hors de la plage "
+             "de l'IC-7300). Échecs : Canal 02, Canal 03."},
+
+            // Stopped: up to three blocks named in full, those that exchange nothing left out.
+            {"stopped in the channels",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}, 0, "Canal 01", silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 02.",
+             false, true},
+            {"stopped in the channels, one held back",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kTimeout}}, 0, "Canal 01",
+                        silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la plage "
+             "de l'IC-7300. Échecs : Canal 02, Canal 03.",
+             false, true},
+            {"stopped in the RTTY decoder: three blocks left",
+             outcome_of({{"Canal 01", ""}, {"RTTY Mark", ""}, {"RTTY Shift", kTimeout}}, 5, "RTTY Mark",
+                        silent_after + "RTTY Mark"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après RTTY Mark. Non écrits : Décodeur RTTY "
+             "après RTTY Mark et 3 blocs (Limites du Bandscope, Filtres DSP, Set Mode). Échecs : RTTY Shift.",
+             false, true},
+            {"stopped in the DSP filters: one block left, two held back",
+             outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kHeldBack}, {"Filtre DSP SSB FIL1", ""},
+                         {"Filtre DSP SSB FIL2", kTimeout}},
+                        8, "Filtre DSP SSB FIL1", silent_after + "Filtre DSP SSB FIL1"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Filtre DSP SSB FIL1. Non écrits : "
+             "Filtres DSP après Filtre DSP SSB FIL1 et 1 bloc (Set Mode). 2 non envoyés : hors de la plage de "
+             "l'IC-7300. Échecs : Canal 01, Canal 02, Filtre DSP SSB FIL2.",
+             false, true},
+            {"stopped in Set Mode: the keys and the SD recorder are not undone",
+             outcome_of({{"Canal 01", ""}, {"RF Power", ""}, {"Mic Gain", kTimeout}}, 9, "RF Power",
+                        silent_after + "RF Power"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après RF Power. Non écrits : Set Mode après "
+             "RF Power. Échecs : Mic Gain.",
+             false, true},
+            {"stopped after the last block that exchanges anything",
+             outcome_of({{"Canal 01", ""}, {"Meter Peak Hold", ""}}, 10, "", "liaison série perdue (Erreur série : "
+                                                                               "No such device) après Meter Peak Hold"),
+             "Restore Intégral interrompu : liaison série perdue (Erreur série : No such device) après Meter Peak "
+             "Hold.",
+             false, true},
+
+            // Not one item answered.
+            {"stopped, none answered", outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kTimeout}}, 0, "", never),
+             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
+             "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal "
+             "02.",
+             true, true},
+            {"stopped, none answered, one held back",
+             outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}}, 0, "", never),
+             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
+             "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la "
+             "plage de l'IC-7300. Échecs : Canal 01, Canal 02.",
+             true, true},
+            {"none answered", outcome_of({{"Canal 01", kTimeout}, {"RF Power", kTimeout}}),
+             "Restore Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, RF Power.", true},
+            {"none answered, two held back",
+             outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}, {"RF Power", kHeldBack}}),
+             "Restore Intégral : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
+             "l'IC-7300. Échecs : Canal 01, Canal 02, RF Power.",
+             true},
+            {"every request refused, one held back", outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kRefused}}),
+             "Restore Intégral : la radio a refusé toutes les demandes (" + kRefused +
+                 "). 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 01, Canal 02.",
+             true},
+            {"every item held back", outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kHeldBack}}),
+             "Restore Intégral : aucune valeur envoyée : 2 valeurs hors de la plage de l'IC-7300 (Canal 01 : "
+             "fréquence 145 500 000 Hz). Échecs : Canal 01, Canal 02.",
+             true},
+        });
+}
+
+TEST(JobEndings, ADumpSaysWhatItKeptWhereverItEnded) {
+    expect_endings(
+        kFullDumpTexts,
+        {
+            {"completed", outcome_of({{"Canal 01", ""}}), "Dump Intégral achevé avec succès (12/12 blocs synchronisés)."},
+            {"completed, one failure", outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}),
+             "Dump Intégral achevé avec 1 échec(s) sur 2 échanges (valeurs non lues conservées). Échecs : Canal 02."},
+            {"stopped in the CW memories",
+             outcome_of({{"Canal 01", ""}, {"Mémoire CW M2", ""}, {"Mémoire CW M3", kTimeout}}, 3, "Mémoire CW M2",
+                        "la radio a cessé de répondre après Mémoire CW M2"),
+             "Dump Intégral interrompu : la radio a cessé de répondre après Mémoire CW M2. Non lus : Mémoires CW après "
+             "Mémoire CW M2 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Valeurs non "
+             "lues conservées. Échecs : Mémoire CW M3.",
+             false, true},
+        });
+}
+
+}  // namespace
+}  // namespace varnolt
