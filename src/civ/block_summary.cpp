@@ -56,7 +56,8 @@ std::string failed_items_text(const std::vector<ItemFailure>& failures) {
         if (i > 0) text += ", ";
         text += failures[i].item;
     }
-    if (failures.size() > named) return text + fmt::format(" … et {} autres.", failures.size() - named);
+    if (const std::size_t rest = failures.size() - named; rest > 0)
+        return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
     return text + ".";
 }
 

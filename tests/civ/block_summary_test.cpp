@@ -1,7 +1,9 @@
 // Items held back by the range check are told apart from those the radio refused or left unanswered.
 
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "civ/block_summary.hpp"
@@ -75,6 +77,25 @@ TEST(BlockSummary, AWriteThatSentNothingNamesItsFirstValue) {
     count_exchange(summary, "Canal 03", Status{fail("Timeout CI-V")});
     EXPECT_FALSE(nothing_sent(summary));
     EXPECT_FALSE(nothing_sent(BlockSummary{}));
+}
+
+TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
+    const struct {
+        std::size_t failures;
+        const char* tail;
+    } cases[] = {
+        {10, "Item 10."},
+        {11, "Item 10 … et 1 autre."},
+        {13, "Item 10 … et 3 autres."},
+    };
+    for (const auto& c : cases) {
+        std::vector<ItemFailure> failures;
+        for (std::size_t i = 1; i <= c.failures; ++i) failures.push_back({fmt::format("Item {:02}", i), "Timeout CI-V"});
+        const std::string text = failed_items_text(failures);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(text.rfind(" Échecs : Item 01, Item 02", 0), 0u);
+        EXPECT_TRUE(text.ends_with(c.tail));
+    }
 }
 
 }  // namespace
