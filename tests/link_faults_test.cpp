@@ -412,14 +412,14 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     EXPECT_FALSE(app.port);
     EXPECT_EQ(link_state(app), LinkState::Disconnected);
     ASSERT_TRUE(app.link_lost);
-    EXPECT_NE(app.link_lost->find("Input/output error"), std::string::npos) << *app.link_lost;
+    EXPECT_NE(app.link_lost->find("erreur d'entrée-sortie"), std::string::npos) << *app.link_lost;
     ASSERT_GT(app.journal.size(), first_line + 1);
     const LogEntry& closing = app.journal[app.journal.size() - 2];
     EXPECT_NE(closing.kind, LogKind::Info) << closing.message;
     EXPECT_EQ(closing.message.find("succès"), std::string::npos) << closing.message;
     // The closing line says that the link was lost, and why; the last says the port was closed.
     EXPECT_NE(closing.message.find("liaison série perdue"), std::string::npos) << closing.message;
-    EXPECT_NE(closing.message.find("Input/output error"), std::string::npos) << closing.message;
+    EXPECT_NE(closing.message.find("erreur d'entrée-sortie"), std::string::npos) << closing.message;
     EXPECT_EQ(app.journal.back().kind, LogKind::Err);
     EXPECT_EQ(app.journal.back().message, "Liaison série perdue sur " + app.selected_port + " (" + *app.link_lost +
                                               ") : port fermé, reconnectez la radio.");
@@ -472,7 +472,7 @@ TEST(LinkFaultsThroughPty, AHangUpDuringAReadIsAnError) {
     Result<std::size_t> read = std::size_t{0};
     for (int i = 0; i < 20 && read.ok(); ++i) read = (*port)->read(buffer);
     ASSERT_FALSE(read.ok());
-    EXPECT_EQ(read.error(), "Input/output error");
+    EXPECT_EQ(read.error(), "erreur d'entrée-sortie");
 }
 
 #endif

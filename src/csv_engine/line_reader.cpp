@@ -8,6 +8,7 @@
 
 #include "csv_engine/csv_engine.hpp"
 #include "csv_engine/section_table.hpp"
+#include "util/system_errors.hpp"
 #include "util/text.hpp"
 
 namespace varnolt::csv_format {
@@ -130,7 +131,7 @@ bool LineReader::read_line(PhysicalLine& line) {
     errno = 0;
     std::getline(in_, line.text);
     if (in_.bad()) {
-        error_ = errno_description(errno);
+        error_ = posix_error_text(errno);
         return false;
     }
     if (in_.fail()) return false;

@@ -19,6 +19,7 @@
 #include "csv_engine/line_reader.hpp"
 #include "csv_engine/section_table.hpp"
 #include "model/record_lookup.hpp"
+#include "util/system_errors.hpp"
 #include "util/text.hpp"
 
 namespace varnolt {
@@ -508,7 +509,7 @@ Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfi
     in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     errno = 0;
     in.open(path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) return fail(fmt::format("Impossible d'ouvrir le fichier CSV : {}", errno_description(errno)));
+    if (!in.is_open()) return fail(fmt::format("Impossible d'ouvrir le fichier CSV : {}", posix_error_text(errno)));
     return read_csv(in, config);
 }
 

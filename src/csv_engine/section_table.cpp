@@ -1,9 +1,6 @@
 #include "csv_engine/section_table.hpp"
 
 #include <algorithm>
-#include <cerrno>
-
-#include <fmt/format.h>
 
 #include "csv_engine/csv_engine.hpp"
 
@@ -96,32 +93,6 @@ const std::array<AdvancedKey, 62> kAdvancedKeys{{
     {"Meter_Peak_Hold", &A::Meter_Peak_Hold},
     {"Screen_Saver_min", &A::Screen_Saver_min},
 }};
-
-std::string errno_description(int error) {
-    switch (error) {
-        case 0:
-        case EIO: return "erreur d'entrée-sortie sur le disque";
-        case ENOENT: return "fichier ou dossier introuvable";
-        case EACCES:
-        case EPERM: return "accès refusé";
-        case EISDIR: return "c'est un dossier, pas un fichier";
-        case ENOTDIR: return "un élément du chemin n'est pas un dossier";
-        case ENAMETOOLONG: return "nom de fichier trop long";
-        case EINVAL: return "nom de fichier non valable";
-        case ELOOP: return "trop de liens symboliques en chaîne";
-        case EMFILE:
-        case ENFILE: return "trop de fichiers ouverts";
-        case ENOMEM: return "mémoire insuffisante";
-        case ENOSPC: return "disque plein";
-        case EFBIG: return "fichier trop volumineux";
-        case EROFS: return "support en lecture seule";
-        case EBUSY: return "fichier occupé par un autre programme";
-        case ENXIO:
-        case ENODEV: return "périphérique absent";
-        case EEXIST: return "le fichier existe déjà";
-        default: return fmt::format("erreur système {}", error);
-    }
-}
 
 }  // namespace csv_format
 

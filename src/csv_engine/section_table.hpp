@@ -78,7 +78,4 @@ struct AdvancedKey {
 // The rows of the Set Mode section, in file order.
 extern const std::array<AdvancedKey, 62> kAdvancedKeys;
 
-// The failure that left `errno` set, described in French (the runtime's own texts are English).
-std::string errno_description(int error);
-
 }  // namespace varnolt::csv_format

@@ -14,6 +14,7 @@
 #include "csv_engine/section_table.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/path_text.hpp"
+#include "util/system_errors.hpp"
 
 namespace varnolt {
 
@@ -186,13 +187,13 @@ Status write_csv(std::ostream& out, const CsvConfigView& config) {
     Status written = write_lines(config, [&out](std::string_view bytes) -> Status {
         errno = 0;
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) return fail(errno_description(errno));
+        if (!out) return fail(posix_error_text(errno));
         return {};
     });
     if (!written) return written;
     errno = 0;
     out.flush();
-    if (!out) return fail(fmt::format("Erreur d'écriture CSV : {}", errno_description(errno)));
+    if (!out) return fail(fmt::format("Erreur d'écriture CSV : {}", posix_error_text(errno)));
     return {};
 }
 

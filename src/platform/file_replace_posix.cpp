@@ -9,10 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "util/system_errors.hpp"
+
 namespace varnolt {
 namespace {
 
-Error system_error_text(int code) { return fail(std::generic_category().message(code)); }
+Error system_error_text(int code) { return fail(posix_error_text(code)); }
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 

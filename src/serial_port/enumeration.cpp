@@ -2,6 +2,8 @@
 
 #include <libserialport.h>
 
+#include "util/system_errors.hpp"
+
 namespace varnolt {
 namespace {
 
@@ -11,11 +13,13 @@ std::optional<std::string> text_of(const char* text) {
 }
 
 std::string library_error(sp_return code) {
+    // The library's own message is the system's English text: its code is worded here instead.
     if (code == SP_ERR_FAIL) {
-        char* message = sp_last_error_message();
-        std::string text = message != nullptr ? message : "";
-        sp_free_error_message(message);
-        if (!text.empty()) return text;
+#if defined(_WIN32)
+        return win32_error_text(static_cast<std::uint32_t>(sp_last_error_code()));
+#else
+        return posix_error_text(sp_last_error_code());
+#endif
     }
     switch (code) {
         case SP_ERR_ARG: return "argument invalide";

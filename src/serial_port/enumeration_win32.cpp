@@ -99,7 +99,9 @@ Result<std::vector<PortDescription>> list_serial_ports() {
         ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &map);
     // No map at all: the system has no serial port.
     if (opened == ERROR_FILE_NOT_FOUND) return descriptions;
-    if (opened != ERROR_SUCCESS) return fail(fmt::format("registre inaccessible (erreur {})", opened));
+    if (opened != ERROR_SUCCESS) {
+        return fail(fmt::format("registre inaccessible : {}", system_text(static_cast<DWORD>(opened))));
+    }
     for (DWORD index = 0;; ++index) {
         wchar_t value_name[256] = {};
         DWORD value_name_length = 255;

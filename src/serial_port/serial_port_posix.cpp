@@ -5,18 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "serial_port/serial_port.hpp"
+#include "util/system_errors.hpp"
 
 namespace varnolt {
 namespace {
 
-std::string system_text(int code) { return std::system_category().message(code); }
-
-Error last_error() { return fail(system_text(errno)); }
+Error last_error() { return fail(posix_error_text(errno)); }
 
 Result<speed_t> speed_constant(std::uint32_t baud_rate) {
     switch (baud_rate) {
@@ -28,7 +26,7 @@ Result<speed_t> speed_constant(std::uint32_t baud_rate) {
         case 38400: return B38400;
         case 57600: return B57600;
         case 115200: return B115200;
-        default: return fail(system_text(EINVAL));
+        default: return fail(posix_error_text(EINVAL));
     }
 }
 
@@ -77,7 +75,7 @@ public:
             return last_error();
         }
         // Nothing to read from a line that said it was ready: the device or the other end is gone.
-        if (n == 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return fail(system_text(EIO));
+        if (n == 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return fail(posix_error_text(EIO));
         return static_cast<std::size_t>(n);
     }
 
@@ -124,7 +122,7 @@ Status configure(int fd, std::uint32_t baud_rate) {
 Result<SerialPortHandle> open_serial_port(const std::string& name, std::uint32_t baud_rate) {
     // O_NONBLOCK only so that the open does not wait for a carrier; it is cleared once CLOCAL is set.
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(fmt::format("Impossible d'ouvrir le port {} : {}", name, system_text(errno)));
+    if (fd < 0) return fail(fmt::format("Impossible d'ouvrir le port {} : {}", name, posix_error_text(errno)));
     auto port = std::make_unique<PosixSerialPort>(fd);
     (void)port->set_rts(false);
     if (const auto configured = configure(fd, baud_rate); !configured) {

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 and the system's wide strings, both ways, and the system's error texts (Windows only).
+// UTF-8 and the system's wide strings, both ways, and the system's error codes as texts (Windows only).
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include <fmt/format.h>
+#include "util/system_errors.hpp"
 
 namespace varnolt {
 
@@ -35,18 +35,7 @@ inline std::wstring wide_from_utf8(const std::string& text) {
     return wide;
 }
 
-// The system's own description of an error code, without the trailing line break.
-inline std::string system_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring wide;
-    if (length != 0 && buffer != nullptr) wide.assign(buffer, length);
-    if (buffer != nullptr) ::LocalFree(buffer);
-    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
-    if (wide.empty()) return fmt::format("erreur système {}", code);
-    return utf8_from_wide(wide);
-}
+// A Win32 error code in the program's own words, whatever the system's language.
+inline std::string system_text(DWORD code) { return win32_error_text(code); }
 
 }  // namespace varnolt

@@ -1003,9 +1003,9 @@ TEST(CsvWriter, ReportsAFileThatCannotBeCreated) {
     const Status status = write_csv(dir / "absent" / "config.csv", make_numbered_config().view());
     ASSERT_FALSE(status.ok());
 #ifdef _WIN32
-    EXPECT_EQ(status.error().rfind("Impossible de créer le fichier CSV : ", 0), 0u) << status.error();
+    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : chemin introuvable");
 #else
-    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : " + std::generic_category().message(ENOENT));
+    EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : fichier ou dossier introuvable");
 #endif
 }
 
@@ -1059,7 +1059,7 @@ TEST(CsvWriter, AWriteThatFailsMidwayLeavesTheOldFileWhole) {
         status = write_csv(path, config.view());
     }
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Erreur d'écriture CSV : " + std::generic_category().message(EFBIG));
+    EXPECT_EQ(status.error(), "Erreur d'écriture CSV : fichier trop volumineux");
     EXPECT_EQ(file_bytes(path), old);
     EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
 }

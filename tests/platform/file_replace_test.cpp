@@ -125,7 +125,11 @@ TEST_F(FileReplacementTest, MakesATargetThatDidNotExist) {
 TEST_F(FileReplacementTest, NoTemporaryFileInAFolderThatDoesNotExist) {
     const Result<FileReplacement> replacement = FileReplacement::begin(folder / "absent" / "config.csv");
     ASSERT_FALSE(replacement.ok());
-    EXPECT_FALSE(replacement.error().empty());
+#if defined(_WIN32)
+    EXPECT_EQ(replacement.error(), "chemin introuvable");
+#else
+    EXPECT_EQ(replacement.error(), "fichier ou dossier introuvable");
+#endif
     EXPECT_TRUE(names().empty());
 }
 

@@ -24,8 +24,8 @@ using testing::PtyLink;
 TEST(PosixSerialPort, OpenFailuresNameThePortAndTheSystemReason) {
     const auto missing = open_serial_port("/dev/varnolt-no-such-port", 115200);
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error(), "Impossible d'ouvrir le port /dev/varnolt-no-such-port : " +
-                                   std::system_category().message(ENOENT));
+    EXPECT_EQ(missing.error(),
+              "Impossible d'ouvrir le port /dev/varnolt-no-such-port : fichier ou dossier introuvable");
 
     // A file that is no terminal cannot be configured: the open fails and releases it.
     const auto file = testing::unique_temp_path("varnolt-not-a-tty");
@@ -33,13 +33,13 @@ TEST(PosixSerialPort, OpenFailuresNameThePortAndTheSystemReason) {
     const auto not_tty = open_serial_port(file.string(), 115200);
     std::filesystem::remove(file);
     ASSERT_FALSE(not_tty.ok());
-    EXPECT_EQ(not_tty.error().rfind("Impossible d'ouvrir le port " + file.string() + " : ", 0), 0u);
+    EXPECT_EQ(not_tty.error(), "Impossible d'ouvrir le port " + file.string() + " : ce n'est pas un port série");
 
     PtyLink link;
     ASSERT_EQ(link.error(), "");
     const auto odd_speed = open_serial_port(link.slave_path(), 12345);
     ASSERT_FALSE(odd_speed.ok());
-    EXPECT_EQ(odd_speed.error().rfind("Impossible d'ouvrir le port " + link.slave_path() + " : ", 0), 0u);
+    EXPECT_EQ(odd_speed.error(), "Impossible d'ouvrir le port " + link.slave_path() + " : paramètre non valable");
 }
 
 TEST(PosixSerialPort, OpensAPseudoTerminalAtEverySpeedOffered) {

@@ -69,8 +69,7 @@ SerialPortHandle take_port(WorkerMessage& last) {
 TEST(Win32SerialPort, AMissingPortIsRefusedWithTheSystemText) {
     const auto port = open_serial_port("COM97", 115200);
     ASSERT_FALSE(port.ok());
-    EXPECT_TRUE(port.error().starts_with("Impossible d'ouvrir le port COM97 : ")) << port.error();
-    EXPECT_GT(port.error().size(), std::string("Impossible d'ouvrir le port COM97 : ").size());
+    EXPECT_EQ(port.error(), "Impossible d'ouvrir le port COM97 : fichier introuvable");
 }
 
 TEST(Win32SerialPort, MemoryJobsAndAFullDumpAgainstTheSimulator) {

@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -10,8 +11,18 @@
 #include "civ/jobs/full_restore.hpp"
 #include "civ/keyer_memories.hpp"
 #include "ui/app/app.hpp"
+#include "util/system_errors.hpp"
 
 namespace varnolt {
+namespace {
+
+// A thread the system refuses comes as std::system_error, whose own text is English.
+std::string start_failure_text(const std::exception& error) {
+    if (const auto* refused = dynamic_cast<const std::system_error*>(&error)) return error_code_text(refused->code());
+    return error.what();
+}
+
+}  // namespace
 
 TransferBlocks transfer_blocks_of(const App& app) {
     TransferBlocks blocks;
@@ -68,7 +79,8 @@ void start_job(App& app, std::string_view refusal, std::string_view start_status
         app.progress = 0.0f;
         app.task_status.clear();
         app.worker_rx.reset();
-        app.journal_line(LogKind::Err, fmt::format("Impossible de démarrer le transfert : {}", error.what()));
+        app.journal_line(LogKind::Err,
+                         fmt::format("Impossible de démarrer le transfert : {}", start_failure_text(error)));
     }
 }
 
