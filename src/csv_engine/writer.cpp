@@ -212,6 +212,16 @@ Status write_csv(const std::filesystem::path& path, const CsvConfigView& config)
         }
     }
     if (done) return {};
+    // The old file left its name and the new one could not take it: the temporary file may be the
+    // only whole copy, so it stays, and the user is told where each copy is.
+    if (const FileReplacement::CopiesLeft& left = replacement->copies_left(); !left.new_contents.empty()) {
+        std::string text = fmt::format("{} ; le nouveau contenu est resté dans {}", done.error(),
+                                       path_text(left.new_contents));
+        if (!left.old_contents.empty()) {
+            text += fmt::format(" ; l'ancien contenu est dans {}", path_text(left.old_contents));
+        }
+        return fail(std::move(text));
+    }
     const std::filesystem::path temporary = replacement->temporary();
     if (Status removed = replacement->discard(); !removed) {
         return fail(fmt::format("{} ; fichier temporaire {} non supprimé : {}", done.error(), path_text(temporary),

@@ -22,7 +22,8 @@ FileReplacement::FileReplacement(std::filesystem::path target, std::filesystem::
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::exchange(other.temporary_, {})),
-      handle_(std::exchange(other.handle_, -1)) {}
+      handle_(std::exchange(other.handle_, -1)),
+      copies_left_(std::exchange(other.copies_left_, {})) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     if (this != &other) {
@@ -30,6 +31,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
         target_ = std::move(other.target_);
         temporary_ = std::exchange(other.temporary_, {});
         handle_ = std::exchange(other.handle_, -1);
+        copies_left_ = std::exchange(other.copies_left_, {});
     }
     return *this;
 }

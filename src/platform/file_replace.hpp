@@ -1,12 +1,14 @@
 #pragma once
 // Replacing a user's file without ever leaving it half written: the new contents go to a temporary
 // file in the target's folder, reach the disk, and only then take the target's place in one step
-// (rename on POSIX; on Windows ReplaceFileW over an existing file, MoveFileExW where there was
-// none). Until that step the target is untouched; a replacement dropped before it removes its
-// temporary file. The new file keeps what the old one was (permissions; on Windows attributes and
-// access rights), a symbolic link stays a link to the file written, and a read-only file is left
-// as it is. On Windows a file that another program holds for a moment is waited for, about a
-// second.
+// (rename on POSIX; on Windows ReplaceFileW over an existing file, which moves the old one to a
+// backup name beside it until the new one is in place, MoveFileExW where there was none). Until
+// that step the target is untouched; a replacement dropped before it removes its temporary file.
+// Should Windows fail halfway, once the old file has left the target's name, the temporary file is
+// kept and copies_left() says where each copy is. The new file keeps what the old one was
+// (permissions; on Windows attributes and access rights), a symbolic link stays a link to the file
+// written, and a read-only file is left as it is. On Windows a file that another program holds for
+// a moment is waited for, about a second.
 //
 // The error texts are the system's own descriptions, but for a read-only target; the caller says
 // which step failed.
@@ -41,8 +43,18 @@ public:
     Status finish();
     // Puts the finished temporary file in the target's place.
     Status replace();
-    // Closes and removes the temporary file; the error says why it could not be removed.
+    // Closes and removes the temporary file; the error says why it could not be removed. A
+    // temporary file that copies_left() names is never removed.
     Status discard();
+
+    // Where the contents are after replace() failed once the old file had left the target's name:
+    // the new ones in the kept temporary file, the old ones where the system moved them (empty
+    // when they are nowhere to be found). Both empty otherwise: the target is as it was.
+    struct CopiesLeft {
+        std::filesystem::path new_contents;
+        std::filesystem::path old_contents;
+    };
+    const CopiesLeft& copies_left() const { return copies_left_; }
 
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporary() const { return temporary_; }
@@ -54,6 +66,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty once replaced or discarded
     std::intptr_t handle_ = -1;        // the open temporary file; -1 once closed
+    CopiesLeft copies_left_;
 };
 
 // A new name for a temporary file beside `target`: hidden on POSIX, tied to the target's name, with

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/file_replace.hpp"
+#include "platform/file_replace_win32.hpp"
 #include "util/clock.hpp"
 
 #ifndef ERROR_DIRECTORY_NOT_SUPPORTED  // missing from older MinGW headers
@@ -66,23 +67,36 @@ std::filesystem::path file_behind_links(const std::filesystem::path& path) {
     return std::filesystem::path(final_path);
 }
 
-// Puts the temporary file in the target's place: 0 once done, else the system's error code.
-DWORD put_in_place(const std::filesystem::path& temporary, const std::filesystem::path& target) {
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    // A folder is never replaced by a file.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return ERROR_DIRECTORY_NOT_SUPPORTED;
+bool is_on_disk(const std::filesystem::path& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A name beside the target that no file has, where the old file waits while the new one takes its
+// place; empty when none is found.
+std::filesystem::path unused_backup_path(const std::filesystem::path& target) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::filesystem::path backup = temporary_path_beside(target).replace_extension(".old");
+        if (!is_on_disk(backup)) return backup;
     }
+    return {};
+}
+
+// The new file over the old one, which goes to `backup`: 0 once done, else the system's error code.
+DWORD replace_over(const FileReplaceCalls& calls, const std::filesystem::path& target,
+                   const std::filesystem::path& temporary, const std::filesystem::path& backup) {
     // The new file takes over what the old one was: its attributes, access rights and creation time.
-    if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr)) {
+    if (calls.replace_file(target.c_str(), temporary.c_str(), backup.empty() ? nullptr : backup.c_str(),
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         return ERROR_SUCCESS;
     }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) return error;
-    // No file there: the temporary one takes the name, without replacing one that came meanwhile.
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
-    return ::GetLastError();
+    return calls.last_error();
+}
+
+// The new file onto a free name, without replacing a file that came meanwhile.
+DWORD move_onto(const FileReplaceCalls& calls, const std::filesystem::path& temporary,
+                const std::filesystem::path& target) {
+    if (calls.move_file(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    return calls.last_error();
 }
 
 // Failures that another program holding one of the two files for a moment gives, and that end
@@ -92,12 +106,18 @@ bool passes_in_a_moment(DWORD error) {
         case ERROR_SHARING_VIOLATION:           // opened without the sharing a replacement needs
         case ERROR_LOCK_VIOLATION:              // a part of it locked
         case ERROR_ACCESS_DENIED:               // a rename over a file open elsewhere, or one being deleted
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:   // the old file held: it stays as it was
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the new file held: the old one keeps its name
-        case ERROR_ALREADY_EXISTS:              // a file came between the two attempts
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:   // the old file held: both files keep their names
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:  // the new file held: with a backup name, both keep theirs
+        case ERROR_ALREADY_EXISTS:              // a file came at the free name
         case ERROR_FILE_EXISTS: return true;
         default: return false;
     }
+}
+
+const FileReplaceCalls*& installed_calls() {
+    static const FileReplaceCalls system_calls;
+    static const FileReplaceCalls* installed = &system_calls;
+    return installed;
 }
 
 }  // namespace
@@ -142,15 +162,40 @@ Status FileReplacement::finish() {
 
 Status FileReplacement::replace() {
     if (handle_ != -1 || temporary_.empty()) return error_text(ERROR_INVALID_HANDLE);
+    const DWORD attributes = ::GetFileAttributesW(target_.c_str());
+    // A folder is never replaced by a file.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return error_text(ERROR_DIRECTORY_NOT_SUPPORTED);
+    }
+    const FileReplaceCalls& calls = file_replace_calls();
+    const bool had_old_file = attributes != INVALID_FILE_ATTRIBUTES;
+    // Under a name of its own, the old file can still be found should the system fail halfway.
+    const std::filesystem::path backup = had_old_file ? unused_backup_path(target_) : std::filesystem::path{};
+    bool name_free = !had_old_file;
     Clock& clock = current_clock();
     const std::chrono::milliseconds give_up = clock.now() + kHeldFor;
     while (true) {
-        const DWORD error = put_in_place(temporary_, target_);
+        const DWORD error =
+            name_free ? move_onto(calls, temporary_, target_) : replace_over(calls, target_, temporary_, backup);
         if (error == ERROR_SUCCESS) break;
-        if (!passes_in_a_moment(error) || clock.now() >= give_up) return error_text(error);
+        // A failed replacement may still have moved the old file away: the new one then takes the
+        // name at once, and is never thrown away while it may be the only whole copy.
+        if (!name_free && !is_on_disk(target_)) {
+            name_free = true;
+            continue;
+        }
+        if (!passes_in_a_moment(error) || clock.now() >= give_up) {
+            if (had_old_file && name_free) {
+                copies_left_.new_contents = std::exchange(temporary_, {});
+                if (!backup.empty() && is_on_disk(backup)) copies_left_.old_contents = backup;
+            }
+            return error_text(error);
+        }
         clock.sleep_for(kPause);
     }
     temporary_.clear();
+    // Once the new file has the name the old one is a spare copy: one left behind harms nothing.
+    if (!backup.empty()) (void)calls.delete_file(backup.c_str());
     return {};
 }
 
@@ -158,12 +203,23 @@ Status FileReplacement::discard() {
     close_handle();
     if (temporary_.empty()) return {};
     const std::filesystem::path temporary = std::exchange(temporary_, {});
-    if (!::DeleteFileW(temporary.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return last_error();
+    const FileReplaceCalls& calls = file_replace_calls();
+    if (!calls.delete_file(temporary.c_str())) {
+        const DWORD error = calls.last_error();
+        if (error != ERROR_FILE_NOT_FOUND) return error_text(error);
+    }
     return {};
 }
 
 void FileReplacement::close_handle() {
     if (handle_ != -1) ::CloseHandle(handle_of(std::exchange(handle_, -1)));
 }
+
+const FileReplaceCalls& file_replace_calls() { return *installed_calls(); }
+
+ScopedFileReplaceCalls::ScopedFileReplaceCalls(const FileReplaceCalls& replacement)
+    : previous_(std::exchange(installed_calls(), &replacement)) {}
+
+ScopedFileReplaceCalls::~ScopedFileReplaceCalls() { installed_calls() = previous_; }
 
 }  // namespace varnolt

@@ -5,6 +5,8 @@
 #endif
 
 #include "platform/file_replace.hpp"
+#include "support/failing_file_calls.hpp"
+#include "support/fake_clock.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/temp_path.hpp"
 #include "util/clock.hpp"
@@ -241,6 +243,133 @@ TEST_F(FileReplacementTest, GivesUpOnAFileHeldForMoreThanASecond) {
     EXPECT_TRUE(replacement->discard().ok());
     EXPECT_EQ(bytes_of(target), "ancien");
     EXPECT_FALSE(fs::exists(temporary));
+}
+
+using testing::FailingFileCalls;
+using testing::FileCallFailures;
+using testing::OldFileAfter;
+
+struct ReplaceFileCase {
+    const char* what;
+    DWORD error;
+    OldFileAfter old_file;
+    bool new_file_in_place;  // else the target keeps the old contents
+};
+
+// Each failure the system documents for ReplaceFileW, with what it leaves on the disk: the target
+// ends holding either its old contents or the new ones, and no stray file stays beside it.
+TEST_F(FileReplacementTest, EveryReplaceFailureEndsWithOneWholeFileAtTheTarget) {
+    const ReplaceFileCase cases[] = {
+        {"old file held, nothing moved", ERROR_UNABLE_TO_REMOVE_REPLACED, OldFileAfter::stays, false},
+        {"new file held, both keep their names", ERROR_UNABLE_TO_MOVE_REPLACEMENT, OldFileAfter::stays, false},
+        {"new file held, old one removed", ERROR_UNABLE_TO_MOVE_REPLACEMENT, OldFileAfter::removed, true},
+        {"new file held, old one at the backup", ERROR_UNABLE_TO_MOVE_REPLACEMENT, OldFileAfter::at_backup, true},
+        {"new file not moved, old one at the backup", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, OldFileAfter::at_backup,
+         true},
+        {"access denied", ERROR_ACCESS_DENIED, OldFileAfter::stays, false},
+        {"sharing violation", ERROR_SHARING_VIOLATION, OldFileAfter::stays, false},
+        {"invalid parameter", ERROR_INVALID_PARAMETER, OldFileAfter::stays, false},
+    };
+    for (const ReplaceFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeTime time;
+        FailingFileCalls calls({.replace_error = c.error, .old_file = c.old_file});
+        {
+            Result<FileReplacement> replacement = new_contents_ready();
+            ASSERT_TRUE(replacement.ok()) << replacement.error();
+            const Status replaced = replacement->replace();
+            EXPECT_EQ(replaced.ok(), c.new_file_in_place) << (replaced.ok() ? "" : replaced.error());
+            EXPECT_TRUE(replacement->copies_left().new_contents.empty());
+            EXPECT_TRUE(replacement->copies_left().old_contents.empty());
+        }
+        EXPECT_EQ(bytes_of(target), c.new_file_in_place ? "nouveau" : "ancien");
+        EXPECT_EQ(names(), std::vector<std::string>{"config.csv"});
+    }
+}
+
+struct StrandedCase {
+    const char* what;
+    DWORD replace_error;
+    OldFileAfter old_file;
+    DWORD move_error;
+};
+
+// The old file has left the target's name and the new one cannot take it: the new contents stay in
+// the temporary file, which the replacement then never removes, and the old ones at the backup name.
+TEST_F(FileReplacementTest, KeepsTheNewFileWhenItCannotTakeTheFreedName) {
+    const StrandedCase cases[] = {
+        {"old at backup, move denied", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, OldFileAfter::at_backup,
+         ERROR_ACCESS_DENIED},
+        {"old at backup, move held", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, OldFileAfter::at_backup,
+         ERROR_SHARING_VIOLATION},
+        {"old at backup, another file came", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, OldFileAfter::at_backup,
+         ERROR_ALREADY_EXISTS},
+        {"old at backup, disk full", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, OldFileAfter::at_backup, ERROR_DISK_FULL},
+        {"old at backup, move held", ERROR_UNABLE_TO_MOVE_REPLACEMENT, OldFileAfter::at_backup,
+         ERROR_SHARING_VIOLATION},
+        {"old removed, disk full", ERROR_UNABLE_TO_MOVE_REPLACEMENT, OldFileAfter::removed, ERROR_DISK_FULL},
+    };
+    for (const StrandedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::FakeTime time;
+        FailingFileCalls calls({.replace_error = c.replace_error, .old_file = c.old_file, .move_error = c.move_error});
+        FileReplacement::CopiesLeft left;
+        {
+            Result<FileReplacement> replacement = new_contents_ready();
+            ASSERT_TRUE(replacement.ok()) << replacement.error();
+            const Status replaced = replacement->replace();
+            ASSERT_FALSE(replaced.ok());
+            EXPECT_EQ(replaced.error(), system_text(c.move_error));
+            left = replacement->copies_left();
+            EXPECT_TRUE(replacement->discard().ok());
+        }
+        ASSERT_FALSE(left.new_contents.empty());
+        EXPECT_EQ(left.new_contents.parent_path(), folder);
+        EXPECT_EQ(bytes_of(left.new_contents), "nouveau");
+        if (c.old_file == OldFileAfter::at_backup) {
+            ASSERT_FALSE(left.old_contents.empty());
+            EXPECT_EQ(left.old_contents.parent_path(), folder);
+            EXPECT_EQ(bytes_of(left.old_contents), "ancien");
+        } else {
+            EXPECT_TRUE(left.old_contents.empty());
+        }
+        // A file that came at the name meanwhile is not overwritten.
+        if (c.move_error == ERROR_ALREADY_EXISTS) EXPECT_EQ(bytes_of(target), "intrus");
+        else EXPECT_FALSE(fs::exists(target));
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    }
+}
+
+TEST_F(FileReplacementTest, TheNewFileTakesTheFreedNameOnceItIsLetGo) {
+    testing::FakeTime time;
+    FailingFileCalls calls({.replace_error = ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+                            .old_file = OldFileAfter::at_backup,
+                            .move_error = ERROR_SHARING_VIOLATION,
+                            .failing_moves = 2});
+    Result<FileReplacement> replacement = new_contents_ready();
+    ASSERT_TRUE(replacement.ok()) << replacement.error();
+    const Status replaced = replacement->replace();
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(calls.move_calls, 3);
+    EXPECT_EQ(bytes_of(target), "nouveau");
+    EXPECT_EQ(names(), std::vector<std::string>{"config.csv"});
+}
+
+// Once the new file has the name, the old contents left under the backup name are only a spare copy.
+TEST_F(FileReplacementTest, ABackupThatCannotBeRemovedDoesNotFailTheReplacement) {
+    testing::FakeTime time;
+    FailingFileCalls calls({.backup_undeletable = true});
+    Result<FileReplacement> replacement = new_contents_ready();
+    ASSERT_TRUE(replacement.ok()) << replacement.error();
+    const Status replaced = replacement->replace();
+    ASSERT_TRUE(replaced.ok()) << replaced.error();
+    EXPECT_EQ(bytes_of(target), "nouveau");
+    const std::vector<std::string> found = names();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].rfind(".config.csv.", 0), 0u) << found[0];
+    EXPECT_EQ(fs::path(found[0]).extension(), ".old") << found[0];
+    EXPECT_EQ(found[1], "config.csv");
+    EXPECT_EQ(bytes_of(folder / found[0]), "ancien");
 }
 #endif
 
