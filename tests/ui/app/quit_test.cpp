@@ -214,10 +214,8 @@ class HeldJobWindow {
 public:
     HeldJobWindow() {
         use_ui_fonts(app.fonts);
-        auto radio_port = std::make_unique<testing::FakePort>(time.clock);
-        radio_port->connect(radio);
         app.selected_port = "COM7";
-        app.port = std::make_unique<testing::HeldPort>(std::move(radio_port), gate.opened());
+        app.port = std::make_unique<testing::HeldPort>(testing::port_to_radio(time.clock, radio), gate.opened());
         driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
         driver.run_frames(2);
     }

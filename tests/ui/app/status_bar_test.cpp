@@ -30,10 +30,8 @@ class StatusBar : public ::testing::Test {
 protected:
     StatusBar() {
         use_ui_fonts(app.fonts);
-        auto port = std::make_unique<testing::FakePort>(time.clock);
-        port->connect(radio);
         app.selected_port = "COM7";
-        app.port = std::move(port);
+        app.port = testing::port_to_radio(time.clock, radio);
         driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
         driver.run_frames(2);
     }
@@ -117,10 +115,8 @@ TEST_F(StatusBar, AChangeOfConnectionForgetsTheStoppedTransfer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!app.port) {
-            auto port = std::make_unique<testing::FakePort>(time.clock);
-            port->connect(radio);
             app.selected_port = "COM7";
-            app.port = std::move(port);
+            app.port = testing::port_to_radio(time.clock, radio);
         }
         radio.options.silent = true;
         start_full_restore(app);
