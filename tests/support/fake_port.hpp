@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,5 +83,12 @@ private:
     std::optional<bool> dtr_, rts_;
     std::vector<std::string>* history_ = nullptr;
 };
+
+// A fake port that the simulated radio answers.
+inline std::unique_ptr<FakePort> port_to_radio(FakeClock& clock, RadioSimulator& radio) {
+    auto port = std::make_unique<FakePort>(clock);
+    port->connect(radio);
+    return port;
+}
 
 }  // namespace varnolt::testing

@@ -20,12 +20,13 @@ public:
     ~GatedJob() { finish(); }
 
     // The App must hold a port and run no job.
-    void start(App& app, std::string status, float fraction = 0.4f) {
+    void start(App& app, std::string status, TransferDirection direction = TransferDirection::Writes,
+               float fraction = 0.4f) {
         gate_ = std::make_shared<std::promise<void>>();
         std::shared_future<void> opened = gate_->get_future().share();
         auto done = std::make_shared<std::promise<void>>();
         done_ = done->get_future();
-        start_job(app, "Pas de port.", "Démarrage...", {},
+        start_job(app, direction, "Pas de port.", "Démarrage...", {},
                   [opened, done, status = std::move(status), fraction](WorkerSender sender, SerialPortHandle port) {
                       sender.send(WorkerMessage{WorkerMessage::Progress{status, fraction}});
                       opened.wait();

@@ -1,7 +1,9 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
-// sub-view, the restore's confirmation, a frequency typed beyond the radio's range, and a few
-// pictures of a full dump running against the simulated radio behind a pseudo-terminal (before it,
-// while it runs, the question on quitting meanwhile, after it): what a user sees, to look at. Each picture is written as
+// sub-view, the restore's confirmation, a frequency typed beyond the radio's range, a few pictures
+// of a full dump running against the simulated radio behind a pseudo-terminal (before it, while it
+// runs, the question on quitting meanwhile, after it), and a restore that the radio's silence stops
+// (the question on quitting while it writes, the status bar after it): what a user sees, to look at.
+// Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
 // Usage: varnolt_screenshots OUT WIDTHxHEIGHT...
@@ -244,7 +246,8 @@ void shoot_a_dump(Shooter& shooter, App& app) {
         while (std::chrono::steady_clock::now() < until) shooter.draw_frames(1);
         shooter.shoot(fmt::format("11_dump_running_{}", k));
     }
-    // The window's close button pressed while the dump runs: the question, then the default answer.
+    // The window's close button pressed while the dump runs: the question of a read, then the
+    // default answer.
     if (app.busy && !window_close_requested(app)) {
         shooter.shoot("12_quit_during_dump");
         ImGui::GetCurrentContext()->OpenPopupStack.clear();
@@ -274,7 +277,16 @@ void shoot_a_stopped_restore(Shooter& shooter, App& app) {
     while (app.busy) shooter.draw_frames(1);
     link.silent_after(link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); }) + 60);
     start_full_restore(app);
+    // The window's close button pressed while the restore writes: the question of a write.
+    for (int k = 0; k < 10 && app.busy; ++k) shooter.draw_frames(1);
+    if (app.busy && !window_close_requested(app)) {
+        shooter.shoot("16_quit_during_restore");
+        ImGui::GetCurrentContext()->OpenPopupStack.clear();
+        shooter.draw_frames(2);
+    }
     while (app.busy) shooter.draw_frames(1);
+    app.current_tab = Tab::Memories;
+    shooter.shoot("16_stopped_restore_status_bar");
     app.current_tab = Tab::Diagnostics;
     shooter.shoot("16_stopped_restore_diagnostics");
     disconnect_port(app);

@@ -58,6 +58,9 @@ using SetModeCategory = std::uint8_t;
 // What the status line shows; derived every frame, never stored.
 enum class LinkState : std::uint8_t { Disconnected, Connected, Transferring };
 
+// What a job does to the radio, and so what stopping it halfway leaves behind.
+enum class TransferDirection : std::uint8_t { Reads, Writes };
+
 // The open state of the collapsing sections, kept by title in the toolkit's ini file so that it
 // lasts from one run to the next. Registered on the toolkit's context while it lives.
 class SectionMemory {
@@ -130,6 +133,11 @@ struct App {
     bool restore_confirmation_asked = false;
     // Quitting was asked for while a job ran: the question opens on the next pass of the frame.
     bool quit_confirmation_asked = false;
+    // What the running job (or the last one) does to the radio; set where it starts.
+    TransferDirection job_direction = TransferDirection::Reads;
+    // The closing line of the last job or tab batch when it says something failed: the status bar
+    // and the badge show it until the next job or a change of connection.
+    std::optional<LogEntry> failed_transfer_line;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
     MessagesSubTab messages_sub_tab = MessagesSubTab::CwKeyer;
@@ -226,6 +234,7 @@ struct TransferTexts {
     std::string_view refusal;       // ERR without a port
     std::string_view start_status;  // task_status at the start
     std::string_view announcement;  // between the two lines of equals signs
+    TransferDirection direction;
 };
 
 // Runs a job on its own thread to its end; it hands the port back in its final message.
@@ -240,8 +249,12 @@ using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
 // The start shared by every job: refused with an error line while a job runs, then without a port;
 // otherwise busy, progress 0, the start status and the announcement lines, a new channel, and the
 // body on the job thread. A thread that cannot start hands the port back and says so.
-void start_job(App& app, std::string_view refusal, std::string_view start_status,
+void start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body);
+
+// The closing line of a job or tab batch, once journalled: kept for the status bar when it is a
+// warning or an error, else the last one kept is forgotten.
+void note_transfer_end(App& app, const LogEntry& closing);
 
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);
@@ -251,13 +264,15 @@ TransferBlocks transfer_blocks_of(const App& app);
 // What "❌ Quitter" does: closes the window at once when no job runs, else asks first.
 void ask_to_quit(App& app, GuiContext& context);
 // What the window's close button does: true lets the window close (no job runs); otherwise the
-// question opens on the next frame and the window stays.
+// question opens on the next frame and the window stays, or the window closes then when the job has
+// ended meanwhile.
 bool window_close_requested(App& app);
 // The question while a job runs, in a modal window: "Continuer le transfert" (also Enter and
 // Escape) closes it and the job goes on; "Quitter quand même" closes the window. It goes away by
 // itself when the job ends meanwhile.
 void show_quit_confirmation(App& app, GuiContext& context);
-// "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …"
+// "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …", then what is
+// left behind: a radio half written, or a read left incomplete.
 std::string quit_question(const App& app);
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -283,7 +298,7 @@ void show_connection_bar(App& app);
 // The running job's bar and status text, after the transfer buttons of the connection bar.
 void show_job_progress(float progress, const std::string& task_status);
 void show_port_choices(const std::vector<std::string>& available_ports, std::string& selected_port);
-void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version);
+void show_link_badge(const App& app);
 void show_bottom_bar(const App& app);
 void show_status_bar(const App& app);
 void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal);

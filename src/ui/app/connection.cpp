@@ -26,12 +26,14 @@ std::optional<unsigned> hex_digit(char c) {
     return std::nullopt;
 }
 
-// What a disconnection forgets: the port (its lines lowered, then released) and what the radio said.
+// What a disconnection forgets: the port (its lines lowered, then released), what the radio said
+// and how the last transfer over it ended.
 void forget_link(App& app) {
     close_port(app.port);
     app.link_warning.reset();
     app.firmware_version.reset();
     app.identified_radio_address.reset();
+    app.failed_transfer_line.reset();
 }
 
 }  // namespace
@@ -51,6 +53,7 @@ void connect_port(App& app) {
     }
     app.link_warning.reset();
     app.link_lost.reset();
+    app.failed_transfer_line.reset();
     close_port(app.port);
 
     Result<SerialPortHandle> opened = open_serial_port(app.selected_port, app.baud_rate);

@@ -20,14 +20,16 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-// The port comes back and the job is over; what the closing line says is the caller's.
-void end_job(App& app, SerialPortHandle port, float progress) {
+// The port comes back and the job is over, with its closing line.
+void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing) {
     app.port.reset();
     app.port = std::move(port);
     app.busy = false;
     app.progress = progress;
     app.task_status.clear();
     app.worker_rx.reset();
+    app.journal_line(kind, std::move(closing));
+    note_transfer_end(app, app.journal.back());
 }
 
 // The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
@@ -72,19 +74,16 @@ bool apply_message(App& app, WorkerMessage& message) {
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
                 apply_dump(app, content.blocks);
-                end_job(app, std::move(content.port), 1.0f);
-                app.journal_line(content.closing_kind(), std::move(content.text));
+                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text));
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
-                end_job(app, std::move(content.port), 1.0f);
-                app.journal_line(content.closing_kind(), std::move(content.text));
+                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text));
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
                 app.journal.push_back(std::move(content.entry));
                 return false;
             } else {
-                end_job(app, std::move(content.port), 0.0f);
-                app.journal_line(LogKind::Err, std::move(content.text));
+                end_job(app, std::move(content.port), 0.0f, LogKind::Err, std::move(content.text));
                 return true;
             }
         },
@@ -109,8 +108,7 @@ bool take_worker_messages(App& app) {
         if (std::holds_alternative<ChannelEmpty>(received)) break;
         if (std::holds_alternative<ChannelDisconnected>(received)) {
             // The worker is gone without handing the port back; it went with it.
-            end_job(app, nullptr, 0.0f);
-            app.journal_line(LogKind::Err, kWorkerVanishedText);
+            end_job(app, nullptr, 0.0f, LogKind::Err, kWorkerVanishedText);
             break;
         }
         if (apply_message(app, std::get<WorkerMessage>(received))) {

@@ -111,7 +111,7 @@ void show_file_menu(App& app, GuiContext& context) {
 void show_transceiver_menu(App& app) {
     // As on the connection bar: while a job holds the port, the link is the job's.
     const bool free = !app.busy;
-    if (app.port) {
+    if (app.port || app.busy) {
         if (ImGui::MenuItem("🔌 Déconnecter le port COM", nullptr, false, free)) disconnect_port(app);
     } else {
         if (ImGui::MenuItem("⚡ Connecter", nullptr, false, free)) connect_port(app);
@@ -145,7 +145,7 @@ void show_menu_bar(App& app, GuiContext& context) {
     menu("📡 CI-V Transceiver", [&] { show_transceiver_menu(app); });
     menu("⚡ Opérations Globales", [&] { show_operations_menu(app); });
     menu("❓ Aide & À Propos", [&] { show_help_menu(app.show_about, app.show_protocol); });
-    show_link_badge(app.port, app.busy, app.firmware_version);
+    show_link_badge(app);
 }
 
 void show_top_bar(App& app, GuiContext& context) {

@@ -14,14 +14,30 @@ constexpr char kContinue[] = "Continuer le transfert";
 constexpr char kQuitAnyway[] = "Quitter quand même";
 constexpr float kQuestionWidth = 420.0f;
 
+constexpr char kWriteLeftover[] = "la radio peut rester à moitié écrite.";
+constexpr char kReadLeftover[] = "la lecture de la radio restera incomplète.";
+constexpr float kDefaultFrameSize = 2.0f;
+
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressedMap(key, false); }
+
+// The answer that Enter gives, framed and lettered in the accent colour, with the keyboard focus
+// when the question opens.
+bool default_button(const char* label) {
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kDefaultFrameSize);
+    ImGui::PushStyleColor(ImGuiCol_Border, imgui_colour(palette::light_blue));
+    ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::light_blue));
+    const bool clicked = ImGui::Button(label);
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar();
+    ImGui::SetItemDefaultFocus();
+    return clicked;
+}
 
 }  // namespace
 
 std::string quit_question(const App& app) {
-    return fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : la radio peut rester à "
-                       "moitié écrite.",
-                       app.task_status);
+    return fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : {}", app.task_status,
+                       app.job_direction == TransferDirection::Writes ? kWriteLeftover : kReadLeftover);
 }
 
 void ask_to_quit(App& app, GuiContext& context) {
@@ -37,7 +53,13 @@ bool window_close_requested(App& app) {
 void show_quit_confirmation(App& app, GuiContext& context) {
     if (app.quit_confirmation_asked) {
         app.quit_confirmation_asked = false;
-        if (app.busy) ImGui::OpenPopup(kTitle);
+        // The job ended between the request and this frame: nothing is left to lose, so the window
+        // closes as it would have with no job.
+        if (!app.busy) {
+            context.request_close();
+            return;
+        }
+        ImGui::OpenPopup(kTitle);
     }
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
@@ -51,7 +73,7 @@ void show_quit_confirmation(App& app, GuiContext& context) {
     wrapped_label(quit_question(app), TextStyle{}, kQuestionWidth);
     add_space(8);
     // Going on is the default: Enter and Escape choose it as its button does.
-    const bool go_on = ImGui::Button(kContinue) || key_pressed(ImGuiKey_Escape) || key_pressed(ImGuiKey_Enter) ||
+    const bool go_on = default_button(kContinue) || key_pressed(ImGuiKey_Escape) || key_pressed(ImGuiKey_Enter) ||
                        key_pressed(ImGuiKey_KeyPadEnter);
     ImGui::SameLine();
     if (ImGui::Button(kQuitAnyway)) {

@@ -18,6 +18,7 @@ constexpr TextStyle kSummaryStyle{FontFace::regular, 11.0f, palette::grey};
 constexpr TextStyle kTaskStatusStyle{FontFace::bold, 12.0f, palette::light_blue};
 constexpr std::uint64_t kSlowLatencyMs = 60;
 constexpr float kProgressWidth = 170.0f;
+constexpr float kFailedLineHintWidth = 600.0f;
 // What the job's status may take beside its bar when the transfer buttons share the link's line:
 // the longest the jobs send ("6/12 Lecture Décodeur RTTY (1A 05 / 16 4F)...") and some more.
 constexpr float kTaskStatusRoom = 320.0f;
@@ -25,6 +26,7 @@ constexpr char kConnectLabel[] = "⚡ Connecter";
 constexpr char kDisconnectLabel[] = "🔌 Déconnecter";
 constexpr char kDumpLabel[] = "📥 Dump Total";
 constexpr char kRestoreLabel[] = "📤 Restore Total";
+constexpr char kIncompleteTransferBadge[] = "⚠️ TRANSFERT INCOMPLET";
 
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -54,6 +56,22 @@ void show_address_field(App& app) {
 
 float separator_width() { return 1.0f; }
 
+struct LinkBadge {
+    std::string_view text;
+    Rgba fill;
+};
+
+// A link whose last transfer stopped or failed in part is not shown as all well.
+LinkBadge link_badge(const App& app) {
+    if (app.busy) return {"⏳ TRANSFERT", palette::orange};
+    if (!app.port) return {"DÉCONNECTÉ", palette::red};
+    if (app.failed_transfer_line) {
+        const bool error = app.failed_transfer_line->kind == LogKind::Err;
+        return {kIncompleteTransferBadge, error ? palette::red : palette::orange};
+    }
+    return {"CI-V CONNECTÉ", palette::green};
+}
+
 float strong_button_width(const App& app, const char* label) {
     ImGui::PushFont(strong_font(app));
     const float width = button_width(label);
@@ -67,6 +85,52 @@ float transfer_group_width(const App& app) {
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     return strong_button_width(app, kDumpLabel) + spacing + strong_button_width(app, kRestoreLabel) +
            2.0f * spacing + separator_width() + kProgressWidth + spacing + kTaskStatusRoom;
+}
+
+struct SummaryTexts {
+    std::string versions;
+    std::string latency;  // empty while no latency is known
+    std::string count;
+};
+
+SummaryTexts summary_texts(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal) {
+    return {"Varnolt v10.0.0 | CI-V Spec v1.41",
+            last_latency_ms ? fmt::format("Latence: {} ms", *last_latency_ms) : std::string(),
+            fmt::format("Entrées de journal: {}", journal.size())};
+}
+
+// What show_status_summary takes at the right end of the bar, the spacing before it included.
+float status_summary_width(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal) {
+    const SummaryTexts texts = summary_texts(last_latency_ms, journal);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float width = styled_text_size(texts.versions, kSummaryStyle).x + spacing + separator_width() + spacing +
+                  styled_text_size(texts.count, kSummaryStyle).x + spacing;
+    // The latency's colour changes nothing of its width.
+    if (last_latency_ms) width += styled_text_size(texts.latency, kSummaryStyle).x + spacing + separator_width() + spacing;
+    return width;
+}
+
+// The longest start of `text` that fits `width` with "…" after it, or the whole text when it fits.
+std::string cut_to_width(std::string_view text, const TextStyle& style, float width) {
+    if (styled_text_size(text, style).x <= width) return std::string(text);
+    constexpr std::string_view kEllipsis = "…";
+    std::size_t end = text.size();
+    while (end > 0) {
+        // Back to the start of the previous character: a cut never splits one.
+        do --end;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        std::string cut = std::string(text.substr(0, end)) + std::string(kEllipsis);
+        if (styled_text_size(cut, style).x <= width) return cut;
+    }
+    return std::string(kEllipsis);
+}
+
+// The closing line of a transfer that stopped or failed in part, where the link's state stands, in
+// its journal colour; the bar may cut it, its hover hint shows it whole.
+void show_failed_transfer_line(const LogEntry& line, float room) {
+    const TextStyle style{FontFace::regular, 12.0f, log_kind_style(line.kind).message};
+    styled_label(cut_to_width(line.message, style, std::max(room, 0.0f)), style);
+    if (ImGui::IsItemHovered()) show_journal_message_hint(line, kFailedLineHintWidth);
 }
 
 }  // namespace
@@ -115,7 +179,8 @@ void show_connection_bar(App& app) {
     // opens or closes.
     const float link_button_width =
         std::max(strong_button_width(app, kConnectLabel), strong_button_width(app, kDisconnectLabel));
-    if (app.port) {
+    // A job holds the port of the open link: the link stays open, only its button is dimmed.
+    if (app.port || app.busy) {
         if (strong_button(app, kDisconnectLabel, palette::red, link_button_width)) disconnect_port(app);
     } else {
         if (strong_button(app, kConnectLabel, palette::green, link_button_width)) connect_port(app);
@@ -147,9 +212,11 @@ void show_job_progress(float progress, const std::string& task_status) {
     styled_label(task_status, kTaskStatusStyle);
 }
 
-void show_link_badge(const SerialPortHandle& port, bool busy, const std::optional<std::string>& firmware_version) {
-    const std::string_view badge = busy ? "⏳ TRANSFERT" : port ? "CI-V CONNECTÉ" : "DÉCONNECTÉ";
-    const Rgba fill = busy ? palette::orange : port ? palette::green : palette::red;
+void show_link_badge(const App& app) {
+    const std::optional<std::string>& firmware_version = app.firmware_version;
+    const LinkBadge shown = link_badge(app);
+    const std::string_view badge = shown.text;
+    const Rgba fill = shown.fill;
     const TextStyle firmware_style{FontFace::bold, body_text_size, palette::light_blue};
     const std::string firmware = firmware_version ? fmt::format("FW: {}", *firmware_version) : std::string();
 
@@ -171,29 +238,35 @@ void show_link_badge(const SerialPortHandle& port, bool busy, const std::optiona
 }
 
 void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, const std::vector<LogEntry>& journal) {
-    const std::string versions = "Varnolt v10.0.0 | CI-V Spec v1.41";
-    const std::string count = fmt::format("Entrées de journal: {}", journal.size());
+    const SummaryTexts texts = summary_texts(last_latency_ms, journal);
     RightToLeftRow row;
-    row.place(styled_text_size(versions, kSummaryStyle).x);
-    styled_label(versions, kSummaryStyle);
+    row.place(styled_text_size(texts.versions, kSummaryStyle).x);
+    styled_label(texts.versions, kSummaryStyle);
     row.place(separator_width());
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     if (last_latency_ms) {
         const TextStyle latency_style{FontFace::regular, 11.0f,
                                       *last_latency_ms < kSlowLatencyMs ? palette::green : palette::orange};
-        const std::string latency = fmt::format("Latence: {} ms", *last_latency_ms);
-        row.place(styled_text_size(latency, latency_style).x);
-        styled_label(latency, latency_style);
+        row.place(styled_text_size(texts.latency, latency_style).x);
+        styled_label(texts.latency, latency_style);
         row.place(separator_width());
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
     }
-    row.place(styled_text_size(count, kSummaryStyle).x);
-    styled_label(count, kSummaryStyle);
+    row.place(styled_text_size(texts.count, kSummaryStyle).x);
+    styled_label(texts.count, kSummaryStyle);
 }
 
 void show_status_bar(const App& app) {
     ImGui::AlignTextToFramePadding();
-    switch (link_state(app)) {
+    const LinkState state = link_state(app);
+    if (state != LinkState::Transferring && app.failed_transfer_line) {
+        const float room = ImGui::GetContentRegionAvail().x - status_summary_width(app.last_latency_ms, app.journal) -
+                           ImGui::GetStyle().ItemSpacing.x;
+        show_failed_transfer_line(*app.failed_transfer_line, room);
+        show_status_summary(app.last_latency_ms, app.journal);
+        return;
+    }
+    switch (state) {
         case LinkState::Transferring:
             show_spinner();
             ImGui::SameLine();

@@ -42,7 +42,15 @@ TransferBlocks transfer_blocks_of(const App& app) {
     return blocks;
 }
 
-void start_job(App& app, std::string_view refusal, std::string_view start_status,
+void note_transfer_end(App& app, const LogEntry& closing) {
+    if (closing.kind == LogKind::Err || closing.kind == LogKind::Warn) {
+        app.failed_transfer_line = closing;
+    } else {
+        app.failed_transfer_line.reset();
+    }
+}
+
+void start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body) {
     if (app.busy) {
         app.journal_line(LogKind::Err, transfer_running_text(app) + ".");
@@ -54,6 +62,8 @@ void start_job(App& app, std::string_view refusal, std::string_view start_status
     }
 
     app.busy = true;
+    app.job_direction = direction;
+    app.failed_transfer_line.reset();
     app.progress = 0.0f;
     app.task_status = std::string(start_status);
     for (const std::string& line : announcement) app.journal_line(LogKind::Info, line);
@@ -87,7 +97,7 @@ void start_job(App& app, std::string_view refusal, std::string_view start_status
 void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker) {
     const std::string rule(50, '=');
     const std::array<std::string, 3> announcement{rule, std::string(texts.announcement), rule};
-    start_job(app, texts.refusal, texts.start_status, announcement,
+    start_job(app, texts.direction, texts.refusal, texts.start_status, announcement,
               [blocks = transfer_blocks_of(app), address = app.civ_address, worker = std::move(worker)](
                   WorkerSender sender, SerialPortHandle port) mutable {
                   worker(TransferJob{std::move(sender), std::move(blocks), std::move(port), address});
@@ -97,7 +107,7 @@ void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker)
 void start_full_dump(App& app) {
     start_transfer(app,
                    {"Connexion série requise pour le Dump Intégral.", "Démarrage du Dump Intégral...",
-                    "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)..."},
+                    "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)...", TransferDirection::Reads},
                    &run_full_dump_job);
 }
 
@@ -108,7 +118,7 @@ void start_full_restore(App& app) {
     }
     start_transfer(app,
                    {"Connexion série requise pour le Restore Intégral.", "Initialisation du Restore...",
-                    "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)..."},
+                    "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)...", TransferDirection::Writes},
                    &run_full_restore_job);
 }
 

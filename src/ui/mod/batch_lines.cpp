@@ -50,6 +50,7 @@ bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
         return false;
     }
     if (!texts.start.empty()) app.journal_line(LogKind::Info, std::string(texts.start));
+    app.failed_transfer_line.reset();
     LogList lines;
     BlockSummary summary;
     std::optional<std::string> stop;
@@ -59,7 +60,10 @@ bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
         stop = watch.stop_reason(summary.last_answered);
     }
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
-    for (LogEntry& line : batch_end_lines(texts, summary, stop)) app.journal.push_back(std::move(line));
+    LogList end_lines = batch_end_lines(texts, summary, stop);
+    // The closing line, when the batch has one, is the last of them: the App shows it when it warns.
+    if (!end_lines.empty()) note_transfer_end(app, end_lines.back());
+    for (LogEntry& line : end_lines) app.journal.push_back(std::move(line));
     drop_lost_port(app);
     return true;
 }

@@ -94,7 +94,7 @@ void start_memory_read_all(App& app) {
     numbers.reserve(app.memories.size());
     for (const MemoryChannel& channel : app.memories) numbers.push_back(channel.Channel);
     const std::array<std::string, 1> announcement{std::string(kReadAll.announcement)};
-    start_job(app, kReadAll.refusal, kReadAll.status, announcement,
+    start_job(app, TransferDirection::Reads, kReadAll.refusal, kReadAll.status, announcement,
               [numbers = std::move(numbers), address = app.civ_address](WorkerSender sender,
                                                                         SerialPortHandle port) mutable {
                   run_memory_read_job(MemoryJob{std::move(sender), std::move(numbers), {}, std::move(port), address});
@@ -103,7 +103,7 @@ void start_memory_read_all(App& app) {
 
 void start_memory_write_all(App& app) {
     const std::array<std::string, 1> announcement{std::string(kWriteAll.announcement)};
-    start_job(app, kWriteAll.refusal, kWriteAll.status, announcement,
+    start_job(app, TransferDirection::Writes, kWriteAll.refusal, kWriteAll.status, announcement,
               [channels = app.memories, address = app.civ_address](WorkerSender sender, SerialPortHandle port) mutable {
                   run_memory_write_job(MemoryJob{std::move(sender), {}, std::move(channels), std::move(port), address});
               });

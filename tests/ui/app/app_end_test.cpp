@@ -29,7 +29,7 @@ struct JobTrace {
 // Starts a job whose body sends its final message (once released when `running`), then takes a
 // while to leave, as a real job does when it drops its job and wakes the frame loop once more.
 void start_traced_job(App& app, const std::shared_ptr<JobTrace>& trace, bool running) {
-    start_job(app, "refusé", "en cours", {}, [trace, running](WorkerSender sender, SerialPortHandle port) {
+    start_job(app, TransferDirection::Reads, "refusé", "en cours", {}, [trace, running](WorkerSender sender, SerialPortHandle port) {
         if (running) trace->released.wait_for(10s);
         (void)sender.send(WorkerMessage{WorkerMessage::Finished{"fini", std::move(port)}});
         trace->final_sent.set_value();

@@ -13,6 +13,8 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/gated_job.hpp"
+#include "support/held_port.hpp"
+#include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
 
@@ -23,8 +25,10 @@ using namespace std::chrono_literals;
 
 constexpr const char* kStatus = "4/12 Lecture Mémoires CW (M1..M8)...";
 constexpr const char* kQuestion =
-    "Un transfert est en cours (4/12 Lecture Mémoires CW (M1..M8)...). Quitter maintenant l'interrompt : la radio "
-    "peut rester à moitié écrite.";
+    "Un transfert est en cours (4/12 Lecture Mémoires CW (M1..M8)...). Quitter maintenant l'interrompt : la lecture "
+    "de la radio restera incomplète.";
+constexpr const char* kReadLeftover = "la lecture de la radio restera incomplète.";
+constexpr const char* kWriteLeftover = "la radio peut rester à moitié écrite.";
 constexpr const char* kContinue = "Continuer le transfert";
 constexpr const char* kQuitAnyway = "Quitter quand même";
 
@@ -50,7 +54,7 @@ public:
 
     // A job runs and its status is shown.
     void start_job() {
-        job.start(app, kStatus);
+        job.start(app, kStatus, TransferDirection::Reads);
         for (int i = 0; i < 5000 && app.task_status != kStatus; ++i) {
             driver.run_frame();
             std::this_thread::sleep_for(1ms);
@@ -159,7 +163,7 @@ TEST(Quit, TheQuestionFollowsTheStatusAndGoesWhenTheJobEnds) {
     window.driver.run_frame();
     EXPECT_TRUE(window.driver.is_visible(
         "Un transfert est en cours (5/12 Lecture Mémoires RTTY (RT1..RT8)...). Quitter maintenant l'interrompt : la "
-        "radio peut rester à moitié écrite."));
+        "lecture de la radio restera incomplète."));
 
     window.end_job();
     window.driver.run_frames(2);
@@ -180,7 +184,7 @@ TEST(Quit, TheShellsCloseRequestIsTheApps) {
     app.selected_port = "COM7";
     app.port = std::make_unique<testing::FakePort>(time.clock);
     testing::GatedJob job;
-    job.start(app, kStatus);
+    job.start(app, kStatus, TransferDirection::Reads);
     const std::unique_ptr<GuiApplication> shell = make_app_shell(std::move(app));
     driver.set_draw([&shell](GuiContext& context) { shell->run_frame(context); });
     const std::string running = fmt::format("Transfert CI-V en cours : {}", kStatus);
@@ -202,6 +206,127 @@ TEST(Quit, TheShellsCloseRequestIsTheApps) {
     EXPECT_TRUE(shell->close_requested());
     EXPECT_FALSE(driver.close_requested());
     use_ui_fonts(nullptr);
+}
+
+// The whole window over an App whose port reaches the simulated radio only once the test lets it go:
+// a job started from its own button runs, frame after frame, until then.
+class HeldJobWindow {
+public:
+    HeldJobWindow() {
+        use_ui_fonts(app.fonts);
+        app.selected_port = "COM7";
+        app.port = std::make_unique<testing::HeldPort>(testing::port_to_radio(time.clock, radio), gate.opened());
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(2);
+    }
+    // The job must not outlive the radio and the clock it uses.
+    ~HeldJobWindow() {
+        gate.open();
+        end_job();
+        use_ui_fonts(nullptr);
+    }
+    HeldJobWindow(const HeldJobWindow&) = delete;
+    HeldJobWindow& operator=(const HeldJobWindow&) = delete;
+
+    void end_job() {
+        gate.open();
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (app.busy && std::chrono::steady_clock::now() < limit) {
+            driver.run_frame();
+            std::this_thread::yield();
+        }
+    }
+
+    testing::FakeTime time;
+    testing::RadioSimulator radio;
+    testing::PortGate gate;
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+};
+
+enum class Job { Dump, Restore, ReadAllMemories, WriteAllMemories };
+
+// Starts the job as a user does, from its button.
+void start_from_its_button(HeldJobWindow& window, Job job) {
+    UiDriver& driver = window.driver;
+    switch (job) {
+        case Job::Dump: ASSERT_TRUE(driver.click("📥 Dump Total")); break;
+        case Job::Restore:
+            ASSERT_TRUE(driver.click("📤 Restore Total"));
+            driver.run_frames(2);
+            ASSERT_TRUE(driver.click("📤 Écrire dans la radio")) << driver.describe_items();
+            break;
+        case Job::ReadAllMemories: ASSERT_TRUE(driver.click("📥 Tout Lire Mémoires (1A 00)")); break;
+        case Job::WriteAllMemories: ASSERT_TRUE(driver.click("📤 Tout Écrire Mémoires")); break;
+    }
+    driver.run_frames(2);
+    ASSERT_TRUE(window.app.busy);
+}
+
+TEST(Quit, EveryJobAsksFirstFromTheMenuAndFromTheCloseButtonAndSaysWhatIsAtStake) {
+    const struct {
+        Job job;
+        const char* leftover;
+        const char* name;
+    } jobs[] = {
+        {Job::Dump, kReadLeftover, "Dump Total"},
+        {Job::Restore, kWriteLeftover, "Restore Total"},
+        {Job::ReadAllMemories, kReadLeftover, "Tout Lire Mémoires"},
+        {Job::WriteAllMemories, kWriteLeftover, "Tout Écrire Mémoires"},
+    };
+    for (const auto& c : jobs) {
+        for (const Entry entry : {Entry::Menu, Entry::CloseButton}) {
+            SCOPED_TRACE(fmt::format("{}, {}", c.name, entry == Entry::Menu ? "menu" : "close button"));
+            HeldJobWindow window;
+            UiDriver& driver = window.driver;
+            start_from_its_button(window, c.job);
+            bool closes_now = false;
+            if (entry == Entry::Menu) {
+                ASSERT_TRUE(driver.click("📁 Fichier"));
+                ASSERT_TRUE(driver.click("❌ Quitter")) << driver.describe_items();
+            } else {
+                closes_now = window_close_requested(window.app);
+            }
+            driver.run_frames(2);
+            EXPECT_FALSE(closes_now);
+            EXPECT_FALSE(driver.close_requested());
+            const std::string question =
+                fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : {}",
+                            window.app.task_status, c.leftover);
+            EXPECT_TRUE(driver.is_visible(question)) << driver.describe_items();
+            EXPECT_TRUE(driver.is_visible(kContinue));
+            EXPECT_TRUE(driver.is_visible(kQuitAnyway));
+        }
+    }
+}
+
+// The default answer is drawn apart from the other, framed in the accent colour, and holds the
+// keyboard focus from the moment the question shows.
+TEST(Quit, GoingOnIsDrawnAsTheDefaultAndHasTheFocus) {
+    QuitWindow window;
+    window.start_job();
+    window.quit_through(Entry::CloseButton);
+    const auto go_on = window.driver.find(kContinue);
+    const auto quit = window.driver.find(kQuitAnyway);
+    ASSERT_TRUE(go_on && quit) << window.driver.describe_items();
+    EXPECT_TRUE(window.driver.drew_colour(*go_on, palette::light_blue));
+    EXPECT_FALSE(window.driver.drew_colour(*quit, palette::light_blue));
+    EXPECT_EQ(window.driver.context()->NavId, go_on->id);
+}
+
+// A close asked for while the job sends its final message: the frame that takes it finds no job
+// left, and the window closes as it would have with none.
+TEST(Quit, ACloseAskedForAsTheJobEndsClosesTheWindow) {
+    QuitWindow window;
+    window.start_job();
+    window.job.finish();
+    ASSERT_TRUE(window.app.busy);
+    EXPECT_FALSE(window_close_requested(window.app));
+    window.driver.run_frame();
+    EXPECT_FALSE(window.app.busy);
+    EXPECT_TRUE(window.driver.close_requested());
+    window.driver.run_frame();
+    EXPECT_FALSE(window.driver.find(kContinue));
 }
 
 }  // namespace

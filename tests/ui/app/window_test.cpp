@@ -468,7 +468,7 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     std::optional<WorkerSender> worker;
     SerialPortHandle port_back;
     std::mutex handed_over;
-    start_transfer(app, {"refus", "Démarrage...", "ANNONCE"}, [&](TransferJob job) {
+    start_transfer(app, {"refus", "Démarrage...", "ANNONCE", TransferDirection::Reads}, [&](TransferJob job) {
         std::lock_guard lock(handed_over);
         job.sender.send(WorkerMessage{WorkerMessage::Progress{"Bloc 5/12", 0.42f}});
         worker.emplace(std::move(job.sender));
@@ -486,13 +486,16 @@ TEST_F(Window, ATransferShowsItsProgressGreysTheMenusAndEndsWithItsLine) {
     // The port is lent to the job: neither disconnected nor to be connected again meanwhile.
     EXPECT_TRUE(driver.is_visible("⏳ TRANSFERT")) << driver.describe_items();
     EXPECT_FALSE(shows("DÉCONNECTÉ"));
-    for (const char* control : {"##port_choice", "🔄", "🔍 Auto", "##baud_rate_choice", "##civ_address", "⚡ Connecter"}) {
+    // The link stays open under the job: its button and menu entry say so, dimmed.
+    for (const char* control : {"##port_choice", "🔄", "🔍 Auto", "##baud_rate_choice", "##civ_address",
+                                "🔌 Déconnecter"}) {
         EXPECT_EQ(driver.is_enabled(control), false) << control;
     }
+    EXPECT_TRUE(driver.is_visible("🔌 Déconnecter"));
     ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));
-    const auto connects = driver.find_all("⚡ Connecter");  // on the bar and in the menu
-    EXPECT_EQ(connects.size(), 2u);
-    for (const UiItem& connect : connects) EXPECT_FALSE(connect.enabled()) << connect.window;
+    EXPECT_TRUE(driver.is_visible("🔌 Déconnecter le port COM")) << driver.describe_items();
+    EXPECT_EQ(driver.is_enabled("🔌 Déconnecter le port COM"), false);
+    EXPECT_FALSE(driver.find("⚡ Connecter"));
     for (const char* entry : {"🔍 Détection auto CP210x / IC-7300", "🔄 Rafraîchir les ports disponibles",
                               "🕒 Synchroniser l'horloge RTC avec le PC", "🔍 Interroger la version du Firmware"}) {
         EXPECT_EQ(driver.is_enabled(entry), false) << entry;

@@ -1,0 +1,176 @@
+// A transfer that stopped or failed in part stays in sight: the status bar shows its closing line
+// in its colour, whole on hover, and the badge does not say all is well, until the next job or a
+// change of connection. A transfer that went well changes nothing of the bar.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "civ/block_summary.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
+#include "support/ui_driver.hpp"
+#include "ui/app/app.hpp"
+#include "ui/mod/batch_lines.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kConnected = "● Connecté sur COM7 à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)";
+constexpr const char* kConnectedBadge = "CI-V CONNECTÉ";
+constexpr const char* kIncompleteBadge = "⚠️ TRANSFERT INCOMPLET";
+
+class StatusBar : public ::testing::Test {
+protected:
+    StatusBar() {
+        use_ui_fonts(app.fonts);
+        app.selected_port = "COM7";
+        app.port = testing::port_to_radio(time.clock, radio);
+        driver.set_draw([this](GuiContext& context) { run_frame(app, context); });
+        driver.run_frames(2);
+    }
+    ~StatusBar() override {
+        wait_for_job_end();
+        use_ui_fonts(nullptr);
+    }
+
+    void wait_for_job_end() {
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (app.busy && std::chrono::steady_clock::now() < limit) {
+            driver.run_frame();
+            std::this_thread::yield();
+        }
+        driver.run_frames(2);
+    }
+
+    // The status text as the bar shows it: the whole line, or its start cut with "…".
+    std::optional<UiItem> status_text(const std::string& line) const {
+        for (const UiItem& item : driver.items()) {
+            const std::string label = item.visible_label();
+            if (label == line) return item;
+            const std::string::size_type cut = label.rfind("…");
+            if (cut != std::string::npos && cut > 0 && cut + std::string("…").size() == label.size() &&
+                line.starts_with(label.substr(0, cut)))
+                return item;
+        }
+        return std::nullopt;
+    }
+
+    testing::FakeTime time;
+    testing::RadioSimulator radio;
+    UiDriver driver;
+    App app = construct_app(driver.creation_context());
+};
+
+TEST_F(StatusBar, ARestoreStoppedByASilentRadioStaysShownUntilTheNextJob) {
+    radio.options.silent = true;
+    start_full_restore(app);
+    wait_for_job_end();
+    ASSERT_TRUE(app.port);
+    const LogEntry closing = app.journal.back();
+    ASSERT_EQ(closing.kind, LogKind::Err);
+
+    const auto shown = status_text(closing.message);
+    ASSERT_TRUE(shown) << closing.message << "\n" << driver.describe_items();
+    EXPECT_TRUE(shown->visible());
+    EXPECT_TRUE(driver.drew_colour(*shown, palette::red));
+    EXPECT_TRUE(driver.is_visible(kIncompleteBadge)) << driver.describe_items();
+    EXPECT_FALSE(driver.find(kConnectedBadge));
+    EXPECT_FALSE(driver.find(kConnected));
+    // The bar may cut the line: hovering it shows it whole.
+    ASSERT_TRUE(driver.hover(*shown));
+    EXPECT_TRUE(driver.is_visible(closing.message)) << driver.describe_items();
+
+    // The next job starts afresh, and one that goes well leaves the bar as it always was.
+    radio.options.silent = false;
+    start_full_dump(app);
+    driver.run_frame();
+    EXPECT_FALSE(status_text(closing.message));
+    wait_for_job_end();
+    ASSERT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;
+    EXPECT_TRUE(driver.is_visible(kConnected));
+    EXPECT_TRUE(driver.is_visible(kConnectedBadge));
+    EXPECT_FALSE(driver.find(kIncompleteBadge));
+}
+
+TEST_F(StatusBar, AChangeOfConnectionForgetsTheStoppedTransfer) {
+    const struct {
+        const char* name;
+        void (*change)(App&);
+        const char* status;
+    } cases[] = {
+        {"disconnection", disconnect_port, "○ Liaison série déconnectée (Sélectionnez un port COM)"},
+        {"connection", [](App& app) {
+             app.selected_port = "/nonexistent/tty-varnolt";
+             connect_port(app);
+         },
+         "○ Liaison série déconnectée (Sélectionnez un port COM)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!app.port) {
+            app.selected_port = "COM7";
+            app.port = testing::port_to_radio(time.clock, radio);
+        }
+        radio.options.silent = true;
+        start_full_restore(app);
+        wait_for_job_end();
+        const std::string closing = app.journal.back().message;
+        ASSERT_TRUE(status_text(closing));
+
+        c.change(app);
+        driver.run_frames(2);
+        EXPECT_FALSE(status_text(closing));
+        EXPECT_TRUE(driver.is_visible(c.status)) << driver.describe_items();
+        EXPECT_FALSE(driver.find(kIncompleteBadge));
+    }
+}
+
+// A tab's batch hands its closing line on as a job does: a warning in orange, an error in red, and
+// a batch that went well leaves the bar as it was.
+TEST_F(StatusBar, ATabBatchClosingLineIsShownWhenItWarns) {
+    constexpr BatchTexts kTexts{.tag = "[CI-V 1E 03]", .head = "[CI-V 1E 03] Lecture", .done = "Lecture faite."};
+    const struct {
+        const char* name;
+        bool first_answers;
+        bool second_answers;
+        LogKind kind;
+        Rgba colour;
+    } cases[] = {
+        {"one of two unanswered", true, false, LogKind::Warn, palette::orange},
+        {"none answered", false, false, LogKind::Err, palette::red},
+        {"every one answered", true, true, LogKind::Info, palette::green},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(run_batch(app, kTexts, [&](LogList&) {
+            BlockSummary summary;
+            count_exchange(summary, "Slot 01", c.first_answers ? Status{} : Status{fail("Timeout CI-V")});
+            count_exchange(summary, "Slot 02", c.second_answers ? Status{} : Status{fail("Timeout CI-V")});
+            return summary;
+        }));
+        driver.run_frames(2);
+        const LogEntry closing = app.journal.back();
+        ASSERT_EQ(closing.kind, c.kind) << closing.message;
+        if (c.kind == LogKind::Info) {
+            EXPECT_TRUE(driver.is_visible(kConnected));
+            EXPECT_TRUE(driver.is_visible(kConnectedBadge));
+            EXPECT_FALSE(driver.find(kIncompleteBadge));
+            continue;
+        }
+        const auto shown = status_text(closing.message);
+        ASSERT_TRUE(shown) << driver.describe_items();
+        EXPECT_TRUE(driver.drew_colour(*shown, c.colour));
+        EXPECT_TRUE(driver.is_visible(kIncompleteBadge));
+        EXPECT_FALSE(driver.find(kConnected));
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
