@@ -184,6 +184,20 @@ TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
     EXPECT_EQ(app.band_edges[29].UpperHz, make_default_band_edges()[29].UpperHz);
 }
 
+// A file of the memory columns before the group and the split, with notes typed into the next
+// column: every row applied, the notes named once.
+TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
+    for (MemoryChannel& m : app.memories) m.Select = 2;
+    const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
+                                         "lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+                         {LogKind::Warn, "Configuration importée depuis " + path()},
+                     }));
+    EXPECT_EQ(app.memories[0].Name, "");
+    EXPECT_EQ(app.memories[100].Select, 2);
+}
+
 TEST_F(FileMenu, AnExportSavedAgainByASpreadsheetOrAnEditorImportsWhole) {
     (void)import(golden_text());
     const CsvConfig expected = blocks_of(app);
