@@ -67,13 +67,20 @@ void fill_memories(RadioState& radio) {
         memory.empty = false;
         const std::uint64_t receive = 1'800'000 + channel * 512'300 + channel % 10;
         memory.receive = operating_half(channel, receive);
-        // A third of them with a transmit frequency of their own, below or above.
+        // Two thirds of them with a transmit frequency of their own, below or above, split on; one
+        // in five of those with split off, the transmit half holding the other VFO. Of the rest,
+        // one in two with split on and both halves on one frequency.
         std::uint64_t transmit = receive;
         if (channel % 3 == 1) transmit = receive - 100'000 - channel * 10;
         if (channel % 3 == 2) transmit = receive + 600'000;
+        memory.split = transmit != receive;
+        if (memory.split && channel % 5 == 0) {
+            memory.split = false;
+            transmit = 14'074'000 + channel;
+        }
+        if (channel % 6 == 0) memory.split = true;
         memory.transmit = memory.receive;
         memory.transmit.frequency_hz = transmit;
-        memory.split = transmit != receive;
         memory.select_group = static_cast<std::uint8_t>(channel % 4);
         memory.name = channel_name(channel);
     }
@@ -187,14 +194,20 @@ void fill_filters(RadioState& radio) {
     }
 }
 
-std::string describe(const SimMemoryHalf& half) {
-    return fmt::format("{} Hz mode {:02X} FIL{} data/tone {:02X} tone {} tsql {}", half.frequency_hz, half.mode,
-                       half.filter, half.data_tone, half.tone, half.tsql);
+std::string describe_settings(const SimMemoryHalf& half) {
+    return fmt::format("mode {:02X} FIL{} data/tone {:02X} tone {} tsql {}", half.mode, half.filter, half.data_tone,
+                       half.tone, half.tsql);
 }
+std::string describe(const SimMemoryHalf& half) {
+    return fmt::format("{} Hz {}", half.frequency_hz, describe_settings(half));
+}
+// With split off the radio transmits on the receive frequency: the program keeps no transmit
+// frequency of such a channel.
 std::string describe(const SimMemoryChannel& memory) {
     if (memory.empty) return "empty";
     return fmt::format("split {} select {} «{}» RX {} TX {}", memory.split, memory.select_group, memory.name,
-                       describe(memory.receive), describe(memory.transmit));
+                       describe(memory.receive),
+                       memory.split ? describe(memory.transmit) : describe_settings(memory.transmit));
 }
 std::string describe(const SimEdge& edge) { return fmt::format("{}-{} Hz", edge.lower_hz, edge.upper_hz); }
 

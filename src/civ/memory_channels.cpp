@@ -67,10 +67,10 @@ Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChan
         body.push_back(kBlankMark);
         return make_frame(radio_address, body);
     }
-    const bool shifted = (channel.Duplex == DuplexMode::Minus || channel.Duplex == DuplexMode::Plus) &&
-                         channel.OffsetHz != 0;
-    // Split in the high nibble, the select-memory group in the low one.
-    body.push_back(static_cast<std::uint8_t>((shifted ? 0x10 : 0x00) | channel.Select));
+    // Split in the high nibble, the select-memory group in the low one. An offset needs split on:
+    // with split off the radio would transmit on the receive frequency.
+    const bool split = channel.Split || transmits_shifted(channel);
+    body.push_back(static_cast<std::uint8_t>((split ? 0x10 : 0x00) | channel.Select));
     append_operating_half(body, channel, channel.FrequencyHz);
     append_operating_half(body, channel, *transmit_frequency(channel));
     append(body, encode_name(channel.Name));
@@ -97,6 +97,7 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
         decoded.OffsetHz = 0;
         decoded.Duplex = DuplexMode::Off;
         decoded.Select = 0;
+        decoded.Split = false;
         channel = decoded;
         return {};
     }
@@ -107,6 +108,7 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
     fields.require(has_transmit_half || (split >> 4) == 0, "split sans fréquence d'émission");
     decoded.Blank = false;
     decoded.Select = static_cast<std::uint8_t>(split & 0x0F);
+    decoded.Split = (split >> 4) == 1;
     decoded.FrequencyHz = fields.tunable_frequency(kReceiveAt);
     decoded.Mode = fields.mode(kReceiveAt + 5);
     decoded.Filter = fields.filter(kReceiveAt + 6);
@@ -115,8 +117,9 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
     decoded.DataMode = tone_data.data;
     decoded.ToneHz = fields.tone(kReceiveAt + 8);
     decoded.TSqlHz = fields.tone(kReceiveAt + 11, "tonalité TSQL");
-    // Only the transmit frequency of the transmit half is kept: it gives the duplex and offset. 0
-    // is a transmit half left empty.
+    // Only the transmit frequency of the transmit half is kept: it gives the duplex and offset of a
+    // split channel. 0 is a transmit half left empty. It is checked whatever the split: a garbled
+    // digit there is a garbled reply.
     std::uint64_t transmit = 0;
     if (has_transmit_half) {
         transmit = fields.frequency(kTransmitAt);
@@ -129,7 +132,8 @@ Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& c
                        fmt::format("caractère 0x{:02X} dans le nom, à l'octet {}", reply[i], i + 1));
     if (!fields.sound()) return fields.error();
 
-    if (transmit == 0 || transmit == decoded.FrequencyHz) {
+    // Without split the radio transmits on the receive frequency, whatever the other half holds.
+    if (!decoded.Split || transmit == 0 || transmit == decoded.FrequencyHz) {
         decoded.Duplex = DuplexMode::Off;
         decoded.OffsetHz = 0;
     } else if (transmit < decoded.FrequencyHz) {

@@ -22,15 +22,17 @@ Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const 
 Status select_memory_channel(SerialPort* port, std::uint8_t radio_address, std::uint16_t channel);
 
 CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
-// The 48-byte write, or the 10-byte blanking write; for a record holding a value the radio cannot
-// hold, "fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé". The name is never
-// refused: it goes out as encode_name gives it.
+// The 48-byte write, or the 10-byte blanking write; split goes out on for a split record and for
+// one that transmits shifted. For a record holding a value the radio cannot hold, "fréquence
+// 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé". The name is never refused: it goes
+// out as encode_name gives it.
 Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
 CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel);
 // Decodes a reply to a read into the record; the record changes only when the result is Ok. The
 // reply is 10 bytes (blank channel, FF), 34 (no transmit half: simplex) or 48, every BCD digit
 // decimal and every field one the radio can hold; anything else is a corrupt reply. A reply that
-// names another channel than the record's is refused.
+// names another channel than the record's is refused. A channel read with split off is simplex,
+// whatever its transmit half holds.
 Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& channel);
 
 }  // namespace varnolt

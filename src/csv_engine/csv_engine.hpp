@@ -87,8 +87,19 @@ struct CsvSectionReport {
     std::string first_reason;  // why its first ignored row was ignored
 };
 
+// A last column that older files lack, whose cells in some applied rows held no value of it (notes
+// typed there by hand): those rows were applied as rows without the column.
+struct CsvUnreadColumn {
+    std::string title;       // "[MEMORIES]"
+    std::string column;      // "Select"
+    std::size_t cells = 0;   // how many such cells
+    std::string first_cell;  // "« notes » en colonne 13 à la ligne 12"
+    bool operator==(const CsvUnreadColumn&) const = default;
+};
+
 struct CsvReadReport {
     std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
+    std::vector<CsvUnreadColumn> unread_columns;  // in the order the file first reaches them
     std::size_t applied = 0;
     std::size_t ignored = 0;
     std::string first_reason;  // why the file's first ignored row was ignored

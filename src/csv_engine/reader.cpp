@@ -37,6 +37,7 @@ enum class Skip : std::uint8_t {
 struct RowOutcome {
     Skip skip = Skip::None;
     std::size_t column = 0;  // from 0: the badly quoted field, the key or the number
+    std::uint32_t unread = 0;  // of an applied row, one bit per cell left out (bit n: column n from 0)
 };
 
 // The fields of one data row. A number that does not read marks the row bad: nothing of it is
@@ -104,25 +105,44 @@ RowOutcome update(Record* record, std::size_t key_column, Row& row, Fill fill) {
     return {};
 }
 
+// The value of a last column that older files lack: nothing for a missing or empty cell (a
+// spreadsheet pads an older file's rows so) nor for a cell holding no number up to `highest`,
+// which is marked in `unread`.
+std::optional<std::uint8_t> added_column(const Row& row, std::size_t column, std::uint8_t highest,
+                                         std::uint32_t& unread) {
+    if (row.size() <= column || row.text(column).empty()) return std::nullopt;
+    const std::optional<std::uint8_t> value = row.key<std::uint8_t>(column);
+    if (value && *value <= highest) return value;
+    unread |= 1U << column;
+    return std::nullopt;
+}
+
 RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
-    return update(find_record(memories, &MemoryChannel::Channel, row.key<std::uint16_t>(0)), 0, row,
-                  [&](MemoryChannel& m) {
-                      m.Name = row.text(1);
-                      m.FrequencyHz = row.number<std::uint64_t>(2);
-                      m.Mode = row.code(3, 0, 7, OperatingMode::USB);
-                      m.Filter = row.code<std::uint8_t>(4, 1, 3, 1);
-                      m.DataMode = row.switch_on(5);
-                      m.Duplex = static_cast<DuplexMode>(row.number<std::uint8_t>(6));
-                      m.OffsetHz = row.number<std::uint64_t>(7);
-                      m.ToneMode = row.code(8, 0, 2, ToneMode::Off);
-                      m.ToneHz = row.number<std::uint16_t>(9);
-                      m.TSqlHz = row.number<std::uint16_t>(10);
-                      m.Skip = row.switch_on(11);
-                      // A file written before the column existed keeps the record's group, and so
-                      // does such a file saved by a spreadsheet, which pads the row with an empty cell.
-                      if (row.size() > 12 && !row.text(12).empty()) m.Select = row.number<std::uint8_t>(12);
-                      m.Blank = m.FrequencyHz == 0;
-                  });
+    constexpr std::size_t kSelectColumn = 12;
+    constexpr std::size_t kSplitColumn = 13;
+    std::uint32_t unread = 0;
+    MemoryChannel* record = find_record(memories, &MemoryChannel::Channel, row.key<std::uint16_t>(0));
+    RowOutcome outcome = update(record, 0, row, [&](MemoryChannel& m) {
+        m.Name = row.text(1);
+        m.FrequencyHz = row.number<std::uint64_t>(2);
+        m.Mode = row.code(3, 0, 7, OperatingMode::USB);
+        m.Filter = row.code<std::uint8_t>(4, 1, 3, 1);
+        m.DataMode = row.switch_on(5);
+        m.Duplex = static_cast<DuplexMode>(row.number<std::uint8_t>(6));
+        m.OffsetHz = row.number<std::uint64_t>(7);
+        m.ToneMode = row.code(8, 0, 2, ToneMode::Off);
+        m.ToneHz = row.number<std::uint16_t>(9);
+        m.TSqlHz = row.number<std::uint16_t>(10);
+        m.Skip = row.switch_on(11);
+        // Without a group of its own the row keeps the record's; without a split of its own the
+        // channel is split as older files meant: exactly when it transmits shifted.
+        if (const auto group = added_column(row, kSelectColumn, 3, unread)) m.Select = *group;
+        const auto split = added_column(row, kSplitColumn, 1, unread);
+        m.Split = split ? *split == 1 : transmits_shifted(m);
+        m.Blank = m.FrequencyHz == 0;
+    });
+    if (outcome.skip == Skip::None) outcome.unread = unread;
+    return outcome;
 }
 
 RowOutcome apply_band_edge(Row& row, std::span<BandEdge> edges) {
@@ -395,9 +415,23 @@ public:
         }
     }
 
+    // Counts a cell of an applied row that was left out; `first_cell` is asked for only for the
+    // column's first.
+    template <class Describe>
+    void count_unread(std::string_view title, std::string_view column, Describe&& first_cell) {
+        const auto same = [&](const CsvUnreadColumn& c) { return c.title == title && c.column == column; };
+        auto found = std::find_if(unread_.begin(), unread_.end(), same);
+        if (found == unread_.end()) {
+            unread_.push_back({std::string(title), std::string(column), 0, first_cell()});
+            found = unread_.end() - 1;
+        }
+        ++found->cells;
+    }
+
     CsvReadReport report() && {
         CsvReadReport report;
         report.first_reason = std::move(first_reason_);
+        report.unread_columns = std::move(unread_);
         for (const std::size_t group : order_) {
             report.applied += groups_[group].applied;
             report.ignored += groups_[group].ignored;
@@ -410,6 +444,7 @@ private:
     std::array<CsvSectionReport, kSectionCount + 2> groups_{};
     std::vector<std::size_t> order_;
     std::string first_reason_;
+    std::vector<CsvUnreadColumn> unread_;
 };
 
 // Why a file gave no row at all, as far as its lines tell.
@@ -450,6 +485,12 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
                                   : (group == ReportTally::kUnknown ? std::string_view(unknown.text) : "");
         const std::size_t columns = group < kSectionCount ? minimum_fields(format_of(section)) : 0;
         tally.count(group, outcome, title, [&] { return reason_text(outcome, row, fields, columns, unknown); });
+        for (std::size_t column = 0; outcome.unread >> column != 0; ++column) {
+            if ((outcome.unread >> column & 1U) == 0) continue;
+            tally.count_unread(title, column_title(format_of(section), column), [&] {
+                return fmt::format("{} en colonne {} à la ligne {}", quoted_value(fields[column]), column + 1, row.line);
+            });
+        }
     }
     if (!reader.error().empty()) return fail(fmt::format("Erreur de lecture de ligne : {}", reader.error()));
     CsvReadReport report = std::move(tally).report();

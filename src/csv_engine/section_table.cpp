@@ -15,8 +15,16 @@ std::size_t column_count(const SectionFormat& format) {
 
 std::size_t minimum_fields(const SectionFormat& format) { return column_count(format) - format.added_columns; }
 
-std::string_view title_word(const SectionFormat& format) {
-    return format.columns.substr(0, format.columns.find(','));
+std::string_view title_word(const SectionFormat& format) { return column_title(format, 0); }
+
+std::string_view column_title(const SectionFormat& format, std::size_t column) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < column; ++i) {
+        start = format.columns.find(',', start);
+        if (start == std::string_view::npos) return {};
+        ++start;
+    }
+    return format.columns.substr(start, format.columns.find(',', start) - start);
 }
 
 Section section_titled(std::string_view title) {

@@ -31,8 +31,8 @@ struct SectionFormat {
 
 inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
     {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
-    {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select",
-     1},
+    {"[MEMORIES]",
+     "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split", 2},
     {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
     {"[CW_MEMORIES]", "Slot,Name,Text"},
     {"[RTTY_MEMORIES]", "Slot,Text"},
@@ -57,6 +57,8 @@ std::size_t column_count(const SectionFormat& format);
 std::size_t minimum_fields(const SectionFormat& format);
 // The first word of the column-title row.
 std::string_view title_word(const SectionFormat& format);
+// The title of a column, counted from 0; empty beyond the last.
+std::string_view column_title(const SectionFormat& format, std::size_t column);
 // The section of a title line; Unrecognised for none of the fourteen.
 Section section_titled(std::string_view title);
 

@@ -77,9 +77,9 @@ void write_section(LineWriter& w, Section section, const CsvConfigView& c) {
             break;
         case Section::Memories:
             for (const MemoryChannel& m : c.memories) {
-                w.line("{},\"{}\",{},{},{},{},{},{},{},{},{},{},{}", m.Channel, escape_csv_text(m.Name), m.FrequencyHz,
-                       code(m.Mode), m.Filter, code(m.DataMode), code(m.Duplex), m.OffsetHz, code(m.ToneMode),
-                       m.ToneHz, m.TSqlHz, code(m.Skip), m.Select);
+                w.line("{},\"{}\",{},{},{},{},{},{},{},{},{},{},{},{}", m.Channel, escape_csv_text(m.Name),
+                       m.FrequencyHz, code(m.Mode), m.Filter, code(m.DataMode), code(m.Duplex), m.OffsetHz,
+                       code(m.ToneMode), m.ToneHz, m.TSqlHz, code(m.Skip), m.Select, code(m.Split));
             }
             break;
         case Section::BandEdges:

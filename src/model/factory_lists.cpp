@@ -40,6 +40,7 @@ MemoryChannel make_default_memory_channel(std::uint16_t channel) {
     record.TSqlHz = 885;
     record.Skip = false;
     record.Blank = false;
+    record.Split = split_as_duplex_shows(record);
     return record;
 }
 

@@ -53,11 +53,24 @@ struct MemoryChannel {
     bool Skip = false;           // kept in the file, never sent
     bool Blank = false;          // the radio reported the channel empty; not in the file
     std::uint8_t Select = 0;     // select-memory group: 0 OFF, 1-3 for ★1-★3
+    // The radio's split flag as read: only a split channel transmits on its transmit half.
+    bool Split = false;
     bool operator==(const MemoryChannel&) const = default;
 };
 
 // The channel holds nothing the radio would keep: it is written to the radio as an empty channel.
 inline bool is_empty_channel(const MemoryChannel& channel) { return channel.Blank || channel.FrequencyHz == 0; }
+
+// The channel transmits away from its receive frequency, which the radio does only with split on.
+inline bool transmits_shifted(const MemoryChannel& channel) {
+    return (channel.Duplex == DuplexMode::Minus || channel.Duplex == DuplexMode::Plus) && channel.OffsetHz != 0;
+}
+
+// Where the program sets a duplex itself, the split follows what the screen shows: on exactly
+// for -DUP and +DUP.
+inline bool split_as_duplex_shows(const MemoryChannel& channel) {
+    return channel.Duplex == DuplexMode::Minus || channel.Duplex == DuplexMode::Plus;
+}
 
 struct StackRegister {
     std::uint8_t StackIndex = 1;

@@ -39,6 +39,7 @@ MemoryChannel repeater() {
     c.ToneMode = ToneMode::Tone;
     c.ToneHz = 1230;
     c.TSqlHz = 885;
+    c.Split = true;
     return c;
 }
 
@@ -54,7 +55,7 @@ TEST(MemoryFrames, WriteFrameByteByByte) {
     c.DataMode = true;
     const Bytes expected = join({
         {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x12},
-        {0x10},                                                          // split on: -DUP with an offset
+        {0x10},                                                          // split on
         {0x00, 0x00, 0x62, 0x29, 0x00, 0x05, 0x02, 0x11},                // receive, FM, FIL2, data + TONE
         {0x00, 0x12, 0x30, 0x00, 0x08, 0x85},                            // tones
         {0x00, 0x00, 0x52, 0x29, 0x00, 0x05, 0x02, 0x11},                // transmit 29.52 MHz
@@ -65,27 +66,38 @@ TEST(MemoryFrames, WriteFrameByteByByte) {
     EXPECT_EQ(*memory_write_frame(0x94, c), expected);
 }
 
-TEST(MemoryFrames, TransmitSideFollowsDuplexAndOffset) {
+// Split goes out on for a split channel and for one that transmits shifted: an offset is never sent
+// with split off, and a split channel with both halves on one frequency keeps its split.
+TEST(MemoryFrames, SplitAndTransmitSideFollowSplitDuplexAndOffset) {
     const struct {
+        bool split;
         DuplexMode duplex;
         std::uint64_t rx, offset;
-        std::uint8_t split;
+        std::uint8_t byte0;
         Bytes tx;
     } cases[] = {
-        {DuplexMode::Plus, 29'520'000, 100'000, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
-        {DuplexMode::Minus, 29'620'000, 100'000, 0x10, {0x00, 0x00, 0x52, 0x29, 0x00}},
-        {DuplexMode::Off, 29'620'000, 100'000, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
-        {DuplexMode::Plus, 29'620'000, 0, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {true, DuplexMode::Plus, 29'520'000, 100'000, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {false, DuplexMode::Plus, 29'520'000, 100'000, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {true, DuplexMode::Minus, 29'620'000, 100'000, 0x10, {0x00, 0x00, 0x52, 0x29, 0x00}},
+        {false, DuplexMode::Minus, 29'620'000, 100'000, 0x10, {0x00, 0x00, 0x52, 0x29, 0x00}},
+        {false, DuplexMode::Off, 29'620'000, 100'000, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {true, DuplexMode::Off, 29'620'000, 100'000, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {false, DuplexMode::Off, 29'620'000, 0, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {true, DuplexMode::Off, 29'620'000, 0, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {false, DuplexMode::Plus, 29'620'000, 0, 0x00, {0x00, 0x00, 0x62, 0x29, 0x00}},
+        {true, DuplexMode::Plus, 29'620'000, 0, 0x10, {0x00, 0x00, 0x62, 0x29, 0x00}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("split {} duplex {} offset {}", c.split, int(c.duplex), c.offset));
         MemoryChannel channel = repeater();
+        channel.Split = c.split;
         channel.Duplex = c.duplex;
         channel.FrequencyHz = c.rx;
         channel.OffsetHz = c.offset;
         const Bytes frame = *memory_write_frame(0x94, channel);
         ASSERT_EQ(frame.size(), 48u);
-        EXPECT_EQ(frame[8], c.split) << int(c.duplex);
-        EXPECT_EQ(Bytes(frame.begin() + 23, frame.begin() + 28), c.tx) << int(c.duplex) << " " << c.offset;
+        EXPECT_EQ(frame[8], c.byte0);
+        EXPECT_EQ(Bytes(frame.begin() + 23, frame.begin() + 28), c.tx);
     }
 }
 
@@ -114,6 +126,7 @@ TEST(MemoryFrames, SplitAndSelectGroupShareByteZero) {
     };
     for (const auto& c : cases) {
         MemoryChannel channel = repeater();
+        channel.Split = false;  // the split bit comes from the offset alone here
         channel.Duplex = c.duplex;
         channel.OffsetHz = c.offset;
         channel.Select = c.group;
@@ -244,6 +257,7 @@ TEST(MemoryReplyDecoder, DecodesEveryField) {
         EXPECT_EQ(channel.TSqlHz, 1230);
         EXPECT_EQ(channel.Duplex, c.duplex);
         EXPECT_EQ(channel.OffsetHz, c.offset);
+        EXPECT_TRUE(channel.Split);
         EXPECT_EQ(channel.Name, "Rel 1");
     }
 }
@@ -326,7 +340,7 @@ TEST(MemoryReplyDecoder, TheSelectGroupIsKept) {
         const Status decoded = decode_memory_reply(read_reply(data), channel);
         ASSERT_TRUE(decoded.ok()) << decoded.error();
         EXPECT_EQ(channel.Select, c.group) << int(c.byte);
-        EXPECT_EQ(channel.Duplex, DuplexMode::Minus) << int(c.byte);  // the split bit does not change it
+        EXPECT_EQ(channel.Split, c.byte >= 0x10) << int(c.byte);
     }
     for (const std::uint8_t byte : {0x04, 0x0F, 0x20, 0x14, 0xF3}) {
         Bytes data = full_data(kReceive, {0x00, 0x00, 0x52, 0x29, 0x00}, "Relais    ");
@@ -340,6 +354,61 @@ TEST(MemoryReplyDecoder, TheSelectGroupIsKept) {
                               "RX: [{}]",
                               byte, hex_dump(reply)));
         EXPECT_EQ(channel, before);
+    }
+}
+
+// Only a split channel transmits on its transmit half: with split off the radio stores the other
+// VFO there, and the channel is simplex whatever that half holds. The half is checked all the same:
+// a digit no BCD has is a garbled reply, with split on or off.
+TEST(MemoryReplyDecoder, TheSplitFlagDecidesWhetherTheTransmitHalfCounts) {
+    const Bytes equal{0x00, 0x00, 0x62, 0x29, 0x00};         // 29.620 MHz, as received
+    const Bytes other{0x00, 0x40, 0x07, 0x14, 0x00};         // 14.074 MHz
+    const Bytes one_digit_off{0x00, 0x00, 0x72, 0x29, 0x00}; // a decimal digit garbled: 29.720 MHz
+    const Bytes empty{0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes not_bcd{0x00, 0x00, 0x6B, 0x29, 0x00};
+    const Bytes beyond{0x00, 0x00, 0x62, 0x29, 0x01};         // 129.620 MHz
+    const struct {
+        const char* what;
+        std::uint8_t byte0;
+        Bytes transmit;
+        DuplexMode duplex;
+        std::uint64_t offset;
+        const char* reason;  // of a refused reply
+    } cases[] = {
+        {"split off, halves equal", 0x00, equal, DuplexMode::Off, 0, nullptr},
+        {"split off, the other VFO below", 0x00, other, DuplexMode::Off, 0, nullptr},
+        {"split off, a digit garbled", 0x02, one_digit_off, DuplexMode::Off, 0, nullptr},
+        {"split off, half empty", 0x00, empty, DuplexMode::Off, 0, nullptr},
+        {"split on, halves equal", 0x10, equal, DuplexMode::Off, 0, nullptr},
+        {"split on, transmit below", 0x10, other, DuplexMode::Minus, 15'546'000, nullptr},
+        {"split on, transmit above", 0x11, one_digit_off, DuplexMode::Plus, 100'000, nullptr},
+        {"split on, half empty", 0x10, empty, DuplexMode::Off, 0, nullptr},
+        {"split off, no BCD digit", 0x00, not_bcd, DuplexMode::Off, 0, "chiffre BCD invalide 0x6B à l'octet 26"},
+        {"split on, no BCD digit", 0x10, not_bcd, DuplexMode::Off, 0, "chiffre BCD invalide 0x6B à l'octet 26"},
+        {"split off, beyond the radio", 0x00, beyond, DuplexMode::Off, 0,
+         "fréquence d'émission 129 620 000 Hz hors de la plage de l'IC-7300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes data = full_data(kReceive, c.transmit, "Relais    ");
+        data[0] = c.byte0;
+        const Bytes reply = read_reply(data);
+        MemoryChannel channel = repeater();
+        channel.Channel = 5;
+        channel.Split = (c.byte0 >> 4) == 0;  // the opposite of the reply's, so that the flag shows read
+        const MemoryChannel before = channel;
+        const Status decoded = decode_memory_reply(reply, channel);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(decoded.error(), fmt::format("Réponse corrompue ({}) | RX: [{}]", c.reason, hex_dump(reply)));
+            EXPECT_EQ(channel, before);
+            continue;
+        }
+        ASSERT_TRUE(decoded.ok()) << decoded.error();
+        EXPECT_EQ(channel.Split, (c.byte0 >> 4) == 1);
+        EXPECT_EQ(channel.Select, c.byte0 & 0x0F);
+        EXPECT_EQ(channel.FrequencyHz, 29'620'000u);
+        EXPECT_EQ(channel.Duplex, c.duplex);
+        EXPECT_EQ(channel.OffsetHz, c.offset);
     }
 }
 
@@ -369,6 +438,7 @@ TEST(MemoryReplyDecoder, BlankChannel) {
     ASSERT_TRUE(decode_memory_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x05, 0xFF, 0xFD}, channel).ok());
     EXPECT_TRUE(channel.Blank);
     EXPECT_EQ(channel.Select, 0);  // an empty channel is in no group
+    EXPECT_FALSE(channel.Split);
     EXPECT_EQ(channel.Name, "");
     EXPECT_EQ(channel.FrequencyHz, 0u);
     EXPECT_EQ(channel.OffsetHz, 0u);
@@ -395,6 +465,7 @@ TEST(MemoryReplyDecoder, RecordWithoutItsTransmitHalf) {
     EXPECT_EQ(channel.FrequencyHz, 29'620'000u);
     EXPECT_EQ(channel.Duplex, DuplexMode::Off);
     EXPECT_EQ(channel.OffsetHz, 0u);
+    EXPECT_FALSE(channel.Split);
     EXPECT_EQ(channel.Name, "Simplex");
 
     data[0] = 0x10;  // split on, yet no transmit frequency
@@ -457,17 +528,20 @@ struct Bench {
     // The callers pause between operations, which lets the answer to a selection arrive and be
     // purged instead of being taken for the next reply.
     void pause() { time.clock.advance(30ms); }
+    // A channel as the radio holds it.
+    SimMemoryChannel& store(std::uint16_t number, bool split, std::uint8_t group, testing::SimMemoryHalf receive,
+                            testing::SimMemoryHalf transmit, std::string name) {
+        SimMemoryChannel& stored = radio.state.memory(number);
+        stored = {.empty = false, .split = split, .select_group = group, .receive = receive, .transmit = transmit,
+                  .name = std::move(name)};
+        return stored;
+    }
 };
 
 TEST(MemoryOperations, ReadsAStoredChannel) {
     Bench bench;
-    SimMemoryChannel& stored = bench.radio.state.memory(100);
-    stored.empty = false;
-    stored.split = true;
-    stored.select_group = 3;
-    stored.receive = {50'510'000, 0x05, 1, 0x01, 885, 885};
-    stored.transmit = {49'510'000, 0x05, 1, 0x01, 885, 885};
-    stored.name = "6m rep    ";
+    bench.store(100, true, 3, {50'510'000, 0x05, 1, 0x01, 885, 885}, {49'510'000, 0x05, 1, 0x01, 885, 885},
+                "6m rep    ");
     MemoryChannel channel;
     channel.Channel = 100;
     ASSERT_TRUE(read_memory_channel(&bench.port, 0x94, channel).ok());
@@ -480,6 +554,27 @@ TEST(MemoryOperations, ReadsAStoredChannel) {
     EXPECT_EQ(channel.OffsetHz, 1'000'000u);
     EXPECT_EQ(channel.Name, "6m rep");
     EXPECT_EQ(channel.Select, 3);
+    EXPECT_TRUE(channel.Split);
+}
+
+// A channel stored with split off and the other VFO in its transmit half: read as simplex, and
+// written back with split off, so that the radio goes on transmitting where it receives.
+TEST(MemoryOperations, ASplitOffChannelStaysSimplexThroughReadAndWrite) {
+    Bench bench;
+    const SimMemoryChannel& stored =
+        bench.store(5, false, 0, {7'074'000, 0x01, 1, 0x10, 885, 885}, {14'074'000, 0x01, 1, 0x10, 885, 885},
+                    "FT8 40m   ");
+    MemoryChannel channel;
+    channel.Channel = 5;
+    ASSERT_TRUE(read_memory_channel(&bench.port, 0x94, channel).ok());
+    EXPECT_FALSE(channel.Split);
+    EXPECT_EQ(channel.Duplex, DuplexMode::Off);
+    EXPECT_EQ(channel.OffsetHz, 0u);
+    bench.pause();
+    ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, channel).ok());
+    EXPECT_FALSE(stored.split);
+    EXPECT_EQ(stored.receive.frequency_hz, 7'074'000u);
+    EXPECT_EQ(stored.transmit.frequency_hz, 7'074'000u);
 }
 
 // The radio keeps the name it was given; one that comes back garbled is refused, not shortened.
@@ -579,19 +674,25 @@ TEST(MemoryOperations, AnAcceptedWriteIsFollowedBySelectionAfter20Ms) {
 }
 
 // The simulated radio holds the group and the split apart, as the radio's byte 0 does.
-TEST(MemoryOperations, TheRadioKeepsTheGroupWritten) {
+TEST(MemoryOperations, TheRadioKeepsTheGroupAndSplitWritten) {
     const struct {
+        bool split;
         DuplexMode duplex;
         std::uint8_t group;
-        bool split;
-    } cases[] = {{DuplexMode::Minus, 2, true}, {DuplexMode::Off, 3, false}, {DuplexMode::Plus, 0, true}};
+        bool stored_split;
+    } cases[] = {{false, DuplexMode::Minus, 2, true},
+                 {false, DuplexMode::Off, 3, false},
+                 {true, DuplexMode::Off, 1, true},
+                 {true, DuplexMode::Plus, 0, true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("split {} duplex {} group {}", c.split, int(c.duplex), c.group));
         Bench bench;
         MemoryChannel record = repeater();
+        record.Split = c.split;
         record.Duplex = c.duplex;
         record.Select = c.group;
         ASSERT_TRUE(write_memory_channel(&bench.port, 0x94, record).ok());
-        EXPECT_EQ(bench.radio.state.memory(12).split, c.split) << int(c.group);
+        EXPECT_EQ(bench.radio.state.memory(12).split, c.stored_split);
         EXPECT_EQ(bench.radio.state.memory(12).select_group, c.group);
     }
 }

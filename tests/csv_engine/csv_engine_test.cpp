@@ -212,11 +212,11 @@ std::vector<ReadCase> read_cases() {
              c.memories[3] = {.Channel = 4, .Name = "C", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
          },
          2, 1, "section inconnue « [OTHER] » à la ligne 4"},
-        {"a row of 11 fields is ignored, one of 14 is applied",
-         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,2,extra\n",
+        {"a row of 11 fields is ignored, one of 15 is applied",
+         mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,2,1,extra\n",
          [](CsvConfig& c) {
              c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7100000, .Mode = OperatingMode::LSB,
-                              .Skip = true, .Select = 2};
+                              .Skip = true, .Select = 2, .Split = true};
          },
          1, 1, "11 champs au lieu de 12 à la ligne 3"},
         {"bad or unknown channel keys are ignored; P1 is 100 in the file",
@@ -246,7 +246,7 @@ std::vector<ReadCase> read_cases() {
                               .ToneHz = 0, .TSqlHz = 65535, .Skip = true};
              c.memories[2] = {.Channel = 3, .Name = "x", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
                               .Filter = 2, .Duplex = DuplexMode::Plus, .OffsetHz = 100, .ToneMode = ToneMode::Tone,
-                              .ToneHz = 670, .TSqlHz = 2541};
+                              .ToneHz = 670, .TSqlHz = 2541, .Split = true};
          },
          2, 0, ""},
         {"two rows for the same channel: the later wins",
@@ -519,72 +519,56 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
     }
 }
 
-// The select-memory group is the last memory column. A row without it (every file written before
-// the column existed) keeps the record's group; a group beyond ★3 is taken as read, for the import
-// report to name it, and a group that does not read ignores the row.
-TEST(CsvReader, TheSelectGroupIsTheLastMemoryColumn) {
+// The select-memory group and the split are the last memory columns. A row without them (every
+// file written before they existed, and such a file a spreadsheet padded with empty cells) keeps
+// the record's group and is split exactly when it transmits shifted. A cell there that holds no
+// group 0-3 or split 0-1 (notes typed there) is left out the same way and counted; the row is
+// applied. Fields beyond the last column are ignored.
+TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
     const std::string file =
-        "[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select\n"
-        "2,\"A\",7000000,0,1,0,0,0,0,885,885,0,3\n"
-        "3,\"B\",7000000,0,1,0,0,0,0,885,885,0\n"
-        "4,\"C\",7000000,0,1,0,0,0,0,885,885,0,7\n"
-        "5,\"D\",7000000,0,1,0,0,0,0,885,885,0,x\n"
-        "6,\"E\",7000000,0,1,0,0,0,0,885,885,0,\n"
-        "7,\"F\",7000000,0,1,0,0,0,0,885,885,0,+01\n";
+        "[MEMORIES]\n"
+        "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split\n"
+        "2,\"A\",7000000,0,1,0,0,0,0,885,885,0,3,1\n"
+        "3,\"B\",7000000,0,1,0,1,600000,0,885,885,0\n"
+        "4,\"C\",7000000,0,1,0,0,0,0,885,885,0,1\n"
+        "5,\"D\",7000000,0,1,0,2,100,0,885,885,0,1,\n"
+        "6,\"E\",7000000,0,1,0,0,0,0,885,885,0,,\n"
+        "7,\"F\",7000000,0,1,0,1,600000,0,885,885,0,+01,0\n"
+        "8,\"G\",7000000,0,1,0,0,0,0,885,885,0,7,2\n"
+        "9,\"H\",7000000,0,1,0,1,600000,0,885,885,0,à revoir,\"relais, HS\"\n"
+        "10,\"I\",7000000,0,1,0,0,0,0,885,885,0,1,1,notes,encore\n"
+        "11,\"J\",x,0,1,0,0,0,0,885,885,0,notes,notes\n"
+        "12,\"K\",7000000,0,1,0,2,0,0,885,885,0,x\n";
     const struct {
         std::size_t position;
         std::uint8_t select;
+        bool split;
         const char* name;  // the row was applied when the name is the file's
-    } expected[] = {{1, 3, "A"}, {2, 1, "B"}, {3, 7, "C"}, {4, 2, "old"}, {5, 2, "E"}, {6, 1, "F"}};
+    } expected[] = {{1, 3, true, "A"},  {2, 2, true, "B"},  {3, 1, false, "C"}, {4, 1, true, "D"},
+                    {5, 2, false, "E"}, {6, 1, false, "F"}, {7, 2, false, "G"}, {8, 2, true, "H"},
+                    {9, 1, true, "I"},  {10, 2, true, "old"}, {11, 2, false, "K"}};
     CsvConfig config = reader_baseline();
     for (const auto& e : expected) {
         config.memories[e.position].Name = "old";
-        config.memories[e.position].Select = e.position == 2 ? 1 : 2;
+        config.memories[e.position].Select = 2;
+        config.memories[e.position].Split = e.position == 10;
     }
     std::istringstream in(file);
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_TRUE(read.ok()) << read.error();
-    // An empty cell there is no group: a spreadsheet pads an older file's rows so.
-    EXPECT_EQ(read->applied, 5u);
+    EXPECT_EQ(read->applied, 10u);
     EXPECT_EQ(read->ignored, 1u);
-    EXPECT_EQ(read->first_reason, "nombre illisible « x » en colonne 13 à la ligne 6");
+    EXPECT_EQ(read->first_reason, "nombre illisible « x » en colonne 3 à la ligne 12");
     for (const auto& e : expected) {
-        EXPECT_EQ(config.memories[e.position].Select, e.select) << e.position;
-        EXPECT_EQ(config.memories[e.position].Name, e.name) << e.position;
+        SCOPED_TRACE(e.position + 1);
+        EXPECT_EQ(config.memories[e.position].Select, e.select);
+        EXPECT_EQ(config.memories[e.position].Split, e.split);
+        EXPECT_EQ(config.memories[e.position].Name, e.name);
     }
-}
-
-// Every file the program wrote before the select column reads as it did: the golden file without
-// that column gives the same records as with it, each group kept as the records held it.
-TEST(CsvReader, AFileWithoutTheSelectColumnReadsAsBefore) {
-    std::istringstream golden(file_bytes(std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv"));
-    std::string old_file;
-    std::string section;
-    for (std::string line; std::getline(golden, line);) {
-        if (line.starts_with("[")) section = line;
-        if (section == "[MEMORIES]" && !line.empty() && !line.starts_with("[")) {
-            ASSERT_NE(line.rfind(','), std::string::npos);
-            line.erase(line.rfind(','));
-        }
-        old_file += line + "\n";
-    }
-    ASSERT_NE(old_file.find("\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,"
-                            "Skip\n1,\"\",14100000,1,1,0,0,0,0,885,885,0\n"),
-              std::string::npos);
-
-    CsvConfig from_new = make_numbered_config();
-    CsvConfig from_old = make_numbered_config();
-    for (std::size_t i = 0; i < from_old.memories.size(); ++i) from_old.memories[i].Select = static_cast<std::uint8_t>(i % 4);
-    std::istringstream in(old_file);
-    const Result<CsvReadReport> read_old = read_csv(in, from_old.targets());
-    ASSERT_TRUE(read_old.ok()) << read_old.error();
-    EXPECT_EQ(read_old->ignored, 0u) << read_old->first_reason;
-    ASSERT_TRUE(read_csv(std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv", from_new.targets()).ok());
-    for (std::size_t i = 0; i < from_old.memories.size(); ++i) {
-        EXPECT_EQ(from_old.memories[i].Select, i % 4) << i;
-        from_old.memories[i].Select = from_new.memories[i].Select;
-    }
-    EXPECT_TRUE(same_config(from_old, from_new));
+    // The ignored row's notes are not counted: the row itself is reported.
+    EXPECT_EQ(read->unread_columns,
+              (std::vector<CsvUnreadColumn>{{"[MEMORIES]", "Select", 3, "« 7 » en colonne 13 à la ligne 9"},
+                                            {"[MEMORIES]", "Split", 2, "« 2 » en colonne 14 à la ligne 9"}}));
 }
 
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
@@ -723,7 +707,11 @@ TEST(CsvWriter, WritesFieldsAsNumbersAndQuotedTexts) {
     CsvConfig config = make_numbered_config();
     config.memories[99] = {.Channel = 100, .Name = "P1 \"x\"", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
                            .Filter = 2, .DataMode = true, .Duplex = DuplexMode::Minus, .OffsetHz = 600000,
-                           .ToneMode = ToneMode::Tone, .ToneHz = 885, .TSqlHz = 1000, .Skip = true, .Select = 3};
+                           .ToneMode = ToneMode::Tone, .ToneHz = 885, .TSqlHz = 1000, .Skip = true, .Select = 3,
+                           .Split = true};
+    // Written as held: split off beside an offset, split on for a simplex channel.
+    config.memories[97] = {.Channel = 98, .FrequencyHz = 29620000, .Duplex = DuplexMode::Minus, .OffsetHz = 100000};
+    config.memories[98] = {.Channel = 99, .FrequencyHz = 7074000, .Split = true};
     config.dsp_filter_sets[3].Shape = FilterShape::Soft;  // AM keeps no shape in the file
     config.dsp_filter_sets[0].Shape = FilterShape::Soft;
     config.advanced.SSB_TX_Bass = -5;
@@ -733,7 +721,9 @@ TEST(CsvWriter, WritesFieldsAsNumbersAndQuotedTexts) {
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has("100,\"P1 \"\"x\"\"\",7000000,6,2,1,1,600000,1,885,1000,1,3"));
+    EXPECT_TRUE(has("100,\"P1 \"\"x\"\"\",7000000,6,2,1,1,600000,1,885,1000,1,3,1"));
+    EXPECT_TRUE(has("98,\"\",29620000,0,1,0,1,100000,0,885,885,0,0,0"));
+    EXPECT_TRUE(has("99,\"\",7074000,0,1,0,0,0,0,885,885,0,0,1"));
     EXPECT_TRUE(has("SSB,1,3000,2400,1800"));
     EXPECT_TRUE(has("AM,0,3000,2400,1800"));
     EXPECT_TRUE(has("SSB_TX_Bass,-5"));
@@ -769,6 +759,7 @@ CsvConfig awkward_config() {
         m.Skip = i % 2 == 0;
         m.Blank = m.FrequencyHz == 0;
         m.Select = static_cast<std::uint8_t>(i % 4);
+        m.Split = i % 5 < 2;  // beside every duplex, shifted or not
     }
     for (std::size_t i = 0; i < c.band_edges.size(); ++i) {
         c.band_edges[i] = {c.band_edges[i].Slot, i % 2 == 0, text(), 100000 + i, 200000 + i};
@@ -831,6 +822,84 @@ TEST(CsvRoundTrip, ReadsBackEveryWrittenField) {
     expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
     expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
     EXPECT_TRUE(same_config(target, expected));
+}
+
+// The file with each memory row cut of its last `drop` fields and followed by `tail`; its rows
+// must hold no line break.
+std::string memory_rows_changed(const std::string& file, std::size_t drop, std::string_view tail) {
+    std::istringstream in(file);
+    std::string changed;
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[")) section = line;
+        if (section == "[MEMORIES]" && !line.empty() && !line.starts_with("[") && !line.starts_with("Channel,")) {
+            for (std::size_t i = 0; i < drop; ++i) line.erase(line.rfind(','));
+            line += tail;
+        }
+        changed += line + "\n";
+    }
+    return changed;
+}
+
+// Every file the program wrote before the group and split columns, as written and as a spreadsheet
+// user left it (notes in the next column, rows padded), reads as it did: every row applied, the
+// group kept and the split that of the channel's offset.
+TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
+    CsvConfig source = make_factory_config();
+    for (std::size_t i = 0; i < source.memories.size(); ++i) {
+        MemoryChannel& m = source.memories[i];
+        m.Name = fmt::format("CH {}", i);
+        m.Duplex = static_cast<DuplexMode>(i % 3);
+        m.OffsetHz = (i % 4) * 100'000;
+        m.Select = static_cast<std::uint8_t>(i % 4);
+        m.Split = i % 5 < 2;
+    }
+    const std::string current = written(source);
+    CsvConfig as_written = make_numbered_config();
+    std::istringstream whole(current);
+    ASSERT_TRUE(read_csv(whole, as_written.targets()).ok());
+    ASSERT_EQ(as_written.memories, source.memories);
+    const std::size_t first_memory_line =
+        static_cast<std::size_t>(std::count(current.begin(), current.begin() + current.find("\n[MEMORIES]\n"), '\n')) +
+        4;
+    const struct {
+        const char* name;
+        std::size_t drop;
+        std::string_view tail;
+        bool group_in_file;
+        std::vector<CsvUnreadColumn> unread;
+    } cases[] = {
+        {"12 fields", 2, "", false, {}},
+        {"12 fields padded", 2, ",,", false, {}},
+        {"13 fields", 1, "", true, {}},
+        {"13 fields padded", 1, ",", true, {}},
+        {"12 fields and notes", 2, ",\"pas de tonalité, à vérifier\"", false,
+         {{"[MEMORIES]", "Select", 101,
+           fmt::format("« pas de tonalité, à v… » en colonne 13 à la ligne {}", first_memory_line)}}},
+        {"13 fields and notes", 1, ",QSY", true,
+         {{"[MEMORIES]", "Split", 101, fmt::format("« QSY » en colonne 14 à la ligne {}", first_memory_line)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        for (std::size_t i = 0; i < config.memories.size(); ++i) {
+            config.memories[i].Select = static_cast<std::uint8_t>((i + 1) % 4);
+            config.memories[i].Split = i % 2 == 0;
+        }
+        CsvConfig expected = as_written;
+        for (std::size_t i = 0; i < expected.memories.size(); ++i) {
+            MemoryChannel& m = expected.memories[i];
+            if (!c.group_in_file) m.Select = config.memories[i].Select;
+            m.Split = (m.Duplex == DuplexMode::Minus || m.Duplex == DuplexMode::Plus) && m.OffsetHz != 0;
+        }
+        std::istringstream in(memory_rows_changed(current, c.drop, c.tail));
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten);
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        EXPECT_EQ(read->unread_columns, c.unread);
+        EXPECT_TRUE(same_config(config, expected));
+    }
 }
 
 TEST(CsvReader, AFailedReadChangesNoBlock) {

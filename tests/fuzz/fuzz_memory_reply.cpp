@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The record came in as -DUP, so simplex can only come from a decoded or blank channel.
     if (channel.Duplex == varnolt::DuplexMode::Off && channel.OffsetHz != 0) std::abort();
     if (channel.Select > 3 || (channel.Blank && channel.Select != 0)) std::abort();
+    // Only a split channel transmits shifted.
+    if (!channel.Split && channel.Duplex != varnolt::DuplexMode::Off) std::abort();
     // What was read is written back as it was: the frame the writers send decodes to the same record.
     const auto frame = varnolt::memory_write_frame(0x94, channel);
     if (!frame.ok()) std::abort();

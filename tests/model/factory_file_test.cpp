@@ -101,7 +101,8 @@ GoldenFile* FactoryFile::golden = nullptr;
 TEST_F(FactoryFile, FourteenSectionsInOrderWithTheirColumnTitles) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
-        {"[MEMORIES]", "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select"},
+        {"[MEMORIES]",
+         "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split"},
         {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
         {"[CW_MEMORIES]", "Slot,Name,Text"},
         {"[RTTY_MEMORIES]", "Slot,Text"},
@@ -149,7 +150,7 @@ TEST_F(FactoryFile, MetadataAndLists) {
                                                          "2026-01-01 00:00:00"}}));
 
     const auto channels = make_default_memory_channels();
-    const auto& memory_rows = rows("[MEMORIES]", 13);
+    const auto& memory_rows = rows("[MEMORIES]", 14);
     ASSERT_EQ(memory_rows.size(), channels.size());
     for (std::size_t i = 0; i < channels.size(); ++i) {
         const MemoryChannel& c = channels[i];
@@ -167,6 +168,7 @@ TEST_F(FactoryFile, MetadataAndLists) {
         EXPECT_TRUE(holds(r[10], c.TSqlHz));
         EXPECT_TRUE(holds(r[11], c.Skip));
         EXPECT_TRUE(holds(r[12], c.Select));
+        EXPECT_TRUE(holds(r[13], c.Split));
     }
 
     const auto edges = make_default_band_edges();

@@ -149,7 +149,7 @@ TEST(MemoryTemplates, RepeatersSetDuplexToneAndKeepTsqlAndSkip) {
     apply_memory_template(template_named("📡 Répéteurs FM 10m/6m/4m"), memories);
 
     const MemoryChannel expected{20,   "Rpt 10m R1", 29'620'000, OperatingMode::FM, 1,    false, DuplexMode::Minus,
-                                 100'000, ToneMode::Tone, 885,  1000, true, false};
+                                 100'000, ToneMode::Tone, 885,  1000, true, false, 0, true};
     EXPECT_EQ(memories[19], expected);
     EXPECT_EQ(memories[27].Name, "Rpt 4m R2");
     EXPECT_EQ(memories[27].OffsetHz, 1'600'000u);
@@ -162,6 +162,7 @@ TEST(MemoryTemplates, Ft8TurnsOnDataAndKeepsTheToneMode) {
     memories[0].ToneMode = ToneMode::TSql;
     memories[0].Duplex = DuplexMode::Plus;
     memories[0].OffsetHz = 600'000;
+    memories[0].Split = true;
     apply_memory_template(template_named("⚡ FT8 / Modes Digitaux"), memories);
     EXPECT_EQ(memories[0].Name, "160m FT8");
     EXPECT_TRUE(memories[0].DataMode);
@@ -169,6 +170,7 @@ TEST(MemoryTemplates, Ft8TurnsOnDataAndKeepsTheToneMode) {
     EXPECT_EQ(memories[0].ToneMode, ToneMode::TSql);
     EXPECT_EQ(memories[0].Duplex, DuplexMode::Off);
     EXPECT_EQ(memories[0].OffsetHz, 0u);
+    EXPECT_FALSE(memories[0].Split);
     EXPECT_EQ(memories[11].FrequencyHz, 70'154'000u);
     EXPECT_EQ(memories[12], make_default_memory_channel(13));
 }

@@ -354,6 +354,23 @@ TEST_F(MemoryGrid, DuplexOffResetsTheOffsetEvenWhenAlreadyOff) {
     EXPECT_EQ(memories[4].OffsetHz, 600'000u);
 }
 
+// The radio gets the split the screen shows: chosen -DUP or +DUP turns it on, chosen OFF turns it
+// off, also on a channel read with split on and both halves on one frequency.
+TEST_F(MemoryGrid, TheDuplexChosenSetsTheSplit) {
+    memories[4].Split = true;
+    driver.run_frame();
+    const std::vector<std::pair<std::string, bool>> cases{
+        {"OFF (Simplex)", false}, {"-DUP (Relais -)", true}, {"OFF (Simplex)", false}, {"+DUP (Relais + / Split)", true}};
+    for (const auto& [entry, split] : cases) {
+        choose("##mem_dup_4", entry);
+        EXPECT_EQ(memories[4].Split, split) << entry;
+    }
+    // Drawing alone changes nothing.
+    memories[4].Split = false;
+    driver.run_frames(2);
+    EXPECT_FALSE(memories[4].Split);
+}
+
 TEST_F(MemoryGrid, ADuplexCodeBeyondPlusShowsItsCodeMarkedWithItsOffsetField) {
     memories[4].Duplex = static_cast<DuplexMode>(7);
     memories[4].FrequencyHz = 7'100'000;

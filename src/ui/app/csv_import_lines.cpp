@@ -36,13 +36,21 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                        : counted(section.ignored, "ligne ignorée", "lignes ignorées");
         lines.push_back({LogKind::Warn, fmt::format("{} : {} ({})", section_name(section), counts, section.first_reason)});
     }
+    for (const CsvUnreadColumn& column : report.unread_columns) {
+        const bool one = column.cells == 1;
+        lines.push_back({LogKind::Warn, fmt::format("Section {} : colonne {}, {} ignorée{}, {} ({})", column.title,
+                                                    column.column,
+                                                    counted(column.cells, "cellule illisible", "cellules illisibles"),
+                                                    one ? "" : "s", one ? "ligne appliquée" : "lignes appliquées",
+                                                    column.first_cell)});
+    }
     for (const OutOfRangeBlock& block : out_of_range) {
         lines.push_back({LogKind::Warn, fmt::format("{} : {} hors de la plage de l'IC-7300 ({})", block.block,
                                                     counted(block.count, "valeur", "valeurs"), block.first)});
     }
     if (report.ignored == 0) {
-        // Values kept but never sent are no full success.
-        const LogKind kind = out_of_range.empty() ? LogKind::Info : LogKind::Warn;
+        // Values kept but never sent, or cells left out, are no full success.
+        const LogKind kind = out_of_range.empty() && report.unread_columns.empty() ? LogKind::Info : LogKind::Warn;
         lines.push_back({kind, fmt::format("Configuration importée depuis {}", path)});
     } else {
         lines.push_back({LogKind::Warn, fmt::format("Configuration importée depuis {} : {} ({})", path,

@@ -1,7 +1,8 @@
 #pragma once
 // What the journal says about a CSV import: every section whose rows were not all applied, every
-// block holding values the radio cannot hold (kept as read, never sent), then a closing line that
-// says success only when every row was applied and every value can be sent.
+// column whose cells were left out of rows applied, every block holding values the radio cannot
+// hold (kept as read, never sent), then a closing line that says success only when every row was
+// applied whole and every value can be sent.
 
 #include <span>
 #include <string>

@@ -35,8 +35,10 @@ void filter_choices(std::uint8_t& filter) { choose(kFilters, filter); }
 
 void tone_mode_choices(ToneMode& tone_mode) { choose(kToneModes, tone_mode); }
 
-void duplex_choices(DuplexMode& duplex, std::uint64_t& offset_hz) {
-    if (choose(kDuplexModes, duplex) && duplex == DuplexMode::Off) offset_hz = 0;
+bool duplex_choices(DuplexMode& duplex, std::uint64_t& offset_hz) {
+    if (!choose(kDuplexModes, duplex)) return false;
+    if (duplex == DuplexMode::Off) offset_hz = 0;
+    return true;
 }
 
 std::uint16_t& ctcss_target(ToneMode tone_mode, std::uint16_t& tone_hz, std::uint16_t& tsql_hz) {

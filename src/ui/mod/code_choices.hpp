@@ -14,8 +14,9 @@ namespace varnolt {
 void operating_mode_choices(OperatingMode& mode);
 void filter_choices(std::uint8_t& filter);
 void tone_mode_choices(ToneMode& tone_mode);
-// "OFF (Simplex)" also sets the offset to 0, even when the duplex was already off.
-void duplex_choices(DuplexMode& duplex, std::uint64_t& offset_hz);
+// "OFF (Simplex)" also sets the offset to 0, even when the duplex was already off. True when an
+// entry was chosen.
+bool duplex_choices(DuplexMode& duplex, std::uint64_t& offset_hz);
 // Edits the tone the mode uses: tone_hz with TONE, tsql_hz otherwise.
 void ctcss_tone_choices(ToneMode tone_mode, std::uint16_t& tone_hz, std::uint16_t& tsql_hz);
 

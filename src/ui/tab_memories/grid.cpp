@@ -165,7 +165,10 @@ void show_channel_settings(MemoryChannel& channel, std::size_t position) {
     ImGui::Checkbox("DATA", &channel.DataMode);
     ImGui::TableNextColumn();
     combo_box(fmt::format("##mem_dup_{}", position), kDuplexWidth, duplex_caption(channel.Duplex),
-          [&] { duplex_choices(channel.Duplex, channel.OffsetHz); }, !radio_has_duplex(channel.Duplex));
+          [&] {
+              if (duplex_choices(channel.Duplex, channel.OffsetHz)) channel.Split = split_as_duplex_shows(channel);
+          },
+          !radio_has_duplex(channel.Duplex));
     ImGui::TableNextColumn();
     show_offset_cell(channel, transmit_hz);
     ImGui::TableNextColumn();

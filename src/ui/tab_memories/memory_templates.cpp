@@ -71,6 +71,7 @@ void apply_entry(TemplateKind kind, const MemoryTemplateEntry& entry, MemoryChan
         channel.Duplex = DuplexMode::Off;
         channel.OffsetHz = 0;
     }
+    channel.Split = split_as_duplex_shows(channel);
 }
 
 }  // namespace

@@ -184,6 +184,20 @@ TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
     EXPECT_EQ(app.band_edges[29].UpperHz, make_default_band_edges()[29].UpperHz);
 }
 
+// A file of the memory columns before the group and the split, with notes typed into the next
+// column: every row applied, the notes named once.
+TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
+    for (MemoryChannel& m : app.memories) m.Select = 2;
+    const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
+                                         "lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+                         {LogKind::Warn, "Configuration importée depuis " + path()},
+                     }));
+    EXPECT_EQ(app.memories[0].Name, "");
+    EXPECT_EQ(app.memories[100].Select, 2);
+}
+
 TEST_F(FileMenu, AnExportSavedAgainByASpreadsheetOrAnEditorImportsWhole) {
     (void)import(golden_text());
     const CsvConfig expected = blocks_of(app);
@@ -268,7 +282,7 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
     EXPECT_EQ(app.journal.back().message.find("inchangé"), std::string::npos) << app.journal.back().message;
 }
 
-TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheClosingLine) {
+TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
     CsvReadReport partial;
     partial.sections = {
         {CsvSectionKind::BeforeFirstTitle, "", 0, 1, "ligne 1 avant le premier titre de section"},
@@ -281,6 +295,9 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheCl
     CsvReadReport whole;
     whole.sections = {{CsvSectionKind::Known, "[MEMORIES]", 101, 0, ""}};
     whole.applied = 101;
+    CsvReadReport with_notes = whole;
+    with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
+                                 {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
     const std::vector<OutOfRangeBlock> out_of_range{
         {"Mémoires", 1, "canal 05 : fréquence 145 500 000 Hz"},
         {"Set Mode", 3, "VOX Delay : valeur 250"},
@@ -297,6 +314,12 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheCl
         {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 05 : fréquence 145 500 000 Hz)"},
         {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
     };
+    const std::vector<JournalLine> column_lines{
+        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, lignes appliquées "
+                        "(« à revoir » en colonne 13 à la ligne 12)"},
+        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, ligne appliquée "
+                        "(« relais HS » en colonne 14 à la ligne 40)"},
+    };
     const auto joined = [](std::vector<JournalLine> a, const std::vector<JournalLine>& b, JournalLine last) {
         a.insert(a.end(), b.begin(), b.end());
         a.push_back(std::move(last));
@@ -312,6 +335,9 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsAndPerBlockOutOfRangeThenTheCl
         {"every row applied, every value held", whole, {}, {{LogKind::Info, closing_whole}}},
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
+        {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
+        {"cells left out and values out of range", with_notes, out_of_range,
+         joined(column_lines, range_lines, {LogKind::Warn, closing_whole})},
         {"rows ignored, every value held", partial, {}, joined(section_lines, {}, {LogKind::Warn, closing_partial})},
         {"rows ignored and values out of range", partial, out_of_range,
          joined(section_lines, range_lines, {LogKind::Warn, closing_partial})},
