@@ -341,8 +341,10 @@ std::string quoted_value(std::string_view value) {
     constexpr std::size_t kLongest = 24;
     std::string shown(value.substr(0, kLongest));
     if (value.size() > kLongest) {
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80) shown.pop_back();
-        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+        // Cut before the character that the limit falls inside, never after a whole one.
+        std::size_t size = kLongest;
+        while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) --size;
+        shown.resize(size);
         shown += "…";
     }
     std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');

@@ -875,7 +875,7 @@ TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
         {"13 fields padded", 1, ",", true, {}},
         {"12 fields and notes", 2, ",\"pas de tonalité, à vérifier\"", false,
          {{"[MEMORIES]", "Select", 101,
-           fmt::format("« pas de tonalité, à v… » en colonne 13 à la ligne {}", first_memory_line)}}},
+           fmt::format("« pas de tonalité, à vé… » en colonne 13 à la ligne {}", first_memory_line)}}},
         {"13 fields and notes", 1, ",QSY", true,
          {{"[MEMORIES]", "Split", 101, fmt::format("« QSY » en colonne 14 à la ligne {}", first_memory_line)}}},
     };
