@@ -121,9 +121,11 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
 // An FB or FA carries no request number: after a request went unanswered, its late answer could be
 // taken for the next one's. The radio answers in order, so asking its identity and dropping every
 // frame before that reply leaves nothing owed. An FA alone is not that reply: it may be the late
-// refusal. The replies to identity reads sent before the unanswered request (an earlier resync, or
-// an identity read that timed out) come before its late answer: they are let go by, so that the
-// reply taken is one asked after it. Nothing is purged first: every reply must be counted.
+// refusal. The replies to identity reads sent before the unanswered request (a resync whose own
+// reply had not come yet) come before its late answer: they are let go by, so that the reply taken
+// was asked after it. When the unanswered request was itself an identity read, its late reply may be
+// taken here; the resync's own reply then comes during the next request, which it fits only if that
+// is an identity read too, and then answers truly. Nothing is purged first: every reply is counted.
 Status resynchronise(SerialPort* port, std::uint8_t radio) {
     auto& state = port->resync();
     const std::array<std::uint8_t, 7> identity_read{kCivPreamble, kCivPreamble, radio, kControllerAddress,
@@ -208,7 +210,9 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
         resync.queries_unanswered = 0;
     } else if (reply.error() == kTimeoutText) {
         resync.owed_limit = time_limit;
-        resync.replies_ahead = resync.queries_unanswered;
+        // An identity read's own late reply may serve the resync: nothing was asked in between.
+        const std::size_t own = is_identity_query(frame) && resync.queries_unanswered > 0 ? 1 : 0;
+        resync.replies_ahead = resync.queries_unanswered - own;
     }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));

@@ -328,26 +328,31 @@ TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
     }
 }
 
-// An identity read that timed out is answered late before the resync is: that late reply goes by,
-// and whatever is read next, even another identity read, gets its own reply.
-TEST(Resync, AfterAnIdentityReadTimedOutItsLateReplyGoesBy) {
+// An identity read that timed out has its late reply taken by the resync; the resync's own reply
+// then comes during the next request, which only another identity read could take, truly.
+TEST(Resync, AfterAnIdentityReadTimedOutItsLateReplyServesTheResync) {
     const Bytes channel_read{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x07, 0xFD};
     const Bytes channel_reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x07, 0xFF, 0xFD};
-    const Bytes other_identity{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0x00, 0xFD};
     for (const bool next_is_identity : {false, true}) {
         SCOPED_TRACE(next_is_identity ? "identity read next" : "channel read next");
         FakeTime time;
         FakePort port(time.clock);
         port.script_reply({{180ms, kIdentity}});
         ASSERT_EQ(send_and_wait_reply(&port, kResync, 150ms, kData).error(), "Timeout CI-V");
-        // The resync's own reply, after the late one; the next read's reply, told apart by a byte.
-        port.script_reply({{60ms, kIdentity}});
-        port.script_reply({{10ms, next_is_identity ? other_identity : channel_reply}});
+        port.script_reply({{60ms, kIdentity}});  // the resync's own reply, coming after the late one
+        port.script_reply({{10ms, next_is_identity ? kIdentity : channel_reply}});
         const auto next = send_and_wait_reply(&port, next_is_identity ? kResync : channel_read, 150ms, kData);
         ASSERT_TRUE(next.ok()) << next.error();
-        EXPECT_EQ(*next, next_is_identity ? other_identity : channel_reply);
+        EXPECT_EQ(*next, next_is_identity ? kIdentity : channel_reply);
         EXPECT_EQ(frames_of(port).size(), 3u);
-        EXPECT_GE(port.written()[2].at, port.written()[1].at + 60ms);
+        // The request went out on the late reply, before the resync's own.
+        EXPECT_LT(port.written()[2].at, port.written()[1].at + 60ms);
+        if (!next_is_identity) {
+            // Its own reply came during the channel read: nothing is left owed.
+            port.script_reply({{5ms, kAck}});
+            EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+            EXPECT_EQ(frames_of(port).size(), 4u);
+        }
     }
 }
 
