@@ -43,9 +43,9 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
 // next frame goes out on it, from whichever thread holds it then, the transport reads the radio's
 // identity (FE FE radio E0 19 00 FD) within that same time limit and drops every frame before its
-// reply, late answers included (identity replies to reads asked before the unanswered request too). When the resync gets no reply the frame is not sent and fails with
-// the resync's error; the port still needs a resync. A read, write or flush error marks the port
-// lost (SerialPort::lost).
+// reply, late answers included, and the replies to identity reads asked before the unanswered
+// request. When the resync gets no reply the frame is not sent and fails with the resync's error;
+// the port still needs a resync. A read, write or flush error marks the port lost (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
