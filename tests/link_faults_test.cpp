@@ -309,7 +309,7 @@ TEST(LinkFaultsInMemory, ARowWritesLateAnswerIsNotTakenByTheNextJob) {
     auto owned = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
     testing::FaultyRadioPort& port = *owned;
     app.port = std::move(owned);
-    port.refused = {1};  // the job's first frame
+    port.refused = {2};  // the job's first frame, after the resync that the row's time-out calls for
 
     radio.options.latency = 600ms;
     run_memory_row_requests(app, MemoryRowRequests{.write_channel = 5});
@@ -325,9 +325,10 @@ TEST(LinkFaultsInMemory, ARowWritesLateAnswerIsNotTakenByTheNextJob) {
     }
     ASSERT_TRUE(app.port);
     const auto& written = port.inner().written();
-    ASSERT_GE(written.size(), 2u);
-    ASSERT_EQ(written[1].bytes[4], 0x1A);
-    ASSERT_EQ(written[1].bytes[7], 0x01) << "the job's first frame writes channel 01";
+    ASSERT_GE(written.size(), 3u);
+    ASSERT_EQ(written[1].bytes, (std::vector<std::uint8_t>{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+    ASSERT_EQ(written[2].bytes[4], 0x1A);
+    ASSERT_EQ(written[2].bytes[7], 0x01) << "the job's first frame writes channel 01";
     std::size_t refusals = 0;
     for (std::size_t i = before; i < app.journal.size(); ++i) {
         const std::string& line = app.journal[i].message;

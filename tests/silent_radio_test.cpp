@@ -341,7 +341,8 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
             }
             ASSERT_TRUE(fault_began);
             EXPECT_LE(time.clock.now() - *fault_began, fault == Fault::NeverAnswers ? 3s : 5s);
-            EXPECT_LT(frames, bad + 12) << "the batch went on asking a radio that did not answer";
+            // Each frame after the fault waited at least a 150 ms limit, within the watch's three seconds.
+            EXPECT_LT(frames, bad + 20) << "the batch went on asking a radio that did not answer";
 
             std::vector<LogEntry> closings;
             for (std::size_t i = start_lines; i < app.journal.size(); ++i) {

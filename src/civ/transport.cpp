@@ -36,44 +36,6 @@ void keep_last_error(std::string_view text) {
     last_error.size = size;
 }
 
-// After a time-out the radio may still be answering, and an FB or FA cannot say which request it
-// answers. Before the next frame goes out on that port, whichever thread sends it, the radio is
-// given the time limit again to finish; the purge before the frame then drops the late answer.
-// Before the radio has answered anything, the link watch may cut that wait short to keep its
-// bound: the request then stays owed, and the exchange lets its answer go by (see below).
-void let_late_answer_arrive(SerialPort* port, std::chrono::milliseconds next_limit) {
-    if (port == nullptr) return;
-    auto& owed = port->unanswered();
-    if (!owed) return;
-    Clock& time = current_clock();
-    const auto now = time.now();
-    // A window further away than its length belongs to another clock: nothing to wait for.
-    if (now >= owed->until || owed->until - now > owed->length) {
-        owed.reset();
-        return;
-    }
-    auto wait = owed->until - now;
-    if (current_watch != nullptr)
-        wait = std::min(wait, current_watch->late_wait_allowed(std::max(next_limit, owed->length)));
-    if (wait > std::chrono::milliseconds::zero()) time.sleep_for(wait);
-    if (time.now() >= owed->until) owed.reset();
-}
-
-// The radio answers in order: while a request is still owed an answer, the first frame that
-// answers it, arriving within its window, is its late answer and not the current request's.
-bool is_owed_late_answer(SerialPort* port, std::span<const std::uint8_t> frame) {
-    auto& owed = port->unanswered();
-    if (!owed) return false;
-    if (current_clock().now() > owed->until) {
-        owed.reset();
-        return false;
-    }
-    if (!reply_fits(owed->frame, frame, ReplyKind::Acknowledgement) && !reply_fits(owed->frame, frame, ReplyKind::Data))
-        return false;
-    owed.reset();
-    return true;
-}
-
 constexpr std::array<std::string_view, 3> kPortErrorHeads{"Erreur d'écriture : ", "Erreur de flush : ",
                                                           "Erreur série : "};
 
@@ -88,20 +50,39 @@ Error port_failure(SerialPort* port, std::string text) {
     return fail(std::move(text));
 }
 
-Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
+// The identity read (19 00) is the resync's query; the radio answers it with its address.
+bool is_identity_query(std::span<const std::uint8_t> frame) {
+    const auto body = body_of(frame);
+    return body.size() == 2 && body[0] == 0x19 && body[1] == 0x00;
+}
+
+bool is_identity_reply(std::span<const std::uint8_t> frame, std::uint8_t radio) {
+    const auto body = body_of(frame);
+    return frame[3] == radio && body.size() > 2 && body[0] == 0x19 && body[1] == 0x00;
+}
+
+void count_identity_reply(SerialPort* port) {
+    auto& unanswered = port->resync().queries_unanswered;
+    if (unanswered > 0) --unanswered;
+}
+
+Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame, bool purge_first = true) {
     if (port == nullptr) return fail(kNotConnectedText);
-    (void)port->purge_input();
+    if (purge_first) (void)port->purge_input();
     if (const auto written = port->write_all(frame); !written) {
         return port_failure(port, fmt::format("Erreur d'écriture : {}", written.error()));
     }
     if (const auto flushed = port->flush(); !flushed) {
         return port_failure(port, fmt::format("Erreur de flush : {}", flushed.error()));
     }
+    if (is_identity_query(frame)) ++port->resync().queries_unanswered;
     return {};
 }
 
-Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
-                                std::chrono::milliseconds time_limit, ReplyKind kind) {
+// Reads until `judge` takes a frame or the time limit has passed. Frames it skips are dropped.
+enum class Verdict : std::uint8_t { Skip, Take, Collision };
+template <class Judge>
+Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time_limit, Judge judge) {
     Clock& time = current_clock();
     const auto start = time.now();
     std::vector<std::uint8_t> buffer;
@@ -118,20 +99,57 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
         }
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
         while (auto frame = extract_reply(buffer)) {
-            // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
-            if ((*frame)[3] == request[2] && holds_collision(*frame)) return fail(corrupt_reply_text("", *frame));
-            if (is_owed_late_answer(port, *frame)) continue;
-            if (reply_fits(request, *frame, kind)) return std::move(*frame);
+            switch (judge(*frame)) {
+                case Verdict::Take: return std::move(*frame);
+                case Verdict::Collision: return fail(corrupt_reply_text("", *frame));
+                case Verdict::Skip: break;
+            }
         }
     }
 }
 
-// The frame goes out once any late answer owed on the port has had its time; `time_limit` is the
-// wait for this frame's own reply (zero when none is awaited).
-Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::chrono::milliseconds time_limit) {
+Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
+                                std::chrono::milliseconds time_limit, ReplyKind kind) {
+    return wait_for_frame(port, time_limit, [&](const CivFrame& frame) {
+        if (is_identity_reply(frame, request[2])) count_identity_reply(port);
+        // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
+        if (frame[3] == request[2] && holds_collision(frame)) return Verdict::Collision;
+        return reply_fits(request, frame, kind) ? Verdict::Take : Verdict::Skip;
+    });
+}
+
+// An FB or FA carries no request number: after a request went unanswered, its late answer could be
+// taken for the next one's. The radio answers in order, so asking its identity and dropping every
+// frame before that reply leaves nothing owed. An FA alone is not that reply: it may be the late
+// refusal. The replies to identity reads sent before the unanswered request (a resync whose own
+// reply had not come yet) come before its late answer: they are let go by, so that the reply taken
+// was asked after it. When the unanswered request was itself an identity read, its late reply may be
+// taken here; the resync's own reply then comes during the next request, which it fits only if that
+// is an identity read too, and then answers truly. Nothing is purged first: every reply is counted.
+Status resynchronise(SerialPort* port, std::uint8_t radio) {
+    auto& state = port->resync();
+    const std::array<std::uint8_t, 7> identity_read{kCivPreamble, kCivPreamble, radio, kControllerAddress,
+                                                    0x19, 0x00, kCivEnd};
+    if (Status sent = write_frame(port, identity_read, false); !sent) return sent;
+    const auto reply = wait_for_frame(port, *state.owed_limit, [&](const CivFrame& frame) {
+        if (!is_identity_reply(frame, radio)) return Verdict::Skip;
+        count_identity_reply(port);
+        if (state.replies_ahead == 0) return Verdict::Take;
+        --state.replies_ahead;
+        return Verdict::Skip;
+    });
+    if (!reply) return fail(reply.error());
+    state.owed_limit.reset();
+    return {};
+}
+
+// The frame goes out once the port is back in step with the radio. A failed resync keeps the
+// frame back (its answer could not be told apart) and counts once with the link watch.
+Status send_request(SerialPort* port, std::span<const std::uint8_t> frame) {
     if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
-    let_late_answer_arrive(port, time_limit);
-    Status sent = write_frame(port, frame);
+    Status sent;
+    if (port != nullptr && port->resync().owed_limit && frame.size() > 2) sent = resynchronise(port, frame[2]);
+    if (sent) sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
     return sent;
 }
@@ -139,7 +157,7 @@ Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::
 }  // namespace
 
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
-    return send_request(port, frame, std::chrono::milliseconds::zero());
+    return send_request(port, frame);
 }
 
 bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind) {
@@ -181,14 +199,20 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
-    if (const auto sent = send_request(port, frame, time_limit); !sent) {
+    if (const auto sent = send_request(port, frame); !sent) {
         keep_last_error(sent.error());
         return fail(sent.error());
     }
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
-    if (!reply && reply.error() == kTimeoutText) {
-        port->unanswered() =
-            SerialPort::UnansweredRequest{{frame.begin(), frame.end()}, current_clock().now() + time_limit, time_limit};
+    auto& resync = port->resync();
+    if (reply) {
+        // The radio answers in order: whatever was asked before this request has been answered.
+        resync.queries_unanswered = 0;
+    } else if (reply.error() == kTimeoutText) {
+        resync.owed_limit = time_limit;
+        // An identity read's own late reply may serve the resync: nothing was asked in between.
+        const std::size_t own = is_identity_query(frame) && resync.queries_unanswered > 0 ? 1 : 0;
+        resync.replies_ahead = resync.queries_unanswered - own;
     }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
@@ -203,7 +227,7 @@ LinkFault link_fault(std::string_view error) {
     return port_error ? LinkFault::PortLost : LinkFault::Other;
 }
 
-LinkWatch::LinkWatch() : previous_(current_watch), started_at_(current_clock().now()) { current_watch = this; }
+LinkWatch::LinkWatch() : previous_(current_watch) { current_watch = this; }
 
 LinkWatch::~LinkWatch() { current_watch = previous_; }
 
@@ -239,17 +263,6 @@ void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Resul
     if (answer.size() == 1 && answer[0] == kCivRefused) {
         if (refused_++ == 0) first_refusal_ = refusal_text("NAK 0xFA", request, *reply);
     }
-}
-
-std::chrono::milliseconds LinkWatch::late_wait_allowed(std::chrono::milliseconds time_limit) const {
-    if (answered_ || stopped()) return std::chrono::milliseconds::max();
-    // The exchanges that may still go unanswered, each to its limit plus one read and its pause,
-    // and the caller's pause after each.
-    const auto left = static_cast<std::chrono::milliseconds::rep>(kSilentAtStart - std::min(silent_run_, kSilentAtStart));
-    const auto exchange = time_limit + std::chrono::milliseconds(kPortReadTimeoutMs) + kEmptyReadPause;
-    const auto needed = left * (exchange + kPauseAllowance);
-    const auto spare = kSilentAtStartBound - (current_clock().now() - started_at_) - needed;
-    return std::max(spare, std::chrono::milliseconds::zero());
 }
 
 std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered) const {

@@ -20,9 +20,9 @@ namespace varnolt {
 inline constexpr char kNotConnectedText[] = "Port série non connecté";
 inline constexpr char kTimeoutText[] = "Timeout CI-V";
 
-// Once a late answer the port may still be owed has had its time (see send_and_wait_reply), purges
-// the input, writes the frame and flushes. A null port is "Port série non connecté". It reads
-// nothing: a frame the radio answers goes through send_and_wait_reply, so that its answer is read.
+// Once the port is back in step with the radio (see send_and_wait_reply), purges the input, writes
+// the frame and flushes. A null port is "Port série non connecté". It reads nothing: a frame the
+// radio answers goes through send_and_wait_reply, so that its answer is read.
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame);
 
 // What the reply to a request must be:
@@ -38,14 +38,14 @@ enum class ReplyKind : std::uint8_t { Acknowledgement, Data };
 bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind);
 
 // Sends the frame and returns the first complete frame that fits the request within the time limit;
-// everything else (the echo of the request, noise, a late answer to an earlier request, an
-// unsolicited frame) is skipped and the wait goes on, but a frame from the radio holding the
-// collision code FC ends it with "Collision sur le bus CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the next frame
-// sent to that port, from whichever thread holds it then, waits until the radio has had the time
-// limit again to answer late: a late FB or FA is then purged instead of being taken for the next
-// request's answer. When a link watch cuts that wait short, the next exchange lets the late answer
-// go by instead, even if it would fit. A read, write or flush error marks the port lost
-// (SerialPort::lost).
+// everything else (the echo of the request, noise, an unsolicited frame) is skipped and the wait goes
+// on, but a frame from the radio holding the collision code FC ends it with "Collision sur le bus
+// CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
+// next frame goes out on it, from whichever thread holds it then, the transport reads the radio's
+// identity (FE FE radio E0 19 00 FD) within that same time limit and drops every frame before its
+// reply, late answers included, and the replies to identity reads asked before the unanswered
+// request. When the resync gets no reply the frame is not sent and fails with the resync's error;
+// the port still needs a resync. A read, write or flush error marks the port lost (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
@@ -66,14 +66,12 @@ LinkFault link_fault(std::string_view error);
 // Until the radio first answers, three exchanges with no reply stop the link (a radio switched off
 // or on another speed), within three seconds of the watch's start; once it has answered, three
 // seconds without an answer do. A port error stops it at once. From then on every exchange on this
-// thread fails at once with the text that stopped it, and touches no port.
+// thread fails at once with the text that stopped it, and touches no port. A resync is an exchange
+// here too, but its reply is not an answer to the caller's requests: it resets no silence.
 class LinkWatch {
 public:
     static constexpr std::size_t kSilentAtStart = 3;
-    static constexpr std::chrono::milliseconds kSilentAtStartBound{3000};
     static constexpr std::chrono::milliseconds kSilenceAfterAnswers{3000};
-    // What the caller's own pause after an exchange may take, at most.
-    static constexpr std::chrono::milliseconds kPauseAllowance{100};
 
     LinkWatch();
     ~LinkWatch();
@@ -99,14 +97,9 @@ public:
     const std::optional<std::string>& stop_text() const { return stop_text_; }
     void note_failure(const std::string& error);
     void note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply);
-    // How long the wait for a late answer may last before the next frame (whose time limit is
-    // given): unbounded once the radio has answered; before that, what leaves the exchanges that
-    // may still go unanswered the time to end within kSilentAtStartBound of the start.
-    std::chrono::milliseconds late_wait_allowed(std::chrono::milliseconds time_limit) const;
 
 private:
     LinkWatch* previous_;
-    std::chrono::milliseconds started_at_;
     std::size_t sent_ = 0;
     std::size_t silent_run_ = 0;
     std::size_t refused_ = 0;
@@ -121,7 +114,7 @@ private:
 bool link_stopped();
 
 // The transport's error of the calling thread's last exchange (send_and_wait_reply) when it got no
-// reply; empty when it was answered.
+// reply; empty when it was answered. A request kept back by a failed resync gives the resync's error.
 std::string last_exchange_error();
 
 }  // namespace varnolt

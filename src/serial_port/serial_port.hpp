@@ -47,19 +47,23 @@ public:
         if (!lost_) lost_ = std::move(error);
     }
 
-    // Kept by the transport: the last request that got no answer in time, and until when the radio
-    // may still answer it late. It belongs to the port, not to the thread that sent the request, so
-    // that whoever holds the port next does not take that late answer for its own.
-    struct UnansweredRequest {
-        std::vector<std::uint8_t> frame;
-        std::chrono::milliseconds until{0};
-        std::chrono::milliseconds length{0};  // the request's time limit
+    // Kept by the transport, so that it follows the port from thread to thread: whoever holds the
+    // port next gets back in step with the device before sending, and never takes a late answer to
+    // an earlier request for its own.
+    struct ResyncState {
+        // The time limit of the last request that got no answer in time, while a resync is needed.
+        std::optional<std::chrono::milliseconds> owed_limit;
+        // Resync queries sent whose reply has not been seen yet.
+        std::size_t queries_unanswered = 0;
+        // Of those, how many were sent before the request still owed an answer: their replies come
+        // before that late answer, so the resync lets them go by.
+        std::size_t replies_ahead = 0;
     };
-    std::optional<UnansweredRequest>& unanswered() { return unanswered_; }
+    ResyncState& resync() { return resync_; }
 
 private:
     std::optional<std::string> lost_;
-    std::optional<UnansweredRequest> unanswered_;
+    ResyncState resync_;
 };
 
 using SerialPortHandle = std::unique_ptr<SerialPort>;

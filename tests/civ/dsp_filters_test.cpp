@@ -173,8 +173,8 @@ TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelectionAndAnUnansweredSelectionN
     ASSERT_EQ(bodies.size(), 13u);
     EXPECT_EQ(bodies.front(), (Bytes{0x04}));
     // A width is asked for only once the radio has taken its mode and filter; nothing is put back.
-    for (std::size_t i = 1; i < bodies.size(); ++i) EXPECT_EQ(bodies[i][0], 0x06) << i;
-    EXPECT_EQ(bodies.back(), (Bytes{0x06, 0x02, 0x03}));
+    // After the first time-out each selection waits for a resync that gets no reply either.
+    for (std::size_t i = 1; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], (Bytes{0x19, 0x00})) << i;
 }
 
 TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {

@@ -206,9 +206,10 @@ TEST(RttyDecoderBlock, FailuresLeaveFieldsAndNoPortSendsNothing) {
     const RttyDecoderSettings before = settings;
     EXPECT_EQ(read_rtty_decoder(&bench.port, 0x94, settings), (BlockSummary{7, 7, 0, 2}));
     EXPECT_EQ(settings, before);
-    bench.radio.options = {};
-    bench.radio.options.nak_all = true;
-    EXPECT_EQ(write_rtty_decoder(&bench.port, 0x94, settings), (BlockSummary{8, 0, 8, 2}));
+    // A radio that refuses everything, its identity read included, on a port that owes no answer.
+    RadioBench refusing;
+    refusing.radio.options.nak_all = true;
+    EXPECT_EQ(write_rtty_decoder(&refusing.port, 0x94, settings), (BlockSummary{8, 0, 8, 2}));
     EXPECT_EQ(read_rtty_decoder(nullptr, 0x94, settings), BlockSummary{});
     EXPECT_EQ(write_rtty_decoder(nullptr, 0x94, settings), BlockSummary{});
 }

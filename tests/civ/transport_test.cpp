@@ -6,6 +6,7 @@
 
 #include "civ/transport.hpp"
 #include "support/fake_port.hpp"
+#include "support/radio_simulator.hpp"
 
 namespace varnolt {
 namespace {
@@ -14,6 +15,7 @@ using namespace std::chrono_literals;
 using testing::Arrival;
 using testing::FakePort;
 using testing::FakeTime;
+using testing::RadioSimulator;
 using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kRequest{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x01, 0xFD};
@@ -177,126 +179,304 @@ TEST(SendAndWaitReply, ALateReplyArrivingAfterThePurgeIsSkipped) {
 }
 
 
-// An FB or FA cannot say which request it answers: after a timeout the radio is given the time
-// limit again before the next frame goes out, so a late answer is purged instead of being taken.
-TEST(SendAndWaitReply, ALateAcknowledgementIsNotTakenByTheNextRequest) {
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
-    for (const auto lateness : {5ms, 60ms, 120ms}) {
-        SCOPED_TRACE(lateness.count());
+const Bytes kResync{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
+const Bytes kIdentity{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD};
+const Bytes kRefusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+
+std::vector<Bytes> frames_of(const FakePort& port) {
+    std::vector<Bytes> frames;
+    for (const auto& frame : port.written()) frames.push_back(frame.bytes);
+    return frames;
+}
+
+// After a time-out the next request goes out only once the radio has answered an identity read:
+// whatever came before that reply, the late answer first, is dropped, and the request then takes
+// its own answer however soon it comes.
+TEST(Resync, AfterATimeOutEveryFrameBeforeTheIdentityReplyIsDropped) {
+    const struct {
+        const char* name;
+        std::vector<Arrival> before_identity;  // what arrives after the resync went out, before its reply
+        Bytes next_answer;
+    } cases[] = {
+        {"a late FB, then a refusal", {{5ms, kAck}}, kRefusal},
+        {"a late FA, then an acceptance", {{60ms, kRefusal}}, kAck},
+        {"a late FA answering much later", {{140ms, kRefusal}}, kAck},
+        {"a late data reply, then an acceptance", {{20ms, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD}}},
+         kAck},
+        {"no late answer at all", {}, kRefusal},
+        {"an FA, an identity without its data, a collision", {{5ms, kRefusal},
+          {6ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD}}, {7ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFC, 0xFD}}},
+         kAck},
+        {"another radio's identity", {{5ms, {0xFE, 0xFE, 0xE0, 0x98, 0x19, 0x00, 0x98, 0xFD}}}, kRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         FakeTime time;
         FakePort port(time.clock);
-        port.script_reply({{150ms + 17ms + lateness, kAck}});
-        port.script_reply({{10ms, refusal}});
-        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
-        const auto timed_out = time.clock.now();
-        const auto second = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
-        ASSERT_TRUE(second.ok()) << second.error();
-        EXPECT_EQ(*second, refusal);
-        ASSERT_EQ(port.written().size(), 2u);
-        EXPECT_EQ(port.written()[1].at, timed_out + 150ms);
+        port.script_reply(std::vector<Arrival>{});
+        ASSERT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
+        // The radio answers in order: the identity comes after whatever it still owed.
+        auto resync_replies = c.before_identity;
+        resync_replies.push_back({145ms, kIdentity});
+        port.script_reply(resync_replies);
+        port.script_reply({{3ms, c.next_answer}});
+        const auto next = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
+        ASSERT_TRUE(next.ok()) << next.error();
+        EXPECT_EQ(*next, c.next_answer);
+        EXPECT_EQ(frames_of(port), (std::vector<Bytes>{kRequest, kResync, kRequest}));
+        EXPECT_EQ(port.written()[2].at, port.written()[1].at + 145ms);
+        // Back in step: the following request goes out without a resync.
+        port.script_reply({{3ms, kAck}});
+        EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+        EXPECT_EQ(port.written().size(), 4u);
     }
 }
 
-TEST(SendAndWaitReply, NoWaitBeforeAFrameOnceTheLateWindowHasPassedOrOnAnotherPort) {
+// Only a time-out leaves an answer owed; and however long ago it was, the port resyncs first.
+TEST(Resync, OnlyAfterATimeOutAndOnlyOnThatPort) {
     FakeTime time;
     FakePort port(time.clock);
+    port.script_reply({{5ms, kRefusal}});
+    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFC, 0xFD}}});
+    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD}}});
+    port.script_reply({{5ms, kAck}});
+    port.script_reply({{5ms, kAck}});
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());  // collision
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kData).ok());
+    EXPECT_TRUE(send_frame(&port, kRequest).ok());
+    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+    EXPECT_EQ(frames_of(port), std::vector<Bytes>(5, kRequest));
+
     FakePort other(time.clock);
     EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
     other.script_reply({{5ms, kAck}});
-    const auto before_other = time.clock.now();
     EXPECT_TRUE(send_and_wait_reply(&other, kRequest, 150ms, kAnswer).ok());
-    EXPECT_EQ(other.written()[0].at, before_other);
+    EXPECT_EQ(frames_of(other), std::vector<Bytes>{kRequest});
 
-    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-    time.clock.advance(200ms);
-    port.script_reply({{5ms, kAck}});
-    const auto later = time.clock.now();
-    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-    EXPECT_EQ(port.written().back().at, later);
+    time.clock.advance(10s);
+    port.script_reply({{5ms, kIdentity}});
+    ASSERT_TRUE(send_frame(&port, kRequest).ok());
+    EXPECT_EQ(frames_of(port).back(), kRequest);
+    EXPECT_EQ(frames_of(port)[6], kResync);
 }
 
-// Five writes to a radio that answers each one later than the limit, the third refused: a write is
-// only ever answered by its own answer, never by one that came before it was due. With a link watch
-// the radio has answered nothing yet when the first late answer comes: the first place where it
-// could be mistaken.
-TEST(LateAnswers, AnAnswerAfterTheLimitIsNeverCreditedToTheNextWrite) {
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
-    for (const auto lateness : {600ms, 900ms}) {
-        for (const bool watched : {false, true}) {
-            SCOPED_TRACE(fmt::format("answers at {} ms, {}", lateness.count(), watched ? "link watch" : "no watch"));
+// The resync is addressed to the radio of the request that follows, and waits as long as the
+// request that went unanswered did, whatever the next one's limit.
+TEST(Resync, AsksTheNextRequestsRadioWithinTheUnansweredRequestsLimit) {
+    FakeTime time;
+    FakePort port(time.clock);
+    ASSERT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
+    const Bytes to_another{0xFE, 0xFE, 0x70, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
+    port.script_reply({{5ms, kIdentity}, {400ms, {0xFE, 0xFE, 0xE0, 0x70, 0x19, 0x00, 0x70, 0xFD}}});
+    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x70, 0xFB, 0xFD}}});
+    ASSERT_TRUE(send_and_wait_reply(&port, to_another, 150ms, kAnswer).ok());
+    EXPECT_EQ(frames_of(port), (std::vector<Bytes>{kRequest, {0xFE, 0xFE, 0x70, 0xE0, 0x19, 0x00, 0xFD}, to_another}));
+    EXPECT_EQ(port.written()[2].at - port.written()[1].at, 400ms);
+}
+
+// A resync that gets no reply keeps the request back (its answer could not be told from a late
+// one), fails it with the resync's error, and leaves the port needing a resync.
+TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
+    const struct {
+        const char* name;
+        void (*arm)(FakePort&);
+        const char* error;
+        bool still_owed;
+    } cases[] = {
+        {"silence", [](FakePort& p) { p.script_reply({{5ms, kRefusal}}); }, "Timeout CI-V", true},
+        {"read error", [](FakePort& p) { p.read_error = "Device gone"; }, "Erreur série : Device gone", true},
+        {"write error", [](FakePort& p) { p.write_error = "Broken pipe"; }, "Erreur d'écriture : Broken pipe", true},
+    };
+    for (const auto& c : cases) {
+        for (const bool waits : {true, false}) {
+            SCOPED_TRACE(fmt::format("{}, {}", c.name, waits ? "send_and_wait_reply" : "send_frame"));
             FakeTime time;
             FakePort port(time.clock);
-            std::optional<LinkWatch> watch;
-            if (watched) watch.emplace();
-            std::vector<Bytes> answers;
-            for (std::uint8_t n = 1; n <= 5; ++n) {
-                answers.push_back(n == 3 ? refusal : kAck);
-                port.script_reply({{lateness, answers.back()}});
+            ASSERT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).error(), "Timeout CI-V");
+            c.arm(port);
+            const auto resync_at = time.clock.now();
+            Status outcome;
+            if (waits) {
+                const auto reply = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
+                if (!reply) outcome = fail(reply.error());
+            } else {
+                outcome = send_frame(&port, kRequest);
             }
-            for (std::uint8_t n = 1; n <= 5; ++n) {
-                const Bytes write{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x02, n, 0x41, 0xFD};
-                const auto reply = send_and_wait_reply(&port, write, 500ms, kAnswer);
-                if (!reply.ok()) {
-                    EXPECT_EQ(reply.error(), "Timeout CI-V") << "write " << int(n);
-                    continue;
-                }
-                EXPECT_GE(time.clock.now(), port.written().back().at + lateness)
-                    << "write " << int(n) << " took an answer that came before its own";
-                EXPECT_EQ(*reply, answers[n - 1u]) << "write " << int(n);
+            const auto failed_at = time.clock.now();
+            ASSERT_FALSE(outcome.ok());
+            EXPECT_EQ(outcome.error(), c.error);
+            if (waits) {
+                EXPECT_EQ(last_exchange_error(), c.error);
             }
+            const bool resync_written = port.write_error == std::nullopt;
+            EXPECT_EQ(frames_of(port), resync_written ? (std::vector<Bytes>{kRequest, kResync}) : std::vector<Bytes>{kRequest});
+            if (std::string_view(c.name) == "silence") {
+                EXPECT_GE(failed_at - resync_at, 200ms);
+            }
+            EXPECT_EQ(port.resync().owed_limit.has_value(), c.still_owed);
+            EXPECT_EQ(port.lost().has_value(), std::string_view(c.name) != "silence");
+
+            port.read_error.reset();
+            port.write_error.reset();
+            port.script_reply({{5ms, kIdentity}});
+            port.script_reply({{5ms, kAck}});
+            EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+            EXPECT_EQ(frames_of(port).back(), kRequest);
+            EXPECT_EQ(frames_of(port)[frames_of(port).size() - 2], kResync);
         }
     }
 }
 
-// The App's thread writes a row that times out, then hands the port to a job's thread at once: the
-// late FB of the row is not the answer to the job's first write, which the radio refuses.
-TEST(LateAnswers, ALateAnswerStaysWithThePortWhenAnotherThreadTakesIt) {
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
-    const Bytes job_write{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x01, 0x00, 0xFD};
-    FakeTime time;
-    auto port = std::make_unique<FakePort>(time.clock);
-    port->script_reply({{600ms, kAck}});
-    // The radio answers in order: the refusal comes after the late FB.
-    port->script_reply({{100ms, refusal}});
-    SerialPortHandle held = std::move(port);
-    ASSERT_EQ(send_and_wait_reply(held.get(), kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
-
-    std::optional<Result<CivFrame>> first_job_write;
-    std::thread job([&first_job_write, &job_write, taken = std::move(held)] {
-        const LinkWatch watch;
-        first_job_write = send_and_wait_reply(taken.get(), job_write, 500ms, kAnswer);
-    });
-    job.join();
-    ASSERT_TRUE(first_job_write.has_value());
-    ASSERT_TRUE(first_job_write->ok()) << first_job_write->error();
-    EXPECT_EQ(**first_job_write, refusal);
+// An identity read that timed out has its late reply taken by the resync; the resync's own reply
+// then comes during the next request, which only another identity read could take, truly.
+TEST(Resync, AfterAnIdentityReadTimedOutItsLateReplyServesTheResync) {
+    const Bytes channel_read{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x07, 0xFD};
+    const Bytes channel_reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x07, 0xFF, 0xFD};
+    for (const bool next_is_identity : {false, true}) {
+        SCOPED_TRACE(next_is_identity ? "identity read next" : "channel read next");
+        FakeTime time;
+        FakePort port(time.clock);
+        port.script_reply({{180ms, kIdentity}});
+        ASSERT_EQ(send_and_wait_reply(&port, kResync, 150ms, kData).error(), "Timeout CI-V");
+        port.script_reply({{60ms, kIdentity}});  // the resync's own reply, coming after the late one
+        port.script_reply({{10ms, next_is_identity ? kIdentity : channel_reply}});
+        const auto next = send_and_wait_reply(&port, next_is_identity ? kResync : channel_read, 150ms, kData);
+        ASSERT_TRUE(next.ok()) << next.error();
+        EXPECT_EQ(*next, next_is_identity ? kIdentity : channel_reply);
+        EXPECT_EQ(frames_of(port).size(), 3u);
+        // The request went out on the late reply, before the resync's own.
+        EXPECT_LT(port.written()[2].at, port.written()[1].at + 60ms);
+        if (!next_is_identity) {
+            // Its own reply came during the channel read: nothing is left owed.
+            port.script_reply({{5ms, kAck}});
+            EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+            EXPECT_EQ(frames_of(port).size(), 4u);
+        }
+    }
 }
 
-// When the watch cannot afford the whole wait for a late answer, the frame goes out before the late
-// answer has come: that answer is let go by, and the next one is the frame's own.
-TEST(LateAnswers, AWaitCutShortByTheWatchLetsTheLateAnswerGoBy) {
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+// A resync that timed out is answered late; the next one takes that late reply, and its own is
+// still on its way when the request sent after it times out too. The resync after that lets the
+// earlier replies go by: the late answer comes after them, and no later write takes it.
+TEST(Resync, RepliesToEarlierResyncsNeverOpenTheWayForALateAnswer) {
     FakeTime time;
     FakePort port(time.clock);
-    port.script_reply(std::vector<Arrival>{});  // a row write before the job: no answer
-    ASSERT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
-    LinkWatch watch;
+    const Bytes write_a{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
+    const Bytes write_b{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0B, 0x01, 0x28, 0xFD};
+    const Bytes write_c{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0C, 0x01, 0x28, 0xFD};
     port.script_reply(std::vector<Arrival>{});
-    port.script_reply({{990ms, kAck}});  // just within the radio's time to answer late
-    port.script_reply({{200ms, refusal}});
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
-        time.clock.sleep_for(30ms);
+    ASSERT_FALSE(send_and_wait_reply(&port, write_a, 150ms, kAnswer).ok());
+    port.script_reply({{200ms, kIdentity}});  // first resync: answered after its limit
+    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), "Timeout CI-V");
+    // The second resync takes the first one's late reply; its own reply, then write B's refusal,
+    // come after write B timed out.
+    port.script_reply({{220ms, kIdentity}});
+    port.script_reply({{250ms, kRefusal}});
+    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), "Timeout CI-V");
+    EXPECT_EQ(frames_of(port), (std::vector<Bytes>{write_a, kResync, kResync, write_b}));
+    port.script_reply({{110ms, kIdentity}});  // the third resync's own reply, after the refusal
+    port.script_reply({{5ms, kAck}});
+    const auto c = send_and_wait_reply(&port, write_c, 150ms, kAnswer);
+    ASSERT_TRUE(c.ok()) << c.error();
+    EXPECT_EQ(*c, kAck);
+    EXPECT_EQ(frames_of(port).size(), 6u);
+    EXPECT_GE(port.written().back().at, port.written()[3].at + 250ms);
+}
+
+// A radio that answers the write after a time-out promptly loses no answer, whether or not it had
+// answered before, and whether the write that timed out is answered late or never.
+TEST(Resync, APromptAnswerAfterATimeOutIsNeverDropped) {
+    for (const bool answered_before : {false, true}) {
+        for (const auto late : {std::optional<std::chrono::milliseconds>{}, std::optional{170ms}, std::optional{300ms}}) {
+            SCOPED_TRACE(fmt::format("{}, late answer {}", answered_before ? "answered before" : "no answer yet",
+                                     late ? fmt::format("at {} ms", late->count()) : "never"));
+            FakeTime time;
+            FakePort port(time.clock);
+            LinkWatch watch;
+            if (answered_before) {
+                port.script_reply({{5ms, kAck}});
+                ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
+            }
+            port.script_reply(late ? std::vector<Arrival>{{*late, kAck}} : std::vector<Arrival>{});
+            ASSERT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
+            time.clock.sleep_for(30ms);
+            const auto since = late ? *late - (time.clock.now() - port.written().back().at) : 0ms;
+            port.script_reply({{std::max(since, 0ms) + 5ms, kIdentity}});
+            port.script_reply({{50ms, kRefusal}});
+            port.script_reply({{50ms, kAck}});
+            const auto refused = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
+            ASSERT_TRUE(refused.ok()) << refused.error();
+            EXPECT_EQ(*refused, kRefusal);
+            const auto accepted = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
+            ASSERT_TRUE(accepted.ok()) << accepted.error();
+            EXPECT_EQ(*accepted, kAck);
+            EXPECT_FALSE(watch.stopped());
+            EXPECT_TRUE(watch.answered());
+        }
     }
-    const auto third = send_and_wait_reply(&port, kRequest, 500ms, kAnswer);
-    const auto& written = port.written();
-    ASSERT_EQ(written.size(), 4u);
-    // The frame went out while the second write could still be answered, and that answer came after
-    // it, before the frame's own answer (the radio answers in order).
-    ASSERT_LT(written[3].at, written[2].at + 990ms);
-    ASSERT_GT(written[3].at + 200ms, written[2].at + 990ms);
-    ASSERT_TRUE(third.ok()) << third.error();
-    EXPECT_EQ(*third, refusal);
+}
+
+// Five writes, one of them answered late (1.1 to 5 times its limit), one of them refused; the port
+// may change threads after the late one, as when a row write times out just before a job starts.
+// No write is ever told another's answer, and a refused write is never reported accepted.
+TEST(LateAnswers, NoWriteIsToldAnotherWritesAnswer) {
+    const std::uint8_t levels[] = {0x01, 0x02, 0x03, 0x0A, 0x0B};
+    for (const auto limit : {150ms, 500ms}) {
+        for (const double factor : {1.1, 2.0, 3.0, 5.0}) {
+            for (const std::size_t refused : {1u, 2u}) {  // the late write itself, or the one after it
+                for (const bool watched : {false, true}) {
+                    for (const bool handed_over : {false, true}) {
+                        const auto lateness = std::chrono::milliseconds(static_cast<long>(factor * limit.count()));
+                        SCOPED_TRACE(fmt::format("limit {} ms, the second write answered at {} ms, write {} refused, {}, {}",
+                                                 limit.count(), lateness.count(), refused + 1,
+                                                 watched ? "link watch" : "no watch",
+                                                 handed_over ? "job thread after it" : "one thread"));
+                        FakeTime time;
+                        RadioSimulator radio;
+                        radio.options.refused = {{0x14, levels[refused]}};
+                        auto fake = std::make_unique<FakePort>(time.clock);
+                        fake->connect(radio);
+                        FakePort* port = fake.get();
+                        SerialPortHandle held = std::move(fake);
+                        const auto write = [&](std::size_t n, bool late) {
+                            radio.options.latency = late ? lateness : 5ms;
+                            const Bytes frame{0xFE, 0xFE, 0x94, 0xE0, 0x14, levels[n], 0x01, 0x28, 0xFD};
+                            const auto reply = send_and_wait_reply(held.get(), frame, limit, kAnswer);
+                            if (!reply.ok()) return;
+                            ASSERT_EQ(port->written().back().bytes, frame) << "write " << n + 1;
+                            EXPECT_EQ(*reply, n == refused ? kRefusal : kAck) << "write " << n + 1;
+                            EXPECT_GE(time.clock.now(), port->written().back().at + radio.options.latency)
+                                << "write " << n + 1 << " took an answer that came before its own";
+                        };
+                        const auto run = [&](std::size_t from, std::size_t to, bool last) {
+                            std::optional<LinkWatch> watch;
+                            if (watched) watch.emplace();
+                            for (std::size_t n = from; n < to; ++n) {
+                                write(n, n == 1);
+                                time.clock.sleep_for(30ms);
+                            }
+                            if (!last || link_stopped()) return;
+                            // Once the radio has caught up, a write is told its own answer again.
+                            time.clock.advance(lateness * 4);
+                            radio.options.latency = 5ms;
+                            const Bytes frame{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0C, 0x01, 0x28, 0xFD};
+                            const auto reply = send_and_wait_reply(held.get(), frame, limit, kAnswer);
+                            ASSERT_TRUE(reply.ok()) << reply.error();
+                            EXPECT_EQ(*reply, kAck);
+                        };
+                        if (handed_over) {
+                            run(0, 2, false);
+                            std::thread job([&] { run(2, 5, true); });
+                            job.join();
+                        } else {
+                            run(0, 5, true);
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Transport, ErrorsCarryTheSystemDescription) {
@@ -361,6 +541,7 @@ TEST(Transport, SendFrameWritesWithoutReading) {
     const auto reply = send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
     ASSERT_TRUE(reply.ok());
     EXPECT_TRUE(is_refused(*reply));
+    EXPECT_EQ(frames_of(port), std::vector<Bytes>(2, kRequest));
 }
 
 TEST(LinkFault, TellsASilentRadioFromALostPort) {
@@ -381,7 +562,7 @@ TEST(LinkFault, TellsASilentRadioFromALostPort) {
 }
 
 // A radio that has answered nothing: three time-outs stop the link within three seconds of the
-// watch's start, even when the port still owes a late answer to an exchange that timed out just
+// watch's start, even when the port still needs a resync after an exchange that timed out just
 // before (a row write, then a job). Then nothing is written and nothing waited for.
 TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithinThreeSeconds) {
     for (const auto limit : {150ms, 200ms, 500ms}) {
@@ -406,34 +587,32 @@ TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithinThreeSec
             EXPECT_FALSE(watch.port_error());
             EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio ne répond pas (3 demandes sans réponse)");
             EXPECT_LE(time.clock.now() - started, 3s);
-            const auto& written = port.written();
-            ASSERT_EQ(written.size(), owed_before ? 4u : 3u);
-            if (!owed_before) {
-                // Each time-out leaves the radio its time limit again to answer late.
-                for (std::size_t i = 1; i < written.size(); ++i) EXPECT_GE(written[i].at - written[i - 1].at, 2 * limit);
-            }
+            // The first time-out leaves an answer owed: from then on only resyncs go out, each
+            // counted once, and the requests they could not clear are kept back.
+            std::vector<Bytes> expected{kRequest, kResync, kResync};
+            if (owed_before) expected.push_back(kResync);
+            EXPECT_EQ(frames_of(port), expected);
 
             const auto now = time.clock.now();
             const auto stopped = send_and_wait_reply(&port, kRequest, limit, kAnswer);
             EXPECT_EQ(stopped.error(), "Timeout CI-V");
-            EXPECT_EQ(port.written().size(), owed_before ? 4u : 3u);
+            EXPECT_EQ(port.written().size(), expected.size());
             EXPECT_EQ(time.clock.now(), now);
         }
     }
 }
 
 // Once the radio has answered, silence stops the link when it has lasted three seconds: the
-// exchange under way then ends it within five. Until then each time-out leaves the radio its time
-// limit again to answer late, and an answer, even a refusal, starts the count again.
+// exchange under way then ends it within five. An answer, even a refusal, starts the count again.
 TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
     for (const auto limit : {150ms, 200ms, 500ms}) {
         SCOPED_TRACE(limit.count());
         FakeTime time;
         FakePort port(time.clock);
         LinkWatch watch;
         ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
-        port.script_reply({{5ms, refusal}});
+        port.script_reply({{5ms, kIdentity}});
+        port.script_reply({{5ms, kRefusal}});
         ASSERT_TRUE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
         EXPECT_TRUE(watch.answered());
         const auto answered_at = time.clock.now();
@@ -450,30 +629,85 @@ TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
         EXPECT_LE(time.clock.now() - answered_at, 5s);
         EXPECT_GE(silent, 3u);
         EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio a cessé de répondre après Canal 05");
-        // The second silent frame went out only once the radio had had its time limit again.
-        const auto& written = port.written();
-        EXPECT_GE(written[3].at - written[2].at, 2 * limit);
+        // After the answer, one request went out; then only resyncs, none of which got a reply.
+        const auto frames = frames_of(port);
+        ASSERT_EQ(frames.size(), 3u + silent);
+        EXPECT_EQ(frames[3], kRequest);
+        for (std::size_t i = 4; i < frames.size(); ++i) EXPECT_EQ(frames[i], kResync) << i;
+    }
+}
+
+// A radio that answers everything, but always later than the limit: the resync's replies are not
+// answers to the requests, so the link is stopped as silent, never credited, within three seconds
+// of the start, or three seconds after the last answer in time.
+TEST(LinkWatch, ARadioAnsweringEverythingTooLateIsStoppedAsSilent) {
+    for (const auto limit : {150ms, 500ms}) {
+        for (const double factor : {1.1, 2.0, 3.0, 5.0}) {
+            for (const bool answered_first : {false, true}) {
+                const auto lateness = std::chrono::milliseconds(static_cast<long>(factor * limit.count()));
+                SCOPED_TRACE(fmt::format("limit {} ms, answers at {} ms, {}", limit.count(), lateness.count(),
+                                         answered_first ? "one answer in time first" : "never in time"));
+                FakeTime time;
+                RadioSimulator radio;
+                FakePort port(time.clock);
+                port.connect(radio);
+                const auto started = time.clock.now();
+                LinkWatch watch;
+                const Bytes write{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
+                if (answered_first) {
+                    ASSERT_TRUE(send_and_wait_reply(&port, write, limit, kAnswer).ok());
+                }
+                const auto answered_at = time.clock.now();
+                radio.options.latency = lateness;
+                std::size_t tries = 0;
+                while (!watch.stopped() && tries++ < 100) {
+                    const auto reply = send_and_wait_reply(&port, write, limit, kAnswer);
+                    EXPECT_FALSE(reply.ok()) << "try " << tries;
+                    time.clock.sleep_for(30ms);
+                }
+                ASSERT_TRUE(watch.stopped());
+                EXPECT_EQ(watch.answered(), answered_first);
+                if (answered_first) {
+                    EXPECT_EQ(watch.stop_reason("RF Power"), "la radio a cessé de répondre après RF Power");
+                    EXPECT_GE(time.clock.now() - answered_at, 3s);
+                    EXPECT_LE(time.clock.now() - answered_at, 5s);
+                } else {
+                    EXPECT_EQ(watch.stop_reason("RF Power"), "la radio ne répond pas (3 demandes sans réponse)");
+                    EXPECT_LE(time.clock.now() - started, 3s);
+                }
+            }
+        }
     }
 }
 
 TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
     for (const bool on_write : {true, false}) {
-        SCOPED_TRACE(on_write ? "write" : "read");
-        FakeTime time;
-        FakePort port(time.clock);
-        LinkWatch watch;
-        (on_write ? port.write_error : port.read_error) = "Input/output error";
-        const std::string text = on_write ? "Erreur d'écriture : Input/output error" : "Erreur série : Input/output error";
-        EXPECT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kData).error(), text);
-        EXPECT_TRUE(watch.stopped());
-        EXPECT_EQ(watch.port_error(), text);
-        EXPECT_EQ(watch.stop_reason(""), "liaison série perdue (" + text + ")");
-        // The port itself is marked lost, so that whoever owns it drops it.
-        EXPECT_EQ(port.lost(), text);
-        port.write_error.reset();
-        port.read_error.reset();
-        EXPECT_EQ(send_frame(&port, kRequest).error(), text);
-        EXPECT_EQ(port.written().size(), on_write ? 0u : 1u);
+        for (const bool during_resync : {false, true}) {
+            SCOPED_TRACE(fmt::format("{}{}", on_write ? "write" : "read", during_resync ? " of a resync" : ""));
+            FakeTime time;
+            FakePort port(time.clock);
+            if (during_resync) {
+                ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kData).ok());
+            }
+            const std::size_t written_before = port.written().size();
+            LinkWatch watch;
+            (on_write ? port.write_error : port.read_error) = "Input/output error";
+            const std::string text =
+                on_write ? "Erreur d'écriture : Input/output error" : "Erreur série : Input/output error";
+            EXPECT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kData).error(), text);
+            EXPECT_TRUE(watch.stopped());
+            EXPECT_EQ(watch.port_error(), text);
+            EXPECT_EQ(watch.stop_reason(""), "liaison série perdue (" + text + ")");
+            // The port itself is marked lost, so that whoever owns it drops it.
+            EXPECT_EQ(port.lost(), text);
+            port.write_error.reset();
+            port.read_error.reset();
+            EXPECT_EQ(send_frame(&port, kRequest).error(), text);
+            EXPECT_EQ(port.written().size(), written_before + (on_write ? 0u : 1u));
+            if (during_resync && !on_write) {
+                EXPECT_EQ(port.written().back().bytes, kResync);
+            }
+        }
     }
 }
 
@@ -481,8 +715,11 @@ TEST(LinkWatch, KnowsWhenEveryExchangeWasRefusedAndEndsWithItsScope) {
     FakeTime time;
     FakePort port(time.clock);
     const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    // A row write timed out before the job: the job's resync is not one of its requests.
+    ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
     {
         LinkWatch watch;
+        port.script_reply({{3ms, kIdentity}});
         port.script_reply({{3ms, refusal}});
         port.script_reply({{3ms, refusal}});
         (void)send_and_wait_reply(&port, kRequest, 200ms, kData);
@@ -497,6 +734,7 @@ TEST(LinkWatch, KnowsWhenEveryExchangeWasRefusedAndEndsWithItsScope) {
     }
     // The job that held the watch is over: the thread's exchanges go out again.
     EXPECT_FALSE(link_stopped());
+    port.script_reply({{3ms, kIdentity}});
     port.script_reply({{3ms, kAck}});
     EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
 }

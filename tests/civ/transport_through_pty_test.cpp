@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "civ/memory_channels.hpp"
@@ -108,6 +109,89 @@ TEST(EndToEnd, RefusalAndSilence) {
     // The transport measures whole milliseconds, so the limit may be met up to 1 ms early.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 149ms);
     wire.link.with_simulator([](RadioSimulator& r) { EXPECT_EQ(r.received().size(), 2u); });
+}
+
+Bytes level_write(std::uint8_t level) { return {0xFE, 0xFE, 0x94, 0xE0, 0x14, level, 0x01, 0x28, 0xFD}; }
+const Bytes kAccepted{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
+const Bytes kRefused{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+
+// Five writes through the real port, the second answered after its limit, one refused; the port may
+// pass to a job's thread after the late one. Whatever the timing, no write is told another's answer.
+TEST(EndToEnd, ALateAnswerIsNeverTakenByAnotherWrite) {
+    const std::uint8_t levels[] = {0x01, 0x02, 0x03, 0x0A, 0x0B};
+    const struct {
+        std::chrono::milliseconds limit;
+        std::chrono::milliseconds lateness;
+        std::size_t refused;
+        bool job_thread;
+    } cases[] = {
+        {150ms, 330ms, 1, false},
+        {150ms, 330ms, 2, true},
+        {500ms, 1030ms, 2, false},
+        {500ms, 1030ms, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("limit {} ms, answer at {} ms, write {} refused{}", c.limit.count(), c.lateness.count(),
+                                 c.refused + 1, c.job_thread ? ", job thread" : ""));
+        RadioSimulator radio;
+        radio.options.refused = {{0x14, levels[c.refused]}};
+        Wire wire(std::move(radio));
+        ASSERT_NE(wire.port, nullptr) << wire.link.error();
+        const auto write = [&](std::size_t n) {
+            wire.link.with_simulator([&](RadioSimulator& r) { r.options.latency = n == 1 ? c.lateness : 5ms; });
+            const auto reply = send_and_wait_reply(wire.port.get(), level_write(levels[n]), c.limit, ReplyKind::Acknowledgement);
+            if (reply.ok()) {
+                EXPECT_EQ(*reply, n == c.refused ? kRefused : kAccepted) << "write " << n + 1;
+            }
+        };
+        const auto run = [&](std::size_t from) {
+            const LinkWatch watch;
+            for (std::size_t n = from; n < 5; ++n) {
+                write(n);
+                std::this_thread::sleep_for(30ms);
+            }
+            if (watch.stopped()) return;
+            // Once the radio has answered everything, a write is told its own answer again.
+            const std::size_t frames = wire.link.with_simulator([](RadioSimulator& r) { return r.received().size(); });
+            ASSERT_TRUE(wire.link.wait_for_replies(frames, 3s));
+            const auto last = send_and_wait_reply(wire.port.get(), level_write(0x0C), c.limit, ReplyKind::Acknowledgement);
+            ASSERT_TRUE(last.ok()) << last.error();
+            EXPECT_EQ(*last, kAccepted);
+        };
+        if (c.job_thread) {
+            write(0);
+            write(1);
+            std::thread job([&] { run(2); });
+            job.join();
+        } else {
+            run(0);
+        }
+    }
+}
+
+// The write after a time-out is answered at once: its refusal, and the next write's acceptance,
+// are theirs, before the radio has answered anything in time.
+TEST(EndToEnd, APromptAnswerAfterATimeOutIsKept) {
+    RadioSimulator radio;
+    radio.options.refused = {{0x14, 0x02}};
+    radio.options.latency = 220ms;
+    Wire wire(std::move(radio));
+    ASSERT_NE(wire.port, nullptr) << wire.link.error();
+    const LinkWatch watch;
+    EXPECT_EQ(send_and_wait_reply(wire.port.get(), level_write(0x01), 150ms, ReplyKind::Acknowledgement).error(),
+              "Timeout CI-V");
+    wire.link.with_simulator([](RadioSimulator& r) { r.options.latency = 5ms; });
+    const auto refused = send_and_wait_reply(wire.port.get(), level_write(0x02), 150ms, ReplyKind::Acknowledgement);
+    ASSERT_TRUE(refused.ok()) << refused.error();
+    EXPECT_EQ(*refused, kRefused);
+    const auto accepted = send_and_wait_reply(wire.port.get(), level_write(0x03), 150ms, ReplyKind::Acknowledgement);
+    ASSERT_TRUE(accepted.ok()) << accepted.error();
+    EXPECT_EQ(*accepted, kAccepted);
+    EXPECT_FALSE(watch.stopped());
+    wire.link.with_simulator([](RadioSimulator& r) {
+        ASSERT_EQ(r.received().size(), 4u);
+        EXPECT_EQ(r.received()[1], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+    });
 }
 
 }  // namespace

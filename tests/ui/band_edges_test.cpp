@@ -297,7 +297,7 @@ TEST_F(BandEdgesTab, RowFailuresSayWhyAndKeepTheEdge) {
     EXPECT_EQ(last().message, "[CI-V 1E 03] Échec lecture Slot 03 : Timeout CI-V");
 
     radio.options.silent = false;
-    radio.options.nak_all = true;
+    radio.options.refused = {{0x1E}};
     click("📤##edge_write_2");
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message.rfind("[CI-V 1E 03] Slot 03 -> 🔴 NAK 0xFA écriture Slot 03 | TX: [", 0), 0u)

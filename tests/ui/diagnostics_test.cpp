@@ -266,6 +266,11 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
     for (const Case& c : cases) {
         app.radio_clock_text = "avant";
         const auto frames_before = fake_port->written().size();
+        // After the case before it timed out, the port resyncs first: the radio answers at once.
+        const std::size_t resync = fake_port->resync().owed_limit ? 1 : 0;
+        if (resync == 1) {
+            fake_port->script_reply(std::vector<Arrival>{Arrival{20ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD}}});
+        }
         for (const Bytes& reply : c.replies) {
             if (reply.empty()) {
                 fake_port->script_reply(std::vector<Arrival>{});
@@ -274,7 +279,7 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
             }
         }
         ASSERT_TRUE(driver.click(kReadClock)) << c.what;
-        EXPECT_EQ(fake_port->written().size() - frames_before, c.frames) << c.what;
+        EXPECT_EQ(fake_port->written().size() - frames_before, c.frames + resync) << c.what;
         EXPECT_EQ(last_line().kind, c.kind) << c.what;
         EXPECT_EQ(last_line().message, c.line) << c.what;
         EXPECT_EQ(app.radio_clock_text, c.clock_text) << c.what;

@@ -97,8 +97,8 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                               "Sélection du VFO à rétablir (04)."},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
-    // No selection is made and none put back.
-    EXPECT_EQ(received_bodies(), (std::vector<Bytes>{{0x04}, {0x1A, 0x03}, {0x04}}));
+    // No selection is made and none put back: after the first time-out only resyncs go out.
+    EXPECT_EQ(received_bodies(), (std::vector<Bytes>{{0x04}, {0x19, 0x00}, {0x19, 0x00}}));
 }
 
 TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
@@ -117,15 +117,20 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     EXPECT_EQ(lines[1], (Line{LogKind::Info, "[CI-V 04] VFO en cours : Mode 0x01, Filtre actif FIL2"}));
     EXPECT_EQ(lines[2], (Line{LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
                                              "[FE FE E0 94 1A 03 24 FD]"}));
-    EXPECT_EQ(lines[3], (Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}));
-    EXPECT_EQ(lines.back().kind, LogKind::Err);
-    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé "
-                                                 "de répondre après Filtre actif (1A 03). 2/"))
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}),
+              lines.end());
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 2/15 échanges "
+                                                 "réussis."))
         << lines.back().message;
     for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
-    // No width is asked for after an unanswered selection: the last frame is a selection.
-    const Bytes last = port.written().back().bytes;
-    EXPECT_EQ(Bytes(last.begin() + 4, last.end() - 2), (Bytes{0x06, last[5]}));
+    // No width is asked for after an unanswered selection: once the mode read went unanswered,
+    // only resyncs go out, each keeping its selection back.
+    const auto& written = port.written();
+    ASSERT_GE(written.size(), 4u);
+    for (std::size_t i = 3; i < written.size(); ++i) {
+        EXPECT_EQ(written[i].bytes, (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD})) << i;
+    }
 }
 
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {

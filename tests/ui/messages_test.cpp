@@ -514,18 +514,21 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
     auto port = std::make_unique<FakePort>(time.clock);
     const Bytes accepted{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
     const Bytes refused{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
-    for (int i = 0; i < 8; ++i) {
+    // The eighth frame is the resync that the seventh's time-out calls for.
+    for (int i = 0; i < 9; ++i) {
         if (i == 5)
             port->script_reply(refused);
         else if (i == 6)
             port->script_reply(std::vector<testing::Arrival>{});  // no answer
+        else if (i == 7)
+            port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD});
         else
             port->script_reply(accepted);
     }
     const FakePort* fake = port.get();
     app.port = std::move(port);
     press("📤 Écrire mémoires CW");
-    EXPECT_EQ(fake->written().size(), 8u);
+    EXPECT_EQ(fake->written().size(), 9u);
     const auto lines = new_lines();
     // The factory M2 holds the contest number '*': it goes last, so the sixth and seventh frames are M7 and M8.
     ASSERT_EQ(lines.size(), 3u);

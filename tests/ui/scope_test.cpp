@@ -102,7 +102,8 @@ TEST_F(ScopeTab, RowReadThatFailsIsAnErrorAndChangesNothing) {
     for (const Case& c :
          {Case{false, "Timeout CI-V"}, Case{true, "NAK 0xFA Scope Band 4 Edge 1 | TX: [FE FE 94 E0 27 1E 04 01 FD] | RX: [FE FE E0 94 FA FD]"}}) {
         radio.options.silent = !c.refuse;
-        radio.options.nak_all = c.refuse;
+        // The radio refuses the scope reads, not the resync that the time-out before calls for.
+        radio.options.refused = c.refuse ? std::vector<Bytes>{{0x27, 0x1E}} : std::vector<Bytes>{};
         const EdgePair before = stored(3, 0);
         click("📥##scope_read_4_1");
         EXPECT_EQ(stored(3, 0), before);

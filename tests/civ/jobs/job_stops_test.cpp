@@ -160,11 +160,11 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         std::string text;
         std::size_t frames;
     } cases[] = {
-        // Two refusals, then three seconds of silence.
+        // Two refusals, then three seconds of silence: channel 3's read, then only resyncs.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07.",
-         7},
+         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, Canal 08, Canal 09.",
+         9},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
          "Échecs : Canal 01, Canal 02, Canal 03.",
@@ -194,12 +194,12 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.text,
               "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
               "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
-              "52, Canal 53, Canal 54, Canal 55.");
+              "52, Canal 53, Canal 54, Canal 55, Canal 56, Canal 57.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 5u);
+    EXPECT_EQ(ending.failures, 7u);
     EXPECT_EQ(ending.items, 50u);
-    EXPECT_EQ(ending.progress, 55u);  // channels 1 to 55; no other block starts
-    EXPECT_EQ(link.frames_written, 55u);
+    EXPECT_EQ(ending.progress, 57u);  // channels 1 to 57; no other block starts
+    EXPECT_EQ(link.frames_written, 57u);  // channel 51's read, then one resync for each channel after it
     ASSERT_TRUE(ending.blocks);
     EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
     EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
@@ -273,11 +273,11 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (4 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08, Canal "
-              "09.");
+              "P2. 5/101 canaux acceptés (6 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08, Canal "
+              "09, Canal 10, Canal 11.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 4u);
-    EXPECT_EQ(link.frames_written, 14u);
+    EXPECT_EQ(ending.failures, 6u);
+    EXPECT_EQ(link.frames_written, 16u);  // channel 6's write, then one resync for each channel after it
 }
 
 }  // namespace

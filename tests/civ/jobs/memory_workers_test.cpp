@@ -153,8 +153,12 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
     const Bytes reply_for_two = other_radio.answer(read_request(2));
     auto job = rig.job(all_channel_numbers(), {}, false);
+    // The second frame is the resync that channel 1's time-out calls for.
+    const Bytes identity{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD};
     for (int i = 0; i < 101; ++i) {
         if (i == 1) {
+            rig.port->script_reply(identity);
+        } else if (i == 2) {
             rig.port->script_reply(reply_for_two);
         } else {
             rig.port->script_reply(std::vector<Arrival>{});
@@ -164,25 +168,30 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     const auto messages = rig.messages();
 
     // Channel 1 is unanswered, channel 2 answers; from channel 3 on, three seconds without an
-    // answer (each time-out now followed by the wait for a late answer) stop the job at channel 7.
+    // answer (channel 3's time-out, then a resync that gets no reply for each channel after it)
+    // stop the job at channel 9.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "L", "P", "L", "P",
-                                                            "L", "P", "F"}));
+                                                            "L", "P", "L", "P", "L", "P", "F"}));
     EXPECT_EQ(testing::journal_lines_of(messages),
               (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 03 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 04 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 05 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 06 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 07 : Timeout CI-V"}));
+                                        "WARN [Lecture des canaux] Canal 07 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 08 : Timeout CI-V",
+                                        "WARN [Lecture des canaux] Canal 09 : Timeout CI-V"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
                     "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
-                    "07.",
-                    6u, rig.port);
+                    "07, Canal 08, Canal 09.",
+                    8u, rig.port);
     const auto& written = rig.port->written();
-    ASSERT_EQ(written.size(), 7u);
-    const auto silent_for = rig.time.clock.now() - written[1].at;
+    ASSERT_EQ(written.size(), 10u);
+    EXPECT_EQ(written[3].bytes, read_request(3));
+    for (std::size_t i = 4; i < written.size(); ++i) EXPECT_EQ(written[i].bytes[4], 0x19) << i;
+    const auto silent_for = rig.time.clock.now() - written[2].at;
     EXPECT_GE(silent_for, 3s);
     EXPECT_LE(silent_for, 5s);
 }
@@ -193,8 +202,10 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     other_radio.state.memory(1) = stored_channel(7'074'000, 0x01, "Un        ");
     other_radio.state.memory(2) = stored_channel(14'074'000, 0x01, "Deux      ");
     auto job = rig.job({1, 2}, {}, false);
-    // Channel 1 answers 850 ms late, past its 400 ms: the answer lands in channel 2's exchange.
-    rig.port->script_reply({Arrival{850ms, other_radio.answer(read_request(1))}});
+    // Channel 1 answers 700 ms late, past its 400 ms, while the resync before channel 2 waits for
+    // its own reply, which the radio sends after it.
+    rig.port->script_reply({Arrival{700ms, other_radio.answer(read_request(1))}});
+    rig.port->script_reply({Arrival{300ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD}}});
     rig.port->script_reply({Arrival{60ms, other_radio.answer(read_request(2))}});
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
@@ -203,8 +214,11 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Channel, 2);
     expect_finished(messages.back(), "Lecture terminée : 1/2 canaux mis à jour. Échecs : Canal 01.", 1u, rig.port);
-    // The late answer really was there to be taken: it arrived after channel 2 was asked.
-    EXPECT_LT(rig.port->written()[1].at - rig.port->written()[0].at, 850ms);
+    // The late answer really was there to be taken: it arrived after the resync went out.
+    const auto& written = rig.port->written();
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1].bytes, (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+    EXPECT_LT(written[1].at - written[0].at, 700ms);
 }
 
 TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
@@ -219,13 +233,11 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
                   "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
                   "01 à P2. Échecs : Canal 01, Canal 02, Canal 03.",
                   rig.port);
-    EXPECT_EQ(rig.radio.received().size(), 3u);
+    // Channel 1's read, then a resync for each of the next two, which keeps their reads back.
+    const Bytes resync{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
+    EXPECT_EQ(rig.radio.received(), (std::vector<Bytes>{read_request(1), resync, resync}));
     EXPECT_EQ(rig.sleeps_of(30ms).size(), 3u);
-    // Three time limits of 400 ms, the radio given as long again to answer late after each of the
-    // first two, and the pauses: within three seconds.
-    const auto& written = rig.port->written();
-    EXPECT_GE(written[2].at - written[1].at, 800ms);
-    EXPECT_LE(rig.time.clock.now() - written.front().at, 3s);
+    EXPECT_LE(rig.time.clock.now() - rig.port->written().front().at, 3s);
 }
 
 MemoryChannel repeater() {
