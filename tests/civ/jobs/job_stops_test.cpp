@@ -237,16 +237,18 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
         bool channel_held_back;  // channel 05 at 145.5 MHz: neither written nor selected
         std::string text;
     } cases[] = {
-        // The CW memories go out with M2, which holds the contest number, last.
+        // The CW memories go out with M2, which holds the contest number, last; the silence is told
+        // three seconds after M1's answer, in the RTTY decoder's settings.
         {"silent in the CW memories", 266, false,
-         "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
-         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : "
-         "Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8, Mémoire CW M2."},
+         "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : 4 blocs "
+         "(Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : Mémoire CW M3, Mémoire CW M4, "
+         "Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8, Mémoire CW M2, RTTY Mark, RTTY Shift, "
+         "RTTY Polarité."},
         {"silent in Set Mode, one channel held back", 358, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
          "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 05, AF Out Level, ACC MOD Level, "
          "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY, CI-V Transceive, CI-V Port Unlink, CI-V Echo Back "
-         "… et 2 autres."},
+         "… et 9 autres."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
