@@ -1,6 +1,6 @@
 // Every job against a radio that answers late: the same records read, the same radio state written
 // and the same failure counts whatever the reply delay and the echo, through the fake port on fake
-// time and, at 100 ms, end to end through a pseudo-terminal.
+// time and, at 50 ms, end to end through a pseudo-terminal.
 
 #include <chrono>
 #include <future>
@@ -286,7 +286,10 @@ TEST(SlowRadio, RefusalsAndSilenceAreCountedAlikeAtEveryReplyDelay) {
 
 #ifndef _WIN32
 
-TEST(SlowRadioThroughPty, EveryJobGivesTheSameResultsAt100MsWithTheEchoOn) {
+// Real time through pseudo-terminals: 50 ms late leaves the shortest limit (150 ms) room for the
+// timers of a loaded virtual machine, which were seen to wake a 15 ms wait 50 to 70 ms late. The
+// later delays are covered above on fake time.
+TEST(SlowRadioThroughPty, EveryJobGivesTheSameResultsAt50MsWithTheEchoOn) {
     const JobInputs inputs = a_few_of_each();
     const Row reference = run_on_fake_port(inputs, 0ms, false);
     expect_every_job_done(reference, false);
@@ -295,7 +298,7 @@ TEST(SlowRadioThroughPty, EveryJobGivesTheSameResultsAt100MsWithTheEchoOn) {
     std::vector<std::unique_ptr<testing::PtyLink>> links;
     std::vector<std::future<Outcome>> running;
     for (const Job job : kJobs) {
-        links.push_back(std::make_unique<testing::PtyLink>(radio_with_contents(100ms, true)));
+        links.push_back(std::make_unique<testing::PtyLink>(radio_with_contents(50ms, true)));
         ASSERT_EQ(links.back()->error(), "");
         auto port = open_serial_port(links.back()->slave_path(), 115200);
         ASSERT_TRUE(port.ok()) << port.error();
