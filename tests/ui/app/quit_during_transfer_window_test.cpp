@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/window_shell.hpp"
@@ -142,6 +143,8 @@ struct QuitCase {
     Job job;
     Quit quit;
 };
+
+void PrintTo(const QuitCase& tried, std::ostream* out) { *out << tried.name; }
 
 // The window of a child process, followed through its reports.
 class Watched {
