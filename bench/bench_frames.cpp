@@ -29,7 +29,7 @@
 #include <thread>
 
 #include "platform/window_shell.hpp"
-#include "real_window.hpp"
+#include "support/real_window.hpp"
 #include "support/pty_link.hpp"
 #endif
 
@@ -65,8 +65,8 @@ BENCHMARK(BM_StartUpToFirstFrame)->Repetitions(5)->ReportAggregatesOnly(true)->U
 
 #if defined(__linux__)
 
-using bench::clock_seconds;
-using bench::monotonic_seconds;
+using testing::clock_seconds;
+using testing::monotonic_seconds;
 
 enum class Scenario { FullDump, MouseMoves, IdleFieldEdited, QuitFromMenu, CloseButton };
 
@@ -159,23 +159,23 @@ private:
         }
         wall_start_ = monotonic_seconds();
         process_start_ = clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
-        loop_start_ = bench::thread_cpu_seconds(loop_thread_);
+        loop_start_ = testing::thread_cpu_seconds(loop_thread_);
         if (setup_.scenario != Scenario::FullDump) player_ = std::thread([this] { play(); });
     }
 
     void report_cpu(double wall, bool completed) {
         figures_.wall_seconds = wall;
         figures_.process_seconds = clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_start_;
-        figures_.loop_seconds = bench::thread_cpu_seconds(loop_thread_) - loop_start_;
+        figures_.loop_seconds = testing::thread_cpu_seconds(loop_thread_) - loop_start_;
         figures_.frames = frames_;
         figures_.completed = completed;
-        bench::send_report(report_, figures_);
+        testing::send_report(report_, figures_);
         reported_ = true;
     }
 
     // The user's side of the scenario, on its own thread.
     void play() {
-        bench::FakeInput input;
+        testing::FakeInput input;
         if (!input.ready()) return;
         // A user acts once the window is up and its first frames have settled.
         if (setup_.scenario != Scenario::MouseMoves) std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -195,7 +195,7 @@ private:
                 if (!editing_) return;
                 const double start = monotonic_seconds();
                 const double process_start = clock_seconds(CLOCK_PROCESS_CPUTIME_ID);
-                const double loop_start = bench::thread_cpu_seconds(loop_thread_);
+                const double loop_start = testing::thread_cpu_seconds(loop_thread_);
                 const int frames_at_start = frames_;
                 std::this_thread::sleep_for(std::chrono::duration<double>(kBlinkSeconds + 0.5));
                 const int frames_at_blink_end = frames_;
@@ -203,11 +203,11 @@ private:
                                               std::chrono::duration<double>(kIdleSeconds - kBlinkSeconds - 0.5));
                 figures_.wall_seconds = monotonic_seconds() - start;
                 figures_.process_seconds = clock_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_start;
-                figures_.loop_seconds = bench::thread_cpu_seconds(loop_thread_) - loop_start;
+                figures_.loop_seconds = testing::thread_cpu_seconds(loop_thread_) - loop_start;
                 figures_.frames = frames_ - frames_at_start;
                 figures_.frames_after_blink = frames_ - frames_at_blink_end;
                 figures_.completed = editing_;
-                bench::send_report(report_, figures_);
+                testing::send_report(report_, figures_);
                 input.ask_to_close(window_id_);
                 break;
             }
@@ -237,7 +237,7 @@ private:
         return std::nullopt;
     }
 
-    bool click(bench::FakeInput& input, const std::string& label) {
+    bool click(testing::FakeInput& input, const std::string& label) {
         const auto centre = wait_for_item(label);
         if (!centre) return false;
         input.click_at(window_x_ + static_cast<int>(centre->x), window_y_ + static_cast<int>(centre->y));
@@ -247,14 +247,14 @@ private:
     void report_input() {
         figures_.input_at = monotonic_seconds();
         figures_.completed = true;
-        bench::send_report(report_, figures_);
+        testing::send_report(report_, figures_);
     }
 
     App app_;
     Setup setup_;
     int report_;
     pthread_t loop_thread_;
-    bench::ItemLocator locator_{"##memory_search", "📁 Fichier", "❌ Quitter"};
+    testing::ItemLocator locator_{"##memory_search", "📁 Fichier", "❌ Quitter"};
     std::thread player_;
     CpuFigures figures_;
     std::atomic<int> frames_{0};
@@ -274,7 +274,7 @@ struct Measured {
 // Runs the program in a child process (its shell ends the process at close) and reads what it
 // measured.
 std::optional<Measured> measure(const Setup& setup) {
-    auto child = bench::start_child([&setup](int report) {
+    auto child = testing::start_child([&setup](int report) {
         run_gui(WindowOptions{}, [&](const CreationContext& context) {
             return std::make_unique<MeasuredApp>(context, setup, report);
         });

@@ -1,8 +1,8 @@
 #pragma once
-// The benchmarks' way into the real window (Linux, under an X server such as Xvfb): the program's
-// shell runs in a child process of its own (its close ends that process), the user's input comes
-// through the X server's test extension, as from a mouse, and the items to click are found
-// through the toolkit's item hooks.
+// The way into the real window for benchmarks and tests (Linux, under an X server such as Xvfb):
+// the program's shell runs in a child process of its own (its close ends that process), the
+// user's input comes through the X server's test extension, as from a mouse, and the items to
+// click are found through the toolkit's item hooks.
 
 #if defined(__linux__)
 
@@ -34,7 +34,7 @@
 #include "support/x11_close_request.hpp"
 #include "ui/mod/test_engine_hooks.hpp"
 
-namespace varnolt::bench {
+namespace varnolt::testing {
 
 inline double clock_seconds(clockid_t clock) {
     timespec now{};
@@ -64,23 +64,35 @@ public:
         std::lock_guard lock(mutex_);
         const auto found = wanted_.find(label);
         if (found == wanted_.end() || !found->second) return std::nullopt;
-        return found->second->GetCenter();
+        return found->second->bounds.GetCenter();
+    }
+
+    // Whether the item was drawn in the toolkit's frame of that number (its FrameCount).
+    bool drawn_in_frame(const std::string& label, int frame) const {
+        std::lock_guard lock(mutex_);
+        const auto found = wanted_.find(label);
+        return found != wanted_.end() && found->second && found->second->frame == frame;
     }
 
     void item_added(ImGuiContext&, const ImRect& bounds, ImGuiID id) override { bounds_[id] = bounds; }
-    void item_info(ImGuiContext&, ImGuiID id, const char* label, ImGuiItemStatusFlags) override {
+    void item_info(ImGuiContext& context, ImGuiID id, const char* label, ImGuiItemStatusFlags) override {
         const auto bounds = bounds_.find(id);
         if (bounds == bounds_.end() || label == nullptr) return;
         std::lock_guard lock(mutex_);
         const auto found = wanted_.find(label);
-        if (found != wanted_.end()) found->second = bounds->second;
+        if (found != wanted_.end()) found->second = Sighting{bounds->second, context.FrameCount};
     }
     void log(ImGuiContext&, const char*) override {}
     const char* debug_label(ImGuiContext&, ImGuiID) override { return nullptr; }
 
 private:
+    struct Sighting {
+        ImRect bounds;
+        int frame = 0;
+    };
+
     mutable std::mutex mutex_;
-    std::map<std::string, std::optional<ImRect>> wanted_;
+    std::map<std::string, std::optional<Sighting>> wanted_;
     std::unordered_map<ImGuiID, ImRect> bounds_;  // the GUI thread's own
 };
 
@@ -168,7 +180,7 @@ private:
 // Forks; the child gets a settings folder of its own (so nothing comes from an earlier run) and
 // the writing end of the report pipe.
 inline std::optional<Child> start_child(const std::function<void(int report)>& body) {
-    std::string folder = (std::filesystem::temp_directory_path() / "varnolt_bench_XXXXXX").string();
+    std::string folder = (std::filesystem::temp_directory_path() / "varnolt_window_XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) return std::nullopt;
     int ends[2];
     if (pipe(ends) != 0) return std::nullopt;
@@ -190,6 +202,6 @@ void send_report(int report, const T& value) {
     if (write(report, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) _exit(3);
 }
 
-}  // namespace varnolt::bench
+}  // namespace varnolt::testing
 
 #endif
