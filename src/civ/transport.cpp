@@ -149,8 +149,11 @@ Status send_request(SerialPort* port, std::span<const std::uint8_t> frame) {
     if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
     Status sent;
     if (port != nullptr && port->resync().owed_limit && frame.size() > 2) sent = resynchronise(port, frame[2]);
+    const bool kept_back = !sent && sent.error() == kTimeoutText;
     if (sent) sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
+    // The request's own line must not read as if it had gone out unanswered.
+    if (kept_back) return fail(kKeptBackText);
     return sent;
 }
 
@@ -220,7 +223,7 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
 }
 
 LinkFault link_fault(std::string_view error) {
-    if (error == kTimeoutText) return LinkFault::NoReply;
+    if (error == kTimeoutText || error == kKeptBackText) return LinkFault::NoReply;
     if (error == kNotConnectedText) return LinkFault::PortLost;
     const bool port_error = std::any_of(kPortErrorHeads.begin(), kPortErrorHeads.end(),
                                         [&](std::string_view head) { return error.substr(0, head.size()) == head; });

@@ -19,6 +19,8 @@ namespace varnolt {
 
 inline constexpr char kNotConnectedText[] = "Port série non connecté";
 inline constexpr char kTimeoutText[] = "Timeout CI-V";
+// A request kept back because the radio did not answer the resync before it: it never went out.
+inline constexpr char kKeptBackText[] = "non envoyé : la radio ne répond plus (Timeout CI-V)";
 
 // Once the port is back in step with the radio (see send_and_wait_reply), purges the input, writes
 // the frame and flushes. A null port is "Port série non connecté". It reads nothing: a frame the
@@ -44,8 +46,8 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // next frame goes out on it, from whichever thread holds it then, the transport reads the radio's
 // identity (FE FE radio E0 19 00 FD) within that same time limit and drops every frame before its
 // reply, late answers included, and the replies to identity reads asked before the unanswered
-// request. When the resync gets no reply the frame is not sent and fails with the resync's error;
-// the port still needs a resync. A read, write or flush error marks the port lost (SerialPort::lost).
+// request. When the resync gets no reply the frame is not sent and fails with kKeptBackText (or the
+// port's error); the port still needs a resync. A read, write or flush error marks the port lost (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
@@ -56,7 +58,8 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
 std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer);
 
 // Why an operation failed, told from the transport's texts, which every operation passes on
-// unchanged: NoReply is "Timeout CI-V" (nothing fitting came within the limit); PortLost is a
+// unchanged: NoReply is "Timeout CI-V" (nothing fitting came within the limit) or kKeptBackText (the
+// request was kept back, the radio silent); PortLost is a
 // missing port or an error of the port itself ("Erreur d'écriture : …", "Erreur de flush : …",
 // "Erreur série : …"); anything else (a refusal, a reply without its data) is Other.
 enum class LinkFault : std::uint8_t { Other, NoReply, PortLost };

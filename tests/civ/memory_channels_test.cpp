@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/transport.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_bench.hpp"
 #include "support/radio_simulator.hpp"
@@ -756,8 +757,10 @@ TEST(MemoryOperations, SilenceAndCutRepliesLeaveTheRecordUnchanged) {
         if (!c.write_fails) continue;
         const auto written = write_memory_channel(&bench.port, 0x94, channel);
         ASSERT_FALSE(written.ok());
-        EXPECT_EQ(written.error(), "Timeout CI-V");
-        EXPECT_EQ(bench.port.written().size(), 2u);  // no selection after a failed write
+        // The read left the radio owing an answer: the resync before the write gets none, so the
+        // write is kept back and nothing is selected.
+        EXPECT_EQ(written.error(), kKeptBackText);
+        EXPECT_EQ(bench.port.written().size(), 2u);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "civ/encoding.hpp"
 #include "civ/frame.hpp"
+#include "civ/transport.hpp"
 #include "civ/settings.hpp"
 #include "support/radio_bench.hpp"
 
@@ -430,11 +431,15 @@ TEST(SetModeSteps, ASilentRadio) {
     EXPECT_EQ(settings, before);
     // Every step says it got no answer, with its own line where it has one, else with the failure's;
     // then the warning of the step the radio has no command for.
+    // Only the first step goes out; each one after it is kept back behind a resync that gets no reply.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const LogEntry& e) { return e.message.ends_with("-> Erreur: Timeout CI-V"); }),
-              26);
+              1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const LogEntry& e) { return e.message.ends_with("] RF Power : Timeout CI-V"); }),
+                            [](const LogEntry& e) { return e.message.ends_with(std::string("-> Erreur: ") + kKeptBackText); }),
+              25);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e.message.ends_with(std::string("] RF Power : ") + kKeptBackText); }),
               1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const LogEntry& e) { return e.kind == LogKind::Warn; }), 53);
     EXPECT_EQ(log.size(), 53u);
@@ -442,7 +447,9 @@ TEST(SetModeSteps, ASilentRadio) {
     log.clear();
     EXPECT_EQ(write_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 52, 0, 1}));
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const LogEntry& e) { return e.kind == LogKind::Err && e.message.ends_with(" : Timeout CI-V"); }),
+                            [](const LogEntry& e) {
+                                return e.kind == LogKind::Err && e.message.ends_with(std::string(" : ") + kKeptBackText);
+                            }),
               52);
     EXPECT_EQ(log.size(), 53u);
 }

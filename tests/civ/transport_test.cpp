@@ -276,7 +276,7 @@ TEST(Resync, AsksTheNextRequestsRadioWithinTheUnansweredRequestsLimit) {
 }
 
 // A resync that gets no reply keeps the request back (its answer could not be told from a late
-// one), fails it with the resync's error, and leaves the port needing a resync.
+// one), fails it as kept back (or with the port's error), and leaves the port needing a resync.
 TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
     const struct {
         const char* name;
@@ -284,7 +284,7 @@ TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
         const char* error;
         bool still_owed;
     } cases[] = {
-        {"silence", [](FakePort& p) { p.script_reply({{5ms, kRefusal}}); }, "Timeout CI-V", true},
+        {"silence", [](FakePort& p) { p.script_reply({{5ms, kRefusal}}); }, kKeptBackText, true},
         {"read error", [](FakePort& p) { p.read_error = "Device gone"; }, "Erreur série : Device gone", true},
         {"write error", [](FakePort& p) { p.write_error = "Broken pipe"; }, "Erreur d'écriture : Broken pipe", true},
     };
@@ -368,7 +368,7 @@ TEST(Resync, RepliesToEarlierResyncsNeverOpenTheWayForALateAnswer) {
     port.script_reply(std::vector<Arrival>{});
     ASSERT_FALSE(send_and_wait_reply(&port, write_a, 150ms, kAnswer).ok());
     port.script_reply({{200ms, kIdentity}});  // first resync: answered after its limit
-    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), "Timeout CI-V");
+    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), kKeptBackText);
     // The second resync takes the first one's late reply; its own reply, then write B's refusal,
     // come after write B timed out.
     port.script_reply({{220ms, kIdentity}});
@@ -550,6 +550,7 @@ TEST(LinkFault, TellsASilentRadioFromALostPort) {
         LinkFault fault;
     } cases[] = {
         {"Timeout CI-V", LinkFault::NoReply},
+        {kKeptBackText, LinkFault::NoReply},
         {"Port série non connecté", LinkFault::PortLost},
         {"Erreur d'écriture : Broken pipe", LinkFault::PortLost},
         {"Erreur de flush : I/O error", LinkFault::PortLost},

@@ -85,12 +85,13 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
 
     click("📥 Lire DSP (1A 03)");
 
-    // Three requests unanswered: the batch stops there, each failure and the stop said.
+    // The first request unanswered, the two after it kept back (the radio did not answer the resync
+    // before them): the batch stops there, each failure and the stop said.
     EXPECT_EQ(new_lines(), (std::vector<Line>{
                                {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
                                {LogKind::Warn, "[CI-V 1A 03] Mode VFO en cours (04) : Timeout CI-V"},
-                               {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : Timeout CI-V"},
-                               {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"},
+                               {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
+                               {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Err, "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio ne répond pas "
                                               "(3 demandes sans réponse). 0/3 échanges réussis. Valeurs non lues "
                                               "conservées. Échecs : Mode VFO en cours (04), Filtre actif (1A 03), "

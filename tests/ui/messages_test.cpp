@@ -468,8 +468,8 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(app.cw_memories[3].Text, std::string(70, 'e'));
     EXPECT_EQ(new_lines(), (std::vector<std::string>{
                                "WARN [CI-V 1A 02] Mémoire CW M1 : Timeout CI-V",
-                               "WARN [CI-V 1A 02] Mémoire CW M2 : Timeout CI-V",
-                               "WARN [CI-V 1A 02] Mémoire CW M3 : Timeout CI-V",
+                               "WARN [CI-V 1A 02] Mémoire CW M2 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                               "WARN [CI-V 1A 02] Mémoire CW M3 : non envoyé : la radio ne répond plus (Timeout CI-V)",
                                "ERR [CI-V 1A 02] Lecture des 8 mémoires CW interrompue : la radio ne répond pas (3 "
                                "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. Échecs : "
                                "Mémoire CW M1, Mémoire CW M2, Mémoire CW M3.",

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -388,8 +389,10 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
     std::vector<Line> expected_read{kReadStart};
     for (std::size_t i = 0; i < 3; ++i) {
         const Step& step = steps()[i];
-        expected_read.push_back(
-            {LogKind::Warn, fmt::format("[CI-V READ {}] {} -> Erreur: Timeout CI-V", item_tag(step), step.name)});
+        // The first one went out unanswered; the two after it were kept back behind a resync that
+        // got no reply.
+        expected_read.push_back({LogKind::Warn, fmt::format("[CI-V READ {}] {} -> Erreur: {}", item_tag(step), step.name,
+                                                            i == 0 ? kTimeoutText : kKeptBackText)});
     }
     expected_read.push_back({LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode interrompue : la radio ne répond pas (3 "
                                            "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. "
@@ -402,9 +405,10 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
 
     const std::vector<Line> expected_write{
         kWriteStart,
-        {LogKind::Err, "[CI-V WRITE 1A 05 00 02] SSB RX Bass : Timeout CI-V"},
-        {LogKind::Err, "[CI-V WRITE 1A 05 00 03] SSB RX Treble : Timeout CI-V"},
-        {LogKind::Err, "[CI-V WRITE 1A 05 00 05] AM RX Bass : Timeout CI-V"},
+        // The read left the radio owing an answer: nothing of the write goes out.
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 02] SSB RX Bass : non envoyé : la radio ne répond plus (Timeout CI-V)"},
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 03] SSB RX Treble : non envoyé : la radio ne répond plus (Timeout CI-V)"},
+        {LogKind::Err, "[CI-V WRITE 1A 05 00 05] AM RX Bass : non envoyé : la radio ne répond plus (Timeout CI-V)"},
         {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode interrompue : la radio ne répond pas (3 demandes sans "
                        "réponse). 0/3 échanges réussis. Échecs : SSB RX Bass, SSB RX Treble, AM RX Bass."},
         kWriteEnd,

@@ -175,12 +175,12 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     EXPECT_EQ(testing::journal_lines_of(messages),
               (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 03 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 04 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 05 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 06 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 07 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 08 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 09 : Timeout CI-V"}));
+                                        "WARN [Lecture des canaux] Canal 04 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                                        "WARN [Lecture des canaux] Canal 05 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                                        "WARN [Lecture des canaux] Canal 06 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                                        "WARN [Lecture des canaux] Canal 07 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                                        "WARN [Lecture des canaux] Canal 08 : non envoyé : la radio ne répond plus (Timeout CI-V)",
+                                        "WARN [Lecture des canaux] Canal 09 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
