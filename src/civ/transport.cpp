@@ -8,6 +8,7 @@
 
 #include "civ/reply_checks.hpp"
 #include "util/clock.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -29,9 +30,7 @@ struct LastError {
 thread_local LastError last_error;
 
 void keep_last_error(std::string_view text) {
-    std::size_t size = std::min(text.size(), last_error.text.size());
-    // Cut between two characters, never inside one.
-    while (size < text.size() && size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    const std::size_t size = utf8_cut_size(text, last_error.text.size());
     std::copy_n(text.begin(), size, last_error.text.begin());
     last_error.size = size;
 }

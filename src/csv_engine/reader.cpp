@@ -339,14 +339,8 @@ RowOutcome take_row(Section section, const SourceRow& row, std::string_view trim
 // A field's value as a reason quotes it: short, on one line.
 std::string quoted_value(std::string_view value) {
     constexpr std::size_t kLongest = 24;
-    std::string shown(value.substr(0, kLongest));
-    if (value.size() > kLongest) {
-        // Cut before the character that the limit falls inside, never after a whole one.
-        std::size_t size = kLongest;
-        while (size > 0 && (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) --size;
-        shown.resize(size);
-        shown += "…";
-    }
+    std::string shown(value.substr(0, utf8_cut_size(value, kLongest)));
+    if (value.size() > kLongest) shown += "…";
     std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
     return fmt::format("« {} »", shown);
 }

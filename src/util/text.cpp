@@ -1,5 +1,7 @@
 #include "util/text.hpp"
 
+#include <algorithm>
+
 #include <utf8proc.h>
 
 namespace varnolt {
@@ -52,6 +54,12 @@ bool is_white_space(std::int32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
+}
+
+std::size_t utf8_cut_size(std::string_view text, std::size_t limit) {
+    std::size_t size = std::min(limit, text.size());
+    while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return size;
 }
 
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {

@@ -23,6 +23,10 @@ std::string_view trim_white_space(std::string_view text);
 // size when there is none).
 std::size_t skip_white_space(std::string_view text, std::size_t pos);
 
+// The longest start of `text`, at most `limit` bytes, that ends between two characters: a text cut
+// there never ends inside one.
+std::size_t utf8_cut_size(std::string_view text, std::size_t limit);
+
 // A decimal integer of type T: one or more digits after an optional "+" (or "-" when T is
 // signed), leading zeros allowed, value within T's range. Anything else gives nothing.
 template <class T>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnolt {
 namespace {
@@ -47,6 +48,22 @@ TEST(Decimal, AcceptsSignedDigitsWithinTheType) {
     for (const char* bad : {"", "+", "-", "+-1", " 1", "1 ", "1.0", "0x1", "1e3", "١"}) {
         EXPECT_EQ(parse_decimal<std::int32_t>(bad), std::nullopt) << bad;
     }
+}
+
+TEST(Utf8CutSize, NeverEndsInsideACharacter) {
+    const struct {
+        std::string_view text;
+        std::size_t limit, size;
+    } cases[] = {
+        {"abc", 2, 2},
+        {"abc", 9, 3},
+        {"à vé", 5, 4},   // the limit falls inside "é": cut before it
+        {"à vé", 6, 6},   // the whole text
+        {"é", 1, 0},
+        {"a🟢", 3, 1},   // inside a four-byte character
+        {"", 4, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utf8_cut_size(c.text, c.limit), c.size) << c.text << " / " << c.limit;
 }
 
 }  // namespace

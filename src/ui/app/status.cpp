@@ -9,6 +9,7 @@
 
 #include "platform/fonts.hpp"
 #include "ui/app/app.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -117,8 +118,7 @@ std::string cut_to_width(std::string_view text, const TextStyle& style, float wi
     std::size_t end = text.size();
     while (end > 0) {
         // Back to the start of the previous character: a cut never splits one.
-        do --end;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+        end = utf8_cut_size(text, end - 1);
         std::string cut = std::string(text.substr(0, end)) + std::string(kEllipsis);
         if (styled_text_size(cut, style).x <= width) return cut;
     }
