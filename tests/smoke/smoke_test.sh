@@ -14,7 +14,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 if [ -z "${VARNOLT_SMOKE_INSIDE:-}" ]; then
-  exec env VARNOLT_SMOKE_INSIDE=1 xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$binary"
+  exec env VARNOLT_SMOKE_INSIDE=1 xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$binary"
 fi
 
 work=$(mktemp -d)
