@@ -17,6 +17,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/faulty_radio_port.hpp"
+#include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
@@ -326,7 +327,7 @@ TEST(LinkFaultsInMemory, ARowWritesLateAnswerIsNotTakenByTheNextJob) {
     ASSERT_TRUE(app.port);
     const auto& written = port.inner().written();
     ASSERT_GE(written.size(), 3u);
-    ASSERT_EQ(written[1].bytes, (std::vector<std::uint8_t>{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+    ASSERT_TRUE(testing::is_resync_query(written[1].bytes));
     ASSERT_EQ(written[2].bytes[4], 0x1A);
     ASSERT_EQ(written[2].bytes[7], 0x01) << "the job's first frame writes channel 01";
     std::size_t refusals = 0;

@@ -19,6 +19,7 @@
 #include "model/factory.hpp"
 #include "support/fake_clock.hpp"
 #include "support/faulty_radio_port.hpp"
+#include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
@@ -247,10 +248,14 @@ TEST(SilentRadio, AJobRightAfterAnUnansweredRowWriteStillEndsWithinThreeSeconds)
         rig.port->on_release();
         rig.port->on_release = nullptr;
         EXPECT_LE(ended - started, 3s);
-        EXPECT_NE(rig.app.journal.back().message.find("la radio ne répond pas (3 demandes sans réponse)"),
-                  std::string::npos)
+        // The resyncs wait longer than the row's own limit, so that fewer than three requests may
+        // have been tried when three seconds are over; each got one query and no reply.
+        EXPECT_NE(rig.app.journal.back().message.find("la radio ne répond pas ("), std::string::npos)
             << rig.app.journal.back().message;
-        EXPECT_EQ(rig.port->inner().written().size(), 1u + LinkWatch::kSilentAtStart);
+        const auto& written = rig.port->inner().written();
+        ASSERT_GE(written.size(), 3u);
+        EXPECT_LE(written.size(), 1u + LinkWatch::kSilentAtStart);
+        for (std::size_t i = 1; i < written.size(); ++i) EXPECT_TRUE(testing::is_resync_query(written[i].bytes)) << i;
     }
 }
 

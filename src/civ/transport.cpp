@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 
 #include <fmt/format.h>
@@ -14,8 +15,13 @@ namespace varnolt {
 namespace {
 
 constexpr std::size_t kReadChunk = 64;
+// The address a radio sends its unsolicited frames to (CI-V transceive).
+constexpr std::uint8_t kCivBroadcast = 0x00;
 constexpr std::size_t kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kEmptyReadPause{2};
+// A read takes up to the port's read time-out, then a pause: what must be over by a given moment
+// starts its last read that long before it.
+constexpr std::chrono::milliseconds kReadSpan{kPortReadTimeoutMs + kEmptyReadPause.count()};
 // FE FE, receiver, sender: the command starts after them.
 constexpr std::size_t kBodyStart = 4;
 
@@ -49,22 +55,6 @@ Error port_failure(SerialPort* port, std::string text) {
     return fail(std::move(text));
 }
 
-// The identity read (19 00) is the resync's query; the radio answers it with its address.
-bool is_identity_query(std::span<const std::uint8_t> frame) {
-    const auto body = body_of(frame);
-    return body.size() == 2 && body[0] == 0x19 && body[1] == 0x00;
-}
-
-bool is_identity_reply(std::span<const std::uint8_t> frame, std::uint8_t radio) {
-    const auto body = body_of(frame);
-    return frame[3] == radio && body.size() > 2 && body[0] == 0x19 && body[1] == 0x00;
-}
-
-void count_identity_reply(SerialPort* port) {
-    auto& unanswered = port->resync().queries_unanswered;
-    if (unanswered > 0) --unanswered;
-}
-
 Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame, bool purge_first = true) {
     if (port == nullptr) return fail(kNotConnectedText);
     if (purge_first) (void)port->purge_input();
@@ -74,8 +64,16 @@ Status write_frame(SerialPort* port, std::span<const std::uint8_t> frame, bool p
     if (const auto flushed = port->flush(); !flushed) {
         return port_failure(port, fmt::format("Erreur de flush : {}", flushed.error()));
     }
-    if (is_identity_query(frame)) ++port->resync().queries_unanswered;
     return {};
+}
+
+// Reads what has arrived; after an empty read, pauses before the caller reads again.
+Result<std::size_t> read_chunk(SerialPort* port, std::span<std::uint8_t> chunk) {
+    const auto received = port->read(chunk);
+    if (!received) return port_failure(port, fmt::format("Erreur série : {}", received.error()));
+    const std::size_t count = std::min(*received, chunk.size());
+    if (count == 0) current_clock().sleep_for(kEmptyReadPause);
+    return count;
 }
 
 // Reads until `judge` takes a frame or the time limit has passed. Frames it skips are dropped.
@@ -89,13 +87,10 @@ Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time
     std::array<std::uint8_t, kReadChunk> chunk{};
     for (;;) {
         if (time.now() - start >= time_limit) return fail(kTimeoutText);
-        const auto received = port->read(chunk);
-        if (!received) return port_failure(port, fmt::format("Erreur série : {}", received.error()));
-        const std::size_t count = std::min(*received, chunk.size());
-        if (count == 0) {
-            time.sleep_for(kEmptyReadPause);
-            continue;
-        }
+        const auto received = read_chunk(port, chunk);
+        if (!received) return fail(received.error());
+        const std::size_t count = *received;
+        if (count == 0) continue;
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
         while (auto frame = extract_reply(buffer)) {
             switch (judge(*frame)) {
@@ -110,47 +105,234 @@ Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time
 Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
                                 std::chrono::milliseconds time_limit, ReplyKind kind) {
     return wait_for_frame(port, time_limit, [&](const CivFrame& frame) {
-        if (is_identity_reply(frame, request[2])) count_identity_reply(port);
         // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
         if (frame[3] == request[2] && holds_collision(frame)) return Verdict::Collision;
         return reply_fits(request, frame, kind) ? Verdict::Take : Verdict::Skip;
     });
 }
 
-// An FB or FA carries no request number: after a request went unanswered, its late answer could be
-// taken for the next one's. The radio answers in order, so asking its identity and dropping every
-// frame before that reply leaves nothing owed. An FA alone is not that reply: it may be the late
-// refusal. The replies to identity reads sent before the unanswered request (a resync whose own
-// reply had not come yet) come before its late answer: they are let go by, so that the reply taken
-// was asked after it. When the unanswered request was itself an identity read, its late reply may be
-// taken here; the resync's own reply then comes during the next request, which it fits only if that
-// is an identity read too, and then answers truly. Nothing is purged first: every reply is counted.
-Status resynchronise(SerialPort* port, std::uint8_t radio) {
-    auto& state = port->resync();
-    const std::array<std::uint8_t, 7> identity_read{kCivPreamble, kCivPreamble, radio, kControllerAddress,
-                                                    0x19, 0x00, kCivEnd};
-    if (Status sent = write_frame(port, identity_read, false); !sent) return sent;
-    const auto reply = wait_for_frame(port, *state.owed_limit, [&](const CivFrame& frame) {
-        if (!is_identity_reply(frame, radio)) return Verdict::Skip;
-        count_identity_reply(port);
-        if (state.replies_ahead == 0) return Verdict::Take;
-        --state.replies_ahead;
-        return Verdict::Skip;
+// The resync's queries, asked in turn, so that each reply names the query it answers and an
+// older query's reply is never taken for a newer one's: reads of levels (14 sub: a level
+// 0000-0255) and of functions (16 sub: one byte, 00-03) that the program never reads, so that no
+// request of its own can take a resync's reply for its answer.
+struct ResyncQuery {
+    std::uint8_t command;
+    std::uint8_t sub;
+};
+constexpr std::uint8_t kLevelCommand = 0x14;
+constexpr std::uint8_t kFunctionCommand = 0x16;
+constexpr std::array<ResyncQuery, 12> kResyncQueries{{
+    {kLevelCommand, 0x01},     // AF gain
+    {kFunctionCommand, 0x12},  // AGC
+    {kLevelCommand, 0x07},     // twin PBT inside
+    {kFunctionCommand, 0x42},  // repeater tone
+    {kLevelCommand, 0x02},     // RF gain
+    {kFunctionCommand, 0x43},  // tone squelch
+    {kLevelCommand, 0x08},     // twin PBT outside
+    {kFunctionCommand, 0x50},  // dial lock
+    {kLevelCommand, 0x03},     // squelch
+    {kFunctionCommand, 0x56},  // DSP filter shape
+    {kLevelCommand, 0x0D},     // manual notch position
+    {kFunctionCommand, 0x65},  // IP+
+}};
+
+// At most this many queries are on their way at a time, so that queries do not queue up behind a
+// slow radio and a new one never asks what a pending one asked. After ten seconds with nothing at
+// all on the line (no radio takes that long to send an answer it owes) they count as lost; the
+// next queries, asked in turn, still differ from them, and from those forgotten before them unless
+// the line stayed silent that long twice more (three times as many names as queries pending).
+constexpr std::size_t kMostPendingQueries = 4;
+constexpr std::chrono::milliseconds kPendingForgottenAfter{10'000};
+static_assert(kResyncQueries.size() >= 3 * kMostPendingQueries);
+// However prompt the radio, a query is given this long before it is asked again.
+constexpr std::chrono::milliseconds kShortestReplyWait{20};
+// The longest pause between two bytes of one frame: a byte takes 2 ms at 4800 bauds, and a USB
+// bridge may hold bytes back for up to 16 ms.
+constexpr std::chrono::milliseconds kFrameGap{50};
+
+// Which pending query a frame answers, and whether it came whole. A frame from the radio that
+// begins like a pending query's reply and is anything else is that reply damaged on the line: the
+// radio did answer it.
+struct ResyncReply {
+    std::optional<std::size_t> answers;  // its place in the pending list
+    bool damaged = false;
+};
+ResyncReply judge_resync_reply(std::span<const std::uint8_t> frame, std::uint8_t radio,
+                               const std::vector<std::uint8_t>& pending) {
+    const auto body = body_of(frame);
+    if (frame[3] != radio || body.empty() || (body[0] != kLevelCommand && body[0] != kFunctionCommand)) return {};
+    bool whole = false;
+    if (body[0] == kLevelCommand) {
+        ReplyFields fields(frame);
+        (void)fields.level(kBodyStart + 2);
+        whole = body.size() == 4 && fields.sound();
+    } else {
+        whole = body.size() == 3 && body[2] <= 0x03;
+    }
+    const auto asked = std::find_if(pending.begin(), pending.end(), [&](std::uint8_t query) {
+        return body.size() >= 2 && kResyncQueries[query].command == body[0] && kResyncQueries[query].sub == body[1];
     });
-    if (!reply) return fail(reply.error());
-    state.owed_limit.reset();
+    // A level or function reply the program never asked for, or not whole, is a query's damaged.
+    if (asked == pending.end()) return {std::nullopt, !whole || body.size() < 2};
+    return {static_cast<std::size_t>(asked - pending.begin()), !whole};
+}
+
+// A new query asks what no pending one asked. None is asked while too many are pending.
+Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
+    auto& state = port->resync();
+    if (!state.pending.empty() && current_clock().now() - state.last_traffic_at >= kPendingForgottenAfter) {
+        state.pending.clear();
+    }
+    if (state.pending.size() >= kMostPendingQueries) return {};
+    std::uint8_t query = state.next_query;
+    while (std::find(state.pending.begin(), state.pending.end(), query) != state.pending.end()) {
+        query = static_cast<std::uint8_t>((query + 1) % kResyncQueries.size());
+    }
+    const std::array<std::uint8_t, 7> frame{kCivPreamble, kCivPreamble, radio, kControllerAddress,
+                                            kResyncQueries[query].command, kResyncQueries[query].sub, kCivEnd};
+    // Nothing is purged: what the radio still owes must be seen go by before the reply.
+    if (Status sent = write_frame(port, frame, false); !sent) return sent;
+    state.pending.push_back(query);
+    state.awaited = true;
+    state.asked_at = state.last_traffic_at = current_clock().now();
+    state.heard_since_query = false;
+    state.next_query = static_cast<std::uint8_t>((query + 1) % kResyncQueries.size());
     return {};
+}
+
+// An FB or FA carries no request number: after a request went unanswered, its late answer could be
+// taken for the next one's. The radio answers in order, so a query whose reply names it, and
+// dropping every frame before that reply, leaves nothing owed. One query is awaited at a time: a
+// later resync waits for it, and asks again only when that one's reply came damaged or refused, or
+// when nothing came for a whole limit (the query, or its reply, was lost on the line).
+Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::milliseconds request_limit) {
+    auto& state = port->resync();
+    Clock& time = current_clock();
+    const auto limit = std::max(*state.owed_limit, request_limit);
+    // A new job or batch starts afresh: it asks again rather than wait for what the last one
+    // still awaited, and its first wait is the shorter one.
+    const std::uint64_t scope = current_watch != nullptr ? current_watch->id() : 0;
+    if (state.scope != scope) {
+        state.scope = scope;
+        state.awaited = false;
+        state.waited = false;
+    }
+    // The reply queues behind the late answer, which may come long after its limit: the first wait
+    // lasts two limits, the next ones four. Anything from the radio puts the end off by a limit, up
+    // to twice the wait; the watch's silence ends it in any case.
+    const auto patience = limit * (state.waited ? 4 : 2);
+    state.waited = true;
+    auto end_cap = time.now() + 2 * patience;
+    if (current_watch != nullptr) end_cap = std::min(end_cap, current_watch->last_send_at(request_limit));
+    auto deadline = std::min(time.now() + patience, end_cap);
+    if (time.now() >= deadline) return fail(kTimeoutText);
+    std::vector<std::uint8_t> buffer;
+    buffer.reserve(kReplyCapacity);
+    std::array<std::uint8_t, kReadChunk> chunk{};
+    for (;;) {
+        // Nothing for as long as the reply may take: the query or its reply was lost or damaged on
+        // the line. Once the radio has shown that it answers the queries, that is twice the time it
+        // took to answer one. Until then it may still be busy with the late answer: a query is
+        // given up only when the radio fell quiet for a whole limit after sending something, or
+        // when a whole wait brought nothing at all (the next wait asks again).
+        const bool quiet = state.caught_up && state.answer_time
+                               ? time.now() - state.last_traffic_at >= std::clamp(2 * *state.answer_time,
+                                                                                  kShortestReplyWait, limit)
+                               : state.heard_since_query && time.now() - state.last_traffic_at >= limit;
+        // The bytes of a frame come one right after the other: a frame begun and left unfinished
+        // was cut short on the line, and may be the query's reply.
+        const bool cut_short = !buffer.empty() && time.now() - state.last_traffic_at >= kFrameGap;
+        if (cut_short) {
+            buffer.clear();
+            if (state.caught_up && !state.pending.empty()) {
+                state.pending.erase(state.pending.begin());
+            } else if (++state.strays >= 2) {
+                state.caught_up = true;
+            }
+        }
+        if (state.awaited && (quiet || cut_short)) {
+            state.awaited = false;
+            buffer.clear();
+        }
+        if (!state.awaited && time.now() < end_cap) {
+            if (Status asked = ask_resync_query(port, radio); !asked) return asked;
+        }
+        if (time.now() >= deadline) {
+            if (!state.heard_since_query) state.awaited = false;
+            return fail(kTimeoutText);
+        }
+        const auto received = read_chunk(port, chunk);
+        if (!received) return fail(received.error());
+        const std::size_t count = *received;
+        if (count == 0) continue;
+        state.last_traffic_at = time.now();
+        state.heard_since_query = true;
+        deadline = std::min(std::max(deadline, time.now() + limit), end_cap);
+        buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        bool damaged = false;
+        bool ask_again = false;
+        // The late answer is one frame at most: a second frame that answers no query is a query's
+        // reply, damaged, so the radio has caught up. Until then a damaged frame may be the query's
+        // reply, and a refusal a query the line damaged on its way: the query is asked again.
+        const auto stray = [&](bool may_be_the_query) {
+            if (!state.caught_up && ++state.strays < 2) {
+                ask_again = ask_again || may_be_the_query;
+                return;
+            }
+            // The radio answers in order, and has caught up: this is the reply, damaged, of the
+            // oldest query still pending. The last one's asks again.
+            state.caught_up = true;
+            if (!state.pending.empty()) state.pending.erase(state.pending.begin());
+            ask_again = ask_again || state.pending.empty();
+        };
+        while (auto frame = extract_reply(buffer, &damaged)) {
+            if (damaged) stray(true);
+            damaged = false;
+            // A reply to the controller from another sender is the radio's, damaged.
+            if (frame->at(3) != radio) {
+                stray(true);
+                continue;
+            }
+            const ResyncReply reply = judge_resync_reply(*frame, radio, state.pending);
+            if (!reply.answers) {
+                const auto body = body_of(*frame);
+                stray(reply.damaged || (body.size() == 1 && body[0] == kCivRefused));
+                continue;
+            }
+            // The radio answers in order: every query up to this one has been answered, or lost.
+            state.caught_up = true;
+            const bool last = *reply.answers + 1 == state.pending.size();
+            state.pending.erase(state.pending.begin(),
+                                state.pending.begin() + static_cast<std::ptrdiff_t>(*reply.answers + 1));
+            if (reply.damaged) {
+                ask_again = ask_again || last;
+            } else if (last) {
+                state.answer_time = time.now() - state.asked_at;
+                // A reply within the limit shows a radio that answers in time, whatever the line
+                // did to its last answers: the watch does not call it silent.
+                if (current_watch != nullptr && *state.answer_time <= limit) current_watch->note_radio_heard();
+                state.owed_limit.reset();
+                state.awaited = false;
+                state.waited = false;
+                return {};
+            }
+        }
+        if (damaged) stray(true);
+        if (ask_again) state.awaited = false;
+    }
 }
 
 // The frame goes out once the port is back in step with the radio. A failed resync keeps the
 // frame back (its answer could not be told apart) and counts once with the link watch.
-Status send_request(SerialPort* port, std::span<const std::uint8_t> frame) {
+Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::chrono::milliseconds time_limit) {
     if (current_watch != nullptr && current_watch->stopped()) return fail(*current_watch->stop_text());
     Status sent;
-    if (port != nullptr && port->resync().owed_limit && frame.size() > 2) sent = resynchronise(port, frame[2]);
+    if (port != nullptr && port->resync().owed_limit && frame.size() > 2) {
+        sent = resynchronise(port, frame[2], time_limit);
+    }
     const bool kept_back = !sent && sent.error() == kTimeoutText;
     if (sent) sent = write_frame(port, frame);
-    if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error());
+    if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error(), time_limit);
     // The request's own line must not read as if it had gone out unanswered.
     if (kept_back) return fail(kKeptBackText);
     return sent;
@@ -159,7 +341,7 @@ Status send_request(SerialPort* port, std::span<const std::uint8_t> frame) {
 }  // namespace
 
 Status send_frame(SerialPort* port, std::span<const std::uint8_t> frame) {
-    return send_request(port, frame);
+    return send_request(port, frame, std::chrono::milliseconds{0});
 }
 
 bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint8_t> reply, ReplyKind kind) {
@@ -173,7 +355,7 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
     return refused || (answer.size() >= asked.size() && std::equal(asked.begin(), asked.end(), answer.begin()));
 }
 
-std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
+std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer, bool* damaged) {
     auto start = buffer.begin();
     for (;;) {
         const auto end_mark = std::find(start, buffer.end(), kCivEnd);
@@ -188,6 +370,15 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
                 break;
             }
         }
+        // Bytes that belong to no whole frame (a spare preamble byte aside) are a frame damaged on the
+        // line; so is a whole frame neither to the controller, nor from it (an echo), nor to all.
+        if (damaged != nullptr && std::any_of(start, header, [](std::uint8_t b) { return b != kCivPreamble; })) {
+            *damaged = true;
+        }
+        if (damaged != nullptr && header != end_mark && header[2] != kControllerAddress &&
+            header[3] != kControllerAddress && header[2] != kCivBroadcast) {
+            *damaged = true;
+        }
         if (header != end_mark && header[2] == kControllerAddress) {
             CivFrame reply(header, end_mark + 1);
             buffer.erase(buffer.begin(), end_mark + 1);
@@ -201,22 +392,19 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer) {
 
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind) {
-    if (const auto sent = send_request(port, frame); !sent) {
+    if (const auto sent = send_request(port, frame, time_limit); !sent) {
         keep_last_error(sent.error());
         return fail(sent.error());
     }
     Result<CivFrame> reply = wait_for_reply(port, frame, time_limit, kind);
-    auto& resync = port->resync();
-    if (reply) {
-        // The radio answers in order: whatever was asked before this request has been answered.
-        resync.queries_unanswered = 0;
-    } else if (reply.error() == kTimeoutText) {
+    if (!reply && reply.error() == kTimeoutText) {
+        auto& resync = port->resync();
         resync.owed_limit = time_limit;
-        // An identity read's own late reply may serve the resync: nothing was asked in between.
-        const std::size_t own = is_identity_query(frame) && resync.queries_unanswered > 0 ? 1 : 0;
-        resync.replies_ahead = resync.queries_unanswered - own;
+        resync.waited = false;
+        resync.caught_up = false;
+        resync.strays = 0;
     }
-    if (current_watch != nullptr) current_watch->note_exchange(frame, reply);
+    if (current_watch != nullptr) current_watch->note_exchange(frame, reply, time_limit);
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
     return reply;
 }
@@ -229,11 +417,17 @@ LinkFault link_fault(std::string_view error) {
     return port_error ? LinkFault::PortLost : LinkFault::Other;
 }
 
-LinkWatch::LinkWatch() : previous_(current_watch) { current_watch = this; }
+namespace {
+std::atomic<std::uint64_t> watches_made{0};
+}  // namespace
+
+LinkWatch::LinkWatch() : previous_(current_watch), id_(++watches_made), heard_at_(current_clock().now()) {
+    current_watch = this;
+}
 
 LinkWatch::~LinkWatch() { current_watch = previous_; }
 
-void LinkWatch::note_failure(const std::string& error) {
+void LinkWatch::note_failure(const std::string& error, std::chrono::milliseconds time_limit) {
     if (stopped()) return;
     switch (link_fault(error)) {
         case LinkFault::PortLost:
@@ -242,25 +436,27 @@ void LinkWatch::note_failure(const std::string& error) {
             break;
         case LinkFault::NoReply:
             ++silent_run_;
-            if (answered_ ? current_clock().now() - last_answer_at_ >= kSilenceAfterAnswers
-                          : silent_run_ >= kSilentAtStart)
+            // Another such request could not go out in time: the link is silent now.
+            if (current_clock().now() >= last_send_at(time_limit) || (!answered_ && silent_run_ >= kSilentAtStart)) {
                 stop_text_ = error;
+            }
             break;
         case LinkFault::Other:
             break;
     }
 }
 
-void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply) {
+void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply,
+                              std::chrono::milliseconds time_limit) {
     if (stopped()) return;
     ++sent_;
     if (!reply) {
-        note_failure(reply.error());
+        note_failure(reply.error(), time_limit);
         return;
     }
     silent_run_ = 0;
     answered_ = true;
-    last_answer_at_ = current_clock().now();
+    heard_at_ = current_clock().now();
     const auto answer = body_of(*reply);
     if (answer.size() == 1 && answer[0] == kCivRefused) {
         if (refused_++ == 0) first_refusal_ = refusal_text("NAK 0xFA", request, *reply);
@@ -276,6 +472,22 @@ std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered
     if (!answered_) return fmt::format("la radio ne répond pas ({} demandes sans réponse)", silent_run_);
     if (last_answered.empty()) return std::string("la radio a cessé de répondre");
     return fmt::format("la radio a cessé de répondre après {}", last_answered);
+}
+
+void LinkWatch::note_radio_heard() {
+    if (stopped()) return;
+    silent_run_ = 0;
+    heard_at_ = current_clock().now();
+}
+
+std::chrono::milliseconds LinkWatch::silent_at() const {
+    return heard_at_ + kSilenceAfterAnswers;
+}
+
+std::chrono::milliseconds LinkWatch::last_send_at(std::chrono::milliseconds time_limit) const {
+    // Until the radio has answered, the link must be stopped within three seconds of the start, the
+    // request's own wait included; afterwards only its last read must start before the silence.
+    return silent_at() - kReadSpan - (answered_ ? std::chrono::milliseconds{0} : time_limit);
 }
 
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }

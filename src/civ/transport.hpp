@@ -43,11 +43,14 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // everything else (the echo of the request, noise, an unsolicited frame) is skipped and the wait goes
 // on, but a frame from the radio holding the collision code FC ends it with "Collision sur le bus
 // CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
-// next frame goes out on it, from whichever thread holds it then, the transport reads the radio's
-// identity (FE FE radio E0 19 00 FD) within that same time limit and drops every frame before its
-// reply, late answers included, and the replies to identity reads asked before the unanswered
-// request. When the resync gets no reply the frame is not sent and fails with kKeptBackText (or the
-// port's error); the port still needs a resync. A read, write or flush error marks the port lost (SerialPort::lost).
+// next frame goes out on it, from whichever thread holds it then, the transport asks the radio a
+// level that names its query (FE FE radio E0 14 sub FD, a new sub-command for each query) and drops
+// every frame before that query's own reply, late answers and older queries' replies included. The
+// resync waits twice the longer of the unanswered request's limit and the next one's, longer for a
+// resync that has already waited, asks again when its reply came damaged, and never waits past
+// the moment the thread's watch calls the link silent. When it gets no reply the frame is not
+// sent and fails with kKeptBackText (or the port's error); the port still needs a resync, and its
+// query is still awaited. A read, write or flush error marks the port lost (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
@@ -55,7 +58,10 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
 // preamble of a segment to that segment's FD, when that preamble is FE FE E0 (a frame cut short
 // on the line is dropped with the preamble that follows it). Other segments are dropped; what
 // follows the frame, finished or not, stays in the buffer for the next call.
-std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer);
+// When `damaged` is given, it is set once bytes were dropped that belonged to no whole frame (a
+// spare preamble byte aside), or a whole frame that is neither to the controller, nor from it (an
+// echo), nor to all (00): a frame damaged on the line.
+std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer, bool* damaged = nullptr);
 
 // Why an operation failed, told from the transport's texts, which every operation passes on
 // unchanged: NoReply is "Timeout CI-V" (nothing fitting came within the limit) or kKeptBackText (the
@@ -67,10 +73,12 @@ LinkFault link_fault(std::string_view error);
 
 // Watches the exchanges made on the calling thread while it lives: a job or a tab's batch holds one.
 // Until the radio first answers, three exchanges with no reply stop the link (a radio switched off
-// or on another speed), within three seconds of the watch's start; once it has answered, three
+// or on another speed), and so do three seconds from the watch's start; once it has answered, three
 // seconds without an answer do. A port error stops it at once. From then on every exchange on this
 // thread fails at once with the text that stopped it, and touches no port. A resync is an exchange
-// here too, but its reply is not an answer to the caller's requests: it resets no silence.
+// here too, but its reply is not an answer to the caller's requests: only a resync reply that came
+// within the limit shows the radio there and answering in time (the line damaged its answers), and
+// puts the silence off; a radio that answers everything late is still stopped as silent.
 class LinkWatch {
 public:
     static constexpr std::size_t kSilentAtStart = 3;
@@ -89,6 +97,14 @@ public:
     // Every exchange sent was answered FA; the first one's "NAK 0xFA | TX: [..] | RX: [..]".
     bool all_refused() const { return sent_ > 0 && refused_ == sent_; }
     const std::string& first_refusal() const { return first_refusal_; }
+    // When the link counts as silent unless the radio answers before: three seconds after its last
+    // answer, or after the watch's start while it has answered nothing.
+    std::chrono::milliseconds silent_at() const;
+    // The last moment at which a request with that time limit, or the resync before it, may start
+    // a read: past it the link counts as silent.
+    std::chrono::milliseconds last_send_at(std::chrono::milliseconds time_limit) const;
+    // Tells this watch from every other one made in the program's life.
+    std::uint64_t id() const { return id_; }
 
     // Why the link stopped, for a closing line, or nothing while it has not: "liaison série perdue
     // ({error})" (then " après {last_answered}" once the radio had answered), "la radio ne répond pas
@@ -98,16 +114,21 @@ public:
 
     // Called by the transport.
     const std::optional<std::string>& stop_text() const { return stop_text_; }
-    void note_failure(const std::string& error);
-    void note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply);
+    void note_failure(const std::string& error, std::chrono::milliseconds time_limit);
+    // A resync's reply came within the limit: the radio is there and answers in time.
+    void note_radio_heard();
+    void note_exchange(std::span<const std::uint8_t> request, const Result<CivFrame>& reply,
+                       std::chrono::milliseconds time_limit);
 
 private:
     LinkWatch* previous_;
+    std::uint64_t id_;
+    // The watch's start, the radio's last answer or the last prompt resync reply.
+    std::chrono::milliseconds heard_at_;
     std::size_t sent_ = 0;
     std::size_t silent_run_ = 0;
     std::size_t refused_ = 0;
     bool answered_ = false;
-    std::chrono::milliseconds last_answer_at_{0};
     std::string first_refusal_;
     std::optional<std::string> stop_text_;
     std::optional<std::string> port_error_;
@@ -117,7 +138,8 @@ private:
 bool link_stopped();
 
 // The transport's error of the calling thread's last exchange (send_and_wait_reply) when it got no
-// reply; empty when it was answered. A request kept back by a failed resync gives the resync's error.
+// reply; empty when it was answered. A request kept back by a failed resync gives kKeptBackText (or
+// the port's error when the port failed during the resync).
 std::string last_exchange_error();
 
 }  // namespace varnolt

@@ -170,11 +170,16 @@ TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelectionAndAnUnansweredSelectionN
     EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 13, 0, 3}));
     EXPECT_EQ(sets, distinctive_sets());
     const auto bodies = bench.bodies();
-    ASSERT_EQ(bodies.size(), 13u);
+    ASSERT_GE(bodies.size(), 4u);
+    EXPECT_LE(bodies.size(), 13u);
     EXPECT_EQ(bodies.front(), (Bytes{0x04}));
     // A width is asked for only once the radio has taken its mode and filter; nothing is put back.
-    // After the first time-out each selection waits for a resync that gets no reply either.
-    for (std::size_t i = 1; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], (Bytes{0x19, 0x00})) << i;
+    // After the first time-out each selection waits for a resync that gets no reply either (three
+    // queries at most on their way, another only after three seconds of silence).
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        EXPECT_EQ(bodies[i].size(), 2u) << i;
+        EXPECT_TRUE(bodies[i][0] == 0x14 || bodies[i][0] == 0x16) << "a resync query " << i;
+    }
 }
 
 TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {

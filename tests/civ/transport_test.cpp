@@ -2,10 +2,12 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "civ/transport.hpp"
 #include "support/fake_port.hpp"
+#include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 
 namespace varnolt {
@@ -16,6 +18,7 @@ using testing::Arrival;
 using testing::FakePort;
 using testing::FakeTime;
 using testing::RadioSimulator;
+using testing::is_resync_query;
 using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kRequest{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x01, 0xFD};
@@ -179,8 +182,6 @@ TEST(SendAndWaitReply, ALateReplyArrivingAfterThePurgeIsSkipped) {
 }
 
 
-const Bytes kResync{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
-const Bytes kIdentity{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD};
 const Bytes kRefusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
 
 std::vector<Bytes> frames_of(const FakePort& port) {
@@ -189,239 +190,14 @@ std::vector<Bytes> frames_of(const FakePort& port) {
     return frames;
 }
 
-// After a time-out the next request goes out only once the radio has answered an identity read:
-// whatever came before that reply, the late answer first, is dropped, and the request then takes
-// its own answer however soon it comes.
-TEST(Resync, AfterATimeOutEveryFrameBeforeTheIdentityReplyIsDropped) {
-    const struct {
-        const char* name;
-        std::vector<Arrival> before_identity;  // what arrives after the resync went out, before its reply
-        Bytes next_answer;
-    } cases[] = {
-        {"a late FB, then a refusal", {{5ms, kAck}}, kRefusal},
-        {"a late FA, then an acceptance", {{60ms, kRefusal}}, kAck},
-        {"a late FA answering much later", {{140ms, kRefusal}}, kAck},
-        {"a late data reply, then an acceptance", {{20ms, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD}}},
-         kAck},
-        {"no late answer at all", {}, kRefusal},
-        {"an FA, an identity without its data, a collision", {{5ms, kRefusal},
-          {6ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD}}, {7ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFC, 0xFD}}},
-         kAck},
-        {"another radio's identity", {{5ms, {0xFE, 0xFE, 0xE0, 0x98, 0x19, 0x00, 0x98, 0xFD}}}, kRefusal},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeTime time;
-        FakePort port(time.clock);
-        port.script_reply(std::vector<Arrival>{});
-        ASSERT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
-        // The radio answers in order: the identity comes after whatever it still owed.
-        auto resync_replies = c.before_identity;
-        resync_replies.push_back({145ms, kIdentity});
-        port.script_reply(resync_replies);
-        port.script_reply({{3ms, c.next_answer}});
-        const auto next = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
-        ASSERT_TRUE(next.ok()) << next.error();
-        EXPECT_EQ(*next, c.next_answer);
-        EXPECT_EQ(frames_of(port), (std::vector<Bytes>{kRequest, kResync, kRequest}));
-        EXPECT_EQ(port.written()[2].at, port.written()[1].at + 145ms);
-        // Back in step: the following request goes out without a resync.
-        port.script_reply({{3ms, kAck}});
-        EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-        EXPECT_EQ(port.written().size(), 4u);
-    }
-}
-
-// Only a time-out leaves an answer owed; and however long ago it was, the port resyncs first.
-TEST(Resync, OnlyAfterATimeOutAndOnlyOnThatPort) {
-    FakeTime time;
-    FakePort port(time.clock);
-    port.script_reply({{5ms, kRefusal}});
-    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x94, 0xFC, 0xFD}}});
-    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x01, 0xFF, 0xFD}}});
-    port.script_reply({{5ms, kAck}});
-    port.script_reply({{5ms, kAck}});
-    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());  // collision
-    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kData).ok());
-    EXPECT_TRUE(send_frame(&port, kRequest).ok());
-    EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-    EXPECT_EQ(frames_of(port), std::vector<Bytes>(5, kRequest));
-
-    FakePort other(time.clock);
-    EXPECT_FALSE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-    other.script_reply({{5ms, kAck}});
-    EXPECT_TRUE(send_and_wait_reply(&other, kRequest, 150ms, kAnswer).ok());
-    EXPECT_EQ(frames_of(other), std::vector<Bytes>{kRequest});
-
-    time.clock.advance(10s);
-    port.script_reply({{5ms, kIdentity}});
-    ASSERT_TRUE(send_frame(&port, kRequest).ok());
-    EXPECT_EQ(frames_of(port).back(), kRequest);
-    EXPECT_EQ(frames_of(port)[6], kResync);
-}
-
-// The resync is addressed to the radio of the request that follows, and waits as long as the
-// request that went unanswered did, whatever the next one's limit.
-TEST(Resync, AsksTheNextRequestsRadioWithinTheUnansweredRequestsLimit) {
-    FakeTime time;
-    FakePort port(time.clock);
-    ASSERT_EQ(send_and_wait_reply(&port, kRequest, 500ms, kAnswer).error(), "Timeout CI-V");
-    const Bytes to_another{0xFE, 0xFE, 0x70, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
-    port.script_reply({{5ms, kIdentity}, {400ms, {0xFE, 0xFE, 0xE0, 0x70, 0x19, 0x00, 0x70, 0xFD}}});
-    port.script_reply({{5ms, {0xFE, 0xFE, 0xE0, 0x70, 0xFB, 0xFD}}});
-    ASSERT_TRUE(send_and_wait_reply(&port, to_another, 150ms, kAnswer).ok());
-    EXPECT_EQ(frames_of(port), (std::vector<Bytes>{kRequest, {0xFE, 0xFE, 0x70, 0xE0, 0x19, 0x00, 0xFD}, to_another}));
-    EXPECT_EQ(port.written()[2].at - port.written()[1].at, 400ms);
-}
-
-// A resync that gets no reply keeps the request back (its answer could not be told from a late
-// one), fails it as kept back (or with the port's error), and leaves the port needing a resync.
-TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
-    const struct {
-        const char* name;
-        void (*arm)(FakePort&);
-        const char* error;
-        bool still_owed;
-    } cases[] = {
-        {"silence", [](FakePort& p) { p.script_reply({{5ms, kRefusal}}); }, kKeptBackText, true},
-        {"read error", [](FakePort& p) { p.read_error = "Device gone"; }, "Erreur série : Device gone", true},
-        {"write error", [](FakePort& p) { p.write_error = "Broken pipe"; }, "Erreur d'écriture : Broken pipe", true},
-    };
-    for (const auto& c : cases) {
-        for (const bool waits : {true, false}) {
-            SCOPED_TRACE(fmt::format("{}, {}", c.name, waits ? "send_and_wait_reply" : "send_frame"));
-            FakeTime time;
-            FakePort port(time.clock);
-            ASSERT_EQ(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).error(), "Timeout CI-V");
-            c.arm(port);
-            const auto resync_at = time.clock.now();
-            Status outcome;
-            if (waits) {
-                const auto reply = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
-                if (!reply) outcome = fail(reply.error());
-            } else {
-                outcome = send_frame(&port, kRequest);
-            }
-            const auto failed_at = time.clock.now();
-            ASSERT_FALSE(outcome.ok());
-            EXPECT_EQ(outcome.error(), c.error);
-            if (waits) {
-                EXPECT_EQ(last_exchange_error(), c.error);
-            }
-            const bool resync_written = port.write_error == std::nullopt;
-            EXPECT_EQ(frames_of(port), resync_written ? (std::vector<Bytes>{kRequest, kResync}) : std::vector<Bytes>{kRequest});
-            if (std::string_view(c.name) == "silence") {
-                EXPECT_GE(failed_at - resync_at, 200ms);
-            }
-            EXPECT_EQ(port.resync().owed_limit.has_value(), c.still_owed);
-            EXPECT_EQ(port.lost().has_value(), std::string_view(c.name) != "silence");
-
-            port.read_error.reset();
-            port.write_error.reset();
-            port.script_reply({{5ms, kIdentity}});
-            port.script_reply({{5ms, kAck}});
-            EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-            EXPECT_EQ(frames_of(port).back(), kRequest);
-            EXPECT_EQ(frames_of(port)[frames_of(port).size() - 2], kResync);
-        }
-    }
-}
-
-// An identity read that timed out has its late reply taken by the resync; the resync's own reply
-// then comes during the next request, which only another identity read could take, truly.
-TEST(Resync, AfterAnIdentityReadTimedOutItsLateReplyServesTheResync) {
-    const Bytes channel_read{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x07, 0xFD};
-    const Bytes channel_reply{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x00, 0x00, 0x07, 0xFF, 0xFD};
-    for (const bool next_is_identity : {false, true}) {
-        SCOPED_TRACE(next_is_identity ? "identity read next" : "channel read next");
-        FakeTime time;
-        FakePort port(time.clock);
-        port.script_reply({{180ms, kIdentity}});
-        ASSERT_EQ(send_and_wait_reply(&port, kResync, 150ms, kData).error(), "Timeout CI-V");
-        port.script_reply({{60ms, kIdentity}});  // the resync's own reply, coming after the late one
-        port.script_reply({{10ms, next_is_identity ? kIdentity : channel_reply}});
-        const auto next = send_and_wait_reply(&port, next_is_identity ? kResync : channel_read, 150ms, kData);
-        ASSERT_TRUE(next.ok()) << next.error();
-        EXPECT_EQ(*next, next_is_identity ? kIdentity : channel_reply);
-        EXPECT_EQ(frames_of(port).size(), 3u);
-        // The request went out on the late reply, before the resync's own.
-        EXPECT_LT(port.written()[2].at, port.written()[1].at + 60ms);
-        if (!next_is_identity) {
-            // Its own reply came during the channel read: nothing is left owed.
-            port.script_reply({{5ms, kAck}});
-            EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-            EXPECT_EQ(frames_of(port).size(), 4u);
-        }
-    }
-}
-
-// A resync that timed out is answered late; the next one takes that late reply, and its own is
-// still on its way when the request sent after it times out too. The resync after that lets the
-// earlier replies go by: the late answer comes after them, and no later write takes it.
-TEST(Resync, RepliesToEarlierResyncsNeverOpenTheWayForALateAnswer) {
-    FakeTime time;
-    FakePort port(time.clock);
-    const Bytes write_a{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
-    const Bytes write_b{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0B, 0x01, 0x28, 0xFD};
-    const Bytes write_c{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0C, 0x01, 0x28, 0xFD};
-    port.script_reply(std::vector<Arrival>{});
-    ASSERT_FALSE(send_and_wait_reply(&port, write_a, 150ms, kAnswer).ok());
-    port.script_reply({{200ms, kIdentity}});  // first resync: answered after its limit
-    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), kKeptBackText);
-    // The second resync takes the first one's late reply; its own reply, then write B's refusal,
-    // come after write B timed out.
-    port.script_reply({{220ms, kIdentity}});
-    port.script_reply({{250ms, kRefusal}});
-    ASSERT_EQ(send_and_wait_reply(&port, write_b, 150ms, kAnswer).error(), "Timeout CI-V");
-    EXPECT_EQ(frames_of(port), (std::vector<Bytes>{write_a, kResync, kResync, write_b}));
-    port.script_reply({{110ms, kIdentity}});  // the third resync's own reply, after the refusal
-    port.script_reply({{5ms, kAck}});
-    const auto c = send_and_wait_reply(&port, write_c, 150ms, kAnswer);
-    ASSERT_TRUE(c.ok()) << c.error();
-    EXPECT_EQ(*c, kAck);
-    EXPECT_EQ(frames_of(port).size(), 6u);
-    EXPECT_GE(port.written().back().at, port.written()[3].at + 250ms);
-}
-
-// A radio that answers the write after a time-out promptly loses no answer, whether or not it had
-// answered before, and whether the write that timed out is answered late or never.
-TEST(Resync, APromptAnswerAfterATimeOutIsNeverDropped) {
-    for (const bool answered_before : {false, true}) {
-        for (const auto late : {std::optional<std::chrono::milliseconds>{}, std::optional{170ms}, std::optional{300ms}}) {
-            SCOPED_TRACE(fmt::format("{}, late answer {}", answered_before ? "answered before" : "no answer yet",
-                                     late ? fmt::format("at {} ms", late->count()) : "never"));
-            FakeTime time;
-            FakePort port(time.clock);
-            LinkWatch watch;
-            if (answered_before) {
-                port.script_reply({{5ms, kAck}});
-                ASSERT_TRUE(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).ok());
-            }
-            port.script_reply(late ? std::vector<Arrival>{{*late, kAck}} : std::vector<Arrival>{});
-            ASSERT_EQ(send_and_wait_reply(&port, kRequest, 150ms, kAnswer).error(), "Timeout CI-V");
-            time.clock.sleep_for(30ms);
-            const auto since = late ? *late - (time.clock.now() - port.written().back().at) : 0ms;
-            port.script_reply({{std::max(since, 0ms) + 5ms, kIdentity}});
-            port.script_reply({{50ms, kRefusal}});
-            port.script_reply({{50ms, kAck}});
-            const auto refused = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
-            ASSERT_TRUE(refused.ok()) << refused.error();
-            EXPECT_EQ(*refused, kRefusal);
-            const auto accepted = send_and_wait_reply(&port, kRequest, 150ms, kAnswer);
-            ASSERT_TRUE(accepted.ok()) << accepted.error();
-            EXPECT_EQ(*accepted, kAck);
-            EXPECT_FALSE(watch.stopped());
-            EXPECT_TRUE(watch.answered());
-        }
-    }
-}
 
 // Five writes, one of them answered late (1.1 to 5 times its limit), one of them refused; the port
 // may change threads after the late one, as when a row write times out just before a job starts.
 // No write is ever told another's answer, and a refused write is never reported accepted.
 TEST(LateAnswers, NoWriteIsToldAnotherWritesAnswer) {
-    const std::uint8_t levels[] = {0x01, 0x02, 0x03, 0x0A, 0x0B};
+    // RF power, mic gain, key speed, monitor and VOX gain: the simulator refuses a level's reads with
+    // its writes, and the resync reads levels of its own.
+    const std::uint8_t levels[] = {0x0A, 0x0B, 0x0C, 0x15, 0x16};
     for (const auto limit : {150ms, 500ms}) {
         for (const double factor : {1.1, 2.0, 3.0, 5.0}) {
             for (const std::size_t refused : {1u, 2u}) {  // the late write itself, or the one after it
@@ -460,7 +236,7 @@ TEST(LateAnswers, NoWriteIsToldAnotherWritesAnswer) {
                             // Once the radio has caught up, a write is told its own answer again.
                             time.clock.advance(lateness * 4);
                             radio.options.latency = 5ms;
-                            const Bytes frame{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0C, 0x01, 0x28, 0xFD};
+                            const Bytes frame{0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x17, 0x01, 0x28, 0xFD};
                             const auto reply = send_and_wait_reply(held.get(), frame, limit, kAnswer);
                             ASSERT_TRUE(reply.ok()) << reply.error();
                             EXPECT_EQ(*reply, kAck);
@@ -562,10 +338,11 @@ TEST(LinkFault, TellsASilentRadioFromALostPort) {
     for (const auto& c : cases) EXPECT_EQ(link_fault(c.error), c.fault) << c.error;
 }
 
-// A radio that has answered nothing: three time-outs stop the link within three seconds of the
-// watch's start, even when the port still needs a resync after an exchange that timed out just
-// before (a row write, then a job). Then nothing is written and nothing waited for.
-TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithinThreeSeconds) {
+// A radio that has answered nothing: the link stops within three seconds of the watch's start,
+// after at most three unanswered exchanges, even when the port still needs a resync after an
+// exchange that timed out just before (a row write, then a job). Then nothing is written and
+// nothing waited for.
+TEST(LinkWatch, ARadioThatNeverAnswersStopsTheLinkWithinThreeSeconds) {
     for (const auto limit : {150ms, 200ms, 500ms}) {
         for (const bool owed_before : {false, true}) {
             SCOPED_TRACE(fmt::format("limit {} ms, {}", limit.count(), owed_before ? "late answer owed" : "fresh port"));
@@ -576,46 +353,63 @@ TEST(LinkWatch, ThreeUnansweredExchangesBeforeAnyAnswerStopTheLinkWithinThreeSec
             }
             const auto started = time.clock.now();
             LinkWatch watch;
-            for (int i = 0; i < 2; ++i) {
+            std::size_t exchanges = 0;
+            while (!watch.stopped() && exchanges < 10) {
                 ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
-                time.clock.sleep_for(30ms);  // the job's pause between two items
+                ++exchanges;
+                if (!watch.stopped()) time.clock.sleep_for(30ms);  // the job's pause between two items
             }
-            EXPECT_FALSE(watch.stopped());
-            ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
             EXPECT_TRUE(watch.stopped());
             EXPECT_TRUE(link_stopped());
             EXPECT_FALSE(watch.answered());
             EXPECT_FALSE(watch.port_error());
-            EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio ne répond pas (3 demandes sans réponse)");
+            EXPECT_LE(exchanges, 3u);
+            EXPECT_EQ(watch.stop_reason("Canal 05"),
+                      fmt::format("la radio ne répond pas ({} demandes sans réponse)", exchanges));
             EXPECT_LE(time.clock.now() - started, 3s);
-            // The first time-out leaves an answer owed: from then on only resyncs go out, each
-            // counted once, and the requests they could not clear are kept back.
-            std::vector<Bytes> expected{kRequest, kResync, kResync};
-            if (owed_before) expected.push_back(kResync);
-            EXPECT_EQ(frames_of(port), expected);
+            // The first time-out leaves an answer owed: from then on only resync queries go out,
+            // at most one for each request they could not clear, which is kept back.
+            const auto frames = frames_of(port);
+            ASSERT_GE(frames.size(), 2u);
+            EXPECT_LE(frames.size(), owed_before ? exchanges + 1 : exchanges);
+            EXPECT_EQ(frames[0], kRequest);
+            for (std::size_t i = 1; i < frames.size(); ++i) {
+                EXPECT_TRUE(is_resync_query(frames[i])) << i;
+                if (i > 1) {
+                    EXPECT_NE(frames[i], frames[i - 1]) << "each query asks anew";
+                }
+            }
 
             const auto now = time.clock.now();
             const auto stopped = send_and_wait_reply(&port, kRequest, limit, kAnswer);
-            EXPECT_EQ(stopped.error(), "Timeout CI-V");
-            EXPECT_EQ(port.written().size(), expected.size());
+            EXPECT_EQ(stopped.error(), *watch.stop_text());
+            EXPECT_EQ(port.written().size(), frames.size());
             EXPECT_EQ(time.clock.now(), now);
         }
     }
 }
 
-// Once the radio has answered, silence stops the link when it has lasted three seconds: the
-// exchange under way then ends it within five. An answer, even a refusal, starts the count again.
+// Once the radio has answered, silence stops the link when it has lasted three seconds (less the
+// time of a read): the exchange under way then ends it within five. An answer, even a refusal,
+// starts the count again.
 TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
     for (const auto limit : {150ms, 200ms, 500ms}) {
         SCOPED_TRACE(limit.count());
         FakeTime time;
-        FakePort port(time.clock);
+        testing::InOrderPort port(time.clock);
+        bool silent_radio = true;
+        port.answer = [&](std::size_t n, std::span<const std::uint8_t> frame) -> Bytes {
+            if (silent_radio) return {};
+            return n == 2 ? kRefusal : testing::answer_like_a_radio(frame);
+        };
         LinkWatch watch;
         ASSERT_FALSE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
-        port.script_reply({{5ms, kIdentity}});
-        port.script_reply({{5ms, kRefusal}});
-        ASSERT_TRUE(send_and_wait_reply(&port, kRequest, limit, kAnswer).ok());
+        silent_radio = false;
+        const auto refused = send_and_wait_reply(&port, kRequest, limit, kAnswer);
+        ASSERT_TRUE(refused.ok()) << refused.error();
+        EXPECT_EQ(*refused, kRefusal);
         EXPECT_TRUE(watch.answered());
+        silent_radio = true;
         const auto answered_at = time.clock.now();
         std::size_t silent = 0;
         while (!watch.stopped() && silent < 100) {
@@ -626,15 +420,15 @@ TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
             }
         }
         ASSERT_TRUE(watch.stopped());
-        EXPECT_GE(time.clock.now() - answered_at, 3s);
+        EXPECT_GE(time.clock.now() - answered_at, 3s - 17ms);
         EXPECT_LE(time.clock.now() - answered_at, 5s);
         EXPECT_GE(silent, 3u);
         EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio a cessé de répondre après Canal 05");
-        // After the answer, one request went out; then only resyncs, none of which got a reply.
-        const auto frames = frames_of(port);
-        ASSERT_EQ(frames.size(), 3u + silent);
+        // After the answer, one request went out; then only resync queries, none of which got a reply.
+        const auto& frames = port.written();
+        ASSERT_GE(frames.size(), 5u);
         EXPECT_EQ(frames[3], kRequest);
-        for (std::size_t i = 4; i < frames.size(); ++i) EXPECT_EQ(frames[i], kResync) << i;
+        for (std::size_t i = 4; i < frames.size(); ++i) EXPECT_TRUE(is_resync_query(frames[i])) << i;
     }
 }
 
@@ -664,16 +458,16 @@ TEST(LinkWatch, ARadioAnsweringEverythingTooLateIsStoppedAsSilent) {
                 while (!watch.stopped() && tries++ < 100) {
                     const auto reply = send_and_wait_reply(&port, write, limit, kAnswer);
                     EXPECT_FALSE(reply.ok()) << "try " << tries;
-                    time.clock.sleep_for(30ms);
+                    if (!watch.stopped()) time.clock.sleep_for(30ms);
                 }
                 ASSERT_TRUE(watch.stopped());
                 EXPECT_EQ(watch.answered(), answered_first);
                 if (answered_first) {
                     EXPECT_EQ(watch.stop_reason("RF Power"), "la radio a cessé de répondre après RF Power");
-                    EXPECT_GE(time.clock.now() - answered_at, 3s);
+                    EXPECT_GE(time.clock.now() - answered_at, 3s - 17ms);
                     EXPECT_LE(time.clock.now() - answered_at, 5s);
                 } else {
-                    EXPECT_EQ(watch.stop_reason("RF Power"), "la radio ne répond pas (3 demandes sans réponse)");
+                    EXPECT_THAT(*watch.stop_reason("RF Power"), ::testing::StartsWith("la radio ne répond pas ("));
                     EXPECT_LE(time.clock.now() - started, 3s);
                 }
             }
@@ -706,7 +500,7 @@ TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
             EXPECT_EQ(send_frame(&port, kRequest).error(), text);
             EXPECT_EQ(port.written().size(), written_before + (on_write ? 0u : 1u));
             if (during_resync && !on_write) {
-                EXPECT_EQ(port.written().back().bytes, kResync);
+                EXPECT_TRUE(is_resync_query(port.written().back().bytes));
             }
         }
     }
@@ -714,29 +508,36 @@ TEST(LinkWatch, APortErrorStopsTheLinkAtOnce) {
 
 TEST(LinkWatch, KnowsWhenEveryExchangeWasRefusedAndEndsWithItsScope) {
     FakeTime time;
-    FakePort port(time.clock);
-    const Bytes refusal{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    testing::InOrderPort port(time.clock);
+    bool refusing = false;
+    bool silent_radio = true;
+    port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) -> Bytes {
+        if (silent_radio) return {};
+        if (is_resync_query(frame)) return testing::answer_like_a_radio(frame);
+        return refusing ? kRefusal : kAck;
+    };
     // A row write timed out before the job: the job's resync is not one of its requests.
     ASSERT_FALSE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
+    silent_radio = false;
     {
         LinkWatch watch;
-        port.script_reply({{3ms, kIdentity}});
-        port.script_reply({{3ms, refusal}});
-        port.script_reply({{3ms, refusal}});
+        refusing = true;
         (void)send_and_wait_reply(&port, kRequest, 200ms, kData);
         (void)send_and_wait_reply(&port, kRequest, 200ms, kData);
         EXPECT_TRUE(watch.all_refused());
         EXPECT_EQ(watch.first_refusal(), "NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]");
-        port.script_reply({{3ms, kAck}});
+        refusing = false;
         (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
         EXPECT_FALSE(watch.all_refused());
+        silent_radio = true;
         for (int i = 0; i < 20; ++i) (void)send_and_wait_reply(&port, kRequest, 200ms, kAnswer);
         EXPECT_TRUE(link_stopped());
     }
-    // The job that held the watch is over: the thread's exchanges go out again.
+    // The job that held the watch is over: the thread's exchanges go out again, once the queries
+    // the silent radio never answered count as lost (ten seconds of silence).
     EXPECT_FALSE(link_stopped());
-    port.script_reply({{3ms, kIdentity}});
-    port.script_reply({{3ms, kAck}});
+    silent_radio = false;
+    time.clock.advance(10s);
     EXPECT_TRUE(send_and_wait_reply(&port, kRequest, 200ms, kAnswer).ok());
 }
 

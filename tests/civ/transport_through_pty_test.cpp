@@ -8,6 +8,7 @@
 
 #include "civ/memory_channels.hpp"
 #include "civ/transport.hpp"
+#include "support/in_order_port.hpp"
 #include "support/pty_link.hpp"
 
 namespace varnolt {
@@ -118,7 +119,8 @@ const Bytes kRefused{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
 // Five writes through the real port, the second answered after its limit, one refused; the port may
 // pass to a job's thread after the late one. Whatever the timing, no write is told another's answer.
 TEST(EndToEnd, ALateAnswerIsNeverTakenByAnotherWrite) {
-    const std::uint8_t levels[] = {0x01, 0x02, 0x03, 0x0A, 0x0B};
+    // Levels the resync never reads: the simulator refuses a level's reads with its writes.
+    const std::uint8_t levels[] = {0x0A, 0x0B, 0x0C, 0x15, 0x16};
     const struct {
         std::chrono::milliseconds limit;
         std::chrono::milliseconds lateness;
@@ -154,7 +156,7 @@ TEST(EndToEnd, ALateAnswerIsNeverTakenByAnotherWrite) {
             // Once the radio has answered everything, a write is told its own answer again.
             const std::size_t frames = wire.link.with_simulator([](RadioSimulator& r) { return r.received().size(); });
             ASSERT_TRUE(wire.link.wait_for_replies(frames, 3s));
-            const auto last = send_and_wait_reply(wire.port.get(), level_write(0x0C), c.limit, ReplyKind::Acknowledgement);
+            const auto last = send_and_wait_reply(wire.port.get(), level_write(0x17), c.limit, ReplyKind::Acknowledgement);
             ASSERT_TRUE(last.ok()) << last.error();
             EXPECT_EQ(*last, kAccepted);
         };
@@ -173,24 +175,24 @@ TEST(EndToEnd, ALateAnswerIsNeverTakenByAnotherWrite) {
 // are theirs, before the radio has answered anything in time.
 TEST(EndToEnd, APromptAnswerAfterATimeOutIsKept) {
     RadioSimulator radio;
-    radio.options.refused = {{0x14, 0x02}};
+    radio.options.refused = {{0x14, 0x0B}};
     radio.options.latency = 220ms;
     Wire wire(std::move(radio));
     ASSERT_NE(wire.port, nullptr) << wire.link.error();
     const LinkWatch watch;
-    EXPECT_EQ(send_and_wait_reply(wire.port.get(), level_write(0x01), 150ms, ReplyKind::Acknowledgement).error(),
+    EXPECT_EQ(send_and_wait_reply(wire.port.get(), level_write(0x0A), 150ms, ReplyKind::Acknowledgement).error(),
               "Timeout CI-V");
     wire.link.with_simulator([](RadioSimulator& r) { r.options.latency = 5ms; });
-    const auto refused = send_and_wait_reply(wire.port.get(), level_write(0x02), 150ms, ReplyKind::Acknowledgement);
+    const auto refused = send_and_wait_reply(wire.port.get(), level_write(0x0B), 150ms, ReplyKind::Acknowledgement);
     ASSERT_TRUE(refused.ok()) << refused.error();
     EXPECT_EQ(*refused, kRefused);
-    const auto accepted = send_and_wait_reply(wire.port.get(), level_write(0x03), 150ms, ReplyKind::Acknowledgement);
+    const auto accepted = send_and_wait_reply(wire.port.get(), level_write(0x0C), 150ms, ReplyKind::Acknowledgement);
     ASSERT_TRUE(accepted.ok()) << accepted.error();
     EXPECT_EQ(*accepted, kAccepted);
     EXPECT_FALSE(watch.stopped());
     wire.link.with_simulator([](RadioSimulator& r) {
         ASSERT_EQ(r.received().size(), 4u);
-        EXPECT_EQ(r.received()[1], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+        EXPECT_TRUE(testing::is_resync_query(r.received()[1]));
     });
 }
 

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "in_order_port.hpp"
 #include "radio_simulator.hpp"
 
 namespace varnolt::testing {
 
 using std::chrono::milliseconds;
+
+FakePort::Answerer answer_as_the_radio(milliseconds delay) {
+    return [delay](std::span<const std::uint8_t> frame) {
+        return std::vector<Arrival>{Arrival{delay, answer_like_a_radio(frame)}};
+    };
+}
 
 FakePort::~FakePort() {
     if (history_ != nullptr) history_->push_back("released");
@@ -46,7 +53,7 @@ Status FakePort::write_all(std::span<const std::uint8_t> bytes) {
             schedule(radio_free_at_, std::move(piece.bytes));
         }
     } else if (!script_.empty()) {
-        for (auto& piece : script_.front()) schedule(now + piece.delay, std::move(piece.bytes));
+        for (auto& piece : script_.front()(bytes)) schedule(now + piece.delay, std::move(piece.bytes));
         script_.pop_front();
     }
     return {};

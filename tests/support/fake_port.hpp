@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -35,8 +36,14 @@ public:
     explicit FakePort(FakeClock& clock) : clock_(clock) {}
 
     // The reply to the next write not yet scripted; an empty list is silence.
-    void script_reply(std::vector<Arrival> pieces) { script_.push_back(std::move(pieces)); }
+    void script_reply(std::vector<Arrival> pieces) {
+        script_.push_back([pieces = std::move(pieces)](std::span<const std::uint8_t>) { return pieces; });
+    }
     void script_reply(std::vector<std::uint8_t> bytes) { script_reply({Arrival{{}, std::move(bytes)}}); }
+    // The reply to the next write not yet scripted, made from what is written (a resync query, whose
+    // bytes the test does not choose).
+    using Answerer = std::function<std::vector<Arrival>(std::span<const std::uint8_t>)>;
+    void script_reply(Answerer answerer) { script_.push_back(std::move(answerer)); }
     // Every write from now on is answered by the simulator (scripted replies are then unused).
     void connect(RadioSimulator& simulator) { simulator_ = &simulator; }
     // Bytes arriving at a given delay from now, whatever is written.
@@ -74,7 +81,7 @@ private:
 
     FakeClock& clock_;
     RadioSimulator* simulator_ = nullptr;
-    std::deque<std::vector<Arrival>> script_;
+    std::deque<Answerer> script_;
     std::deque<Pending> pending_;  // in order of arrival
     std::chrono::milliseconds radio_free_at_{0};  // when the simulator's last transmission arrives
     std::vector<WrittenFrame> written_;
@@ -83,6 +90,10 @@ private:
     std::optional<bool> dtr_, rts_;
     std::vector<std::string>* history_ = nullptr;
 };
+
+// A scripted reply that answers whatever is written as the radio would, after the delay: for the
+// resync's query, whatever it asks.
+FakePort::Answerer answer_as_the_radio(std::chrono::milliseconds delay);
 
 // A fake port that the simulated radio answers.
 inline std::unique_ptr<FakePort> port_to_radio(FakeClock& clock, RadioSimulator& radio) {

@@ -39,6 +39,17 @@ std::vector<std::uint8_t> RadioSimulator::respond(std::span<const std::uint8_t> 
     return best->handler(state, body);
 }
 
+bool RadioSimulator::lose_bytes(std::vector<std::uint8_t>& bytes) {
+    if (options.byte_loss <= 0.0) return false;
+    if (!loss_random_) loss_random_.emplace(options.loss_seed);
+    std::bernoulli_distribution lost(options.byte_loss);
+    const std::size_t before = bytes.size();
+    std::erase_if(bytes, [&](std::uint8_t) { return lost(*loss_random_); });
+    if (bytes.size() == before) return false;
+    ++frames_damaged_;
+    return true;
+}
+
 std::vector<Transmission> RadioSimulator::receive(std::span<const std::uint8_t> bytes) {
     std::vector<Transmission> out;
     incoming_.insert(incoming_.end(), bytes.begin(), bytes.end());
@@ -90,6 +101,7 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
             reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(garbage_size + loss.position));
     }
     if (options.cut_after) reply.resize(std::min(reply.size(), garbage_size + *options.cut_after));
+    lose_bytes(reply);
 
     const std::size_t piece = options.piece_size == 0 ? reply.size() : options.piece_size;
     auto delay = options.latency;

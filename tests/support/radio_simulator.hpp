@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -152,6 +153,10 @@ struct SimOptions {
     std::chrono::milliseconds piece_gap{10};     // between two pieces
     std::optional<std::size_t> cut_after;        // the reply stops after this many bytes
     std::vector<SimByteLoss> lost_bytes;         // bytes dropped from chosen replies
+    // A line that loses bytes at random on their way from the radio: each byte is dropped with this
+    // chance, drawn from a generator seeded with loss_seed on the first byte.
+    double byte_loss = 0.0;
+    std::uint32_t loss_seed = 1;
 };
 
 // Bytes the radio sends, some time after the bytes that caused them arrived.
@@ -174,12 +179,19 @@ public:
 
     // Every complete frame received, from FE to FD, whoever it was addressed to.
     const std::vector<std::vector<std::uint8_t>>& received() const { return received_; }
+    // How many of the radio's frames the lossy line damaged.
+    std::size_t frames_damaged() const { return frames_damaged_; }
 
 private:
+    // Drops bytes as the lossy line does; true when it dropped any.
+    bool lose_bytes(std::vector<std::uint8_t>& bytes);
+
     std::vector<Transmission> take_frame(std::span<const std::uint8_t> segment);
 
     std::vector<std::uint8_t> incoming_;
     std::vector<std::vector<std::uint8_t>> received_;
+    std::size_t frames_damaged_ = 0;
+    std::optional<std::mt19937> loss_random_;
 };
 
 }  // namespace varnolt::testing

@@ -269,7 +269,7 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
         // After the case before it timed out, the port resyncs first: the radio answers at once.
         const std::size_t resync = fake_port->resync().owed_limit ? 1 : 0;
         if (resync == 1) {
-            fake_port->script_reply(std::vector<Arrival>{Arrival{20ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD}}});
+            fake_port->script_reply(testing::answer_as_the_radio(20ms));
         }
         for (const Bytes& reply : c.replies) {
             if (reply.empty()) {

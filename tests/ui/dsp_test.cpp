@@ -10,6 +10,7 @@
 #include "civ/not_available.hpp"
 #include "model/factory.hpp"
 #include "support/button_looks.hpp"
+#include "support/in_order_port.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/tab_dsp/tab_dsp.hpp"
 
@@ -98,8 +99,13 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                               "Sélection du VFO à rétablir (04)."},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
-    // No selection is made and none put back: after the first time-out only resyncs go out.
-    EXPECT_EQ(received_bodies(), (std::vector<Bytes>{{0x04}, {0x19, 0x00}, {0x19, 0x00}}));
+    // No selection is made and none put back: after the first time-out only resync queries go out.
+    const auto bodies = received_bodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0], (Bytes{0x04}));
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        EXPECT_TRUE(bodies[i].size() == 2 && (bodies[i][0] == 0x14 || bodies[i][0] == 0x16)) << "a resync query " << i;
+    }
 }
 
 TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
@@ -121,17 +127,16 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}),
               lines.end());
-    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 2/15 échanges "
-                                                 "réussis."))
+    // Three seconds after the radio's last answer the batch is stopped as silent.
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé "
+                                                 "de répondre après Filtre actif (1A 03). 2/"))
         << lines.back().message;
     for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
     // No width is asked for after an unanswered selection: once the mode read went unanswered,
-    // only resyncs go out, each keeping its selection back.
+    // only resync queries go out, each keeping its selection back.
     const auto& written = port.written();
     ASSERT_GE(written.size(), 4u);
-    for (std::size_t i = 3; i < written.size(); ++i) {
-        EXPECT_EQ(written[i].bytes, (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD})) << i;
-    }
+    for (std::size_t i = 3; i < written.size(); ++i) EXPECT_TRUE(testing::is_resync_query(written[i].bytes)) << i;
 }
 
 TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {

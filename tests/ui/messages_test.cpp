@@ -521,7 +521,7 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
         else if (i == 6)
             port->script_reply(std::vector<testing::Arrival>{});  // no answer
         else if (i == 7)
-            port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD});
+            port->script_reply(testing::answer_as_the_radio(0ms));
         else
             port->script_reply(accepted);
     }

@@ -7,6 +7,7 @@
 
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/full_restore.hpp"
+#include "support/pauseless_clock.hpp"
 #include "support/pty_link.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
@@ -142,6 +143,31 @@ TEST(FullTransferThroughPty, RestoreWritesTheRadioThroughTheRealPort) {
         EXPECT_EQ(radio.state.keyer_memories[7], "73");
         EXPECT_EQ(radio.state.settings.items.at(84), (std::vector<std::uint8_t>{0x00}));
     });
+}
+
+// Through the real port, with 3 % of the bytes lost at random on their way from the radio: the restore is
+// never stopped as silent, no item is kept back by a resync, and no more items fail than answers
+// were damaged.
+TEST(FullTransferThroughPty, ARestoreOverALossyLineIsNeverStoppedAsSilent) {
+    // Real time for the port and the limits; the fixed pauses between frames cost nothing.
+    testing::PauselessClock clock;
+    const ScopedClock installed(clock);
+    RadioSimulator radio;
+    testing::fill_radio(radio.state);
+    radio.options.byte_loss = 0.03;
+    radio.options.loss_seed = 7;
+    PtyLink link(std::move(radio));
+    ASSERT_EQ(link.error(), "");
+    auto messages = run_on_worker_thread(run_full_restore_job, link, factory_transfer_blocks());
+    ASSERT_FALSE(messages.empty());
+    auto* finished = as<WorkerMessage::Finished>(messages.back());
+    ASSERT_NE(finished, nullptr);
+    EXPECT_EQ(finished->text.find("interrompu"), std::string::npos) << finished->text;
+    for (const std::string& line : testing::journal_lines_of(messages)) {
+        EXPECT_EQ(line.find("ne répond plus"), std::string::npos) << line;
+    }
+    const std::size_t damaged = link.with_simulator([](RadioSimulator& r) { return r.frames_damaged(); });
+    EXPECT_LE(finished->failures, damaged) << finished->text;
 }
 
 }  // namespace

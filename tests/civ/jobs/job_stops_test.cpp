@@ -160,11 +160,12 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         std::string text;
         std::size_t frames;
     } cases[] = {
-        // Two refusals, then three seconds of silence: channel 3's read, then only resyncs.
+        // Two refusals, then three seconds of silence: channel 3's read, then only resyncs, each
+        // waiting longer than the one before.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, Canal 08, Canal 09.",
-         9},
+         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06.",
+         6},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
          "Échecs : Canal 01, Canal 02, Canal 03.",
@@ -194,12 +195,12 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.text,
               "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
               "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
-              "52, Canal 53, Canal 54, Canal 55, Canal 56, Canal 57.");
+              "52, Canal 53, Canal 54.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 7u);
+    EXPECT_EQ(ending.failures, 4u);
     EXPECT_EQ(ending.items, 50u);
-    EXPECT_EQ(ending.progress, 57u);  // channels 1 to 57; no other block starts
-    EXPECT_EQ(link.frames_written, 57u);  // channel 51's read, then one resync for each channel after it
+    EXPECT_EQ(ending.progress, 54u);  // channels 1 to 54; no other block starts
+    EXPECT_EQ(link.frames_written, 54u);  // channel 51's read, then one resync query for each channel after it
     ASSERT_TRUE(ending.blocks);
     EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
     EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
@@ -238,17 +239,15 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
         std::string text;
     } cases[] = {
         // The CW memories go out with M2, which holds the contest number, last; the silence is told
-        // three seconds after M1's answer, in the RTTY decoder's settings.
+        // three seconds after M1's answer, before the end of the CW memories.
         {"silent in the CW memories", 266, false,
-         "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : 4 blocs "
-         "(Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : Mémoire CW M3, Mémoire CW M4, "
-         "Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8, Mémoire CW M2, RTTY Mark, RTTY Shift, "
-         "RTTY Polarité."},
+         "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
+         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : "
+         "Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7."},
         {"silent in Set Mode, one channel held back", 358, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
          "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 05, AF Out Level, ACC MOD Level, "
-         "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY, CI-V Transceive, CI-V Port Unlink, CI-V Echo Back "
-         "… et 9 autres."},
+         "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,11 +274,10 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (6 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08, Canal "
-              "09, Canal 10, Canal 11.");
+              "P2. 5/101 canaux acceptés (3 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 6u);
-    EXPECT_EQ(link.frames_written, 16u);  // channel 6's write, then one resync for each channel after it
+    EXPECT_EQ(ending.failures, 3u);
+    EXPECT_EQ(link.frames_written, 13u);  // channel 6's write, then one resync query for each channel after it
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "civ/memory_channels.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
+#include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
 #include "support/worker_inbox.hpp"
@@ -154,10 +155,9 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     const Bytes reply_for_two = other_radio.answer(read_request(2));
     auto job = rig.job(all_channel_numbers(), {}, false);
     // The second frame is the resync that channel 1's time-out calls for.
-    const Bytes identity{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD};
     for (int i = 0; i < 101; ++i) {
         if (i == 1) {
-            rig.port->script_reply(identity);
+            rig.port->script_reply(testing::answer_as_the_radio(0ms));
         } else if (i == 2) {
             rig.port->script_reply(reply_for_two);
         } else {
@@ -168,29 +168,25 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     const auto messages = rig.messages();
 
     // Channel 1 is unanswered, channel 2 answers; from channel 3 on, three seconds without an
-    // answer (channel 3's time-out, then a resync that gets no reply for each channel after it)
-    // stop the job at channel 9.
+    // answer (channel 3's time-out, then resyncs that get no reply, each waiting longer than the
+    // one before) stop the job at channel 6.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "L", "P", "L", "P",
-                                                            "L", "P", "L", "P", "L", "P", "F"}));
+                                                            "F"}));
     EXPECT_EQ(testing::journal_lines_of(messages),
               (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 03 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 04 : non envoyé : la radio ne répond plus (Timeout CI-V)",
                                         "WARN [Lecture des canaux] Canal 05 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 06 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 07 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 08 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 09 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
+                                        "WARN [Lecture des canaux] Canal 06 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
-                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
-                    "07, Canal 08, Canal 09.",
-                    8u, rig.port);
+                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06.",
+                    5u, rig.port);
     const auto& written = rig.port->written();
-    ASSERT_EQ(written.size(), 10u);
+    ASSERT_EQ(written.size(), 7u);
     EXPECT_EQ(written[3].bytes, read_request(3));
-    for (std::size_t i = 4; i < written.size(); ++i) EXPECT_EQ(written[i].bytes[4], 0x19) << i;
+    for (std::size_t i = 4; i < written.size(); ++i) EXPECT_TRUE(testing::is_resync_query(written[i].bytes)) << i;
     const auto silent_for = rig.time.clock.now() - written[2].at;
     EXPECT_GE(silent_for, 3s);
     EXPECT_LE(silent_for, 5s);
@@ -205,7 +201,7 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     // Channel 1 answers 700 ms late, past its 400 ms, while the resync before channel 2 waits for
     // its own reply, which the radio sends after it.
     rig.port->script_reply({Arrival{700ms, other_radio.answer(read_request(1))}});
-    rig.port->script_reply({Arrival{300ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD}}});
+    rig.port->script_reply(testing::answer_as_the_radio(300ms));
     rig.port->script_reply({Arrival{60ms, other_radio.answer(read_request(2))}});
     run_memory_read_job(std::move(job));
     const auto messages = rig.messages();
@@ -217,7 +213,7 @@ TEST(MemoryReadJob, AnAnswerThatComesAfterItsLimitIsNotTakenForTheNextChannel) {
     // The late answer really was there to be taken: it arrived after the resync went out.
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 3u);
-    EXPECT_EQ(written[1].bytes, (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
+    EXPECT_TRUE(testing::is_resync_query(written[1].bytes));
     EXPECT_LT(written[1].at - written[0].at, 700ms);
 }
 
@@ -233,9 +229,12 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
                   "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
                   "01 à P2. Échecs : Canal 01, Canal 02, Canal 03.",
                   rig.port);
-    // Channel 1's read, then a resync for each of the next two, which keeps their reads back.
-    const Bytes resync{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
-    EXPECT_EQ(rig.radio.received(), (std::vector<Bytes>{read_request(1), resync, resync}));
+    // Channel 1's read, then a resync query for each of the next two, which keeps their reads back.
+    const auto& received = rig.radio.received();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0], read_request(1));
+    EXPECT_TRUE(testing::is_resync_query(received[1]));
+    EXPECT_TRUE(testing::is_resync_query(received[2]));
     EXPECT_EQ(rig.sleeps_of(30ms).size(), 3u);
     EXPECT_LE(rig.time.clock.now() - rig.port->written().front().at, 3s);
 }

@@ -1,0 +1,104 @@
+// A run of exchanges through the transport against a radio that answers in order, each answer
+// late or prompt, lost, damaged or joined to the next as the input says, resync queries
+// included, with or without a link watch and with jobs that end and begin: whatever happens, a
+// request that is given an answer is given its own, whole.
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "civ/transport.hpp"
+#include "support/fake_clock.hpp"
+#include "support/in_order_port.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using varnolt::testing::LineFate;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+// The input read byte by byte; zeros once it is used up.
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+    bool done() const { return at_ >= size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+Bytes level_write(unsigned n) {
+    return {0xFE, 0xFE, 0x94, 0xE0, 0x14, 0x0A, static_cast<std::uint8_t>(n / 100 % 3),
+            static_cast<std::uint8_t>((n % 100 / 10) << 4 | n % 10), 0xFD};
+}
+Bytes channel_read(unsigned n) {
+    return {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, static_cast<std::uint8_t>((n % 100 / 10) << 4 | n % 10), 0xFD};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    varnolt::testing::FakeTime time;
+    varnolt::testing::InOrderPort port(time.clock);
+    const std::uint8_t settings = input.next();
+    port.joined = (settings & 1) != 0;
+    std::optional<varnolt::LinkWatch> watch;
+    if ((settings & 2) != 0) watch.emplace();
+
+    // Every frame written, resync queries included, takes its lateness and its fate from the input.
+    std::vector<bool> refused;  // per frame written
+    port.latency = [&](std::size_t, std::span<const std::uint8_t>) {
+        const std::uint8_t b = input.next();
+        // Mostly prompt, sometimes far past any limit, never more than a second and a quarter.
+        return (b & 0x80) != 0 ? std::chrono::milliseconds(150 + (b & 0x7F) * 8) : std::chrono::milliseconds(b & 0x7F);
+    };
+    port.fate = [&](std::size_t, std::span<const std::uint8_t>) {
+        switch (input.next() % 16) {
+            case 0: return LineFate::DropByte;
+            case 1: return LineFate::Cut;
+            case 2: return LineFate::Lost;
+            default: return LineFate::Intact;
+        }
+    };
+    port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+        Bytes reply = varnolt::testing::answer_like_a_radio(frame);
+        if (!varnolt::testing::is_resync_query(frame) && input.next() % 4 == 0) {
+            reply = {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+        }
+        return reply;
+    };
+
+    for (unsigned n = 1; n <= 40 && !input.done(); ++n) {
+        const std::uint8_t step = input.next();
+        const bool read = (step & 1) != 0;
+        const Bytes request = read ? channel_read(n) : level_write(n);
+        const auto limit = std::chrono::milliseconds(150 + (step >> 1 & 3) * 100);
+        const std::size_t before = port.written().size();
+        const auto reply = varnolt::send_and_wait_reply(
+            &port, request, limit, read ? varnolt::ReplyKind::Data : varnolt::ReplyKind::Acknowledgement);
+        std::optional<std::size_t> sent;
+        for (std::size_t i = before; i < port.written().size(); ++i) {
+            if (port.written()[i] == request) sent = i;
+        }
+        if (reply) {
+            require(sent.has_value());
+            require(port.owner_of(*reply) == sent);
+        }
+        time.clock.sleep_for(std::chrono::milliseconds(step >> 3));
+        // Now and then a job ends and the next one begins on the same port.
+        if ((settings & 4) != 0 && (step & 0x40) != 0) {
+            watch.reset();
+            watch.emplace();
+        }
+    }
+    return 0;
+}

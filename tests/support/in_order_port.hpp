@@ -1,0 +1,88 @@
+#pragma once
+// A radio that answers in order, on fake time: each frame written is answered after the answer
+// to the frame before it has gone out, whatever the transport sends, resync queries included. The
+// test chooses, frame by frame, how long the radio takes and what the line does to the answer;
+// the port keeps which written frame every byte it delivered answers, so that a test can tell
+// whose answer a request was given.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fake_clock.hpp"
+#include "serial_port/serial_port.hpp"
+
+namespace varnolt::testing {
+
+// What the line does to one answer on its way back.
+enum class LineFate : std::uint8_t {
+    Intact,
+    DropByte,  // one byte of it is lost (the frame's fourth from the end, or its first when shorter)
+    Cut,       // it stops after its first half: no end mark
+    Lost,      // nothing of it arrives
+};
+
+class InOrderPort final : public SerialPort {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    explicit InOrderPort(FakeClock& clock) : clock_(clock) {}
+
+    // Frame n (counted from 0 in the order written) and its bytes: what the radio answers (empty:
+    // nothing; by default answer_like_a_radio), how long it takes once the answer before has gone
+    // out (by default 20 ms), and what the line does to the answer (by default nothing).
+    std::function<Bytes(std::size_t, std::span<const std::uint8_t>)> answer;
+    std::function<std::chrono::milliseconds(std::size_t, std::span<const std::uint8_t>)> latency;
+    std::function<LineFate(std::size_t, std::span<const std::uint8_t>)> fate;
+    // Answers that are due by the time of a read come in that one read.
+    bool joined = false;
+    // The next writes or reads fail with this text until it is cleared.
+    std::optional<std::string> write_error, read_error;
+
+    // The written frame whose answer the reply taken last was, found in the latest read; nothing
+    // when that frame is not one answer, whole and alone, of that read.
+    std::optional<std::size_t> owner_of(std::span<const std::uint8_t> reply) const;
+    const std::vector<Bytes>& written() const { return written_; }
+    // How many answers the line damaged (dropped a byte of or cut), and lost.
+    std::size_t answers_damaged() const { return damaged_; }
+    std::size_t answers_lost() const { return lost_; }
+
+    Status purge_input() override;
+    Status purge_all() override { return purge_input(); }
+    Status write_all(std::span<const std::uint8_t> bytes) override;
+    Status flush() override { return {}; }
+    Result<std::size_t> read(std::span<std::uint8_t> into) override;
+    Status set_dtr(bool) override { return {}; }
+    Status set_rts(bool) override { return {}; }
+
+private:
+    struct Arrival {
+        std::chrono::milliseconds at;
+        std::size_t owner;
+        Bytes bytes;
+    };
+    FakeClock& clock_;
+    std::vector<Bytes> written_;
+    std::deque<Arrival> pending_;
+    std::chrono::milliseconds radio_free_at_{0};
+    Bytes stream_;
+    std::vector<std::size_t> owners_;
+    std::size_t last_read_from_ = 0;
+    std::size_t damaged_ = 0;
+    std::size_t lost_ = 0;
+};
+
+// An IC-7300 at the address asked, as far as the transport's tests need: 19 00 gives its address,
+// a level read (14 sub) the level 128, a function read (16 sub) 01, a memory channel read (1A 00
+// channel) an empty channel, anything else FB.
+InOrderPort::Bytes answer_like_a_radio(std::span<const std::uint8_t> frame);
+
+// The transport's resync query: a level or function read, FE FE radio E0 14|16 sub FD.
+bool is_resync_query(std::span<const std::uint8_t> frame);
+
+}  // namespace varnolt::testing
