@@ -275,11 +275,10 @@ std::vector<ReadCase> read_cases() {
          "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,2\nQuick_Split,x\n"
          "Split_Mode,-1\n",
          [](CsvConfig& c) { c.advanced.CIV_Transceive = true; }, 1, 5, "1 champ au lieu de 2 à la ligne 3"},
-        {"metadata: the title word as call sign, short rows, the last row wins",
-         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n\"A\",\"B\",\"C\"\n"
-         "\"A\",\"B\",\"C\",\"D\"\n\"E\",\"F, G\",\"\",\"pas une date\"\n",
-         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 2, 1,
-         "3 champs au lieu de 4 à la ligne 4"},
+        {"metadata: the title word as call sign is the column-title row, any date text is taken",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n"
+         "\"E\",\"F, G\",\"\",\"pas une date\"\n",
+         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 1, 0, ""},
         {"a key-assignments title row in lower case is data that does not read",
          "[KEY_ASSIGNMENTS]\nmicupkey,micdownkey,micspeed,voxbehavior,autotuneenabled,multidialrole,"
          "tunerlongpushbypass\n",
@@ -322,11 +321,11 @@ std::vector<ReadCase> read_cases() {
          },
          3, 2, "nombre illisible « x » en colonne 2 à la ligne 4"},
         {"RTTY decoder values",
-         "[RTTY_DECODER_SETTINGS]\nx,x,x,x,x,x,x,x,x\n1615,200,0,1,0,1,7,0,2\n",
+         "[RTTY_DECODER_SETTINGS]\n1615,200,0,1,0,1,7,0,2\n",
          [](CsvConfig& c) {
              c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Off, false, LogFormat::Text};
          },
-         1, 1, "nombre illisible « x » en colonne 1 à la ligne 2"},
+         1, 0, ""},
         {"SD recorder values",
          "[SD_RECORDER_SETTINGS]\n3,5,0,1,0,1,1\n",
          [](CsvConfig& c) { c.sd_recorder = {RecMode::TxRx, RxCondition::SquelchOpen, false, true, false, true, true}; },
@@ -359,10 +358,10 @@ std::vector<ReadCase> read_cases() {
         {"CR line ends alone make one line that names no section",
          "[MEMORIES]\r2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r3,\"B\",7000000,3,1,0,0,0,0,885,885,1\r", unchanged, 0,
          1, "", "aucune ligne appliquée (fins de ligne CR seules ?)"},
-        {"a semicolon separator names no section when it pads the titles",
+        {"a semicolon separator: titles padded with it still open their section, rows are one field",
          "[MEMORIES];;;;;;;;;;;\nChannel;Name;FrequencyHz;Mode;Filter;DataMode;Duplex;OffsetHz;ToneMode;ToneHz;TSqlHz;"
          "Skip\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n",
-         unchanged, 0, 3, "", "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+         unchanged, 0, 2, "", "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
         {"a semicolon separator under clean titles gives rows of one field",
          "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
          "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
@@ -411,9 +410,13 @@ std::vector<ReadCase> read_cases() {
          "2,\"# titre\"\n",
          [](CsvConfig& c) { c.voice_memories[1].Title = "# titre"; }, 1, 1,
          "clé inconnue « # pas un commentaire » en colonne 1 à la ligne 4"},
-        {"a title or comment beside a text, even an empty one in quotes, is a data row",
-         "[METADATA]\n\"[MEMORIES]\",\"\",\"\",\"\"\n[MEMORIES],\"x\"\n\"# x\",\"\",\"\",\"\"\n",
-         [](CsvConfig& c) { c.metadata = {"# x", "", "", ""}; }, 2, 1, "2 champs au lieu de 4 à la ligne 3"},
+        {"a text in quotes that begins as no title or as a comment, beside a text, is a data row",
+         "[METADATA]\n\"[F4ABC]\",\"\",\"\",\"\"\n[VOICE_MEMORIES]\n\"# x\",\"\"\n1,\"# y\"\n",
+         [](CsvConfig& c) {
+             c.metadata = {"[F4ABC]", "", "", ""};
+             c.voice_memories[0].Title = "# y";
+         },
+         2, 1, "clé inconnue « # x » en colonne 1 à la ligne 4"},
         {"Unicode white space is trimmed from lines and fields",
          "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
          [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, 1, 0, ""},
@@ -480,16 +483,21 @@ std::vector<ReadCase> read_cases() {
         {"a name in Windows-1252", "[VOICE_MEMORIES]\r\n1,\"A\"\r\n2,\"R\xE9p\xE9teur\"\r\n", unchanged, 0, 0, "",
          not_utf8(3)},
         {"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0V\0", 6), unchanged, 0, 0, "", not_utf8(1)},
-        {"a last line without its line end is read like any other",
-         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\r\n3,\"B\",315",
+        // The program's own files hold every section and end with a line end: a file that lacks a
+        // section may have been cut, and its last line with it.
+        {"a last line without its line end, in a file that lacks sections, may be cut: refused",
+         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\r\n3,\"B\",7000000,3,1,0,0,0,0,885,885,0,1,1",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         1, 1, "3 champs au lieu de 12 à la ligne 4"},
-        {"a last data row without its line end is applied",
-         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) {
+         1, 1, "dernière ligne sans fin de ligne à la ligne 4 (fichier coupé ?)"},
+        {"a last row over two lines without its line end is refused as well",
+         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; },
+         1, 1, "dernière ligne sans fin de ligne à la ligne 3 (fichier coupé ?)"},
+        {"a last line that ends with CR alone lost only its LF: applied",
+         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"V\"\r", [](CsvConfig& c) {
              c.voice_memories[1].Title = "U";
-             c.voice_memories[2].Title = "deux\nlignes";
+             c.voice_memories[2].Title = "V";
          },
          2, 0, ""},
         {"a title or comment last without its line end loses nothing",
@@ -522,7 +530,7 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
 // The select-memory group and the split are the last memory columns. A row without them (every
 // file written before they existed, and such a file a spreadsheet padded with empty cells) keeps
 // the record's group and is split exactly when it transmits shifted. A cell there that holds no
-// group 0-3 or split 0-1 (notes typed there) is left out the same way and counted; the row is
+// group 0-3 or split 0-1 (notes typed there) keeps the record's value and is counted; the row is
 // applied. Fields beyond the last column are ignored.
 TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
     const std::string file =
@@ -534,7 +542,7 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
         "5,\"D\",7000000,0,1,0,2,100,0,885,885,0,1,\n"
         "6,\"E\",7000000,0,1,0,0,0,0,885,885,0,,\n"
         "7,\"F\",7000000,0,1,0,1,600000,0,885,885,0,+01,0\n"
-        "8,\"G\",7000000,0,1,0,0,0,0,885,885,0,7,2\n"
+        "8,\"G\",7000000,0,1,0,0,0,0,885,885,0,7,oui\n"
         "9,\"H\",7000000,0,1,0,1,600000,0,885,885,0,à revoir,\"relais, HS\"\n"
         "10,\"I\",7000000,0,1,0,0,0,0,885,885,0,1,1,notes,encore\n"
         "11,\"J\",x,0,1,0,0,0,0,885,885,0,notes,notes\n"
@@ -545,13 +553,14 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
         bool split;
         const char* name;  // the row was applied when the name is the file's
     } expected[] = {{1, 3, true, "A"},  {2, 2, true, "B"},  {3, 1, false, "C"}, {4, 1, true, "D"},
-                    {5, 2, false, "E"}, {6, 1, false, "F"}, {7, 2, false, "G"}, {8, 2, true, "H"},
+                    {5, 2, false, "E"}, {6, 1, false, "F"}, {7, 2, true, "G"}, {8, 2, false, "H"},
                     {9, 1, true, "I"},  {10, 2, true, "old"}, {11, 2, false, "K"}};
     CsvConfig config = reader_baseline();
     for (const auto& e : expected) {
         config.memories[e.position].Name = "old";
         config.memories[e.position].Select = 2;
-        config.memories[e.position].Split = e.position == 10;
+        // G is split on one frequency and H not beside its offset: unreadable split cells keep both.
+        config.memories[e.position].Split = e.position == 7 || e.position == 10;
     }
     std::istringstream in(file);
     const Result<CsvReadReport> read = read_csv(in, config.targets());
@@ -568,7 +577,7 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
     // The ignored row's notes are not counted: the row itself is reported.
     EXPECT_EQ(read->unread_columns,
               (std::vector<CsvUnreadColumn>{{"[MEMORIES]", "Select", 3, "« 7 » en colonne 13 à la ligne 9"},
-                                            {"[MEMORIES]", "Split", 2, "« 2 » en colonne 14 à la ligne 9"}}));
+                                            {"[MEMORIES]", "Split", 2, "« oui » en colonne 14 à la ligne 9"}}));
 }
 
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
@@ -580,15 +589,18 @@ TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_TRUE(read.ok()) << read.error();
     const auto summary = [](const CsvSectionReport& s) {
-        return fmt::format("{}|{}|{}|{}|{}", static_cast<int>(s.kind), s.title, s.applied, s.ignored, s.first_reason);
+        return fmt::format("{}|{}@{}|{}|{}|{}", static_cast<int>(s.kind), s.title, s.line, s.applied, s.ignored,
+                           s.first_reason);
     };
     std::vector<std::string> sections;
     for (const CsvSectionReport& section : read->sections) sections.push_back(summary(section));
+    // Each unknown title line counts its own rows.
     EXPECT_EQ(sections, (std::vector<std::string>{
-                            "2||0|1|ligne 1 avant le premier titre de section",
-                            "0|[VOICE_MEMORIES]|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
-                            "1|[memories]|0|2|section inconnue « [memories] » à la ligne 5",
-                            "0|[BAND_EDGES]|1|0|",
+                            "3|@0|0|1|ligne 1 avant le premier titre de section",
+                            "0|[VOICE_MEMORIES]@0|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
+                            "1|[memories]@5|0|1|section inconnue « [memories] » à la ligne 5",
+                            "0|[BAND_EDGES]@0|1|0|",
+                            "1|[OTHER]@10|0|1|section inconnue « [OTHER] » à la ligne 10",
                         }));
     EXPECT_EQ(read->applied, 4u);
     EXPECT_EQ(read->ignored, 4u);
@@ -890,7 +902,9 @@ TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
         for (std::size_t i = 0; i < expected.memories.size(); ++i) {
             MemoryChannel& m = expected.memories[i];
             if (!c.group_in_file) m.Select = config.memories[i].Select;
-            m.Split = (m.Duplex == DuplexMode::Minus || m.Duplex == DuplexMode::Plus) && m.OffsetHz != 0;
+            // Notes in the split column keep the channel's split; without the column it follows the offset.
+            m.Split = c.tail == ",QSY" ? config.memories[i].Split
+                                       : (m.Duplex == DuplexMode::Minus || m.Duplex == DuplexMode::Plus) && m.OffsetHz != 0;
         }
         std::istringstream in(memory_rows_changed(current, c.drop, c.tail));
         const Result<CsvReadReport> read = read_csv(in, config.targets());

@@ -139,7 +139,7 @@ TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
              text = replaced(std::move(text), ",", ";");
              return replaced(std::move(text), "]\n", "];;;;;;;;;;;\n");
          },
-         "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+         "aucune ligne appliquée (1 champ au lieu de 4 à la ligne 7 : séparateur ';' ?)"},
         {"a byte that is not UTF-8 among the band edges, after every memory channel",
          [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
          "Erreur de lecture de ligne : ligne 117 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
@@ -163,9 +163,10 @@ TEST_F(FileMenu, ASectionTitleInLowerCaseIsNamedWithTheRowsItLost) {
     const auto lines = import(replaced(golden_text(), "[MEMORIES]", "[memories]"));
     const std::string reason = "section inconnue « [memories] » à la ligne 10";
     EXPECT_EQ(lines, (std::vector<JournalLine>{
-                         {LogKind::Warn, "Sections inconnues : 101 lignes ignorées (" + reason + ")"},
+                         {LogKind::Warn, "Section inconnue « [memories] » à la ligne 10 : 101 lignes ignorées"},
                          {LogKind::Warn, "Configuration importée depuis " + path() +
-                                             " : 207 lignes appliquées, 101 ignorées (" + reason + ")"},
+                                             " : 207 lignes appliquées, 101 ignorées (" + reason +
+                                             ") ; sections absentes, valeurs actuelles gardées : [MEMORIES]"},
                      }));
     EXPECT_EQ(app.memories[0].Name, "AVANT");
     EXPECT_EQ(app.band_edges[0].UpperHz, 137800u);
@@ -191,7 +192,8 @@ TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
     const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
     EXPECT_EQ(lines, (std::vector<JournalLine>{
                          {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
-                                         "lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+                                         "valeurs actuelles gardées, lignes appliquées (« à revoir » en colonne 13 à "
+                                         "la ligne 12)"},
                          {LogKind::Warn, "Configuration importée depuis " + path()},
                      }));
     EXPECT_EQ(app.memories[0].Name, "");
@@ -283,18 +285,24 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
 }
 
 TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
+    const std::vector<std::string> lacking{"[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
     CsvReadReport partial;
     partial.sections = {
         {CsvSectionKind::BeforeFirstTitle, "", 0, 1, "ligne 1 avant le premier titre de section"},
         {CsvSectionKind::Known, "[METADATA]", 1, 0, ""},
+        {CsvSectionKind::Unknown, "[RTTY_MEMORIES", 0, 8, "section inconnue « [RTTY_MEMORIES » à la ligne 3", 3},
         {CsvSectionKind::Known, "[VOICE_MEMORIES]", 0, 2, "clé inconnue « 9 » en colonne 1 à la ligne 5"},
+        {CsvSectionKind::OtherUnknown, "", 0, 4, "section inconnue « [X21] » à la ligne 90"},
     };
     partial.applied = 1;
-    partial.ignored = 3;
+    partial.ignored = 15;
     partial.first_reason = "ligne 1 avant le premier titre de section";
+    partial.missing_sections = lacking;
     CsvReadReport whole;
     whole.sections = {{CsvSectionKind::Known, "[MEMORIES]", 101, 0, ""}};
     whole.applied = 101;
+    CsvReadReport cut = whole;
+    cut.missing_sections = lacking;
     CsvReadReport with_notes = whole;
     with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
                                  {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
@@ -303,22 +311,27 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {"Set Mode", 3, "VOX Delay : valeur 250"},
     };
     const std::string closing_whole = "Configuration importée depuis C:\\profil.csv";
-    const std::string closing_partial = "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 3 ignorées "
-                                        "(ligne 1 avant le premier titre de section)";
+    const std::string closing_partial = "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 15 ignorées "
+                                        "(ligne 1 avant le premier titre de section) ; sections absentes, valeurs "
+                                        "actuelles gardées : [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]";
+    const std::string closing_cut = "Configuration importée depuis C:\\profil.csv : sections absentes, valeurs "
+                                    "actuelles gardées : [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]";
     const std::vector<JournalLine> section_lines{
         {LogKind::Warn, "Hors section : 1 ligne ignorée (ligne 1 avant le premier titre de section)"},
+        {LogKind::Warn, "Section inconnue « [RTTY_MEMORIES » à la ligne 3 : 8 lignes ignorées"},
         {LogKind::Warn, "Section [VOICE_MEMORIES] : 0 ligne appliquée, 2 ignorées (clé inconnue « 9 » en "
                         "colonne 1 à la ligne 5)"},
+        {LogKind::Warn, "Autres sections inconnues : 4 lignes ignorées (section inconnue « [X21] » à la ligne 90)"},
     };
     const std::vector<JournalLine> range_lines{
         {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 05 : fréquence 145 500 000 Hz)"},
         {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
     };
     const std::vector<JournalLine> column_lines{
-        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, lignes appliquées "
-                        "(« à revoir » en colonne 13 à la ligne 12)"},
-        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, ligne appliquée "
-                        "(« relais HS » en colonne 14 à la ligne 40)"},
+        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, valeurs actuelles "
+                        "gardées, lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
+                        "ligne appliquée (« relais HS » en colonne 14 à la ligne 40)"},
     };
     const auto joined = [](std::vector<JournalLine> a, const std::vector<JournalLine>& b, JournalLine last) {
         a.insert(a.end(), b.begin(), b.end());
@@ -333,6 +346,7 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
     };
     const std::vector<Case> cases{
         {"every row applied, every value held", whole, {}, {{LogKind::Info, closing_whole}}},
+        {"every row applied, sections missing", cut, {}, {{LogKind::Warn, closing_cut}}},
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
