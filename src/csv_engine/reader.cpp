@@ -382,9 +382,9 @@ std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::sp
         case Skip::BeforeFirstTitle: return fmt::format("ligne {} avant le premier titre de section", line);
         case Skip::UnknownSection:
             return fmt::format("section inconnue {} à la ligne {}", quoted_value(unknown.text), unknown.line);
-        case Skip::ExtraRow: return fmt::format("ligne en trop à la ligne {} (la section n'en tient qu'une)", line);
+        case Skip::ExtraRow: return fmt::format("ligne en trop à la ligne {} : la section n'en tient qu'une", line);
         case Skip::CutShort:
-            return fmt::format("dernière ligne sans fin de ligne à la ligne {} (fichier coupé ?)", line);
+            return fmt::format("dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?", line);
         case Skip::UnclosedQuote: return fmt::format("guillemet non fermé à la ligne {}", line);
         case Skip::BadQuoting: return fmt::format("texte mal délimité en colonne {} à la ligne {}", column, line);
         case Skip::TooFewFields:

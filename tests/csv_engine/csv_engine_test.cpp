@@ -219,6 +219,13 @@ std::vector<ReadCase> read_cases() {
                               .Skip = true, .Select = 2, .Split = true};
          },
          1, 1, "11 champs au lieu de 12 à la ligne 3"},
+        {"fields beyond the columns are never read, a badly quoted one included",
+         "[CW_MEMORIES]\n1,\"A\",\"B\",\"x\"junk,more\n2,\"C\",\"D\"" + std::string(1000, ',') + "\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "B"};
+             c.cw_memories[1] = {2, "C", "D"};
+         },
+         2, 0, ""},
         {"bad or unknown channel keys are ignored; P1 is 100 in the file",
          mem + "P1,\"A\",1,0,1,0,0,0,0,885,885,0\n0,\"A\",1,0,1,0,0,0,0,885,885,0\n"
                "102,\"A\",1,0,1,0,0,0,0,885,885,0\n-1,\"A\",1,0,1,0,0,0,0,885,885,0\n"
@@ -490,10 +497,10 @@ std::vector<ReadCase> read_cases() {
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         1, 1, "dernière ligne sans fin de ligne à la ligne 4 (fichier coupé ?)"},
+         1, 1, "dernière ligne sans fin de ligne à la ligne 4 : fichier coupé ?"},
         {"a last row over two lines without its line end is refused as well",
          "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; },
-         1, 1, "dernière ligne sans fin de ligne à la ligne 3 (fichier coupé ?)"},
+         1, 1, "dernière ligne sans fin de ligne à la ligne 3 : fichier coupé ?"},
         {"a last line that ends with CR alone lost only its LF: applied",
          "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"V\"\r", [](CsvConfig& c) {
              c.voice_memories[1].Title = "U";
@@ -925,6 +932,216 @@ TEST(CsvReader, AFailedReadChangesNoBlock) {
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_FALSE(read.ok());
     EXPECT_TRUE(same_config(config, reader_baseline()));
+}
+
+// The fourteen sections in file order, with the data rows written for the factory's list lengths.
+struct WrittenSection {
+    std::string_view title;
+    std::size_t rows;
+};
+constexpr WrittenSection kWrittenSections[] = {
+    {"[METADATA]", 1},          {"[MEMORIES]", 101},          {"[BAND_EDGES]", 30},
+    {"[CW_MEMORIES]", 8},       {"[RTTY_MEMORIES]", 8},       {"[VOICE_MEMORIES]", 8},
+    {"[SCOPE_FIXED_EDGES]", 39}, {"[PRESETS_DATA]", 4},       {"[DSP_FILTERS]", 5},
+    {"[ADVANCED_SETTINGS]", 62}, {"[BAND_STACKING_REGISTERS]", 39}, {"[RTTY_DECODER_SETTINGS]", 1},
+    {"[KEY_ASSIGNMENTS]", 1},   {"[SD_RECORDER_SETTINGS]", 1},
+};
+
+// The block of section `section` (file order) of `from` put into `to`.
+void copy_block(std::size_t section, const CsvConfig& from, CsvConfig& to) {
+    switch (section) {
+        case 0: to.metadata = from.metadata; break;
+        case 1: to.memories = from.memories; break;
+        case 2: to.band_edges = from.band_edges; break;
+        case 3: to.cw_memories = from.cw_memories; break;
+        case 4: to.rtty_memories = from.rtty_memories; break;
+        case 5: to.voice_memories = from.voice_memories; break;
+        case 6: to.scope_bands = from.scope_bands; break;
+        case 7: to.data_presets = from.data_presets; break;
+        case 8: to.dsp_filter_sets = from.dsp_filter_sets; break;
+        case 9: to.advanced = from.advanced; break;
+        case 10: to.band_stacks = from.band_stacks; break;
+        case 11: to.rtty_decoder = from.rtty_decoder; break;
+        case 12: to.key_assignments = from.key_assignments; break;
+        case 13: to.sd_recorder = from.sd_recorder; break;
+        default: FAIL() << "no section " << section;
+    }
+}
+
+// What reading the whole file of `source` into `target` gives: every written field, the AM and
+// FM shapes kept out of the file.
+CsvConfig read_whole(const CsvConfig& source, const CsvConfig& target) {
+    CsvConfig expected = source;
+    expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
+    expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
+    return expected;
+}
+
+std::size_t line_number_at(const std::string& text, std::size_t pos) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n')) + 1;
+}
+
+// A title line as hands, spreadsheets and editors leave it. Either it still opens its section, or
+// it opens an unknown one whose rows are all ignored; no row ever lands in another section.
+TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
+    const auto ascii_lower = [](std::string_view title) {
+        std::string lower(title);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    };
+    const auto unclosed = [](std::string_view title) { return std::string(title.substr(0, title.size() - 1)); };
+    const struct {
+        const char* name;
+        std::function<std::string(std::string_view)> line;
+        bool opens;
+    } variants[] = {
+        {"a note in the next cell", [](std::string_view t) { return std::string(t) + ",canaux HF"; }, true},
+        {"a comment after the title", [](std::string_view t) { return std::string(t) + " # HF"; }, true},
+        {"cells padded with semicolons", [](std::string_view t) { return std::string(t) + ";;;"; }, true},
+        {"cells padded with commas", [](std::string_view t) { return std::string(t) + ",,,,"; }, true},
+        {"zero-width spaces around it", [](std::string_view t) { return "\u200B" + std::string(t) + "\u200B"; }, true},
+        {"a byte-order mark before it", [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }, true},
+        {"a word joiner and a no-break space after it",
+         [](std::string_view t) { return std::string(t) + "\u2060\u00A0"; }, true},
+        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, true},
+        {"the closing bracket lost", unclosed, false},
+        {"the closing bracket lost, a note beside it",
+         [&](std::string_view t) { return unclosed(t) + ",canaux HF"; }, false},
+        {"the other letter case", ascii_lower, false},
+        {"a zero-width space inside the brackets",
+         [](std::string_view t) { return "[\u200B" + std::string(t.substr(1)); }, false},
+    };
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    const CsvConfig whole = read_whole(source, make_numbered_config());
+    for (std::size_t section = 0; section < std::size(kWrittenSections); ++section) {
+        const WrittenSection& written_section = kWrittenSections[section];
+        const std::size_t at = file.find(fmt::format("\n{}\n", written_section.title)) + 1;
+        ASSERT_NE(at, 0u);
+        for (const auto& variant : variants) {
+            SCOPED_TRACE(fmt::format("{}: {}", written_section.title, variant.name));
+            std::string damaged = file;
+            damaged.replace(at, written_section.title.size(), variant.line(written_section.title));
+            CsvConfig config = make_numbered_config();
+            std::istringstream in(damaged);
+            const Result<CsvReadReport> read = read_csv(in, config.targets());
+            ASSERT_TRUE(read.ok()) << read.error();
+            CsvConfig expected = whole;
+            if (variant.opens) {
+                EXPECT_EQ(read->applied, kRowsWritten);
+                EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+                EXPECT_TRUE(read->missing_sections.empty());
+            } else {
+                copy_block(section, make_numbered_config(), expected);
+                EXPECT_EQ(read->applied, kRowsWritten - written_section.rows);
+                EXPECT_EQ(read->ignored, written_section.rows) << read->first_reason;
+                ASSERT_EQ(read->sections.size(), std::size(kWrittenSections));
+                const CsvSectionReport& unknown = read->sections[section];
+                EXPECT_EQ(unknown.kind, CsvSectionKind::Unknown);
+                EXPECT_EQ(unknown.line, line_number_at(file, at));
+                EXPECT_EQ(unknown.ignored, written_section.rows);
+                EXPECT_EQ(read->missing_sections, std::vector<std::string>{std::string(written_section.title)});
+            }
+            EXPECT_TRUE(same_config(config, expected));
+        }
+    }
+}
+
+// The metadata, the RTTY decoder, the key assignments and the SD recorder hold one record: the
+// first data row under the title is the one, whether it reads or not; any further one is named.
+TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    const std::string factory = written(make_factory_config());
+    const CsvConfig whole = read_whole(source, make_numbered_config());
+    for (const std::size_t section : {0u, 11u, 12u, 13u}) {
+        const std::string_view title = kWrittenSections[section].title;
+        // Just after the column-title row, before the row the file holds.
+        const std::size_t column_titles = file.find(fmt::format("\n{}\n", title)) + title.size() + 2;
+        const std::size_t first_row = file.find('\n', column_titles) + 1;
+        const std::size_t factory_titles = factory.find(fmt::format("\n{}\n", title)) + title.size() + 2;
+        const std::size_t factory_row = factory.find('\n', factory_titles) + 1;
+        const std::string inserted = factory.substr(factory_row, factory.find('\n', factory_row) + 1 - factory_row);
+        const std::size_t line = line_number_at(file, first_row);
+        const struct {
+            const char* name;
+            std::string first;
+            bool from_factory;  // else the block keeps its value
+            std::string first_reason;
+        } cases[] = {
+            {"another good row first", inserted, true,
+             fmt::format("ligne en trop à la ligne {} : la section n'en tient qu'une", line + 1)},
+            {"a row too short first", "1,2\n", false, fmt::format("2 champs au lieu de {{}} à la ligne {}", line)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fmt::format("{}: {}", title, c.name));
+            std::string text = file;
+            text.insert(first_row, c.first);
+            CsvConfig config = make_numbered_config();
+            std::istringstream in(text);
+            const Result<CsvReadReport> read = read_csv(in, config.targets());
+            ASSERT_TRUE(read.ok()) << read.error();
+            CsvConfig expected = whole;
+            copy_block(section, c.from_factory ? make_factory_config() : make_numbered_config(), expected);
+            EXPECT_EQ(read->ignored, c.from_factory ? 1u : 2u);
+            EXPECT_EQ(read->applied, kRowsWritten - (c.from_factory ? 0u : 1u));
+            const std::size_t columns = section == 0 ? 4 : (section == 11 ? 9 : 7);
+            EXPECT_EQ(read->first_reason, fmt::format(fmt::runtime(c.first_reason), columns));
+            EXPECT_TRUE(same_config(config, expected));
+        }
+    }
+}
+
+// A file cut short: what it holds is applied, what it lacks keeps its value and is named, and its
+// last line is refused when no line end follows it (a cut may have shortened a number).
+TEST(CsvReader, AFileCutShortAppliesItsWholeLinesAndNamesWhatItLacks) {
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    ASSERT_NE(file.find("\nBeep_Level,11\n"), std::string::npos);
+    ASSERT_TRUE(file.ends_with("\n2,0,0,1,0,0,1\n"));
+    const std::vector<std::string> after_advanced{"[BAND_STACKING_REGISTERS]", "[RTTY_DECODER_SETTINGS]",
+                                                  "[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
+    const auto memory_row = fmt::format("\n{},", source.memories[20].Channel);
+    const struct {
+        const char* name;
+        std::size_t size;  // of the start of the file that is left
+        std::string first_reason;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"inside a Set Mode value", file.find("\nBeep_Level,11\n") + 13,
+         "dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?", after_advanced},
+        {"inside a memory row", file.find(memory_row) + memory_row.size() + 3,
+         "dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?",
+         {"[BAND_EDGES]", "[CW_MEMORIES]", "[RTTY_MEMORIES]", "[VOICE_MEMORIES]", "[SCOPE_FIXED_EDGES]",
+          "[PRESETS_DATA]", "[DSP_FILTERS]", "[ADVANCED_SETTINGS]", "[BAND_STACKING_REGISTERS]",
+          "[RTTY_DECODER_SETTINGS]", "[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"}},
+        {"at a line end", file.find("\nBeep_Level,11\n") + 1, "", after_advanced},
+        {"inside the last row of a whole file", file.size() - 2, "nombre illisible «  » en colonne 7 à la ligne {}", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cut = file.substr(0, c.size);
+        // The lines before the cut one, read alone, are what the cut file must give.
+        const std::size_t whole_lines = cut.rfind('\n') + 1;
+        CsvConfig expected = make_numbered_config();
+        std::istringstream before_cut(cut.substr(0, whole_lines));
+        ASSERT_TRUE(read_csv(before_cut, expected.targets()).ok());
+
+        CsvConfig config = make_numbered_config();
+        std::istringstream in(cut);
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->ignored, c.first_reason.empty() ? 0u : 1u);
+        EXPECT_EQ(read->first_reason, fmt::format(fmt::runtime(c.first_reason), line_number_at(cut, whole_lines)));
+        EXPECT_EQ(read->missing_sections, c.missing);
+        EXPECT_TRUE(same_config(config, expected));
+    }
+    // The cut value is not taken: the level keeps its value, the one before it is the file's.
+    CsvConfig config = make_numbered_config();
+    std::istringstream in(file.substr(0, cases[0].size));
+    ASSERT_TRUE(read_csv(in, config.targets()).ok());
+    EXPECT_EQ(config.advanced.Beep_Level, make_numbered_config().advanced.Beep_Level);
+    EXPECT_EQ(config.advanced.CW_Pitch_Hz, source.advanced.CW_Pitch_Hz);
 }
 
 const std::filesystem::path kGoldenFile = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv";

@@ -200,6 +200,96 @@ TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
     EXPECT_EQ(app.memories[100].Select, 2);
 }
 
+void put_blocks(App& app, const CsvConfig& blocks) {
+    app.memories = blocks.memories;
+    app.band_edges = blocks.band_edges;
+    app.cw_memories = blocks.cw_memories;
+    app.rtty_memories = blocks.rtty_memories;
+    app.voice_memories = blocks.voice_memories;
+    app.scope_bands = blocks.scope_bands;
+    app.data_presets = blocks.data_presets;
+    app.dsp_filter_sets = blocks.dsp_filter_sets;
+    app.advanced = blocks.advanced;
+    app.band_stacks = blocks.band_stacks;
+    app.rtty_decoder = blocks.rtty_decoder;
+    app.key_assignments = blocks.key_assignments;
+    app.sd_recorder = blocks.sd_recorder;
+    app.metadata = blocks.metadata;
+}
+
+// The export damaged as hands and cuts leave it: each row lands in its own section or nowhere,
+// every row not applied is named, and the closing line names the sections whose values were kept.
+TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
+    app.advanced.SSB_TX_Bass = 3;
+    app.advanced.Beep_Level = 20;
+    app.memories[2].Split = true;  // on one frequency: the file's cell does not read
+    const CsvConfig before = blocks_of(app);
+    (void)import(golden_text());
+    const CsvConfig golden = blocks_of(app);
+    const std::string closing = "Configuration importée depuis " + path();
+    const std::string sd_lost = "section inconnue « [SD_RECORDER_SETTINGS » à la ligne 352";
+    const std::string voice_lost = "section inconnue « [VOICE_MEMORIES » à la ligne 169";
+    const std::string cut = "dernière ligne sans fin de ligne à la ligne 254 : fichier coupé ?";
+    const std::string extra = "ligne en trop à la ligne 355 : la section n'en tient qu'une";
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        std::function<void(CsvConfig&)> kept;  // the values the golden file's would have replaced
+        std::vector<JournalLine> lines;
+    } cases[] = {
+        {"a note beside a title", [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "[MEMORIES],canaux HF"); },
+         [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"the SD recorder's title without its bracket",
+         [](std::string t) { return replaced(std::move(t), "[SD_RECORDER_SETTINGS]", "[SD_RECORDER_SETTINGS"); },
+         [&](CsvConfig& c) { c.sd_recorder = before.sd_recorder; },
+         {{LogKind::Warn, "Section inconnue « [SD_RECORDER_SETTINGS » à la ligne 352 : 1 ligne ignorée"},
+          {LogKind::Warn, closing + " : 307 lignes appliquées, 1 ignorée (" + sd_lost +
+                              ") ; sections absentes, valeurs actuelles gardées : [SD_RECORDER_SETTINGS]"}}},
+        {"the voice memories' title without its bracket",
+         [](std::string t) { return replaced(std::move(t), "[VOICE_MEMORIES]", "[VOICE_MEMORIES"); },
+         [&](CsvConfig& c) { c.voice_memories = before.voice_memories; },
+         {{LogKind::Warn, "Section inconnue « [VOICE_MEMORIES » à la ligne 169 : 8 lignes ignorées"},
+          {LogKind::Warn, closing + " : 300 lignes appliquées, 8 ignorées (" + voice_lost +
+                              ") ; sections absentes, valeurs actuelles gardées : [VOICE_MEMORIES]"}}},
+        {"an export cut inside Beep_Level,50",
+         [](std::string t) { return t.substr(0, t.find("Beep_Level,50") + 12); },
+         [&](CsvConfig& c) {
+             // The rows above the cut are applied (the first differs from the App's), the cut one is not.
+             c.advanced = before.advanced;
+             c.advanced.SSB_TX_Bass = golden.advanced.SSB_TX_Bass;
+             c.band_stacks = before.band_stacks;
+             c.rtty_decoder = before.rtty_decoder;
+             c.key_assignments = before.key_assignments;
+             c.sd_recorder = before.sd_recorder;
+         },
+         {{LogKind::Warn, "Section [ADVANCED_SETTINGS] : 15 lignes appliquées, 1 ignorée (" + cut + ")"},
+          {LogKind::Warn, closing + " : 219 lignes appliquées, 1 ignorée (" + cut +
+                              ") ; sections absentes, valeurs actuelles gardées : [BAND_STACKING_REGISTERS], "
+                              "[RTTY_DECODER_SETTINGS], [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]"}}},
+        {"an unreadable split cell",
+         [](std::string t) {
+             return replaced(std::move(t), "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,0\n",
+                             "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,oui\n");
+         },
+         [&](CsvConfig& c) { c.memories[2].Split = true; },
+         {{LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
+                          "ligne appliquée (« oui » en colonne 14 à la ligne 14)"},
+          {LogKind::Warn, closing}}},
+        {"a second SD recorder row", [](std::string t) { return t + "2,0,0,1,0,0,1\n"; }, [](CsvConfig&) {},
+         {{LogKind::Warn, "Section [SD_RECORDER_SETTINGS] : 1 ligne appliquée, 1 ignorée (" + extra + ")"},
+          {LogKind::Warn, closing + " : 308 lignes appliquées, 1 ignorée (" + extra + ")"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_blocks(app, before);
+        const auto lines = import(c.damage(golden_text()));
+        EXPECT_EQ(lines, c.lines);
+        CsvConfig expected = golden;
+        c.kept(expected);
+        EXPECT_TRUE(blocks_of(app) == expected);
+    }
+}
+
 TEST_F(FileMenu, AnExportSavedAgainByASpreadsheetOrAnEditorImportsWhole) {
     (void)import(golden_text());
     const CsvConfig expected = blocks_of(app);
