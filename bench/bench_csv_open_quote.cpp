@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "csv_engine/csv_engine.hpp"
+#include "peak_memory.hpp"
 #include "support/csv_config.hpp"
 #include "support/temp_path.hpp"
 
@@ -36,19 +37,6 @@ void write_voice_rows(const std::filesystem::path& path, bool open_quote) {
     }
 }
 
-#ifdef __linux__
-// Starts the kernel's high-water mark of resident memory again from the present size.
-void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double peak_memory_mib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
-#endif
-
 void ImportShortRowsAfterAQuote(benchmark::State& state) {
     const bool open_quote = state.range(0) != 0;
     const std::filesystem::path path = varnolt::testing::unique_temp_path("varnolt_bench_open_quote");
@@ -57,16 +45,12 @@ void ImportShortRowsAfterAQuote(benchmark::State& state) {
     CsvConfig config = varnolt::test_support::make_factory_config();
     const std::string expected = open_quote ? "guillemet non fermé à la ligne 3" : "";
     std::string first_reason = "not read";
-#ifdef __linux__
-    reset_peak_memory();
-#endif
+    varnolt::bench::reset_peak_memory();
     for (auto _ : state) {
         const auto read = varnolt::read_csv(path, config.targets());
         first_reason = read.ok() ? read->first_reason : read.error();
     }
-#ifdef __linux__
-    state.counters["peak_MiB"] = peak_memory_mib();
-#endif
+    state.counters["peak_MiB"] = varnolt::bench::peak_memory_mib();
     std::filesystem::remove(path);
     if (first_reason != expected) state.SkipWithError(fmt::format("read as: {}", first_reason).c_str());
     state.SetBytesProcessed(state.iterations() * bytes);

@@ -74,17 +74,20 @@ struct CsvConfig {
     bool operator==(const CsvConfig&) const = default;
 };
 
-// Where rows stand: under one of the fourteen titles, under a title that is none of them (all
-// such rows count together), or before the first title.
-enum class CsvSectionKind : std::uint8_t { Known, Unknown, BeforeFirstTitle };
+// Where rows stand: under one of the fourteen titles, under a title line that is none of them
+// (each such line on its own, then, past the first few, all the others together), or before the
+// first title.
+enum class CsvSectionKind : std::uint8_t { Known, Unknown, OtherUnknown, BeforeFirstTitle };
 
 // What a read did with the rows of one section.
 struct CsvSectionReport {
     CsvSectionKind kind = CsvSectionKind::Known;
-    std::string title;  // "[MEMORIES]"; for unknown ones the first such title; empty before the first title
+    // "[MEMORIES]"; an unknown one's title as its line holds it, cut short when long; else empty.
+    std::string title;
     std::size_t applied = 0;
     std::size_t ignored = 0;
     std::string first_reason;  // why its first ignored row was ignored
+    std::size_t line = 0;      // an unknown section's title line
 };
 
 // A last column that older files lack, whose cells in some applied rows held no value of it (notes
@@ -100,6 +103,9 @@ struct CsvUnreadColumn {
 struct CsvReadReport {
     std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
     std::vector<CsvUnreadColumn> unread_columns;  // in the order the file first reaches them
+    // The titles of the fourteen sections under which the file holds no row, in file order:
+    // their records kept their values.
+    std::vector<std::string> missing_sections;
     std::size_t applied = 0;
     std::size_t ignored = 0;
     std::string first_reason;  // why the file's first ignored row was ignored
@@ -114,8 +120,10 @@ Status write_csv(std::ostream& out, const CsvConfigView& config);
 // Updates the existing records from the file; what the file does not mention keeps its value.
 // All or nothing: the file is read into a copy, applied only when the whole read succeeded and
 // at least one row was applied; on an error nothing has changed. A row that cannot be applied
-// whole (bad key, unreadable number, badly quoted text, too few fields) is ignored and counted in
-// the report. Error texts are French, the system's own descriptions included.
+// whole (bad key, unreadable number, badly quoted text, too few fields, a second row under the
+// title of a one-record section, the last line without its line end in a file that lacks a
+// section) is ignored and counted in the report. Error texts are French, the system's own
+// descriptions included.
 Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
 Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool is_bracketed(std::string_view text) { return text.size() >= 2 && text.front() == '[' && text.back() == ']'; }
+// Longer than any of the fourteen titles: a longer one is unknown and only shown.
+constexpr std::size_t kLongestTitleKept = 64;
 
 // Only commas and white space from `pos` to the end: empty cells.
 bool only_empty_cells(std::string_view line, std::size_t pos) {
@@ -28,28 +29,36 @@ bool only_empty_cells(std::string_view line, std::size_t pos) {
     }
 }
 
+void keep_title(std::string_view cell, std::string& title) {
+    const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));
+    title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
+}
+
+LineKind classify_quoted(std::string_view line, std::string& title) {
+    const std::optional<CsvField> first = next_csv_field(line, 0);
+    if (!first || !first->well_formed) return LineKind::Data;
+    const bool alone = first->next == kCsvRowEnd || only_empty_cells(line, first->next);
+    const std::string_view value = trim_blank_and_invisible(first->value);
+    if (value.starts_with('[') && (alone || section_titled(title_in_cell(value)) != Section::Unrecognised)) {
+        keep_title(value, title);
+        return LineKind::Title;
+    }
+    if (alone && value.starts_with('#')) return LineKind::Comment;
+    return LineKind::Data;
+}
+
 }  // namespace
 
 LineKind classify_line(std::string_view line, std::string& title) {
+    line = trim_blank_and_invisible(line);
     if (line.empty()) return LineKind::Blank;
-    if (line.front() == '#') return LineKind::Comment;
-    if (is_bracketed(line)) {
-        title.assign(line);
-        return LineKind::Title;
+    switch (line.front()) {
+        case '#': return LineKind::Comment;
+        case '[': keep_title(line.substr(0, line.find(',')), title); return LineKind::Title;
+        case ',': return only_empty_cells(line, 0) ? LineKind::Blank : LineKind::Data;
+        case '"': return classify_quoted(line, title);
+        default: return LineKind::Data;
     }
-    if (line.front() == ',') return only_empty_cells(line, 0) ? LineKind::Blank : LineKind::Data;
-    const bool quoted = line.front() == '"';
-    if (!quoted && line.front() != '[') return LineKind::Data;
-    const std::optional<CsvField> first = next_csv_field(line, 0);
-    if (!first || !first->well_formed) return LineKind::Data;
-    if (first->next != kCsvRowEnd && !only_empty_cells(line, first->next)) return LineKind::Data;
-    const std::string_view value = trim_white_space(first->value);
-    if (is_bracketed(value)) {
-        title.assign(value);
-        return LineKind::Title;
-    }
-    if (quoted && !value.empty() && value.front() == '#') return LineKind::Comment;
-    return LineKind::Data;
 }
 
 bool LineReader::next(SourceRow& row) {
@@ -65,6 +74,10 @@ bool LineReader::next(SourceRow& row) {
         if (!row_is_complete(row.text, scan)) join_quoted_text(row, scan);
     }
     if (!row.text.empty() && row.text.back() == '\r') row.text.pop_back();
+    // Only the input's last line can lack its line end; a joined row holds it when it ends there.
+    row.line_end = unended_line_ == 0 ||
+                   row.line + static_cast<std::size_t>(std::count(row.text.begin(), row.text.end(), '\n')) !=
+                       unended_line_;
     return true;
 }
 
@@ -136,6 +149,8 @@ bool LineReader::read_line(PhysicalLine& line) {
     }
     if (in_.fail()) return false;
     line.number = ++lines_read_;
+    // A CR last ended the line as the file's other CR LF ends do: the cut fell before its LF.
+    if (in_.eof() && !line.text.ends_with('\r')) unended_line_ = line.number;
     if (!is_valid_utf8(line.text)) {
         error_ = fmt::format("ligne {} : texte non UTF-8 (enregistrez le fichier en UTF-8)", line.number);
         return false;

@@ -15,10 +15,15 @@ namespace varnolt::csv_format {
 
 enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 
-// What a trimmed line is. Besides the lines the writer makes, it knows them as a spreadsheet saves
-// them: a title or a comment in quotes or followed by empty cells ("[MEMORIES]",,,), and a line of
-// empty cells only (,,,,). Cells in quotes ("") are never empty cells: the writer quotes every
-// text, empty ones included. `title` gets the title of a title line.
+// What a trimmed line is; blanks and characters that show nothing (a zero-width space, a
+// byte-order mark) before it do not count. A line that begins with "[" is a title line whatever
+// follows the title: a note in its cell or in others ([MEMORIES],canaux HF), padding cells
+// ([MEMORIES];;;). A first cell in quotes is a title when it begins with one of the fourteen
+// titles, or with "[" and only empty cells follow ("[NOTES]",,,); otherwise it is text, such as
+// a call sign in brackets. A comment in quotes needs only empty cells after it, and a line of
+// empty cells only (,,,,) is blank. Cells in quotes ("") are never empty cells: the writer quotes
+// every text, empty ones included. `title` gets a title line's title (title_in_cell), cut short
+// when it is long.
 LineKind classify_line(std::string_view trimmed, std::string& title);
 
 struct PhysicalLine {
@@ -33,6 +38,7 @@ struct SourceRow {
     LineKind kind = LineKind::Data;
     std::string title;            // a title line's title ("[MEMORIES]")
     bool unclosed_quote = false;  // a text opened on it closes nowhere after it
+    bool line_end = true;         // false for the input's last line when no line end follows it
 };
 
 // What the lines tell about a file that gives no row: the likely cause.
@@ -88,6 +94,7 @@ private:
     std::size_t ahead_number_ = 0;  // its number
     LookAhead turned_down_;
     std::size_t lines_read_ = 0;
+    std::size_t unended_line_ = 0;  // the last line's number when it has no line end
     LineClues clues_;
     std::string error_;
 };

@@ -31,7 +31,8 @@ namespace {
 // Why a row was not applied. `ColumnTitles` marks a section's column-title row, which is
 // neither applied nor ignored.
 enum class Skip : std::uint8_t {
-    None, ColumnTitles, BeforeFirstTitle, UnknownSection, UnclosedQuote, BadQuoting, TooFewFields, BadKey, BadNumber
+    None, ColumnTitles, BeforeFirstTitle, UnknownSection, ExtraRow, CutShort, UnclosedQuote, BadQuoting,
+    TooFewFields, BadKey, BadNumber
 };
 
 struct RowOutcome {
@@ -117,6 +118,8 @@ std::optional<std::uint8_t> added_column(const Row& row, std::size_t column, std
     return std::nullopt;
 }
 
+bool is_unread(std::uint32_t unread, std::size_t column) { return (unread >> column & 1U) != 0; }
+
 RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
     constexpr std::size_t kSelectColumn = 12;
     constexpr std::size_t kSplitColumn = 13;
@@ -134,11 +137,15 @@ RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
         m.ToneHz = row.number<std::uint16_t>(9);
         m.TSqlHz = row.number<std::uint16_t>(10);
         m.Skip = row.switch_on(11);
-        // Without a group of its own the row keeps the record's; without a split of its own the
-        // channel is split as older files meant: exactly when it transmits shifted.
+        // Without a group of its own the row keeps the record's. A row without the split column
+        // (an older file's) is split as such files meant: exactly when it transmits shifted; a
+        // split cell that does not read keeps the record's split, as a group cell keeps its group.
         if (const auto group = added_column(row, kSelectColumn, 3, unread)) m.Select = *group;
-        const auto split = added_column(row, kSplitColumn, 1, unread);
-        m.Split = split ? *split == 1 : transmits_shifted(m);
+        if (const auto split = added_column(row, kSplitColumn, 1, unread)) {
+            m.Split = *split == 1;
+        } else if (!is_unread(unread, kSplitColumn)) {
+            m.Split = transmits_shifted(m);
+        }
         m.Blank = m.FrequencyHz == 0;
     });
     if (outcome.skip == Skip::None) outcome.unread = unread;
@@ -300,12 +307,15 @@ RowOutcome apply_row(Section section, Row& row, const CsvConfigTargets& c) {
     return {Skip::UnknownSection};
 }
 
-// Splits a row into `fields`; the first badly quoted field, if any.
-std::optional<std::size_t> split_row(std::string_view row, std::vector<std::string>& fields) {
+// Splits a row into at most `most` fields, those beyond are never read: a row of millions of
+// fields costs no more than its line. The first badly quoted field, if any.
+std::optional<std::size_t> split_row(std::string_view row, std::size_t most, std::vector<std::string>& fields) {
     fields.clear();
     std::optional<std::size_t> badly_quoted;
     std::size_t pos = 0;
-    while (auto field = next_csv_field(row, pos)) {
+    while (fields.size() < most) {
+        auto field = next_csv_field(row, pos);
+        if (!field) break;
         if (!field->well_formed && !badly_quoted) badly_quoted = fields.size();
         fields.push_back(std::move(field->value));
         pos = field->next;
@@ -313,8 +323,15 @@ std::optional<std::size_t> split_row(std::string_view row, std::vector<std::stri
     return badly_quoted;
 }
 
+// Where a data row stands among the others.
+struct RowPlace {
+    std::size_t rows_before = 0;  // data rows met under the same title line before it
+    // The file's last line, without its line end, in a file that lacks a section: likely cut.
+    bool cut_short = false;
+};
+
 // Everything short of applying a data row of `section`.
-RowOutcome take_row(Section section, const SourceRow& row, std::string_view trimmed,
+RowOutcome take_row(Section section, const SourceRow& row, std::string_view trimmed, const RowPlace& place,
                     std::vector<std::string>& fields, const CsvConfigTargets& config) {
     if (section == Section::None || section == Section::Unrecognised) {
         // A column-title row is no data row, whatever title stands above it.
@@ -324,11 +341,15 @@ RowOutcome take_row(Section section, const SourceRow& row, std::string_view trim
         return {section == Section::None ? Skip::BeforeFirstTitle : Skip::UnknownSection};
     }
     const SectionFormat& format = format_of(section);
-    const std::optional<std::size_t> badly_quoted = split_row(trimmed, fields);
+    const std::optional<std::size_t> badly_quoted = split_row(trimmed, column_count(format), fields);
     const std::size_t columns = minimum_fields(format);
     if (fields.size() >= columns && fields.front() == title_word(format) && !badly_quoted && !row.unclosed_quote) {
         return {Skip::ColumnTitles};
     }
+    // A further row under a one-record title is no second value for it: rows of another section
+    // whose title was lost, or a copy of the row changed by hand.
+    if (format.one_row && place.rows_before > 0) return {Skip::ExtraRow};
+    if (place.cut_short) return {Skip::CutShort};
     if (row.unclosed_quote) return {Skip::UnclosedQuote};
     if (badly_quoted) return {Skip::BadQuoting, *badly_quoted};
     if (fields.size() < columns) return {Skip::TooFewFields};
@@ -336,14 +357,16 @@ RowOutcome take_row(Section section, const SourceRow& row, std::string_view trim
     return apply_row(section, data, config);
 }
 
-// A field's value as a reason quotes it: short, on one line.
-std::string quoted_value(std::string_view value) {
+// A value as the journal shows it: short, on one line.
+std::string shown_value(std::string_view value) {
     constexpr std::size_t kLongest = 24;
     std::string shown(value.substr(0, utf8_cut_size(value, kLongest)));
     if (value.size() > kLongest) shown += "…";
     std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-    return fmt::format("« {} »", shown);
+    return shown;
 }
+
+std::string quoted_value(std::string_view value) { return fmt::format("« {} »", shown_value(value)); }
 
 // The title of the unknown section that rows stand under.
 struct UnknownTitle {
@@ -359,6 +382,9 @@ std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::sp
         case Skip::BeforeFirstTitle: return fmt::format("ligne {} avant le premier titre de section", line);
         case Skip::UnknownSection:
             return fmt::format("section inconnue {} à la ligne {}", quoted_value(unknown.text), unknown.line);
+        case Skip::ExtraRow: return fmt::format("ligne en trop à la ligne {} : la section n'en tient qu'une", line);
+        case Skip::CutShort:
+            return fmt::format("dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?", line);
         case Skip::UnclosedQuote: return fmt::format("guillemet non fermé à la ligne {}", line);
         case Skip::BadQuoting: return fmt::format("texte mal délimité en colonne {} à la ligne {}", column, line);
         case Skip::TooFewFields:
@@ -376,30 +402,24 @@ std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::sp
     return {};
 }
 
-// The counts of a read, by section: the fourteen, then the unknown ones, then the rows before
-// the first title.
+// The counts of a read, by section, in the order the file first reaches them: the fourteen, each
+// unknown title line on its own, and the rows before the first title.
 class ReportTally {
 public:
-    static constexpr std::size_t kUnknown = kSectionCount;
-    static constexpr std::size_t kBeforeFirstTitle = kSectionCount + 1;
+    // A file of countless unknown titles must not give a journal line to each: past these, their
+    // rows count together.
+    static constexpr std::size_t kUnknownTitlesNamed = 20;
 
-    static std::size_t group_of(Section section) {
-        if (section == Section::Unrecognised) return kUnknown;
-        if (section == Section::None) return kBeforeFirstTitle;
-        return static_cast<std::size_t>(section);
+    // The rows from here on stand under this unknown title.
+    void open_unknown(const UnknownTitle& title) {
+        unknown_ = title;
+        unknown_group_ = kNone;
     }
 
-    // Counts a row; `reason` is asked for only when the group has none yet.
+    // Counts a row of `section`; `reason` is asked for only when its group has none yet.
     template <class Reason>
-    void count(std::size_t group, const RowOutcome& outcome, std::string_view title, Reason&& reason) {
-        CsvSectionReport& report = groups_[group];
-        if (report.applied == 0 && report.ignored == 0) {
-            order_.push_back(group);
-            report.kind = group == kUnknown ? CsvSectionKind::Unknown
-                                            : (group == kBeforeFirstTitle ? CsvSectionKind::BeforeFirstTitle
-                                                                          : CsvSectionKind::Known);
-            report.title = std::string(title);
-        }
+    void count(Section section, const RowOutcome& outcome, Reason&& reason) {
+        CsvSectionReport& report = group_of(section);
         if (outcome.skip == Skip::None) {
             ++report.applied;
             return;
@@ -424,21 +444,73 @@ public:
         ++found->cells;
     }
 
+    // Every one of the fourteen sections has had a row, counting one more of `section`.
+    bool all_reached_with(Section section) const {
+        for (std::size_t i = 0; i < kSectionCount; ++i) {
+            if (known_[i] == kNone && i != static_cast<std::size_t>(section)) return false;
+        }
+        return true;
+    }
+
     CsvReadReport report() && {
         CsvReadReport report;
         report.first_reason = std::move(first_reason_);
         report.unread_columns = std::move(unread_);
-        for (const std::size_t group : order_) {
-            report.applied += groups_[group].applied;
-            report.ignored += groups_[group].ignored;
-            report.sections.push_back(std::move(groups_[group]));
+        for (const CsvSectionReport& group : groups_) {
+            report.applied += group.applied;
+            report.ignored += group.ignored;
+        }
+        report.sections = std::move(groups_);
+        for (std::size_t i = 0; i < kSectionCount; ++i) {
+            if (known_[i] == kNone) report.missing_sections.emplace_back(kSections[i].title);
         }
         return report;
     }
 
 private:
-    std::array<CsvSectionReport, kSectionCount + 2> groups_{};
-    std::vector<std::size_t> order_;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kBeforeFirstTitle = kSectionCount;
+
+    CsvSectionReport& group_of(Section section) {
+        if (section == Section::Unrecognised) {
+            if (unknown_group_ == kNone) {
+                if (unknown_named_ < kUnknownTitlesNamed) {
+                    ++unknown_named_;
+                    unknown_group_ = add(CsvSectionKind::Unknown, shown_value(unknown_.text), unknown_.line);
+                } else {
+                    if (other_unknown_ == kNone) other_unknown_ = add(CsvSectionKind::OtherUnknown);
+                    unknown_group_ = other_unknown_;
+                }
+            }
+            return groups_[unknown_group_];
+        }
+        const bool before = section == Section::None;
+        std::size_t& slot = known_[before ? kBeforeFirstTitle : static_cast<std::size_t>(section)];
+        if (slot == kNone) {
+            slot = before ? add(CsvSectionKind::BeforeFirstTitle)
+                          : add(CsvSectionKind::Known, std::string(format_of(section).title));
+        }
+        return groups_[slot];
+    }
+
+    std::size_t add(CsvSectionKind kind, std::string title = {}, std::size_t line = 0) {
+        CsvSectionReport& group = groups_.emplace_back();
+        group.kind = kind;
+        group.title = std::move(title);
+        group.line = line;
+        return groups_.size() - 1;
+    }
+
+    std::vector<CsvSectionReport> groups_;
+    std::array<std::size_t, kSectionCount + 1> known_ = [] {
+        std::array<std::size_t, kSectionCount + 1> none{};
+        none.fill(kNone);
+        return none;
+    }();
+    UnknownTitle unknown_;
+    std::size_t unknown_group_ = kNone;
+    std::size_t unknown_named_ = 0;
+    std::size_t other_unknown_ = kNone;
     std::string first_reason_;
     std::vector<CsvUnreadColumn> unread_;
 };
@@ -457,33 +529,37 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
     ReportTally tally;
     Section section = Section::None;
     UnknownTitle unknown;
+    std::size_t rows_under_title = 0;
     bool known_title_seen = false;
     SourceRow row;
     std::vector<std::string> fields;
     while (reader.next(row)) {
         if (row.kind == LineKind::Blank || row.kind == LineKind::Comment) continue;
         if (row.kind == LineKind::Title) {
+            // Every title line ends the section above, an unknown one too.
             section = section_titled(row.title);
+            rows_under_title = 0;
             if (section == Section::Unrecognised) {
                 unknown = {row.title, row.line};
+                tally.open_unknown(unknown);
             } else {
                 known_title_seen = true;
             }
             continue;
         }
         const std::string_view trimmed = trim_white_space(row.text);
+        const bool known = section != Section::None && section != Section::Unrecognised;
+        const RowPlace place{rows_under_title, known && !row.line_end && !tally.all_reached_with(section)};
         fields.clear();
-        const RowOutcome outcome = take_row(section, row, trimmed, fields, config);
+        const RowOutcome outcome = take_row(section, row, trimmed, place, fields, config);
         if (outcome.skip == Skip::ColumnTitles) continue;
-        const std::size_t group = ReportTally::group_of(section);
-        const std::string_view title =
-            group < kSectionCount ? format_of(section).title
-                                  : (group == ReportTally::kUnknown ? std::string_view(unknown.text) : "");
-        const std::size_t columns = group < kSectionCount ? minimum_fields(format_of(section)) : 0;
-        tally.count(group, outcome, title, [&] { return reason_text(outcome, row, fields, columns, unknown); });
+        ++rows_under_title;
+        const std::size_t columns = known ? minimum_fields(format_of(section)) : 0;
+        tally.count(section, outcome, [&] { return reason_text(outcome, row, fields, columns, unknown); });
         for (std::size_t column = 0; outcome.unread >> column != 0; ++column) {
-            if ((outcome.unread >> column & 1U) == 0) continue;
-            tally.count_unread(title, column_title(format_of(section), column), [&] {
+            if (!is_unread(outcome.unread, column)) continue;
+            const SectionFormat& format = format_of(section);
+            tally.count_unread(format.title, column_title(format, column), [&] {
                 return fmt::format("{} en colonne {} à la ligne {}", quoted_value(fields[column]), column + 1, row.line);
             });
         }

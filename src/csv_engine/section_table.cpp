@@ -34,6 +34,11 @@ Section section_titled(std::string_view title) {
     return Section::Unrecognised;
 }
 
+std::string_view title_in_cell(std::string_view cell) {
+    const std::size_t bracket = cell.find(']');
+    return bracket == std::string_view::npos ? cell : cell.substr(0, bracket + 1);
+}
+
 bool dsp_mode_has_shape(std::size_t mode) { return mode <= static_cast<std::size_t>(DspMode::RTTY); }
 
 using A = AdvancedSettings;

@@ -27,10 +27,12 @@ struct SectionFormat {
     std::string_view columns;  // the column-title row, told apart from data by its first word
     // Last columns that files written before they existed lack; such a row keeps those fields.
     std::size_t added_columns = 0;
+    // The section holds one record: only the first data row under its title is taken.
+    bool one_row = false;
 };
 
 inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
-    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved"},
+    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved", 0, true},
     {"[MEMORIES]",
      "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split", 2},
     {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
@@ -44,11 +46,12 @@ inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
     {"[BAND_STACKING_REGISTERS]",
      "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz"},
     {"[RTTY_DECODER_SETTINGS]",
-     "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat"},
+     "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat", 0,
+     true},
     {"[KEY_ASSIGNMENTS]",
-     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass"},
+     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass", 0, true},
     {"[SD_RECORDER_SETTINGS]",
-     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec"},
+     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec", 0, true},
 }};
 
 const SectionFormat& format_of(Section section);
@@ -59,8 +62,11 @@ std::size_t minimum_fields(const SectionFormat& format);
 std::string_view title_word(const SectionFormat& format);
 // The title of a column, counted from 0; empty beyond the last.
 std::string_view column_title(const SectionFormat& format, std::size_t column);
-// The section of a title line; Unrecognised for none of the fourteen.
+// The section of a title ("[MEMORIES]"); Unrecognised for none of the fourteen.
 Section section_titled(std::string_view title);
+// The title at the start of a title line's first cell: up to its first "]" ("[MEMORIES] # HF"
+// gives "[MEMORIES]"), or the whole cell when the bracket is lost.
+std::string_view title_in_cell(std::string_view cell);
 
 inline constexpr std::array<std::string_view, kDspModeCount> kDspModeWords{"SSB", "CW", "RTTY", "AM", "FM"};
 

@@ -34,6 +34,28 @@ Decoded decode_last(std::string_view text, std::size_t& start) {
     return decoded;
 }
 
+template <class Trimmed>
+std::size_t skip_while(std::string_view text, std::size_t pos, Trimmed trimmed) {
+    while (pos < text.size()) {
+        const Decoded decoded = decode_at(text, pos);
+        if (decoded.length == 0 || !trimmed(decoded.code_point)) break;
+        pos += decoded.length;
+    }
+    return pos;
+}
+
+template <class Trimmed>
+std::string_view trim_while(std::string_view text, Trimmed trimmed) {
+    text.remove_prefix(skip_while(text, 0, trimmed));
+    while (!text.empty()) {
+        std::size_t start = 0;
+        const Decoded decoded = decode_last(text, start);
+        if (decoded.length == 0 || !trimmed(decoded.code_point)) break;
+        text.remove_suffix(text.size() - start);
+    }
+    return text;
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -63,23 +85,13 @@ std::size_t utf8_cut_size(std::string_view text, std::size_t limit) {
 }
 
 std::size_t skip_white_space(std::string_view text, std::size_t pos) {
-    while (pos < text.size()) {
-        const Decoded decoded = decode_at(text, pos);
-        if (decoded.length == 0 || !is_white_space(decoded.code_point)) break;
-        pos += decoded.length;
-    }
-    return pos;
+    return skip_while(text, pos, is_white_space);
 }
 
-std::string_view trim_white_space(std::string_view text) {
-    text.remove_prefix(skip_white_space(text, 0));
-    while (!text.empty()) {
-        std::size_t start = 0;
-        const Decoded decoded = decode_last(text, start);
-        if (decoded.length == 0 || !is_white_space(decoded.code_point)) break;
-        text.remove_suffix(text.size() - start);
-    }
-    return text;
+std::string_view trim_white_space(std::string_view text) { return trim_while(text, is_white_space); }
+
+std::string_view trim_blank_and_invisible(std::string_view text) {
+    return trim_while(text, [](std::int32_t c) { return is_white_space(c) || utf8proc_get_property(c)->ignorable; });
 }
 
 }  // namespace varnolt

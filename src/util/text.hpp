@@ -23,6 +23,10 @@ std::string_view trim_white_space(std::string_view text);
 // size when there is none).
 std::size_t skip_white_space(std::string_view text, std::size_t pos);
 
+// Removes at both ends White_Space characters and those that show nothing at all: zero-width
+// space, byte-order mark, joiners, direction marks (Unicode's default-ignorable characters).
+std::string_view trim_blank_and_invisible(std::string_view text);
+
 // The longest start of `text`, at most `limit` bytes, that ends between two characters: a text cut
 // there never ends inside one.
 std::size_t utf8_cut_size(std::string_view text, std::size_t limit);

@@ -219,6 +219,13 @@ std::vector<ReadCase> read_cases() {
                               .Skip = true, .Select = 2, .Split = true};
          },
          1, 1, "11 champs au lieu de 12 à la ligne 3"},
+        {"fields beyond the columns are never read, a badly quoted one included",
+         "[CW_MEMORIES]\n1,\"A\",\"B\",\"x\"junk,more\n2,\"C\",\"D\"" + std::string(1000, ',') + "\n",
+         [](CsvConfig& c) {
+             c.cw_memories[0] = {1, "A", "B"};
+             c.cw_memories[1] = {2, "C", "D"};
+         },
+         2, 0, ""},
         {"bad or unknown channel keys are ignored; P1 is 100 in the file",
          mem + "P1,\"A\",1,0,1,0,0,0,0,885,885,0\n0,\"A\",1,0,1,0,0,0,0,885,885,0\n"
                "102,\"A\",1,0,1,0,0,0,0,885,885,0\n-1,\"A\",1,0,1,0,0,0,0,885,885,0\n"
@@ -275,11 +282,10 @@ std::vector<ReadCase> read_cases() {
          "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,2\nQuick_Split,x\n"
          "Split_Mode,-1\n",
          [](CsvConfig& c) { c.advanced.CIV_Transceive = true; }, 1, 5, "1 champ au lieu de 2 à la ligne 3"},
-        {"metadata: the title word as call sign, short rows, the last row wins",
-         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n\"A\",\"B\",\"C\"\n"
-         "\"A\",\"B\",\"C\",\"D\"\n\"E\",\"F, G\",\"\",\"pas une date\"\n",
-         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 2, 1,
-         "3 champs au lieu de 4 à la ligne 4"},
+        {"metadata: the title word as call sign is the column-title row, any date text is taken",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n"
+         "\"E\",\"F, G\",\"\",\"pas une date\"\n",
+         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 1, 0, ""},
         {"a key-assignments title row in lower case is data that does not read",
          "[KEY_ASSIGNMENTS]\nmicupkey,micdownkey,micspeed,voxbehavior,autotuneenabled,multidialrole,"
          "tunerlongpushbypass\n",
@@ -322,11 +328,11 @@ std::vector<ReadCase> read_cases() {
          },
          3, 2, "nombre illisible « x » en colonne 2 à la ligne 4"},
         {"RTTY decoder values",
-         "[RTTY_DECODER_SETTINGS]\nx,x,x,x,x,x,x,x,x\n1615,200,0,1,0,1,7,0,2\n",
+         "[RTTY_DECODER_SETTINGS]\n1615,200,0,1,0,1,7,0,2\n",
          [](CsvConfig& c) {
              c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Off, false, LogFormat::Text};
          },
-         1, 1, "nombre illisible « x » en colonne 1 à la ligne 2"},
+         1, 0, ""},
         {"SD recorder values",
          "[SD_RECORDER_SETTINGS]\n3,5,0,1,0,1,1\n",
          [](CsvConfig& c) { c.sd_recorder = {RecMode::TxRx, RxCondition::SquelchOpen, false, true, false, true, true}; },
@@ -359,10 +365,10 @@ std::vector<ReadCase> read_cases() {
         {"CR line ends alone make one line that names no section",
          "[MEMORIES]\r2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r3,\"B\",7000000,3,1,0,0,0,0,885,885,1\r", unchanged, 0,
          1, "", "aucune ligne appliquée (fins de ligne CR seules ?)"},
-        {"a semicolon separator names no section when it pads the titles",
+        {"a semicolon separator: titles padded with it still open their section, rows are one field",
          "[MEMORIES];;;;;;;;;;;\nChannel;Name;FrequencyHz;Mode;Filter;DataMode;Duplex;OffsetHz;ToneMode;ToneHz;TSqlHz;"
          "Skip\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n",
-         unchanged, 0, 3, "", "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+         unchanged, 0, 2, "", "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
         {"a semicolon separator under clean titles gives rows of one field",
          "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
          "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
@@ -411,9 +417,13 @@ std::vector<ReadCase> read_cases() {
          "2,\"# titre\"\n",
          [](CsvConfig& c) { c.voice_memories[1].Title = "# titre"; }, 1, 1,
          "clé inconnue « # pas un commentaire » en colonne 1 à la ligne 4"},
-        {"a title or comment beside a text, even an empty one in quotes, is a data row",
-         "[METADATA]\n\"[MEMORIES]\",\"\",\"\",\"\"\n[MEMORIES],\"x\"\n\"# x\",\"\",\"\",\"\"\n",
-         [](CsvConfig& c) { c.metadata = {"# x", "", "", ""}; }, 2, 1, "2 champs au lieu de 4 à la ligne 3"},
+        {"a text in quotes that begins as no title or as a comment, beside a text, is a data row",
+         "[METADATA]\n\"[F4ABC]\",\"\",\"\",\"\"\n[VOICE_MEMORIES]\n\"# x\",\"\"\n1,\"# y\"\n",
+         [](CsvConfig& c) {
+             c.metadata = {"[F4ABC]", "", "", ""};
+             c.voice_memories[0].Title = "# y";
+         },
+         2, 1, "clé inconnue « # x » en colonne 1 à la ligne 4"},
         {"Unicode white space is trimmed from lines and fields",
          "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
          [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, 1, 0, ""},
@@ -480,16 +490,21 @@ std::vector<ReadCase> read_cases() {
         {"a name in Windows-1252", "[VOICE_MEMORIES]\r\n1,\"A\"\r\n2,\"R\xE9p\xE9teur\"\r\n", unchanged, 0, 0, "",
          not_utf8(3)},
         {"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0V\0", 6), unchanged, 0, 0, "", not_utf8(1)},
-        {"a last line without its line end is read like any other",
-         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\r\n3,\"B\",315",
+        // The program's own files hold every section and end with a line end: a file that lacks a
+        // section may have been cut, and its last line with it.
+        {"a last line without its line end, in a file that lacks sections, may be cut: refused",
+         mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\r\n3,\"B\",7000000,3,1,0,0,0,0,885,885,0,1,1",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
-         1, 1, "3 champs au lieu de 12 à la ligne 4"},
-        {"a last data row without its line end is applied",
-         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) {
+         1, 1, "dernière ligne sans fin de ligne à la ligne 4 : fichier coupé ?"},
+        {"a last row over two lines without its line end is refused as well",
+         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; },
+         1, 1, "dernière ligne sans fin de ligne à la ligne 3 : fichier coupé ?"},
+        {"a last line that ends with CR alone lost only its LF: applied",
+         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"V\"\r", [](CsvConfig& c) {
              c.voice_memories[1].Title = "U";
-             c.voice_memories[2].Title = "deux\nlignes";
+             c.voice_memories[2].Title = "V";
          },
          2, 0, ""},
         {"a title or comment last without its line end loses nothing",
@@ -522,7 +537,7 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
 // The select-memory group and the split are the last memory columns. A row without them (every
 // file written before they existed, and such a file a spreadsheet padded with empty cells) keeps
 // the record's group and is split exactly when it transmits shifted. A cell there that holds no
-// group 0-3 or split 0-1 (notes typed there) is left out the same way and counted; the row is
+// group 0-3 or split 0-1 (notes typed there) keeps the record's value and is counted; the row is
 // applied. Fields beyond the last column are ignored.
 TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
     const std::string file =
@@ -534,7 +549,7 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
         "5,\"D\",7000000,0,1,0,2,100,0,885,885,0,1,\n"
         "6,\"E\",7000000,0,1,0,0,0,0,885,885,0,,\n"
         "7,\"F\",7000000,0,1,0,1,600000,0,885,885,0,+01,0\n"
-        "8,\"G\",7000000,0,1,0,0,0,0,885,885,0,7,2\n"
+        "8,\"G\",7000000,0,1,0,0,0,0,885,885,0,7,oui\n"
         "9,\"H\",7000000,0,1,0,1,600000,0,885,885,0,à revoir,\"relais, HS\"\n"
         "10,\"I\",7000000,0,1,0,0,0,0,885,885,0,1,1,notes,encore\n"
         "11,\"J\",x,0,1,0,0,0,0,885,885,0,notes,notes\n"
@@ -545,13 +560,14 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
         bool split;
         const char* name;  // the row was applied when the name is the file's
     } expected[] = {{1, 3, true, "A"},  {2, 2, true, "B"},  {3, 1, false, "C"}, {4, 1, true, "D"},
-                    {5, 2, false, "E"}, {6, 1, false, "F"}, {7, 2, false, "G"}, {8, 2, true, "H"},
+                    {5, 2, false, "E"}, {6, 1, false, "F"}, {7, 2, true, "G"}, {8, 2, false, "H"},
                     {9, 1, true, "I"},  {10, 2, true, "old"}, {11, 2, false, "K"}};
     CsvConfig config = reader_baseline();
     for (const auto& e : expected) {
         config.memories[e.position].Name = "old";
         config.memories[e.position].Select = 2;
-        config.memories[e.position].Split = e.position == 10;
+        // G is split on one frequency and H not beside its offset: unreadable split cells keep both.
+        config.memories[e.position].Split = e.position == 7 || e.position == 10;
     }
     std::istringstream in(file);
     const Result<CsvReadReport> read = read_csv(in, config.targets());
@@ -568,7 +584,7 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
     // The ignored row's notes are not counted: the row itself is reported.
     EXPECT_EQ(read->unread_columns,
               (std::vector<CsvUnreadColumn>{{"[MEMORIES]", "Select", 3, "« 7 » en colonne 13 à la ligne 9"},
-                                            {"[MEMORIES]", "Split", 2, "« 2 » en colonne 14 à la ligne 9"}}));
+                                            {"[MEMORIES]", "Split", 2, "« oui » en colonne 14 à la ligne 9"}}));
 }
 
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
@@ -580,15 +596,18 @@ TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_TRUE(read.ok()) << read.error();
     const auto summary = [](const CsvSectionReport& s) {
-        return fmt::format("{}|{}|{}|{}|{}", static_cast<int>(s.kind), s.title, s.applied, s.ignored, s.first_reason);
+        return fmt::format("{}|{}@{}|{}|{}|{}", static_cast<int>(s.kind), s.title, s.line, s.applied, s.ignored,
+                           s.first_reason);
     };
     std::vector<std::string> sections;
     for (const CsvSectionReport& section : read->sections) sections.push_back(summary(section));
+    // Each unknown title line counts its own rows.
     EXPECT_EQ(sections, (std::vector<std::string>{
-                            "2||0|1|ligne 1 avant le premier titre de section",
-                            "0|[VOICE_MEMORIES]|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
-                            "1|[memories]|0|2|section inconnue « [memories] » à la ligne 5",
-                            "0|[BAND_EDGES]|1|0|",
+                            "3|@0|0|1|ligne 1 avant le premier titre de section",
+                            "0|[VOICE_MEMORIES]@0|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
+                            "1|[memories]@5|0|1|section inconnue « [memories] » à la ligne 5",
+                            "0|[BAND_EDGES]@0|1|0|",
+                            "1|[OTHER]@10|0|1|section inconnue « [OTHER] » à la ligne 10",
                         }));
     EXPECT_EQ(read->applied, 4u);
     EXPECT_EQ(read->ignored, 4u);
@@ -890,7 +909,9 @@ TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
         for (std::size_t i = 0; i < expected.memories.size(); ++i) {
             MemoryChannel& m = expected.memories[i];
             if (!c.group_in_file) m.Select = config.memories[i].Select;
-            m.Split = (m.Duplex == DuplexMode::Minus || m.Duplex == DuplexMode::Plus) && m.OffsetHz != 0;
+            // Notes in the split column keep the channel's split; without the column it follows the offset.
+            m.Split = c.tail == ",QSY" ? config.memories[i].Split
+                                       : (m.Duplex == DuplexMode::Minus || m.Duplex == DuplexMode::Plus) && m.OffsetHz != 0;
         }
         std::istringstream in(memory_rows_changed(current, c.drop, c.tail));
         const Result<CsvReadReport> read = read_csv(in, config.targets());
@@ -911,6 +932,216 @@ TEST(CsvReader, AFailedReadChangesNoBlock) {
     const Result<CsvReadReport> read = read_csv(in, config.targets());
     ASSERT_FALSE(read.ok());
     EXPECT_TRUE(same_config(config, reader_baseline()));
+}
+
+// The fourteen sections in file order, with the data rows written for the factory's list lengths.
+struct WrittenSection {
+    std::string_view title;
+    std::size_t rows;
+};
+constexpr WrittenSection kWrittenSections[] = {
+    {"[METADATA]", 1},          {"[MEMORIES]", 101},          {"[BAND_EDGES]", 30},
+    {"[CW_MEMORIES]", 8},       {"[RTTY_MEMORIES]", 8},       {"[VOICE_MEMORIES]", 8},
+    {"[SCOPE_FIXED_EDGES]", 39}, {"[PRESETS_DATA]", 4},       {"[DSP_FILTERS]", 5},
+    {"[ADVANCED_SETTINGS]", 62}, {"[BAND_STACKING_REGISTERS]", 39}, {"[RTTY_DECODER_SETTINGS]", 1},
+    {"[KEY_ASSIGNMENTS]", 1},   {"[SD_RECORDER_SETTINGS]", 1},
+};
+
+// The block of section `section` (file order) of `from` put into `to`.
+void copy_block(std::size_t section, const CsvConfig& from, CsvConfig& to) {
+    switch (section) {
+        case 0: to.metadata = from.metadata; break;
+        case 1: to.memories = from.memories; break;
+        case 2: to.band_edges = from.band_edges; break;
+        case 3: to.cw_memories = from.cw_memories; break;
+        case 4: to.rtty_memories = from.rtty_memories; break;
+        case 5: to.voice_memories = from.voice_memories; break;
+        case 6: to.scope_bands = from.scope_bands; break;
+        case 7: to.data_presets = from.data_presets; break;
+        case 8: to.dsp_filter_sets = from.dsp_filter_sets; break;
+        case 9: to.advanced = from.advanced; break;
+        case 10: to.band_stacks = from.band_stacks; break;
+        case 11: to.rtty_decoder = from.rtty_decoder; break;
+        case 12: to.key_assignments = from.key_assignments; break;
+        case 13: to.sd_recorder = from.sd_recorder; break;
+        default: FAIL() << "no section " << section;
+    }
+}
+
+// What reading the whole file of `source` into `target` gives: every written field, the AM and
+// FM shapes kept out of the file.
+CsvConfig read_whole(const CsvConfig& source, const CsvConfig& target) {
+    CsvConfig expected = source;
+    expected.dsp_filter_sets[3].Shape = target.dsp_filter_sets[3].Shape;
+    expected.dsp_filter_sets[4].Shape = target.dsp_filter_sets[4].Shape;
+    return expected;
+}
+
+std::size_t line_number_at(const std::string& text, std::size_t pos) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n')) + 1;
+}
+
+// A title line as hands, spreadsheets and editors leave it. Either it still opens its section, or
+// it opens an unknown one whose rows are all ignored; no row ever lands in another section.
+TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
+    const auto ascii_lower = [](std::string_view title) {
+        std::string lower(title);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower;
+    };
+    const auto unclosed = [](std::string_view title) { return std::string(title.substr(0, title.size() - 1)); };
+    const struct {
+        const char* name;
+        std::function<std::string(std::string_view)> line;
+        bool opens;
+    } variants[] = {
+        {"a note in the next cell", [](std::string_view t) { return std::string(t) + ",canaux HF"; }, true},
+        {"a comment after the title", [](std::string_view t) { return std::string(t) + " # HF"; }, true},
+        {"cells padded with semicolons", [](std::string_view t) { return std::string(t) + ";;;"; }, true},
+        {"cells padded with commas", [](std::string_view t) { return std::string(t) + ",,,,"; }, true},
+        {"zero-width spaces around it", [](std::string_view t) { return "\u200B" + std::string(t) + "\u200B"; }, true},
+        {"a byte-order mark before it", [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }, true},
+        {"a word joiner and a no-break space after it",
+         [](std::string_view t) { return std::string(t) + "\u2060\u00A0"; }, true},
+        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, true},
+        {"the closing bracket lost", unclosed, false},
+        {"the closing bracket lost, a note beside it",
+         [&](std::string_view t) { return unclosed(t) + ",canaux HF"; }, false},
+        {"the other letter case", ascii_lower, false},
+        {"a zero-width space inside the brackets",
+         [](std::string_view t) { return "[\u200B" + std::string(t.substr(1)); }, false},
+    };
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    const CsvConfig whole = read_whole(source, make_numbered_config());
+    for (std::size_t section = 0; section < std::size(kWrittenSections); ++section) {
+        const WrittenSection& written_section = kWrittenSections[section];
+        const std::size_t at = file.find(fmt::format("\n{}\n", written_section.title)) + 1;
+        ASSERT_NE(at, 0u);
+        for (const auto& variant : variants) {
+            SCOPED_TRACE(fmt::format("{}: {}", written_section.title, variant.name));
+            std::string damaged = file;
+            damaged.replace(at, written_section.title.size(), variant.line(written_section.title));
+            CsvConfig config = make_numbered_config();
+            std::istringstream in(damaged);
+            const Result<CsvReadReport> read = read_csv(in, config.targets());
+            ASSERT_TRUE(read.ok()) << read.error();
+            CsvConfig expected = whole;
+            if (variant.opens) {
+                EXPECT_EQ(read->applied, kRowsWritten);
+                EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+                EXPECT_TRUE(read->missing_sections.empty());
+            } else {
+                copy_block(section, make_numbered_config(), expected);
+                EXPECT_EQ(read->applied, kRowsWritten - written_section.rows);
+                EXPECT_EQ(read->ignored, written_section.rows) << read->first_reason;
+                ASSERT_EQ(read->sections.size(), std::size(kWrittenSections));
+                const CsvSectionReport& unknown = read->sections[section];
+                EXPECT_EQ(unknown.kind, CsvSectionKind::Unknown);
+                EXPECT_EQ(unknown.line, line_number_at(file, at));
+                EXPECT_EQ(unknown.ignored, written_section.rows);
+                EXPECT_EQ(read->missing_sections, std::vector<std::string>{std::string(written_section.title)});
+            }
+            EXPECT_TRUE(same_config(config, expected));
+        }
+    }
+}
+
+// The metadata, the RTTY decoder, the key assignments and the SD recorder hold one record: the
+// first data row under the title is the one, whether it reads or not; any further one is named.
+TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    const std::string factory = written(make_factory_config());
+    const CsvConfig whole = read_whole(source, make_numbered_config());
+    for (const std::size_t section : {0u, 11u, 12u, 13u}) {
+        const std::string_view title = kWrittenSections[section].title;
+        // Just after the column-title row, before the row the file holds.
+        const std::size_t column_titles = file.find(fmt::format("\n{}\n", title)) + title.size() + 2;
+        const std::size_t first_row = file.find('\n', column_titles) + 1;
+        const std::size_t factory_titles = factory.find(fmt::format("\n{}\n", title)) + title.size() + 2;
+        const std::size_t factory_row = factory.find('\n', factory_titles) + 1;
+        const std::string inserted = factory.substr(factory_row, factory.find('\n', factory_row) + 1 - factory_row);
+        const std::size_t line = line_number_at(file, first_row);
+        const struct {
+            const char* name;
+            std::string first;
+            bool from_factory;  // else the block keeps its value
+            std::string first_reason;
+        } cases[] = {
+            {"another good row first", inserted, true,
+             fmt::format("ligne en trop à la ligne {} : la section n'en tient qu'une", line + 1)},
+            {"a row too short first", "1,2\n", false, fmt::format("2 champs au lieu de {{}} à la ligne {}", line)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fmt::format("{}: {}", title, c.name));
+            std::string text = file;
+            text.insert(first_row, c.first);
+            CsvConfig config = make_numbered_config();
+            std::istringstream in(text);
+            const Result<CsvReadReport> read = read_csv(in, config.targets());
+            ASSERT_TRUE(read.ok()) << read.error();
+            CsvConfig expected = whole;
+            copy_block(section, c.from_factory ? make_factory_config() : make_numbered_config(), expected);
+            EXPECT_EQ(read->ignored, c.from_factory ? 1u : 2u);
+            EXPECT_EQ(read->applied, kRowsWritten - (c.from_factory ? 0u : 1u));
+            const std::size_t columns = section == 0 ? 4 : (section == 11 ? 9 : 7);
+            EXPECT_EQ(read->first_reason, fmt::format(fmt::runtime(c.first_reason), columns));
+            EXPECT_TRUE(same_config(config, expected));
+        }
+    }
+}
+
+// A file cut short: what it holds is applied, what it lacks keeps its value and is named, and its
+// last line is refused when no line end follows it (a cut may have shortened a number).
+TEST(CsvReader, AFileCutShortAppliesItsWholeLinesAndNamesWhatItLacks) {
+    const CsvConfig source = awkward_config();
+    const std::string file = written(source);
+    ASSERT_NE(file.find("\nBeep_Level,11\n"), std::string::npos);
+    ASSERT_TRUE(file.ends_with("\n2,0,0,1,0,0,1\n"));
+    const std::vector<std::string> after_advanced{"[BAND_STACKING_REGISTERS]", "[RTTY_DECODER_SETTINGS]",
+                                                  "[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
+    const auto memory_row = fmt::format("\n{},", source.memories[20].Channel);
+    const struct {
+        const char* name;
+        std::size_t size;  // of the start of the file that is left
+        std::string first_reason;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"inside a Set Mode value", file.find("\nBeep_Level,11\n") + 13,
+         "dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?", after_advanced},
+        {"inside a memory row", file.find(memory_row) + memory_row.size() + 3,
+         "dernière ligne sans fin de ligne à la ligne {} : fichier coupé ?",
+         {"[BAND_EDGES]", "[CW_MEMORIES]", "[RTTY_MEMORIES]", "[VOICE_MEMORIES]", "[SCOPE_FIXED_EDGES]",
+          "[PRESETS_DATA]", "[DSP_FILTERS]", "[ADVANCED_SETTINGS]", "[BAND_STACKING_REGISTERS]",
+          "[RTTY_DECODER_SETTINGS]", "[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"}},
+        {"at a line end", file.find("\nBeep_Level,11\n") + 1, "", after_advanced},
+        {"inside the last row of a whole file", file.size() - 2, "nombre illisible «  » en colonne 7 à la ligne {}", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cut = file.substr(0, c.size);
+        // The lines before the cut one, read alone, are what the cut file must give.
+        const std::size_t whole_lines = cut.rfind('\n') + 1;
+        CsvConfig expected = make_numbered_config();
+        std::istringstream before_cut(cut.substr(0, whole_lines));
+        ASSERT_TRUE(read_csv(before_cut, expected.targets()).ok());
+
+        CsvConfig config = make_numbered_config();
+        std::istringstream in(cut);
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->ignored, c.first_reason.empty() ? 0u : 1u);
+        EXPECT_EQ(read->first_reason, fmt::format(fmt::runtime(c.first_reason), line_number_at(cut, whole_lines)));
+        EXPECT_EQ(read->missing_sections, c.missing);
+        EXPECT_TRUE(same_config(config, expected));
+    }
+    // The cut value is not taken: the level keeps its value, the one before it is the file's.
+    CsvConfig config = make_numbered_config();
+    std::istringstream in(file.substr(0, cases[0].size));
+    ASSERT_TRUE(read_csv(in, config.targets()).ok());
+    EXPECT_EQ(config.advanced.Beep_Level, make_numbered_config().advanced.Beep_Level);
+    EXPECT_EQ(config.advanced.CW_Pitch_Hz, source.advanced.CW_Pitch_Hz);
 }
 
 const std::filesystem::path kGoldenFile = std::filesystem::path(VARNOLT_TEST_DATA_DIR) / "factory_config.csv";

@@ -32,6 +32,14 @@ TEST(WhiteSpace, TrimsEveryWhiteSpaceCharacterAtBothEnds) {
     EXPECT_EQ(trim_white_space("\xA0"), "\xA0");
 }
 
+TEST(WhiteSpace, TrimsBlanksAndCharactersThatShowNothingAtBothEnds) {
+    EXPECT_EQ(trim_blank_and_invisible("\u200B\xEF\xBB\xBF [X]\u2060\u00AD\u200E\u00A0"), "[X]");
+    EXPECT_EQ(trim_blank_and_invisible("\u200D[ \u200B X ]\u200C"), "[ \u200B X ]");  // only at the ends
+    EXPECT_EQ(trim_blank_and_invisible("\u200B\uFEFF\u3000"), "");
+    EXPECT_EQ(trim_blank_and_invisible("\u200B\x80\u200B"), "\x80");  // invalid bytes stop the trimming
+    EXPECT_EQ(trim_blank_and_invisible("é"), "é");
+}
+
 TEST(Decimal, AcceptsSignedDigitsWithinTheType) {
     EXPECT_EQ(parse_decimal<std::uint8_t>("255"), 255);
     EXPECT_EQ(parse_decimal<std::uint8_t>("+0005"), 5);

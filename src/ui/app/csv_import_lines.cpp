@@ -15,13 +15,26 @@ std::string applied_and_ignored(std::size_t applied, std::size_t ignored) {
                        counted(ignored, "ignorée", "ignorées"));
 }
 
-std::string section_name(const CsvSectionReport& section) {
+// The line of a section that lost rows.
+std::string section_line(const CsvSectionReport& section) {
+    const std::string ignored = counted(section.ignored, "ligne ignorée", "lignes ignorées");
     switch (section.kind) {
-        case CsvSectionKind::Known: return fmt::format("Section {}", section.title);
-        case CsvSectionKind::Unknown: return "Sections inconnues";
-        case CsvSectionKind::BeforeFirstTitle: return "Hors section";
+        case CsvSectionKind::Known:
+            return fmt::format("Section {} : {} ({})", section.title,
+                               applied_and_ignored(section.applied, section.ignored), section.first_reason);
+        case CsvSectionKind::Unknown:
+            return fmt::format("Section inconnue « {} » à la ligne {} : {}", section.title, section.line, ignored);
+        case CsvSectionKind::OtherUnknown:
+            return fmt::format("Autres sections inconnues : {} ({})", ignored, section.first_reason);
+        case CsvSectionKind::BeforeFirstTitle: return fmt::format("Hors section : {} ({})", ignored, section.first_reason);
     }
     return {};
+}
+
+std::string joined(std::span<const std::string> texts) {
+    std::string all;
+    for (const std::string& text : texts) all += all.empty() ? text : ", " + text;
+    return all;
 }
 
 }  // namespace
@@ -30,33 +43,36 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                           std::span<const OutOfRangeBlock> out_of_range) {
     std::vector<JournalLine> lines;
     for (const CsvSectionReport& section : report.sections) {
-        if (section.ignored == 0) continue;
-        const std::string counts = section.kind == CsvSectionKind::Known
-                                       ? applied_and_ignored(section.applied, section.ignored)
-                                       : counted(section.ignored, "ligne ignorée", "lignes ignorées");
-        lines.push_back({LogKind::Warn, fmt::format("{} : {} ({})", section_name(section), counts, section.first_reason)});
+        if (section.ignored > 0) lines.push_back({LogKind::Warn, section_line(section)});
     }
     for (const CsvUnreadColumn& column : report.unread_columns) {
         const bool one = column.cells == 1;
-        lines.push_back({LogKind::Warn, fmt::format("Section {} : colonne {}, {} ignorée{}, {} ({})", column.title,
-                                                    column.column,
-                                                    counted(column.cells, "cellule illisible", "cellules illisibles"),
-                                                    one ? "" : "s", one ? "ligne appliquée" : "lignes appliquées",
-                                                    column.first_cell)});
+        lines.push_back({LogKind::Warn,
+                         fmt::format("Section {} : colonne {}, {} ignorée{}, {}, {} ({})", column.title, column.column,
+                                     counted(column.cells, "cellule illisible", "cellules illisibles"), one ? "" : "s",
+                                     one ? "valeur actuelle gardée" : "valeurs actuelles gardées",
+                                     one ? "ligne appliquée" : "lignes appliquées", column.first_cell)});
     }
     for (const OutOfRangeBlock& block : out_of_range) {
         lines.push_back({LogKind::Warn, fmt::format("{} : {} hors de la plage de l'IC-7300 ({})", block.block,
                                                     counted(block.count, "valeur", "valeurs"), block.first)});
     }
-    if (report.ignored == 0) {
-        // Values kept but never sent, or cells left out, are no full success.
-        const LogKind kind = out_of_range.empty() && report.unread_columns.empty() ? LogKind::Info : LogKind::Warn;
-        lines.push_back({kind, fmt::format("Configuration importée depuis {}", path)});
-    } else {
-        lines.push_back({LogKind::Warn, fmt::format("Configuration importée depuis {} : {} ({})", path,
-                                                    applied_and_ignored(report.applied, report.ignored),
-                                                    report.first_reason)});
+    // Values kept but never sent, cells left out, rows ignored and sections the file lacks are
+    // no full success.
+    std::string closing = fmt::format("Configuration importée depuis {}", path);
+    std::string_view between = " : ";
+    if (report.ignored > 0) {
+        closing += fmt::format("{}{} ({})", between, applied_and_ignored(report.applied, report.ignored),
+                               report.first_reason);
+        between = " ; ";
     }
+    if (!report.missing_sections.empty()) {
+        closing += fmt::format("{}sections absentes, valeurs actuelles gardées : {}", between,
+                               joined(report.missing_sections));
+    }
+    const bool whole = report.ignored == 0 && report.missing_sections.empty() && report.unread_columns.empty() &&
+                       out_of_range.empty();
+    lines.push_back({whole ? LogKind::Info : LogKind::Warn, std::move(closing)});
     return lines;
 }
 

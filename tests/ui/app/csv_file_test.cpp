@@ -139,7 +139,7 @@ TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
              text = replaced(std::move(text), ",", ";");
              return replaced(std::move(text), "]\n", "];;;;;;;;;;;\n");
          },
-         "aucune ligne appliquée (aucune section reconnue : séparateur ';' ?)"},
+         "aucune ligne appliquée (1 champ au lieu de 4 à la ligne 7 : séparateur ';' ?)"},
         {"a byte that is not UTF-8 among the band edges, after every memory channel",
          [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
          "Erreur de lecture de ligne : ligne 117 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
@@ -163,9 +163,10 @@ TEST_F(FileMenu, ASectionTitleInLowerCaseIsNamedWithTheRowsItLost) {
     const auto lines = import(replaced(golden_text(), "[MEMORIES]", "[memories]"));
     const std::string reason = "section inconnue « [memories] » à la ligne 10";
     EXPECT_EQ(lines, (std::vector<JournalLine>{
-                         {LogKind::Warn, "Sections inconnues : 101 lignes ignorées (" + reason + ")"},
+                         {LogKind::Warn, "Section inconnue « [memories] » à la ligne 10 : 101 lignes ignorées"},
                          {LogKind::Warn, "Configuration importée depuis " + path() +
-                                             " : 207 lignes appliquées, 101 ignorées (" + reason + ")"},
+                                             " : 207 lignes appliquées, 101 ignorées (" + reason +
+                                             ") ; sections absentes, valeurs actuelles gardées : [MEMORIES]"},
                      }));
     EXPECT_EQ(app.memories[0].Name, "AVANT");
     EXPECT_EQ(app.band_edges[0].UpperHz, 137800u);
@@ -191,11 +192,102 @@ TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
     const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
     EXPECT_EQ(lines, (std::vector<JournalLine>{
                          {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
-                                         "lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+                                         "valeurs actuelles gardées, lignes appliquées (« à revoir » en colonne 13 à "
+                                         "la ligne 12)"},
                          {LogKind::Warn, "Configuration importée depuis " + path()},
                      }));
     EXPECT_EQ(app.memories[0].Name, "");
     EXPECT_EQ(app.memories[100].Select, 2);
+}
+
+void put_blocks(App& app, const CsvConfig& blocks) {
+    app.memories = blocks.memories;
+    app.band_edges = blocks.band_edges;
+    app.cw_memories = blocks.cw_memories;
+    app.rtty_memories = blocks.rtty_memories;
+    app.voice_memories = blocks.voice_memories;
+    app.scope_bands = blocks.scope_bands;
+    app.data_presets = blocks.data_presets;
+    app.dsp_filter_sets = blocks.dsp_filter_sets;
+    app.advanced = blocks.advanced;
+    app.band_stacks = blocks.band_stacks;
+    app.rtty_decoder = blocks.rtty_decoder;
+    app.key_assignments = blocks.key_assignments;
+    app.sd_recorder = blocks.sd_recorder;
+    app.metadata = blocks.metadata;
+}
+
+// The export damaged as hands and cuts leave it: each row lands in its own section or nowhere,
+// every row not applied is named, and the closing line names the sections whose values were kept.
+TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
+    app.advanced.SSB_TX_Bass = 3;
+    app.advanced.Beep_Level = 20;
+    app.memories[2].Split = true;  // on one frequency: the file's cell does not read
+    const CsvConfig before = blocks_of(app);
+    (void)import(golden_text());
+    const CsvConfig golden = blocks_of(app);
+    const std::string closing = "Configuration importée depuis " + path();
+    const std::string sd_lost = "section inconnue « [SD_RECORDER_SETTINGS » à la ligne 352";
+    const std::string voice_lost = "section inconnue « [VOICE_MEMORIES » à la ligne 169";
+    const std::string cut = "dernière ligne sans fin de ligne à la ligne 254 : fichier coupé ?";
+    const std::string extra = "ligne en trop à la ligne 355 : la section n'en tient qu'une";
+    const struct {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        std::function<void(CsvConfig&)> kept;  // the values the golden file's would have replaced
+        std::vector<JournalLine> lines;
+    } cases[] = {
+        {"a note beside a title", [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "[MEMORIES],canaux HF"); },
+         [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"the SD recorder's title without its bracket",
+         [](std::string t) { return replaced(std::move(t), "[SD_RECORDER_SETTINGS]", "[SD_RECORDER_SETTINGS"); },
+         [&](CsvConfig& c) { c.sd_recorder = before.sd_recorder; },
+         {{LogKind::Warn, "Section inconnue « [SD_RECORDER_SETTINGS » à la ligne 352 : 1 ligne ignorée"},
+          {LogKind::Warn, closing + " : 307 lignes appliquées, 1 ignorée (" + sd_lost +
+                              ") ; sections absentes, valeurs actuelles gardées : [SD_RECORDER_SETTINGS]"}}},
+        {"the voice memories' title without its bracket",
+         [](std::string t) { return replaced(std::move(t), "[VOICE_MEMORIES]", "[VOICE_MEMORIES"); },
+         [&](CsvConfig& c) { c.voice_memories = before.voice_memories; },
+         {{LogKind::Warn, "Section inconnue « [VOICE_MEMORIES » à la ligne 169 : 8 lignes ignorées"},
+          {LogKind::Warn, closing + " : 300 lignes appliquées, 8 ignorées (" + voice_lost +
+                              ") ; sections absentes, valeurs actuelles gardées : [VOICE_MEMORIES]"}}},
+        {"an export cut inside Beep_Level,50",
+         [](std::string t) { return t.substr(0, t.find("Beep_Level,50") + 12); },
+         [&](CsvConfig& c) {
+             // The rows above the cut are applied (the first differs from the App's), the cut one is not.
+             c.advanced = before.advanced;
+             c.advanced.SSB_TX_Bass = golden.advanced.SSB_TX_Bass;
+             c.band_stacks = before.band_stacks;
+             c.rtty_decoder = before.rtty_decoder;
+             c.key_assignments = before.key_assignments;
+             c.sd_recorder = before.sd_recorder;
+         },
+         {{LogKind::Warn, "Section [ADVANCED_SETTINGS] : 15 lignes appliquées, 1 ignorée (" + cut + ")"},
+          {LogKind::Warn, closing + " : 219 lignes appliquées, 1 ignorée (" + cut +
+                              ") ; sections absentes, valeurs actuelles gardées : [BAND_STACKING_REGISTERS], "
+                              "[RTTY_DECODER_SETTINGS], [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]"}}},
+        {"an unreadable split cell",
+         [](std::string t) {
+             return replaced(std::move(t), "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,0\n",
+                             "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,oui\n");
+         },
+         [&](CsvConfig& c) { c.memories[2].Split = true; },
+         {{LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
+                          "ligne appliquée (« oui » en colonne 14 à la ligne 14)"},
+          {LogKind::Warn, closing}}},
+        {"a second SD recorder row", [](std::string t) { return t + "2,0,0,1,0,0,1\n"; }, [](CsvConfig&) {},
+         {{LogKind::Warn, "Section [SD_RECORDER_SETTINGS] : 1 ligne appliquée, 1 ignorée (" + extra + ")"},
+          {LogKind::Warn, closing + " : 308 lignes appliquées, 1 ignorée (" + extra + ")"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_blocks(app, before);
+        const auto lines = import(c.damage(golden_text()));
+        EXPECT_EQ(lines, c.lines);
+        CsvConfig expected = golden;
+        c.kept(expected);
+        EXPECT_TRUE(blocks_of(app) == expected);
+    }
 }
 
 TEST_F(FileMenu, AnExportSavedAgainByASpreadsheetOrAnEditorImportsWhole) {
@@ -283,18 +375,24 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
 }
 
 TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
+    const std::vector<std::string> lacking{"[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
     CsvReadReport partial;
     partial.sections = {
         {CsvSectionKind::BeforeFirstTitle, "", 0, 1, "ligne 1 avant le premier titre de section"},
         {CsvSectionKind::Known, "[METADATA]", 1, 0, ""},
+        {CsvSectionKind::Unknown, "[RTTY_MEMORIES", 0, 8, "section inconnue « [RTTY_MEMORIES » à la ligne 3", 3},
         {CsvSectionKind::Known, "[VOICE_MEMORIES]", 0, 2, "clé inconnue « 9 » en colonne 1 à la ligne 5"},
+        {CsvSectionKind::OtherUnknown, "", 0, 4, "section inconnue « [X21] » à la ligne 90"},
     };
     partial.applied = 1;
-    partial.ignored = 3;
+    partial.ignored = 15;
     partial.first_reason = "ligne 1 avant le premier titre de section";
+    partial.missing_sections = lacking;
     CsvReadReport whole;
     whole.sections = {{CsvSectionKind::Known, "[MEMORIES]", 101, 0, ""}};
     whole.applied = 101;
+    CsvReadReport cut = whole;
+    cut.missing_sections = lacking;
     CsvReadReport with_notes = whole;
     with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
                                  {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
@@ -303,22 +401,27 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {"Set Mode", 3, "VOX Delay : valeur 250"},
     };
     const std::string closing_whole = "Configuration importée depuis C:\\profil.csv";
-    const std::string closing_partial = "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 3 ignorées "
-                                        "(ligne 1 avant le premier titre de section)";
+    const std::string closing_partial = "Configuration importée depuis C:\\profil.csv : 1 ligne appliquée, 15 ignorées "
+                                        "(ligne 1 avant le premier titre de section) ; sections absentes, valeurs "
+                                        "actuelles gardées : [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]";
+    const std::string closing_cut = "Configuration importée depuis C:\\profil.csv : sections absentes, valeurs "
+                                    "actuelles gardées : [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]";
     const std::vector<JournalLine> section_lines{
         {LogKind::Warn, "Hors section : 1 ligne ignorée (ligne 1 avant le premier titre de section)"},
+        {LogKind::Warn, "Section inconnue « [RTTY_MEMORIES » à la ligne 3 : 8 lignes ignorées"},
         {LogKind::Warn, "Section [VOICE_MEMORIES] : 0 ligne appliquée, 2 ignorées (clé inconnue « 9 » en "
                         "colonne 1 à la ligne 5)"},
+        {LogKind::Warn, "Autres sections inconnues : 4 lignes ignorées (section inconnue « [X21] » à la ligne 90)"},
     };
     const std::vector<JournalLine> range_lines{
         {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 05 : fréquence 145 500 000 Hz)"},
         {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
     };
     const std::vector<JournalLine> column_lines{
-        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, lignes appliquées "
-                        "(« à revoir » en colonne 13 à la ligne 12)"},
-        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, ligne appliquée "
-                        "(« relais HS » en colonne 14 à la ligne 40)"},
+        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, valeurs actuelles "
+                        "gardées, lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
+        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
+                        "ligne appliquée (« relais HS » en colonne 14 à la ligne 40)"},
     };
     const auto joined = [](std::vector<JournalLine> a, const std::vector<JournalLine>& b, JournalLine last) {
         a.insert(a.end(), b.begin(), b.end());
@@ -333,6 +436,7 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
     };
     const std::vector<Case> cases{
         {"every row applied, every value held", whole, {}, {{LogKind::Info, closing_whole}}},
+        {"every row applied, sections missing", cut, {}, {{LogKind::Warn, closing_cut}}},
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
