@@ -328,17 +328,21 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
 }
 
-TEST_F(MemoryGrid, TypedOffsetsAreBroughtIntoTheRange) {
-    memories[4].Duplex = DuplexMode::Plus;
-    memories[4].OffsetHz = 600'000;
+// The radio keeps whole kilohertz: a typed decimal is rounded to one, with a comma as well as a
+// point; a value below or beyond the range, or no number at all, is refused and the offset stays.
+TEST_F(MemoryGrid, TypedOffsetsAreRoundedToTheKilohertzOrRefused) {
+    memories[4].Duplex = DuplexMode::Minus;
     show({4});
     const std::vector<std::pair<std::string, std::uint64_t>> cases{
-        {"1600", 1'600'000}, {"-5", 0}, {"250000", 100'000'000}, {"+-100", 0}, {"99999999999999999999", 100'000'000}};
+        {"1600", 1'600'000}, {"0,6", 1'000},         {"0.6", 1'000},        {"0,4", 0},
+        {"-600", 600'000},   {"-5", 600'000},        {"250000", 600'000},   {"+-100", 600'000},
+        {"1,2,3", 600'000},  {"99999999999999999999", 600'000}, {"600 kHz", 600'000}};
     for (const auto& [typed, hz] : cases) {
         memories[4].OffsetHz = 600'000;
         driver.run_frame();
         ASSERT_TRUE(type_into_drag("##mem_offset", typed)) << driver.describe_items();
         EXPECT_EQ(memories[4].OffsetHz, hz) << typed;
+        EXPECT_EQ(memories[4].Duplex, DuplexMode::Minus) << typed;
     }
 }
 
