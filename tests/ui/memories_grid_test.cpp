@@ -49,17 +49,7 @@ protected:
         ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
     }
 
-    // The one item whose label ends with `id`: fields that report what they show carry it after
-    // their text ("600 kHz##mem_offset").
-    std::optional<UiItem> field(std::string_view id) const {
-        std::optional<UiItem> found;
-        for (const UiItem& item : driver.items()) {
-            if (!item.label.ends_with(id)) continue;
-            if (found) return std::nullopt;
-            found = item;
-        }
-        return found;
-    }
+    std::optional<UiItem> field(std::string_view id) const { return driver.find_ending(id); }
 
     // Ctrl+click turns a drag value into a text field.
     bool type_into_drag(const std::string& label, std::string_view text) {

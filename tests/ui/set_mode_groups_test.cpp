@@ -54,17 +54,7 @@ protected:
     }
 
     // The widget recorded as "{shown}##{id}": its id stays, its shown text follows the value.
-    std::optional<UiItem> widget(std::string_view id) const {
-        std::optional<UiItem> found;
-        for (const UiItem& item : driver.items()) {
-            const std::string& label = item.label;
-            if (label.size() >= id.size() && label.compare(label.size() - id.size(), id.size(), id) == 0) {
-                if (found) return std::nullopt;
-                found = item;
-            }
-        }
-        return found;
-    }
+    std::optional<UiItem> widget(std::string_view id) const { return driver.find_ending(id); }
 
     // An entry of the open combo's list.
     std::optional<UiItem> list_entry(std::string_view text) const {

@@ -159,7 +159,8 @@ void show_hint(std::string_view text);
 // true when clicked.
 bool hint_button(const char* label, bool enabled, std::string_view hint);
 
-// A one-line text field over a std::string, `width` wide, with an optional placeholder.
+// A one-line text field over a std::string, `width` wide, with an optional placeholder. A line
+// break pasted into it becomes a blank (one_line_text).
 bool text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
 // A text field of several lines over a std::string, `width` wide and at least `lines` lines
 // high, growing with its contents; Enter inserts a line break. True when the user changed it.

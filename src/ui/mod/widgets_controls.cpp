@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/mod/mod.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 
@@ -22,8 +23,43 @@ bool hint_button(const char* label, bool enabled, std::string_view hint) {
     return clicked;
 }
 
+namespace {
+
+// While it lives, a paste reads the clipboard through one_line_text: the toolkit would drop a line
+// break from a one-line field and join the words on both sides of it.
+class OneLinePaste {
+public:
+    OneLinePaste() : io_(ImGui::GetIO()), read_(io_.GetClipboardTextFn), data_(io_.ClipboardUserData) {
+        io_.GetClipboardTextFn = &pasted_text;
+        io_.ClipboardUserData = this;
+    }
+    ~OneLinePaste() {
+        io_.GetClipboardTextFn = read_;
+        io_.ClipboardUserData = data_;
+    }
+    OneLinePaste(const OneLinePaste&) = delete;
+    OneLinePaste& operator=(const OneLinePaste&) = delete;
+
+private:
+    static const char* pasted_text(void* self) {
+        auto* paste = static_cast<OneLinePaste*>(self);
+        const char* clipboard = paste->read_ != nullptr ? paste->read_(paste->data_) : nullptr;
+        if (clipboard == nullptr) return nullptr;
+        paste->text_ = one_line_text(clipboard);
+        return paste->text_.c_str();
+    }
+
+    ImGuiIO& io_;
+    const char* (*read_)(void*);
+    void* data_;
+    std::string text_;
+};
+
+}  // namespace
+
 bool text_field(const char* id, std::string& text, float width, const char* placeholder) {
     ImGui::SetNextItemWidth(width);
+    const OneLinePaste paste;
     return ImGui::InputTextWithHint(id, placeholder != nullptr ? placeholder : "", text.data(), text.capacity() + 1,
                                     ImGuiInputTextFlags_CallbackResize, grow_text, &text);
 }
