@@ -232,16 +232,6 @@ std::string sent_as_hint_text(std::string_view sent);
 // After the field: nothing when the text goes out as it is.
 void show_sent_as_hint(std::string_view text, SentTextOf as_sent);
 
-// ---- Frequency text field ----------------------------------------------------------------
-
-// A one-line field `width` wide over a frequency in hertz, an entered_text showing the display form
-// ("14.074.000 Hz"). The text it gives is read with parse_frequency_mhz: a frequency is stored as
-// typed, anything else is refused (red while typed, a journal line). True when it stored a new value.
-bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
-// What both frequency fields do with a text typed over a stored `hz` shown as `shown`: stores what
-// read_typed_frequency gives, or notes the refusal. True when `hz` changed.
-bool store_entered_frequency(std::string_view typed, std::uint64_t& hz, std::string_view shown, bool zero_refused);
-
 // ---- Typed entries -------------------------------------------------------------------------
 // A typed text is read whole when the user leaves the field, never keystroke by keystroke: it is
 // taken as meant, or refused with a journal line and nothing changed.
@@ -294,6 +284,16 @@ bool bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest,
 // range (rounded to the kilohertz). True when it wrote.
 bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width);
 
+// ---- Frequency text field ----------------------------------------------------------------
+
+// A one-line field `width` wide over a frequency in hertz, an entered_text showing the display form
+// ("14.074.000 Hz"). The text it gives is read with parse_frequency_mhz: a frequency is stored as
+// typed, anything else is refused (red while typed, a journal line). True when it stored a new value.
+bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
+// What both frequency fields do with a text typed over a stored `hz` shown as `shown`: stores what
+// read_typed_frequency gives, or notes the refusal. True when `hz` changed.
+bool store_entered_frequency(std::string_view typed, std::uint64_t& hz, std::string_view shown, bool zero_refused);
+
 // ---- Frequency drag field ----------------------------------------------------------------
 
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
@@ -322,8 +322,8 @@ std::uint32_t dsp_slider_width(DspMode mode, std::uint32_t value, std::uint32_t 
 
 // One grid row of three cells: strong label, slider over lowest … highest with the suffix
 // " Hz" landing on dsp_slider_width, and the width as text in yellow. A stored width is shown as
-// it is and kept until the user moves the slider; one the radio cannot hold (FM aside, never
-// sent) is marked as out of range.
+// it is and kept until the user moves the slider or types a width; one the radio cannot hold (FM
+// aside, never sent) is marked as out of range.
 void show_hz_slider(std::string_view label, std::uint32_t& width_hz, DspMode mode, std::uint32_t lowest_hz,
                     std::uint32_t highest_hz);
 

@@ -19,7 +19,8 @@ bool store_entered_frequency(std::string_view typed, std::uint64_t& hz, std::str
 
 bool frequency_text_field(const char* id, std::uint64_t& hz, float width) {
     const std::string shown = format_frequency_text(hz);
-    const auto typed = entered_text(id, shown, width, [](std::string_view text) { return parse_frequency_mhz(text).ok(); });
+    const auto typed =
+        entered_text(id, shown, width, [](std::string_view text) { return parse_frequency_mhz(text).ok(); });
     return typed && store_entered_frequency(*typed, hz, shown, false);
 }
 
