@@ -51,7 +51,7 @@ struct MemoryChannel {
     std::uint16_t ToneHz = 885;  // tenths of Hz
     std::uint16_t TSqlHz = 885;  // tenths of Hz
     bool Skip = false;           // kept in the file, never sent
-    bool Blank = false;          // the radio reported the channel empty; not in the file
+    bool Blank = false;          // emptied by the clear action, a read or a file row; not in the file
     std::uint8_t Select = 0;     // select-memory group: 0 OFF, 1-3 for ★1-★3
     // The radio's split flag as read: only a split channel transmits on its transmit half.
     bool Split = false;

@@ -94,4 +94,16 @@ std::string_view trim_blank_and_invisible(std::string_view text) {
     return trim_while(text, [](std::int32_t c) { return is_white_space(c) || utf8proc_get_property(c)->ignorable; });
 }
 
+std::string one_line_text(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one break
+        line.push_back(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
+    }
+    return line;
+}
+
 }  // namespace varnolt

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -30,6 +31,11 @@ std::string_view trim_blank_and_invisible(std::string_view text);
 // The longest start of `text`, at most `limit` bytes, that ends between two characters: a text cut
 // there never ends inside one.
 std::size_t utf8_cut_size(std::string_view text, std::size_t limit);
+
+// A text pasted into a one-line field: each line break (CR LF, CR or LF) and tab becomes a blank,
+// so that the words stay apart ("CQ\nDE F4XYZ" gives "CQ DE F4XYZ"); line breaks at its end, as a
+// copied line carries, are dropped.
+std::string one_line_text(std::string_view text);
 
 // A decimal integer of type T: one or more digits after an optional "+" (or "-" when T is
 // signed), leading zeros allowed, value within T's range. Anything else gives nothing.

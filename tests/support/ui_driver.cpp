@@ -109,6 +109,16 @@ void UiDriver::run_frames(int count) {
     for (int i = 0; i < count; ++i) run_frame();
 }
 
+std::optional<UiItem> UiDriver::find_ending(std::string_view id) const {
+    std::optional<UiItem> found;
+    for (const UiItem& item : items_) {
+        if (!item.label.ends_with(id)) continue;
+        if (found) return std::nullopt;
+        found = item;
+    }
+    return found;
+}
+
 std::vector<UiItem> UiDriver::find_all(std::string_view label) const {
     std::vector<UiItem> found;
     for (const UiItem& item : items_) {

@@ -74,6 +74,9 @@ public:
     // was made from.
     std::optional<UiItem> find(std::string_view label) const;
     std::vector<UiItem> find_all(std::string_view label) const;
+    // The one item whose whole label ends with `id`: a widget that reports what it shows is
+    // recorded as "{shown}{id}" ("600 kHz##mem_offset"). None when absent or ambiguous.
+    std::optional<UiItem> find_ending(std::string_view id) const;
     // By id path inside a window: "Window/segment/label", each segment as pushed on the id stack.
     // For a window whose name holds '/', give the window apart: find_by_path(window, "segment/label").
     std::optional<UiItem> find_by_path(std::string_view path) const;

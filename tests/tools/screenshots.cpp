@@ -1,7 +1,8 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
-// sub-view, the restore's confirmation, a frequency typed beyond the radio's range, a few pictures
-// of a full dump running against the simulated radio behind a pseudo-terminal (before it, while it
-// runs, the question on quitting meanwhile, after it), and a restore that the radio's silence stops
+// sub-view, the restore's confirmation, a frequency typed beyond the radio's range, a number typed
+// and refused, a few pictures of a full dump running against the simulated radio behind a
+// pseudo-terminal (before it, while it runs, the question on quitting meanwhile, after it), and a
+// restore that the radio's silence stops
 // (the question on quitting while it writes, the status bar after it): what a user sees, to look at.
 // Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
@@ -34,6 +35,7 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/test_engine_hooks.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
 
 namespace varnolt {
 namespace {
@@ -188,34 +190,64 @@ void shoot_values_out_of_range(Shooter& shooter, App& app) {
     load_factory_configuration(app);
 }
 
-// A frequency the radio cannot tune typed into channel 05, as a user types it: Ctrl+click opens the
-// field's text entry, the text replaces what it shows, Enter stores it; the pointer then rests on
-// the field, which shows the value in red with its hint.
+// The place of the `index`-th item drawn with `label` in the frame just drawn, as the user sees it.
+std::optional<ImRect> place_of(Shooter& shooter, const std::string& label, std::size_t index) {
+    ItemPlaces items(label);
+    install_item_recorder(*ImGui::GetCurrentContext(), &items);
+    shooter.draw_frames(3);
+    items.clear();
+    shooter.draw_frames(1);
+    install_item_recorder(*ImGui::GetCurrentContext(), nullptr);
+    if (items.places().size() <= index) return std::nullopt;
+    return items.places()[index];
+}
+
+// As a user types into a value: Ctrl+click opens its text entry, the text replaces what it shows.
+void type_into(Shooter& shooter, const ImRect& place, const char* text) {
+    const ImVec2 field = place.GetCenter();
+    shooter.set_input({field});
+    shooter.draw_frames(1);
+    shooter.set_input({field, true, true});
+    shooter.draw_frames(1);
+    shooter.set_input({field});
+    shooter.draw_frames(1);
+    ImGui::GetIO().AddInputCharactersUTF8(text);
+    shooter.draw_frames(1);
+}
+
+void press_enter(Shooter& shooter, const ImRect& place) {
+    shooter.set_input({place.GetCenter(), false, false, true});
+    shooter.draw_frames(1);
+}
+
+// A frequency the radio cannot tune typed into channel 05, then Enter; the pointer then rests on the
+// field, which shows the value in red with its hint.
 void shoot_a_frequency_typed_out_of_range(Shooter& shooter, App& app) {
     app.current_tab = Tab::Memories;
-    ItemPlaces fields("##mem_freq");
-    install_item_recorder(*ImGui::GetCurrentContext(), &fields);
-    shooter.draw_frames(3);
-    fields.clear();
-    shooter.draw_frames(1);
-    if (fields.places().size() > 4) {
-        const ImVec2 field = fields.places()[4].GetCenter();
-        shooter.set_input({field});
-        shooter.draw_frames(1);
-        shooter.set_input({field, true, true});
-        shooter.draw_frames(1);
-        shooter.set_input({field});
-        shooter.draw_frames(1);
-        ImGui::GetIO().AddInputCharactersUTF8("80000000");
-        shooter.draw_frames(1);
-        shooter.set_input({field, false, false, true});
-        shooter.draw_frames(1);
+    if (const auto place = place_of(shooter, "##mem_freq", 4)) {
+        type_into(shooter, *place, "80000000");
+        press_enter(shooter, *place);
         // The pointer rests on the field's lower left corner: the hint stands below, clear of the value.
-        const ImRect& place = fields.places()[4];
-        shooter.set_input({ImVec2(place.Min.x + 6.0f, place.Max.y - 2.0f)});
+        shooter.set_input({ImVec2(place->Min.x + 6.0f, place->Max.y - 2.0f)});
         shooter.shoot("17_memories_typed_out_of_range");
     }
-    install_item_recorder(*ImGui::GetCurrentContext(), nullptr);
+    shooter.set_input({});
+    shooter.draw_frames(2);
+    load_factory_configuration(app);
+}
+
+// A power typed as no slider holds it: red while it is typed, refused on Enter with its journal line.
+void shoot_a_number_typed_and_refused(Shooter& shooter, App& app) {
+    app.current_tab = Tab::SetMode;
+    app.setmode_category = SetModeCategories::TxVox;
+    if (const auto place = place_of(shooter, "##rf_power", 0)) {
+        type_into(shooter, *place, "885");
+        shooter.shoot("18_set_mode_typed_refused");
+        press_enter(shooter, *place);
+        shooter.set_input({});
+        app.current_tab = Tab::Diagnostics;
+        shooter.shoot("18_typed_refused_diagnostics");
+    }
     shooter.set_input({});
     shooter.draw_frames(2);
     load_factory_configuration(app);
@@ -315,6 +347,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_every_view(shooter, app);
         shoot_values_out_of_range(shooter, app);
         shoot_a_frequency_typed_out_of_range(shooter, app);
+        shoot_a_number_typed_and_refused(shooter, app);
         shoot_a_dump(shooter, app);
         shoot_a_stopped_restore(shooter, app);
         use_ui_fonts(nullptr);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,11 +163,17 @@ TEST_F(DiagnosticsTab, TheFirmwareRowIsGreenOnlyWithAVersion) {
 
 // Only the radio's factory address is called its default.
 TEST_F(DiagnosticsTab, TheAddressRowShowsTwoUpperCaseDigits) {
+    // The connection bar's address field shows the same text: the row is the one in the tab.
+    const auto row_shows = [this](std::string_view text) {
+        const auto items = driver.find_all(text);
+        return std::any_of(items.begin(), items.end(),
+                           [](const UiItem& item) { return item.window != "##top_panel" && item.visible(); });
+    };
     for (const auto& [address, text] : {std::pair{0x94, "0x94 (Défaut constructeur)"}, std::pair{0x5E, "0x5E"},
                                         std::pair{0x0A, "0x0A"}, std::pair{0xFF, "0xFF"}}) {
         app.civ_address = static_cast<std::uint8_t>(address);
         driver.run_frame();
-        EXPECT_TRUE(shows(text)) << text;
+        EXPECT_TRUE(row_shows(text)) << text << "\n" << driver.describe_items();
     }
 }
 

@@ -374,7 +374,9 @@ TEST_F(DspTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
                                               {LogKind::Err, "Connexion série requise pour écrire les filtres DSP."}}));
 }
 
-TEST_F(DspTab, ATypedShiftIsBroughtIntoRangeAndEscapePutsBackTheStoredOne) {
+// A typed shift is taken with a decimal comma, refused beyond the slider's range (the journal says
+// so), and stored only when the entry closes: Escape keeps the stored one.
+TEST_F(DspTab, ATypedShiftIsTakenAsMeantOrRefusedAndEscapeKeepsTheStoredOne) {
     const auto type_into = [this](const char* slider, const char* text) {
         const auto item = driver.find(slider);
         ASSERT_TRUE(item) << slider;
@@ -386,13 +388,19 @@ TEST_F(DspTab, ATypedShiftIsBroughtIntoRangeAndEscapePutsBackTheStoredOne) {
         ImGui::GetIO().AddInputCharactersUTF8(text);
         driver.run_frame();
     };
+    type_into("##pbt1", "-1000,6");
+    press(ImGuiKey_Enter);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1001);
     type_into("##pbt1", "-2000");
     press(ImGuiKey_Enter);
-    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1275);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1001);
+    EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
+    EXPECT_EQ(app.journal.back().message,
+              "Saisie « -2000 » refusée : hors de la plage -1275 Hz … 1275 Hz ; la valeur reste -1001 Hz.");
 
     app.twin_pbt_notch.pbt2_hz = 3000;  // outside the slider's range
     type_into("##pbt2", "40");
-    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 40);
+    EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 3000);
     press(ImGuiKey_Escape);
     EXPECT_EQ(app.twin_pbt_notch.pbt2_hz, 3000);
     EXPECT_TRUE(radio.received().empty());

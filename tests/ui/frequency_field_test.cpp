@@ -29,7 +29,13 @@ TEST(ParseFrequencyMhz, AcceptedForms) {
         {"00.000.500 Hz", 500},
         {"99999", 99'999'000'000},
         {"100000", 100'000},
-        {"14,074", 14'074'000'000},
+        // A French decimal comma is a point.
+        {"14,074", 14'074'000},
+        {"7,1", 7'100'000},
+        {"1,81", 1'810'000},
+        {"0,5", 500'000},
+        {"14,074,000", 14'074'000},
+        {"14.074,5", 14'074'005},
         {"14.", 14'000'000},
         {"14.0745678", 14'074'567},
         {"14.1234.5", 15'234'005},
@@ -74,6 +80,8 @@ TEST(ParseFrequencyMhz, RejectedFormsAndTheirTexts) {
         {"14.074." + nines, "Hz invalide"},
         {"..", "MHz invalide"},
         {"1.2.3.4", "Format incorrect (ex: 14.074.000 ou 14.074)"},
+        {"1,2,3,4", "Format incorrect (ex: 14.074.000 ou 14.074)"},
+        {"14,,074", "kHz invalide"},
         {"...", "Format incorrect (ex: 14.074.000 ou 14.074)"},
         // Parts that each fit 64 bits but whose sum does not.
         {"18446744073710.0", "MHz invalide"},

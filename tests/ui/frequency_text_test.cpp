@@ -54,20 +54,33 @@ protected:
     }};
 };
 
-TEST_F(FrequencyTextField, EnterStoresWhatParsesAndDropsTheRest) {
+// A text that gives no frequency changes nothing and is noted for the journal, with the parser's
+// reason and the value kept.
+TEST_F(FrequencyTextField, EnterStoresWhatParsesAndRefusesTheRest) {
     struct Case {
         std::string typed;
         std::uint64_t stored;
+        std::string reason;  // empty when taken
     };
     const std::vector<Case> cases{
-        {"14.074", 14'074'000},    {"7", 7'000'000},        {"14.074.000 Hz", 14'074'000},
-        {"145.5", 145'500'000},    {"00.135.700", 135'700}, {"abc", 21'000'000},
-        {"1.2.3.4", 21'000'000},   {"", 21'000'000},        {"50.313", 50'313'000},
+        {"14.074", 14'074'000, {}},    {"7", 7'000'000, {}},         {"14.074.000 Hz", 14'074'000, {}},
+        {"145.5", 145'500'000, {}},    {"00.135.700", 135'700, {}},  {"50,313", 50'313'000, {}},
+        {"abc", 21'000'000, "Entrée vide"},
+        {"1.2.3.4", 21'000'000, "Format incorrect (ex: 14.074.000 ou 14.074)"},
+        {"", 21'000'000, "Entrée vide"},
+        {"0", 0, {}},  // a limit of 0 Hz is kept as typed, marked where it is shown
     };
     for (const Case& c : cases) {
         third = 21'000'000;
+        driver.run_frame();
         ASSERT_TRUE(driver.type_text("##third", c.typed)) << c.typed;
         EXPECT_EQ(third, c.stored) << c.typed;
+        const std::vector<std::string> refused = take_refused_entries();
+        if (c.reason.empty()) {
+            EXPECT_TRUE(refused.empty()) << c.typed;
+        } else {
+            EXPECT_EQ(refused, std::vector<std::string>{refused_entry_line(c.typed, c.reason, "21.000.000 Hz")});
+        }
     }
 }
 

@@ -49,17 +49,7 @@ protected:
         ASSERT_TRUE(driver.click(entry)) << entry << "\n" << driver.describe_items();
     }
 
-    // The one item whose label ends with `id`: fields that report what they show carry it after
-    // their text ("600 kHz##mem_offset").
-    std::optional<UiItem> field(std::string_view id) const {
-        std::optional<UiItem> found;
-        for (const UiItem& item : driver.items()) {
-            if (!item.label.ends_with(id)) continue;
-            if (found) return std::nullopt;
-            found = item;
-        }
-        return found;
-    }
+    std::optional<UiItem> field(std::string_view id) const { return driver.find_ending(id); }
 
     // Ctrl+click turns a drag value into a text field.
     bool type_into_drag(const std::string& label, std::string_view text) {
@@ -328,17 +318,21 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
     EXPECT_TRUE(driver.is_visible("Fréquence TX calculée : 00.000.000 Hz")) << driver.describe_items();
 }
 
-TEST_F(MemoryGrid, TypedOffsetsAreBroughtIntoTheRange) {
-    memories[4].Duplex = DuplexMode::Plus;
-    memories[4].OffsetHz = 600'000;
+// The radio keeps whole kilohertz: a typed decimal is rounded to one, with a comma as well as a
+// point; a value below or beyond the range, or no number at all, is refused and the offset stays.
+TEST_F(MemoryGrid, TypedOffsetsAreRoundedToTheKilohertzOrRefused) {
+    memories[4].Duplex = DuplexMode::Minus;
     show({4});
     const std::vector<std::pair<std::string, std::uint64_t>> cases{
-        {"1600", 1'600'000}, {"-5", 0}, {"250000", 100'000'000}, {"+-100", 0}, {"99999999999999999999", 100'000'000}};
+        {"1600", 1'600'000}, {"0,6", 1'000},         {"0.6", 1'000},        {"0,4", 0},
+        {"-600", 600'000},   {"-5", 600'000},        {"250000", 600'000},   {"+-100", 600'000},
+        {"1,2,3", 600'000},  {"99999999999999999999", 600'000}, {"600 kHz", 600'000}};
     for (const auto& [typed, hz] : cases) {
         memories[4].OffsetHz = 600'000;
         driver.run_frame();
         ASSERT_TRUE(type_into_drag("##mem_offset", typed)) << driver.describe_items();
         EXPECT_EQ(memories[4].OffsetHz, hz) << typed;
+        EXPECT_EQ(memories[4].Duplex, DuplexMode::Minus) << typed;
     }
 }
 

@@ -376,6 +376,32 @@ TEST_F(MessagesTab, CwFieldsKeepTheirLimitsOnlyWhenTyped) {
     EXPECT_TRUE(received().empty());
 }
 
+// A text copied over two lines keeps its words apart in a one-line field, and goes out so.
+TEST_F(MessagesTab, ALineBreakPastedIntoAKeyerTextOrANameIsABlank) {
+    const auto paste_into = [this](std::string_view field, const char* copied) {
+        ASSERT_TRUE(driver.type_text(field, "", false));
+        ImGui::SetClipboardText(copied);
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyCtrl = true;
+        io.KeysDown[ImGuiKey_V] = true;
+        driver.run_frame();
+        io.KeysDown[ImGuiKey_V] = false;
+        io.KeyCtrl = false;
+        io.KeysDown[ImGuiKey_Enter] = true;
+        driver.run_frame();
+        io.KeysDown[ImGuiKey_Enter] = false;
+        driver.run_frame();
+    };
+    paste_into("##cw_text_0", "CQ\r\nDE F4XYZ\n");
+    EXPECT_EQ(app.cw_memories[0].Text, "CQ DE F4XYZ");
+    paste_into("##cw_name_0", "Appel\nDX");
+    EXPECT_EQ(app.cw_memories[0].Name, "Appel DX");
+    press("📤##cw_write_0");
+    EXPECT_EQ(radio.state.keyer_memories[0], "CQ DE F4XYZ");
+    // The clipboard keeps what the user copied.
+    EXPECT_STREQ(ImGui::GetClipboardText(), "Appel\nDX");
+}
+
 // A keyer text that goes out changed says, while the pointer is over it, what the keyer will be
 // sent; a text sent as it is has no such hint. The write sends just that.
 TEST_F(MessagesTab, ACwTextSentChangedShowsWhatIsSent) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -52,17 +54,7 @@ protected:
     }
 
     // The widget recorded as "{shown}##{id}": its id stays, its shown text follows the value.
-    std::optional<UiItem> widget(std::string_view id) const {
-        std::optional<UiItem> found;
-        for (const UiItem& item : driver.items()) {
-            const std::string& label = item.label;
-            if (label.size() >= id.size() && label.compare(label.size() - id.size(), id.size(), id) == 0) {
-                if (found) return std::nullopt;
-                found = item;
-            }
-        }
-        return found;
-    }
+    std::optional<UiItem> widget(std::string_view id) const { return driver.find_ending(id); }
 
     // An entry of the open combo's list.
     std::optional<UiItem> list_entry(std::string_view text) const {
@@ -194,7 +186,7 @@ const std::vector<Setting>& settings() {
         {C::Audio, "##ssb_tx_bass", Act::Type, "3", "+3 dB", ADV(SSB_TX_Bass, 3)},
         {C::Audio, "##ssb_tx_treble", Act::Type, "-2", "-2 dB", ADV(SSB_TX_Treble, -2)},
         {C::Audio, "##am_tx_bass", Act::Type, "+4", "+4 dB", ADV(AM_TX_Bass, 4)},
-        {C::Audio, "##am_tx_treble", Act::Type, "9", "+5 dB", ADV(AM_TX_Treble, 5)},
+        {C::Audio, "##am_tx_treble", Act::Type, "2,4", "+2 dB", ADV(AM_TX_Treble, 2)},
         {C::Audio, "##fm_tx_bass", Act::Type, "-5", "-5 dB", ADV(FM_TX_Bass, -5)},
         {C::Audio, "##fm_tx_treble", Act::Type, "1", "+1 dB", ADV(FM_TX_Treble, 1)},
         {C::Audio, "##ssb_rx_bass", Act::Type, "2", "+2 dB", ADV(SSB_RX_Bass, 2)},
@@ -205,7 +197,7 @@ const std::vector<Setting>& settings() {
         {C::Audio, "##fm_rx_treble", Act::Type, "-4", "-4 dB", ADV(FM_RX_Treble, -4)},
         {C::Audio, "##rtty_rx_bass", Act::Type, "1", "+1 dB", ADV(RTTY_RX_Bass, 1)},
         {C::Audio, "##rtty_rx_treble", Act::Type, "-5", "-5 dB", ADV(RTTY_RX_Treble, -5)},
-        {C::Audio, "##cw_pitch", Act::Type, "702", "702 Hz", ADV(CW_Pitch_Hz, 702)},  // between steps: kept
+        {C::Audio, "##cw_pitch", Act::Type, "702", "700 Hz", ADV(CW_Pitch_Hz, 700)},  // to the radio's 5 Hz step
         {C::Audio, "##beep_level", Act::Type, "35", "35 %", ADV(Beep_Level, 35)},
         {C::Audio, "##tbw", Act::Pick, "NAR (500 - 2500 Hz)", "NAR (Étroit : 500 - 2500 Hz)", ADV(TBW_Selected, 2)},
         {C::Connectors, "##usb_af_out", Act::Type, "40", "40 %", ADV(USB_AF_Out_Level, 40)},
@@ -228,16 +220,16 @@ const std::vector<Setting>& settings() {
         {C::TxVox, "##monitor_level", Act::Type, "33", "33 %", ADV(Monitor_Level, 33)},
         {C::TxVox, "##vox_on", Act::Toggle, "", "ACTIVÉ", ADV(VOX_On, true)},
         {C::TxVox, "##vox_gain", Act::Type, "66", "66 %", ADV(VOX_Gain, 66)},
-        {C::TxVox, "##vox_delay", Act::Type, "725", "725 ms", ADV(VOX_Delay_ms, 725)},
+        {C::TxVox, "##vox_delay", Act::Type, "725", "700 ms", ADV(VOX_Delay_ms, 700)},
         {C::TxVox, "##anti_vox", Act::Type, "12", "12 %", ADV(Anti_VOX, 12)},
         {C::TxVox, "##break_in", Act::Pick, "FULL Break-In (QSK Réel)", "FULL Break-In (QSK Réel)", ADV(CW_Break_In, 2)},
-        {C::TxVox, "##break_in_delay", Act::Type, "310", "310 ms", ADV(CW_Break_In_Delay_ms, 310)},
+        {C::TxVox, "##break_in_delay", Act::Type, "310", "320 ms", ADV(CW_Break_In_Delay_ms, 320)},  // a half step goes up
         {C::Receive, "##nr_on", Act::Toggle, "", "EN SERVICE", ADV(NR_On, true)},
         {C::Receive, "##nr_level", Act::Type, "12", "12", ADV(NR_Level, 12)},
         {C::Receive, "##nb_on", Act::Toggle, "", "EN SERVICE", ADV(NB_On, true)},
         {C::Receive, "##nb_level", Act::Type, "25", "25 %", ADV(NB_Level, 25)},
         {C::Receive, "##nb_depth", Act::Type, "9", "9", ADV(NB_Depth, 9)},
-        {C::Receive, "##nb_width", Act::Type, "0", "1", ADV(NB_Width, 1)},
+        {C::Receive, "##nb_width", Act::Type, "37,5", "38", ADV(NB_Width, 38)},
         {C::Receive, "##preamp", Act::Pick, "P.AMP 2 (Gain élevé 50/70 MHz)", "P.AMP 2 (Gain élevé 50/70 MHz)",
          ADV(Preamp, 2)},
         {C::Receive, "##attenuator", Act::Pick, "12 dB", "12 dB", ADV(Attenuator_dB, 12)},
@@ -520,9 +512,9 @@ TEST_F(SetModeBody, EverySwitchShowsTheCaptionOfItsState) {
     }
 }
 
-// Every slider and kilohertz field keeps a typed value within its range: far below gives the
-// lowest value, far above the highest.
-TEST_F(SetModeBody, EverySliderStaysWithinItsRange) {
+// Every slider and kilohertz field takes both ends of its range typed, and refuses a value just
+// beyond either: the field keeps its value (never the nearest end) and the journal names the text.
+TEST_F(SetModeBody, EverySliderTakesItsRangeAndRefusesATypedValueBeyondIt) {
     struct Case {
         std::uint8_t category;
         std::string_view id;
@@ -559,12 +551,26 @@ TEST_F(SetModeBody, EverySliderStaysWithinItsRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id));
         show(c.category);
-        for (const auto& [typed, stored] : {std::pair{"-99999", c.lowest}, std::pair{"99999999", c.highest}}) {
+        // The offsets are held in hertz and typed in kilohertz.
+        const std::int64_t unit = c.id.starts_with("##offset") ? 1000 : 1;
+        const auto type = [&](std::int64_t typed) {
             auto item = widget(c.id);
             ASSERT_TRUE(item && driver.scroll_into_view(*item));
             item = widget(c.id);
-            ASSERT_TRUE(item && type_into(*item, typed));
-            EXPECT_EQ(c.field(app.advanced), stored) << typed;
+            ASSERT_TRUE(item && type_into(*item, std::to_string(typed)));
+        };
+        type(c.lowest / unit);
+        EXPECT_EQ(c.field(app.advanced), c.lowest);
+        type(c.highest / unit);
+        EXPECT_EQ(c.field(app.advanced), c.highest);
+        for (const std::int64_t beyond : {c.lowest / unit - 1, c.highest / unit + 1}) {
+            const std::size_t lines = app.journal.size();
+            type(beyond);
+            EXPECT_EQ(c.field(app.advanced), c.highest) << beyond;
+            ASSERT_EQ(app.journal.size(), lines + 1) << beyond;
+            EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
+            EXPECT_TRUE(app.journal.back().message.starts_with(fmt::format("Saisie « {} » refusée : hors de la plage ", beyond)))
+                << app.journal.back().message;
         }
     }
 }
@@ -609,20 +615,22 @@ TEST_F(SetModeBody, ADraggedSliderLandsOnAStep) {
     }
 }
 
-TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
+// A typed text is read only when the entry closes: nothing is stored while it is typed, and Escape
+// leaves the stored value as it was, also one outside the slider's range.
+TEST_F(SetModeBody, NothingTypedIsStoredBeforeTheEntryClosesAndEscapeKeepsTheStoredValue) {
     const struct {
         std::uint8_t category;
         std::string_view id;
         std::function<void(AdvancedSettings&)> store;
         std::function<std::int64_t(const AdvancedSettings&)> field;
-        std::int64_t stored, typed;
+        std::int64_t stored;
     } cases[] = {
         // Above the slider's range, from a file.
         {C::TxVox, "##rf_power", [](AdvancedSettings& s) { s.RF_Power = 150; },
-         [](const AdvancedSettings& s) -> std::int64_t { return s.RF_Power; }, 150, 4},
+         [](const AdvancedSettings& s) -> std::int64_t { return s.RF_Power; }, 150},
         // Downwards with a remainder below 1 kHz.
         {C::RepeaterSplit, "##offset_28m", [](AdvancedSettings& s) { s.FM_Repeater_Offset_28M_Hz = -1'234'500; },
-         [](const AdvancedSettings& s) { return s.FM_Repeater_Offset_28M_Hz; }, -1'234'500, 4'000},
+         [](const AdvancedSettings& s) { return s.FM_Repeater_Offset_28M_Hz; }, -1'234'500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id));
@@ -635,13 +643,14 @@ TEST_F(SetModeBody, EscapeAfterTypingPutsBackTheStoredValue) {
         ASSERT_TRUE(driver.click(*item));
         ImGui::GetIO().KeyCtrl = false;
         ImGui::GetIO().AddInputCharactersUTF8("4");
-        driver.run_frame();
-        EXPECT_EQ(c.field(app.advanced), c.typed);
+        driver.run_frames(2);
+        EXPECT_EQ(c.field(app.advanced), c.stored);
         ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
         driver.run_frame();
         ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;
         driver.run_frame();
         EXPECT_EQ(c.field(app.advanced), c.stored);
+        EXPECT_NE(ImGui::GetActiveID(), item->id);
     }
 }
 

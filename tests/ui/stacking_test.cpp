@@ -325,7 +325,7 @@ TEST_F(StackingTab, EditingARowChangesItsRegister) {
     EXPECT_EQ(edited.ToneMode, ToneMode::TSql);
     EXPECT_TRUE(edited.DataMode);
 
-    // Ctrl+click opens the tone's text entry: a typed tone is held within 67.0-254.1 Hz.
+    // Ctrl+click opens the tone's text entry: a tone is typed in hertz to 0.1 Hz, within 67.0-254.1 Hz.
     const auto type_tone = [this](const std::string& label, std::string_view text, bool confirm) {
         const auto field = driver.find(label);
         ASSERT_TRUE(field);
@@ -337,12 +337,15 @@ TEST_F(StackingTab, EditingARowChangesItsRegister) {
     };
     type_tone("##stack_tone_hz_2_0", "100", true);
     EXPECT_EQ(stored(2, 0).RepeaterToneHz, 1000);
+    type_tone("##stack_tone_hz_2_0", "88,5", true);
+    EXPECT_EQ(stored(2, 0).RepeaterToneHz, 885);
     type_tone("##stack_tone_hz_2_0", "300", true);
-    EXPECT_EQ(stored(2, 0).RepeaterToneHz, 2541);
+    EXPECT_EQ(stored(2, 0).RepeaterToneHz, 885);
 
-    // Escape after typing puts back a stored tone that lay outside the range.
+    // Nothing is stored while typing, and Escape keeps a stored tone that lay outside the range.
     stored(2, 1).RepeaterToneHz = 0;
     type_tone("##stack_tone_hz_2_1", "100", false);
+    EXPECT_EQ(stored(2, 1).RepeaterToneHz, 0);
     ImGui::GetIO().KeysDown[ImGuiKey_Escape] = true;
     driver.run_frame();
     ImGui::GetIO().KeysDown[ImGuiKey_Escape] = false;

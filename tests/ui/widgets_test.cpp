@@ -202,7 +202,7 @@ TEST_F(FrequencyDragFieldTest, ShowingAValueOutsideTheRangeWritesNothing) {
     EXPECT_EQ(writes, 0);
 }
 
-TEST_F(FrequencyDragFieldTest, EscapeAfterTypingRestoresTheValue) {
+TEST_F(FrequencyDragFieldTest, NothingIsStoredBeforeTheEntryClosesAndEscapeKeepsTheValue) {
     // Also one outside the range: a blank channel's 0 Hz must not become the range's low end.
     for (const std::uint64_t stored : {std::uint64_t{14'074'000}, std::uint64_t{0}, std::uint64_t{145'500'000}}) {
         hz = stored;
@@ -210,10 +210,11 @@ TEST_F(FrequencyDragFieldTest, EscapeAfterTypingRestoresTheValue) {
         ASSERT_TRUE(open_text_entry());
         ImGui::GetIO().AddInputCharactersUTF8("7");
         driver.run_frame();
-        EXPECT_EQ(hz, 7'000'000u);
+        EXPECT_EQ(hz, stored);
         press(driver, ImGuiKey_Escape);
         EXPECT_EQ(hz, stored);
     }
+    EXPECT_EQ(writes, 0);
 }
 
 TEST_F(FrequencyDragFieldTest, DraggingMovesByTheSpeedPerPixel) {
@@ -275,19 +276,28 @@ TEST_F(HzSliderTest, AStoredWidthOutsideTheRangeIsShownButNotWrittenBack) {
     EXPECT_EQ(set.FIL3_Hz, 10u);
 }
 
-TEST_F(HzSliderTest, EscapeAfterTypingRestoresAWidthOutsideTheRange) {
+TEST_F(HzSliderTest, ATypedWidthLandsOnTheRadiosGridAndEscapeKeepsAWidthOutsideTheRange) {
     const auto slider = driver.find("##FIL 3 (Étroit)");
     ASSERT_TRUE(slider) << driver.describe_items();
-    ImGui::SetCurrentContext(driver.context());
-    ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
-    ASSERT_TRUE(driver.click(*slider));
-    ImGui::GetIO().KeyCtrl = false;
-    press(driver, ImGuiKey_Backspace);
+    const auto open_entry = [&] {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
+        const bool clicked = driver.click(*slider);
+        ImGui::GetIO().KeyCtrl = false;
+        for (int i = 0; i < 8; ++i) press(driver, ImGuiKey_Backspace);
+        return clicked;
+    };
+    ASSERT_TRUE(open_entry());
     ImGui::GetIO().AddInputCharactersUTF8("2000");
     driver.run_frame();
-    EXPECT_EQ(set.FIL3_Hz, 2000u);
+    EXPECT_EQ(set.FIL3_Hz, 10u);
     press(driver, ImGuiKey_Escape);
     EXPECT_EQ(set.FIL3_Hz, 10u);
+
+    ASSERT_TRUE(open_entry());
+    ImGui::GetIO().AddInputCharactersUTF8("2450");
+    press(driver, ImGuiKey_Enter);
+    EXPECT_EQ(set.FIL3_Hz, 2500u);
 }
 
 TEST_F(HzSliderTest, AWidthTheRadioCannotHoldIsRedWithTheHintUntilMoved) {

@@ -74,5 +74,21 @@ TEST(Utf8CutSize, NeverEndsInsideACharacter) {
     for (const auto& c : cases) EXPECT_EQ(utf8_cut_size(c.text, c.limit), c.size) << c.text << " / " << c.limit;
 }
 
+TEST(OneLineText, LineBreaksAndTabsBecomeBlanksAndTheLastOnesGo) {
+    const struct {
+        std::string_view pasted, line;
+    } cases[] = {
+        {"CQ\nDE F4XYZ", "CQ DE F4XYZ"},
+        {"CQ\r\nDE F4XYZ", "CQ DE F4XYZ"},  // CR LF is one break
+        {"CQ\rDE\tF4XYZ", "CQ DE F4XYZ"},
+        {"CQ\n\nDE", "CQ  DE"},
+        {"F4XYZ\r\n", "F4XYZ"},            // a copied line's own end
+        {"\nCQ", " CQ"},
+        {"\r\n\n", ""},
+        {"été 73", "été 73"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(one_line_text(c.pasted), c.line) << c.pasted;
+}
+
 }  // namespace
 }  // namespace varnolt

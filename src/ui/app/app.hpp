@@ -217,6 +217,11 @@ struct ClockReading {
 void sync_radio_clock_at(App& app, const ClockReading& now);
 ClockReading clock_reading_now();
 
+// The address field of the connection bar: the text typed is read whole when the user leaves the
+// field (Enter, Tab, a click elsewhere), never keystroke by keystroke; one that does not parse is
+// refused and the address stays.
+void show_address_field(App& app);
+
 // The address field's text read back: leading "0x" repetitions removed, trimmed, hexadecimal,
 // at most FF; none when it does not parse.
 std::optional<std::uint8_t> parse_civ_address(std::string_view text);

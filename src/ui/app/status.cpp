@@ -45,16 +45,6 @@ bool strong_button(const App& app, const char* label, Rgba text_colour, float wi
     return clicked;
 }
 
-void show_address_field(App& app) {
-    std::array<char, 32> text{};
-    fmt::format_to_n(text.data(), text.size() - 1, "0x{:02X}", app.civ_address);
-    ImGui::SetNextItemWidth(45);
-    if (ImGui::InputText("##civ_address", text.data(), text.size())) {
-        if (const auto address = parse_civ_address(text.data())) app.civ_address = *address;
-    }
-    hover_text("Adresse CI-V par défaut pour l'IC-7300 : 0x94");
-}
-
 float separator_width() { return 1.0f; }
 
 struct LinkBadge {

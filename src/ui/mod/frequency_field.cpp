@@ -94,7 +94,9 @@ Result<std::uint64_t> parse_frequency_mhz(std::string_view text) {
     std::string kept;
     kept.reserve(text.size());
     for (const char c : text) {
+        // A French user's decimal comma is a point.
         if ((c >= '0' && c <= '9') || c == '.') kept.push_back(c);
+        if (c == ',') kept.push_back('.');
     }
     if (kept.empty()) return fail("Entrée vide");
 
@@ -114,11 +116,10 @@ Result<std::uint64_t> parse_frequency_mhz(std::string_view text) {
     }
 }
 
-bool store_typed_frequency(std::string_view text, std::uint64_t& hz) {
-    const auto typed = parse_frequency_mhz(text);
-    if (!typed || *typed == hz) return false;
-    hz = *typed;
-    return true;
+Result<std::uint64_t> read_typed_frequency(std::string_view text, bool zero_refused) {
+    auto hz = parse_frequency_mhz(text);
+    if (hz && zero_refused && *hz == 0) return fail(std::string(kZeroFrequencyRefusal));
+    return hz;
 }
 
 std::uint64_t mhz_to_hz(double mhz) {

@@ -10,16 +10,18 @@
 
 namespace varnolt {
 
-// Hertz from a text in megahertz with points: "14.074.000 Hz", "14.074", "7", "14074000".
-// Everything but ASCII digits and points is ignored; a whole number below 100 000 is taken
-// as megahertz, a larger one as hertz. Fails with a French text, never otherwise.
+// Hertz from a text in megahertz with points or commas: "14.074.000 Hz", "14.074", "7,1",
+// "14074000". A comma counts as a point; every other character but ASCII digits is ignored; a
+// whole number below 100 000 is taken as megahertz, a larger one as hertz. Fails with a French
+// text, never otherwise.
 Result<std::uint64_t> parse_frequency_mhz(std::string_view text);
 
-// What a frequency field does with its typed text: the frequency it gives is stored exactly as
-// typed, whether the radio can tune it or not (the field marks it, the writers hold it back); a
-// text that does not parse, or gives more than 64 bits of hertz, leaves `hz` as it is. True when
-// `hz` changed.
-bool store_typed_frequency(std::string_view text, std::uint64_t& hz);
+// What a frequency field takes from a typed text: the frequency it gives, exactly as typed, whether
+// the radio can tune it or not (the field marks it, the writers hold it back), or the parser's
+// error. With `zero_refused`, 0 Hz is refused too: a typed value never empties a channel, only its
+// clear action does.
+Result<std::uint64_t> read_typed_frequency(std::string_view text, bool zero_refused);
+inline constexpr std::string_view kZeroFrequencyRefusal = "0 Hz ne vide pas le canal (🗑 le vide)";
 
 // The display form of a drag value in megahertz: 14.074 gives "14.074.000 Hz". Negative values
 // and NaN show 0 Hz; values beyond the 64-bit range of hertz show the largest one.

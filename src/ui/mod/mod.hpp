@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "model/records.hpp"
 #include "platform/fonts.hpp"
 #include "ui/mod/frequency_field.hpp"
+#include "ui/mod/typed_number.hpp"
 
 namespace varnolt {
 
@@ -157,7 +159,8 @@ void show_hint(std::string_view text);
 // true when clicked.
 bool hint_button(const char* label, bool enabled, std::string_view hint);
 
-// A one-line text field over a std::string, `width` wide, with an optional placeholder.
+// A one-line text field over a std::string, `width` wide, with an optional placeholder. A line
+// break pasted into it becomes a blank (one_line_text).
 bool text_field(const char* id, std::string& text, float width, const char* placeholder = nullptr);
 // A text field of several lines over a std::string, `width` wide and at least `lines` lines
 // high, growing with its contents; Enter inserts a line break. True when the user changed it.
@@ -229,50 +232,77 @@ std::string sent_as_hint_text(std::string_view sent);
 // After the field: nothing when the text goes out as it is.
 void show_sent_as_hint(std::string_view text, SentTextOf as_sent);
 
-// ---- Frequency text field ----------------------------------------------------------------
+// ---- Typed entries -------------------------------------------------------------------------
+// A typed text is read whole when the user leaves the field, never keystroke by keystroke: it is
+// taken as meant, or refused with a journal line and nothing changed.
 
-// A one-line field `width` wide over a frequency in hertz. Out of focus it shows the display
-// form ("14.074.000 Hz"); while focused it keeps the text as typed. When the focus leaves it
-// on screen (Enter, Tab, a click elsewhere) the text is read with parse_frequency_mhz: a
-// frequency is stored, anything else is dropped without a word. Text left in a field that
-// stops being drawn before it loses the focus (another tab chosen) is dropped too. True when
-// it stored a new value.
-bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
+// Whether a typed text would be taken; while it would not, it is shown in red as it is typed.
+using TextCheck = std::function<bool(std::string_view)>;
 
-// ---- Text entries of drags and sliders ---------------------------------------------------
+// A one-line field `width` wide that shows `shown` out of focus and keeps the text as typed while
+// focused. The text comes back once, when the focus leaves the field on screen (Enter, Tab, a click
+// elsewhere) and it differs from `shown`; Escape gives nothing, nor does a field that stops being
+// drawn before it loses the focus (another tab chosen).
+std::optional<std::string> entered_text(const char* id, std::string_view shown, float width, const TextCheck& accepts);
 
-// The stored value when an item's text entry opened, kept in the toolkit's widget memory so
-// that Escape can put it back, also where it lies outside the item's range.
-void remember_value_before_edit(ImGuiID id, std::uint64_t value);
-std::uint64_t value_before_edit(ImGuiID id);
+// What the journal says of a typed text a field did not take:
+// "Saisie « -600 » refusée : hors de la plage 0 kHz … 100000 kHz ; la valeur reste 600 kHz."
+std::string refused_entry_line(std::string_view typed, std::string_view reason, std::string_view kept);
+// Keeps that line for the frame, which journals it: a field has no journal of its own.
+void note_refused_entry(std::string_view typed, std::string_view reason, std::string_view kept);
+// The lines noted since the last call, in order.
+std::vector<std::string> take_refused_entries();
 
-// True in the frame in which Escape closed the item's text entry.
-bool text_entry_cancelled(ImGuiID id);
-
-// How a slider changed its value in a frame.
-enum class SliderEdit : std::uint8_t { none, moved, restored };
+// A slider or a drag value over a whole number whose text entry (Ctrl+click, the keyboard; on a
+// drag also a double click) reads the typed text by `rule` when it closes. It shows `shown`, the
+// stored value as it is, also outside the range; a move starts from `position` (the stored value
+// brought into the range) and stays within lowest … highest of the rule.
+struct NumberItem {
+    bool drag = false;  // a drag value, else a slider
+    std::int64_t position = 0;
+    std::string shown;
+    std::string opening;  // the entry's first text: the stored value as a plain number
+    float drag_speed = 1.0f;  // per pixel
+    TypedNumberRule rule;
+};
+// What the user did in the frame: nothing, a move (not yet on a step), or a typed value (on a step).
+struct NumberEdit {
+    enum class Kind : std::uint8_t { none, moved, typed } kind = Kind::none;
+    std::int64_t value = 0;
+};
+NumberEdit number_item(const char* label, const NumberItem& item);
 
 // A slider over lowest … highest that shows the stored value, also one outside the range (its
 // grab then stands at the nearest end), and writes only what the user moves or types, within the
-// range; Escape after typing puts back the value stored before. `format` is a printf format of a
-// long long ("%lld Hz").
-SliderEdit bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
-                          const char* format, float width);
+// range. `format` is a printf format of a long long ("%lld Hz"). True when it wrote.
+bool bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
+                    const char* format, float width);
 
 // A drag value over the kilohertz of an offset held in hertz, 0 … highest_khz, 10 kHz per pixel,
 // `width` wide. It shows the stored offset as it is (format_khz_text: "600 kHz", "1.5 kHz", also
-// beyond the range) and writes kHz × 1000 only when the user drags or types, within the range;
-// Escape after typing puts back the offset held before. True when it wrote.
+// beyond the range) and writes kHz × 1000 only when the user drags or types a number within the
+// range (rounded to the kilohertz). True when it wrote.
 bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz, float width);
+
+// ---- Frequency text field ----------------------------------------------------------------
+
+// A one-line field `width` wide over a frequency in hertz, an entered_text showing the display form
+// ("14.074.000 Hz"). The text it gives is read with parse_frequency_mhz: a frequency is stored as
+// typed, anything else is refused (red while typed, a journal line). True when it stored a new value.
+bool frequency_text_field(const char* id, std::uint64_t& hz, float width);
+// What both frequency fields do with a text typed over a stored `hz` shown as `shown`: stores what
+// read_typed_frequency gives, or notes the refusal. True when `hz` changed.
+bool store_entered_frequency(std::string_view typed, std::uint64_t& hz, std::string_view shown, bool zero_refused);
 
 // ---- Frequency drag field ----------------------------------------------------------------
 
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
 // ("14.074.000 Hz") of the stored value, also outside lowest … highest MHz, and writes back only
-// what the user drags (within that range, from its nearest end) or types: typed text is stored as
-// typed with store_typed_frequency (a leading sign is dropped, not taken as arithmetic), also
-// outside the range. Returns true when it wrote. With an `empty_text`, the field stands for no
-// frequency at all: it shows that text dimmed, and its text entry opens empty.
+// what the user drags (within that range, from its nearest end) or types: a typed text is read by
+// read_typed_frequency, 0 Hz refused (a field never empties a channel), and stored as typed (a
+// leading sign is dropped, not taken as arithmetic), also outside the range. Returns true when it
+// wrote. With an `empty_text`, the field stands for no frequency at all: it shows that text dimmed,
+// and its text entry opens empty.
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,
                           float mhz_per_pixel, const char* empty_text = nullptr);
 
@@ -292,8 +322,8 @@ std::uint32_t dsp_slider_width(DspMode mode, std::uint32_t value, std::uint32_t 
 
 // One grid row of three cells: strong label, slider over lowest … highest with the suffix
 // " Hz" landing on dsp_slider_width, and the width as text in yellow. A stored width is shown as
-// it is and kept until the user moves the slider; one the radio cannot hold (FM aside, never
-// sent) is marked as out of range.
+// it is and kept until the user moves the slider or types a width; one the radio cannot hold (FM
+// aside, never sent) is marked as out of range.
 void show_hz_slider(std::string_view label, std::uint32_t& width_hz, DspMode mode, std::uint32_t lowest_hz,
                     std::uint32_t highest_hz);
 

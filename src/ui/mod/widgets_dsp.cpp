@@ -31,15 +31,10 @@ void show_hz_slider(std::string_view label, std::uint32_t& width_hz, DspMode mod
     ImGui::TableNextColumn();
     const std::string id = fmt::format("##{}", label);
     std::int64_t value = width_hz;
-    const SliderEdit edit = out_of_range_marked(
+    // A moved or typed width lands on the radio's nearest.
+    const bool edited = out_of_range_marked(
         out_of_range, [&] { return bounded_slider(id.c_str(), value, lowest, highest, "%lld Hz", kSliderWidth); });
-    switch (edit) {
-        case SliderEdit::moved:
-            width_hz = dsp_slider_width(mode, static_cast<std::uint32_t>(value), lowest, highest);
-            break;
-        case SliderEdit::restored: width_hz = static_cast<std::uint32_t>(value); break;
-        case SliderEdit::none: break;
-    }
+    if (edited) width_hz = dsp_slider_width(mode, static_cast<std::uint32_t>(value), lowest, highest);
 
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();

@@ -20,16 +20,8 @@ constexpr float kSliderWidth = 180.0f;
 constexpr float kKhzFieldWidth = 120.0f;
 constexpr SliderRange kToneRange{-5, 5, 1};
 constexpr std::int64_t kHighestKhz = 9999;
-
-// A value text used as the toolkit's format: shown as it is, percent signs included.
-std::string as_format(std::string_view text) {
-    std::string format;
-    for (const char c : text) {
-        format += c;
-        if (c == '%') format += '%';
-    }
-    return format;
-}
+// An offset beyond this is opened in its entry as this: far beyond every field's range anyway.
+constexpr std::uint64_t kLargestTypedHz = 1'000'000'000'000'000'000;
 
 // Lets the test engine read what a widget shows (a slider's value, a combo's closed caption):
 // the item is recorded as "{shown}{id}".
@@ -43,10 +35,6 @@ void report_shown_text([[maybe_unused]] ImGuiID item, [[maybe_unused]] std::stri
     }
 #endif
 }
-
-// The toolkit keeps a 64-bit value per item; a signed value travels through it unchanged.
-void remember_signed(ImGuiID id, std::int64_t value) { remember_value_before_edit(id, static_cast<std::uint64_t>(value)); }
-std::int64_t signed_before_edit(ImGuiID id) { return static_cast<std::int64_t>(value_before_edit(id)); }
 
 }  // namespace
 
@@ -92,35 +80,27 @@ ValueText with_suffix(std::string_view suffix) {
 }
 
 std::int64_t snap_to_step(std::int64_t value, const SliderRange& range) {
-    if (value <= range.lowest) return range.lowest;
-    if (value >= range.highest) return range.highest;
-    const std::int64_t step = std::max<std::int64_t>(range.step, 1);
-    const std::int64_t snapped = range.lowest + (value - range.lowest + step / 2) / step * step;
-    return std::clamp(snapped, range.lowest, range.highest);
+    return nearest_step(value, range.lowest, range.highest, range.step);
 }
 
 std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t stored, const SliderRange& range,
                                                 const ValueText& text, float width) {
-    const ImGuiID item = ImGui::GetID(id);
-    const bool was_typing = ImGui::TempInputIsActive(item);
     // Shown as stored, also outside the range (the grab then stands at the nearest end); a move or
-    // a typed value lands inside.
-    std::int64_t shown = stored;
-    const std::string format = as_format(text(shown));
+    // a typed value lands inside, on a step.
+    NumberItem item;
+    item.position = stored;
+    item.shown = text(stored);
+    item.opening = std::to_string(stored);
+    item.rule = {range.lowest, range.highest, range.step, 1, text};
     ImGui::SetNextItemWidth(width > 0.0f ? width : kSliderWidth);
-    // A 64-bit value: the toolkit takes a typed "+3" as the number 3, not as an addition.
-    const bool changed = ImGui::SliderScalar(id, ImGuiDataType_S64, &shown, &range.lowest, &range.highest,
-                                             format.c_str(), ImGuiSliderFlags_AlwaysClamp);
-    report_shown_text(item, text(shown), id);
-    const bool typing = ImGui::TempInputIsActive(item);
-    if (!was_typing && typing) remember_signed(item, stored);
-    if (was_typing && text_entry_cancelled(item)) {
-        const std::int64_t before = signed_before_edit(item);
-        if (before != stored) return before;
-        return std::nullopt;
+    const NumberEdit edit = number_item(id, item);
+    report_shown_text(ImGui::GetID(id), item.shown, id);
+    switch (edit.kind) {
+        case NumberEdit::Kind::none: return std::nullopt;
+        case NumberEdit::Kind::moved: return snap_to_step(edit.value, range);
+        case NumberEdit::Kind::typed: return edit.value;
     }
-    if (!changed) return std::nullopt;
-    return was_typing || typing ? shown : snap_to_step(shown, range);
+    return std::nullopt;
 }
 
 bool tone_slider(const char* id, std::int8_t& tone, bool out_of_range) {
@@ -131,32 +111,23 @@ bool tone_slider(const char* id, std::int8_t& tone, bool out_of_range) {
 
 namespace {
 
-// What a drag over kilohertz did in a frame: nothing, a number of kilohertz dragged or typed (within
-// the range), or Escape after typing, which gives back the stored value remembered (as its 64 bits)
-// when the entry opened.
-struct KhzDrag {
-    enum class Kind : std::uint8_t { none, edited, restored } kind = Kind::none;
-    std::int64_t khz = 0;
-    std::uint64_t before = 0;
-};
-
-// The drag behind both offset fields: it starts from `khz` and shows `shown`, the stored offset.
-KhzDrag drag_khz(const char* id, std::int64_t khz, const std::string& shown, std::uint64_t stored, std::int64_t lowest,
-                 std::int64_t highest, float width) {
-    const ImGuiID item = ImGui::GetID(id);
-    const bool was_typing = ImGui::TempInputIsActive(item);
+// The drag behind both offset fields, over whole kilohertz, 10 kHz a pixel: it starts from `khz`
+// and shows `shown`, the stored offset; its entry opens on the stored offset in kilohertz. The
+// kilohertz dragged or typed, or nothing.
+std::optional<std::int64_t> drag_khz(const char* id, std::int64_t khz, std::int64_t stored_hz, std::string shown,
+                                     std::int64_t lowest, std::int64_t highest, float width) {
+    NumberItem item;
+    item.drag = true;
+    item.position = khz;
+    item.shown = std::move(shown);
+    item.opening = typed_number_text(stored_hz, 1000);
+    item.drag_speed = 10.0f;
+    item.rule = {lowest, highest, 1, 1, [](std::int64_t value) { return fmt::format("{} kHz", value); }};
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::DragScalar(id, ImGuiDataType_S64, &khz, 10.0f, &lowest, &highest,
-                                           as_format(shown).c_str(), ImGuiSliderFlags_AlwaysClamp);
-    report_shown_text(item, shown, id);
-    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, stored);
-    if (was_typing && text_entry_cancelled(item)) {
-        const std::uint64_t before = value_before_edit(item);
-        if (before == stored) return {};
-        return {KhzDrag::Kind::restored, 0, before};
-    }
-    if (!changed) return {};
-    return {KhzDrag::Kind::edited, std::clamp(khz, lowest, highest), 0};
+    const NumberEdit edit = number_item(id, item);
+    report_shown_text(ImGui::GetID(id), item.shown, id);
+    if (edit.kind == NumberEdit::Kind::none) return std::nullopt;
+    return std::clamp(edit.value, lowest, highest);
 }
 
 // "-100 kHz" below zero, otherwise as format_khz_text.
@@ -172,27 +143,21 @@ bool khz_drag_field(const char* id, std::uint64_t& hz, std::int64_t highest_khz,
     // Dragged from the nearest whole kilohertz of the range; shown as stored.
     const auto khz =
         static_cast<std::int64_t>(std::min<std::uint64_t>(hz / 1000, static_cast<std::uint64_t>(highest)));
-    const KhzDrag drag = drag_khz(id, khz, format_khz_text(hz), hz, 0, highest, width);
-    switch (drag.kind) {
-        case KhzDrag::Kind::none: return false;
-        case KhzDrag::Kind::restored: hz = drag.before; return true;
-        case KhzDrag::Kind::edited: hz = static_cast<std::uint64_t>(drag.khz) * 1000; return true;
-    }
-    return false;
+    const auto stored_hz = static_cast<std::int64_t>(std::min<std::uint64_t>(hz, kLargestTypedHz));
+    const auto edited = drag_khz(id, khz, stored_hz, format_khz_text(hz), 0, highest, width);
+    if (!edited) return false;
+    hz = static_cast<std::uint64_t>(*edited) * 1000;
+    return true;
 }
 
 bool khz_field(const char* id, std::int64_t& hz, bool out_of_range) {
     return out_of_range_marked(out_of_range, [&] {
         // Dragged from the whole kilohertz of the stored offset, held within the range; shown as stored.
         const std::int64_t khz = std::clamp<std::int64_t>(hz / 1000, -kHighestKhz, kHighestKhz);
-        const KhzDrag drag = drag_khz(id, khz, signed_khz_text(hz), static_cast<std::uint64_t>(hz), -kHighestKhz,
-                                      kHighestKhz, kKhzFieldWidth);
-        switch (drag.kind) {
-            case KhzDrag::Kind::none: return false;
-            case KhzDrag::Kind::restored: hz = static_cast<std::int64_t>(drag.before); return true;
-            case KhzDrag::Kind::edited: hz = drag.khz * 1000; return true;
-        }
-        return false;
+        const auto edited = drag_khz(id, khz, hz, signed_khz_text(hz), -kHighestKhz, kHighestKhz, kKhzFieldWidth);
+        if (!edited) return false;
+        hz = *edited * 1000;
+        return true;
     });
 }
 

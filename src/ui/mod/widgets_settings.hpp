@@ -49,8 +49,8 @@ ValueText with_suffix(std::string_view suffix);
 std::int64_t snap_to_step(std::int64_t value, const SliderRange& range);
 
 // The slider over `stored`, whose text tells the stored value also outside the range. Returns the
-// value to store when the user changed it: a dragged value is brought to a step, a typed one is
-// kept as typed (within the range); Escape after typing gives back the value held before the entry.
+// value to store when the user changed it, on a step: a dragged value is brought to the nearest, a
+// typed one too when it lies within the range (number_item); a typed one outside it is refused.
 std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t stored, const SliderRange& range,
                                                 const ValueText& text, float width = 0.0f);
 
@@ -84,8 +84,8 @@ bool captioned_slider(std::string_view caption, const char* id, T& field, const 
 
 // A drag value over the kilohertz of a signed offset held in hertz, -9999 … +9999 kHz, 120 wide:
 // shown as stored ("-100 kHz", "500.5 kHz", also beyond the range), written only as the user drags
-// or types (whole kilohertz, a minus sign for downwards), Escape after typing puts back the offset
-// held before; marked when the write would refuse the stored offset.
+// or types (rounded to the kilohertz, a minus sign for downwards, refused outside the range);
+// marked when the write would refuse the stored offset.
 bool khz_field(const char* id, std::int64_t& hz, bool out_of_range);
 
 // ---- Switch -------------------------------------------------------------------------------

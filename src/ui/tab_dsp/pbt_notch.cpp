@@ -48,7 +48,7 @@ void show_row_label(std::string_view label) {
 
 void show_pbt_slider(const char* id, std::int16_t& shift_hz) {
     std::int64_t value = shift_hz;
-    if (bounded_slider(id, value, -kPbtShiftLimitHz, kPbtShiftLimitHz, "%lld Hz", kSliderWidth) != SliderEdit::none) {
+    if (bounded_slider(id, value, -kPbtShiftLimitHz, kPbtShiftLimitHz, "%lld Hz", kSliderWidth)) {
         shift_hz = static_cast<std::int16_t>(value);
     }
 }
@@ -105,7 +105,7 @@ void show_notch_position_slider(std::uint8_t& notch_position) {
     // Narrower where the column is: its caption stays inside the frame.
     const float caption = ImGui::CalcTextSize("Index").x + ImGui::GetStyle().ItemInnerSpacing.x;
     const float width = std::clamp(section_text_width() - caption, kNarrowestSlider, kSliderWidth);
-    if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", width) != SliderEdit::none) {
+    if (bounded_slider("Index##notch_position", value, 0, 255, "%lld", width)) {
         notch_position = static_cast<std::uint8_t>(value);
     }
 }

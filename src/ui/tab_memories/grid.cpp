@@ -107,7 +107,8 @@ void show_frequency_cell(MemoryChannel& channel) {
     const bool empty = is_empty_channel(channel);
     const char* empty_text = empty ? kEmptyChannelText : nullptr;
     // Dragging stays within what the radio tunes; a typed frequency is kept as typed, outside it
-    // too, and marked here, so that what the writers hold back is what the grid shows.
+    // too, and marked here, so that what the writers hold back is what the grid shows. A typed 0 Hz
+    // is refused: only the clear action empties a channel.
     // A blank channel given a frequency is a channel again: writing it must send it, not erase it.
     const bool wrote = out_of_range_marked(!empty && !radio_can_tune(channel.FrequencyHz), [&] {
         ImGui::SetNextItemWidth(kFrequencyWidth);

@@ -88,7 +88,7 @@ void show_grid_hint(std::string_view hint) {
 void show_usb_mod_level_slider(std::size_t index, std::uint8_t& usb_mod_level) {
     const std::string id = fmt::format("##usb_mod_{}", index);
     std::int64_t value = usb_mod_level;
-    if (bounded_slider(id.c_str(), value, 0, 100, "%lld %%", 180.0f) != SliderEdit::none) {
+    if (bounded_slider(id.c_str(), value, 0, 100, "%lld %%", 180.0f)) {
         usb_mod_level = static_cast<std::uint8_t>(value);
     }
 }

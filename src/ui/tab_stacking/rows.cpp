@@ -27,27 +27,26 @@ using namespace std::chrono_literals;
 constexpr int kColumns = 8;
 constexpr std::array<std::string_view, kColumns> kHeaders{
     "Pile", "Fréquence", "Mode", "DATA", "Filtre", "Tonalité", "Répéteur (Hz)", "Actions CI-V"};
-constexpr float kLowestToneHz = 67.0f;
-constexpr float kHighestToneHz = 254.1f;
+constexpr std::int64_t kLowestToneTenths = 670;
+constexpr std::int64_t kHighestToneTenths = 2541;
 constexpr auto kRegisterTimeLimit = 150ms;
 
-// Shown as stored, also outside 67.0-254.1 Hz; a drag starts from the nearest end, and the stored
-// tone stays as it is until the user moves or types the value.
+std::string tone_text(std::int64_t tenths) { return fmt::format("{:.1f} Hz", static_cast<double>(tenths) / 10.0); }
+
+// Shown as stored, also outside 67.0-254.1 Hz; a drag starts from the nearest end, 0.1 Hz a pixel,
+// and the stored tone stays as it is until the user moves or types the value (in hertz, to 0.1 Hz).
 void show_repeater_tone(const std::string& id, std::uint16_t& tone_tenths) {
-    const ImGuiID item = ImGui::GetID(id.c_str());
-    const bool was_typing = ImGui::TempInputIsActive(item);
-    float hz = std::clamp(static_cast<float>(tone_tenths) / 10.0f, kLowestToneHz, kHighestToneHz);
-    // The stored tone as the field's whole text (a format without a conversion is shown as it is).
-    const std::string shown = fmt::format("{:.1f} Hz", tone_tenths / 10.0);
+    NumberItem item;
+    item.drag = true;
+    item.position = std::clamp<std::int64_t>(tone_tenths, kLowestToneTenths, kHighestToneTenths);
+    item.shown = tone_text(tone_tenths);
+    item.opening = typed_number_text(tone_tenths, 10);
+    item.rule = {kLowestToneTenths, kHighestToneTenths, 1, 10, tone_text};
     ImGui::SetNextItemWidth(90.0f);
-    const bool moved = out_of_range_marked(!radio_has_tone(tone_tenths), [&] {
-        return ImGui::DragFloat(id.c_str(), &hz, 0.1f, kLowestToneHz, kHighestToneHz, shown.c_str(),
-                                ImGuiSliderFlags_AlwaysClamp);
-    });
-    report_shown_text(shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    if (moved) tone_tenths = static_cast<std::uint16_t>(std::clamp(std::lround(hz * 10.0f), 0L, 65535L));
-    if (!was_typing && ImGui::TempInputIsActive(item)) remember_value_before_edit(item, tone_tenths);
-    if (was_typing && text_entry_cancelled(item)) tone_tenths = static_cast<std::uint16_t>(value_before_edit(item));
+    const NumberEdit edit =
+        out_of_range_marked(!radio_has_tone(tone_tenths), [&] { return number_item(id.c_str(), item); });
+    report_shown_text(item.shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (edit.kind != NumberEdit::Kind::none) tone_tenths = static_cast<std::uint16_t>(edit.value);
 }
 
 void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8_t band_code, bool ready) {

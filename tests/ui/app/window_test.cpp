@@ -168,11 +168,36 @@ TEST_F(Window, TheWarningBannerShowsTheLinkWarning) {
     EXPECT_TRUE(shows("Pas de réponse à 9600 bauds."));
 }
 
-TEST_F(Window, TypingTheAddressSetsIt) {
-    ASSERT_TRUE(driver.type_text("##civ_address", "0x7a"));
-    EXPECT_EQ(app.civ_address, 0x7A);
-    ASSERT_TRUE(driver.type_text("##civ_address", "0xG1"));
-    EXPECT_EQ(app.civ_address, 0x7A);
+// The address is read whole when the field is left: typed a character at a time, 148 never passes
+// through 0x01 and 0x14, and a text that is no address changes nothing and is named in the journal.
+TEST_F(Window, TheAddressIsReadWholeWhenTheFieldIsLeft) {
+    ASSERT_TRUE(driver.type_text("##civ_address", "", false));
+    for (const char* typed : {"1", "4", "8"}) {
+        ImGui::SetCurrentContext(driver.context());
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        driver.run_frame();
+        EXPECT_EQ(app.civ_address, 0x94) << typed;
+    }
+    ImGui::GetIO().KeysDown[ImGuiKey_Enter] = true;
+    driver.run_frame();
+    ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
+    driver.run_frame();
+    EXPECT_EQ(app.civ_address, 0x94);
+    EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
+    EXPECT_EQ(app.journal.back().message,
+              "Saisie « 148 » refusée : une adresse hexadécimale de 00 à FF est attendue ; la valeur reste 0x94.");
+
+    const std::vector<std::pair<std::string, std::uint8_t>> cases{
+        {"0x7a", 0x7A}, {"1,5", 0x7A}, {"5E", 0x5E}, {"0xG1", 0x5E}, {"", 0x5E}, {"-1", 0x5E}, {" 0A ", 0x0A}};
+    for (const auto& [typed, address] : cases) {
+        const std::size_t lines = app.journal.size();
+        ASSERT_TRUE(driver.type_text("##civ_address", typed));
+        driver.run_frame();
+        EXPECT_EQ(app.civ_address, address) << typed;
+        const bool refused = app.journal.size() > lines;
+        EXPECT_EQ(refused, typed != "0x7a" && typed != "5E" && typed != " 0A ") << typed;
+    }
+    EXPECT_TRUE(driver.find("0x0A"));
 }
 
 TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
