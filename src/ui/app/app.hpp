@@ -107,6 +107,9 @@ struct App {
     std::optional<std::string> link_warning;
     // Why the port was dropped when an exchange found it broken; cleared by connecting or disconnecting.
     std::optional<std::string> link_lost;
+    // The error line of the last connection attempt when it failed: the status bar shows it until
+    // the next attempt or a disconnection.
+    std::optional<LogEntry> connection_failure;
     std::vector<MemoryChannel> memories;
     std::vector<BandEdge> band_edges;
     std::vector<CwMemory> cw_memories;
@@ -141,7 +144,8 @@ struct App {
     // What the running job (or the last one) does to the radio; set where it starts.
     TransferDirection job_direction = TransferDirection::Reads;
     // The closing line of the last job or tab batch when it says something failed: the status bar
-    // and the badge show it until the next job or a change of connection.
+    // and the badge show it until the next job, a connection or a disconnection (a lost link keeps
+    // it: the loss may be what stopped the job).
     std::optional<LogEntry> failed_transfer_line;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
@@ -186,7 +190,9 @@ void apply_program_look(ImGuiStyle& style);
 
 // ---- connection (connection.cpp) ------------------------------------------------------------
 
-// Both are refused, with a line saying why, while a job holds the port.
+// Both are refused, with a line saying why, while a job holds the port. Both forget everything the
+// radio said over the link they end (identity, latency, clock); a failed connection keeps its error
+// line for the status bar.
 void connect_port(App& app);
 void disconnect_port(App& app);
 // A port on which an exchange met an I/O error is closed and dropped as a disconnection would be,
