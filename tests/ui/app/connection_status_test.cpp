@@ -92,10 +92,13 @@ TEST_F(ConnectionStatus, AFailedConnectionStaysInTheStatusBarInRedUntilTheNextAt
 }
 
 #ifndef _WIN32
+// The same window over the simulated radio behind a pseudo-terminal, through the real port code.
+using ConnectionStatusThroughPty = ConnectionStatus;
+
 // A radio that does not answer the connection's probe: the port is open, the badge says the radio
 // is silent (not connected), no model is detected and no latency shown. Once it answers a probe,
 // all of them show; after the disconnection, none of them.
-TEST_F(ConnectionStatus, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAndNothingOfTheLinkOutlivesIt) {
+TEST_F(ConnectionStatusThroughPty, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAndNothingOfTheLinkOutlivesIt) {
     testing::RadioSimulator radio;
     radio.options.silent = true;
     testing::PtyLink link(std::move(radio));
@@ -149,7 +152,7 @@ TEST_F(ConnectionStatus, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAndNothingOfT
 
 // Connecting anew over an open link starts with nothing of it: a port opened where the radio is
 // silent shows neither the latency nor the model that the previous link had.
-TEST_F(ConnectionStatus, ANewConnectionShowsNothingOfThePreviousOne) {
+TEST_F(ConnectionStatusThroughPty, ANewConnectionShowsNothingOfThePreviousOne) {
     testing::PtyLink answering;
     testing::RadioSimulator off;
     off.options.silent = true;
