@@ -267,6 +267,12 @@ bool UiDriver::is_visible(std::string_view label) const {
     return item && item->visible();
 }
 
+bool UiDriver::hint_shows(std::string_view label) const {
+    for (const UiItem& item : find_all(label))
+        if (item.window.starts_with("##Tooltip") && item.fully_visible()) return true;
+    return false;
+}
+
 namespace {
 
 ImGuiWindow* window_named(ImGuiContext* context, std::string_view name) {

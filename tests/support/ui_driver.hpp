@@ -104,6 +104,9 @@ public:
     std::optional<bool> is_enabled(std::string_view label) const;
     // Whether the one item with that label is visible in its window; false when it is not found.
     bool is_visible(std::string_view label) const;
+    // Whether a hover hint of the last frame shows an item with that label, nothing of it cut off
+    // (the same text may stand elsewhere too).
+    bool hint_shows(std::string_view label) const;
     // Scrolls the window that holds the item until the item is visible (as the mouse wheel would),
     // then runs a frame. False when the item is not found.
     bool scroll_into_view(const UiItem& item);

@@ -1,9 +1,10 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
 // sub-view, the restore's confirmation, a frequency typed beyond the radio's range, a number typed
 // and refused, a few pictures of a full dump running against the simulated radio behind a
-// pseudo-terminal (before it, while it runs, the question on quitting meanwhile, after it), and a
-// restore that the radio's silence stops
-// (the question on quitting while it writes, the status bar after it): what a user sees, to look at.
+// pseudo-terminal (before it, while it runs, the question on quitting meanwhile, after it), a
+// restore that the radio's silence stops (the question on quitting while it writes, the status bar
+// after it), two failed connections, a silent radio's badge, a close asked for shortly before a
+// dump ends and a port lost during a restore: what a user sees, to look at.
 // Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,8 +48,11 @@ class ToolContext final : public GuiContext {
 public:
     explicit ToolContext(const FontSet& fonts) : fonts_(fonts) {}
     void request_repaint() override {}
-    void request_close() override {}
+    // The window is kept, to go on drawing; the request is only counted.
+    void request_close() override { ++close_requests; }
     const FontSet& fonts() const override { return fonts_; }
+
+    int close_requests = 0;
 
 private:
     const FontSet& fonts_;
@@ -253,17 +258,100 @@ void shoot_a_number_typed_and_refused(Shooter& shooter, App& app) {
     load_factory_configuration(app);
 }
 
+// "⚡ Connecter" with no port chosen, then with a port that does not exist: the status bar says why.
+void shoot_failed_connections(Shooter& shooter, App& app) {
+    app.current_tab = Tab::Memories;
+    app.selected_port.clear();
+    connect_port(app);
+    shooter.shoot("18_connection_failed_no_port");
+    app.selected_port = "/dev/ttyUSB9";
+    connect_port(app);
+    shooter.shoot("18_connection_failed_absent_port");
+    disconnect_port(app);
+}
+
+// A port that opens on a radio switched off: the badge says the port is open and the radio silent.
+void shoot_a_silent_radio(Shooter& shooter, App& app) {
+    testing::RadioSimulator radio;
+    radio.options.silent = true;
+    testing::PtyLink link(std::move(radio));
+    if (!link.error().empty()) return;
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    app.current_tab = Tab::Memories;
+    shooter.shoot("19_silent_radio");
+    app.current_tab = Tab::Diagnostics;
+    shooter.shoot("19_silent_radio_diagnostics");
+    disconnect_port(app);
+    app.current_tab = Tab::Memories;
+}
+
 // A radio that answers 30 ms late, as a slow link does, so that the dump is seen running.
-void shoot_a_dump(Shooter& shooter, App& app) {
+std::unique_ptr<testing::PtyLink> slow_radio() {
     testing::RadioSimulator radio;
     testing::fill_radio(radio.state);
     radio.options.latency = 30ms;
-    testing::PtyLink link(std::move(radio));
-    if (!link.error().empty()) {
-        std::fprintf(stderr, "pseudo-terminal: %s\n", link.error().c_str());
-        return;
+    return std::make_unique<testing::PtyLink>(std::move(radio));
+}
+
+// The window's close button pressed about one second before a dump ends (timed on the dump before
+// it, or on the last try when that one ran faster): the question stands; the dump's end then
+// closes the window, as asked.
+void shoot_a_close_before_the_dump_ends(Shooter& shooter, App& app, ToolContext& context,
+                                        std::chrono::steady_clock::duration dump_time) {
+    const auto link = slow_radio();
+    if (!link->error().empty()) return;
+    app.selected_port = link->slave_path();
+    connect_port(app);
+    app.current_tab = Tab::Memories;
+    for (int tries = 0; tries < 3; ++tries) {
+        const auto started = std::chrono::steady_clock::now();
+        start_full_dump(app);
+        while (app.busy && std::chrono::steady_clock::now() < started + dump_time - 1s) shooter.draw_frames(1);
+        if (app.busy && !window_close_requested(app)) {
+            shooter.shoot("20_close_asked_before_dump_end");
+            const int before = context.close_requests;
+            while (app.busy) shooter.draw_frames(1);
+            shooter.draw_frames(1);
+            std::fprintf(stderr, "close asked before the dump's end: %s\n",
+                         context.close_requests > before ? "the window closes as it ends" : "THE WINDOW STAYS OPEN");
+            break;
+        }
+        while (app.busy) shooter.draw_frames(1);
+        dump_time = std::chrono::steady_clock::now() - started;
     }
+    disconnect_port(app);
+}
+
+// The cable pulled while a restore writes: the status bar names the lost link and what the restore
+// left undone, and its hint gives both whole.
+void shoot_a_port_lost_during_a_restore(Shooter& shooter, App& app) {
+    testing::PtyLink link;
+    if (!link.error().empty()) return;
     app.selected_port = link.slave_path();
+    connect_port(app);
+    link.hang_up_after(link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); }) +
+                       150);
+    start_full_restore(app);
+    while (app.busy) shooter.draw_frames(1);
+    app.current_tab = Tab::Memories;
+    shooter.shoot("21_port_lost_during_restore");
+    // The pointer on the status bar's first line: the hint gives both lines whole.
+    shooter.set_input({ImVec2(60.0f, ImGui::GetIO().DisplaySize.y - 17.0f)});
+    shooter.shoot("21_port_lost_during_restore_hover");
+    shooter.set_input({});
+    disconnect_port(app);
+    app.link_lost.reset();
+}
+
+// How long a dump takes, from its start to the frame that takes its end.
+std::chrono::steady_clock::duration shoot_a_dump(Shooter& shooter, App& app) {
+    const auto link = slow_radio();
+    if (!link->error().empty()) {
+        std::fprintf(stderr, "pseudo-terminal: %s\n", link->error().c_str());
+        return {};
+    }
+    app.selected_port = link->slave_path();
     connect_port(app);
     app.current_tab = Tab::Memories;
     ask_full_restore(app);
@@ -272,6 +360,7 @@ void shoot_a_dump(Shooter& shooter, App& app) {
     shooter.draw_frames(2);
     shooter.shoot("11_dump_before");
 
+    const auto started = std::chrono::steady_clock::now();
     start_full_dump(app);
     for (int k = 0; k < 4 && app.busy; ++k) {
         const auto until = std::chrono::steady_clock::now() + 700ms;
@@ -288,10 +377,12 @@ void shoot_a_dump(Shooter& shooter, App& app) {
     app.current_tab = Tab::Diagnostics;
     shooter.shoot("12_dump_running_diagnostics");
     while (app.busy) shooter.draw_frames(1);
+    const auto dump_time = std::chrono::steady_clock::now() - started;
     shooter.shoot("13_after_dump_memories_diagnostics");
     app.current_tab = Tab::Memories;
     shooter.shoot("14_after_dump_memories");
     disconnect_port(app);
+    return dump_time;
 }
 
 // Two channels the radio cannot hold, written with the others, then a restore during which the radio
@@ -348,8 +439,12 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_values_out_of_range(shooter, app);
         shoot_a_frequency_typed_out_of_range(shooter, app);
         shoot_a_number_typed_and_refused(shooter, app);
-        shoot_a_dump(shooter, app);
+        const auto dump_time = shoot_a_dump(shooter, app);
         shoot_a_stopped_restore(shooter, app);
+        shoot_failed_connections(shooter, app);
+        shoot_a_silent_radio(shooter, app);
+        shoot_a_close_before_the_dump_ends(shooter, app, context, dump_time);
+        shoot_a_port_lost_during_a_restore(shooter, app);
         use_ui_fonts(nullptr);
     }
     ImGui_ImplOpenGL3_Shutdown();

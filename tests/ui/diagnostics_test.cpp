@@ -85,7 +85,11 @@ protected:
 
 TEST_F(DiagnosticsTab, BeforeAnyConnectionNothingIsProbedAndTheRadioButtonsAreOff) {
     EXPECT_TRUE(shows("📻 Émetteur-Récepteur IC-7300")) << driver.describe_items();
-    EXPECT_TRUE(shows("Icom IC-7300 HF/50/70 MHz"));
+    // No radio has answered: no model is called detected.
+    EXPECT_FALSE(driver.find("Icom IC-7300 HF/50/70 MHz"));
+    const auto model = driver.find("Non détecté");
+    ASSERT_TRUE(model && model->visible());
+    EXPECT_TRUE(driver.drew_colour(*model, palette::grey));
     EXPECT_TRUE(shows("Non interrogé (Cliquer sur Sonder)"));
     EXPECT_TRUE(shows("0x94 (Défaut constructeur)"));
     EXPECT_TRUE(shows("0xE0 (Broadcast / Master)"));
@@ -101,6 +105,7 @@ TEST_F(DiagnosticsTab, TheProbeAsksTheRadioItsAddressAndTheGridSaysSo) {
     connect();
     radio.options.latency = 30ms;
     EXPECT_TRUE(shows("COM7 @ 115200 bauds"));
+    EXPECT_TRUE(shows("Non détecté"));
     const auto before = app.journal.size();
     ASSERT_TRUE(driver.click(kProbe));
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
@@ -108,11 +113,14 @@ TEST_F(DiagnosticsTab, TheProbeAsksTheRadioItsAddressAndTheGridSaysSo) {
     EXPECT_EQ(last_line().message, "Radio détectée à l'adresse 94h (version du firmware non lisible en CI-V).");
     EXPECT_TRUE(app.last_latency_ms);
     EXPECT_TRUE(shows("non lisible en CI-V"));
+    EXPECT_TRUE(shows("Icom IC-7300 HF/50/70 MHz"));
     EXPECT_FALSE(driver.find("Non interrogé (Cliquer sur Sonder)"));
 
     disconnect_port(app);
     driver.run_frame();
     EXPECT_TRUE(shows("Non interrogé (Cliquer sur Sonder)"));
+    EXPECT_TRUE(shows("Non détecté"));
+    EXPECT_FALSE(driver.find("Icom IC-7300 HF/50/70 MHz"));
     EXPECT_TRUE(shows("Déconnecté"));
 }
 
@@ -309,7 +317,7 @@ TEST_F(DiagnosticsTab, ACorruptClockReplyIsNamedInAnErrorLine) {
     EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- 14:05:--");
 }
 
-TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
+TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndForgetsTheShownTime) {
     connect_scripted();
     app.radio_clock_text = "2025/03/07 14:05:--";
     fake_port->read_error = "câble débranché";
@@ -327,7 +335,9 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndKeepsTheShownTime) {
     EXPECT_FALSE(app.port);
     EXPECT_FALSE(app.link_warning);
     driver.run_frame();
-    EXPECT_TRUE(shows("Heure radio lue : 2025/03/07 14:05:--"));
+    // The time read over a link that is gone is not shown as the radio's.
+    EXPECT_FALSE(app.radio_clock_text);
+    EXPECT_FALSE(driver.find("Heure radio lue : 2025/03/07 14:05:--"));
     EXPECT_TRUE(shows("DÉCONNECTÉ"));
 }
 

@@ -58,6 +58,10 @@ using SetModeCategory = std::uint8_t;
 // What the status line shows; derived every frame, never stored.
 enum class LinkState : std::uint8_t { Disconnected, Connected, Transferring };
 
+// A close asked for while a job runs: the question opens on the next pass of the frame (Asked),
+// then stands until it is answered or the job ends (Shown).
+enum class QuitRequest : std::uint8_t { None, Asked, Shown };
+
 // What a job does to the radio, and so what stopping it halfway leaves behind.
 enum class TransferDirection : std::uint8_t { Reads, Writes };
 
@@ -103,6 +107,9 @@ struct App {
     std::optional<std::string> link_warning;
     // Why the port was dropped when an exchange found it broken; cleared by connecting or disconnecting.
     std::optional<std::string> link_lost;
+    // The error line of the last connection attempt when it failed: the status bar shows it until
+    // the next attempt or a disconnection.
+    std::optional<LogEntry> connection_failure;
     std::vector<MemoryChannel> memories;
     std::vector<BandEdge> band_edges;
     std::vector<CwMemory> cw_memories;
@@ -131,12 +138,14 @@ struct App {
     bool busy = false;
     // The full restore was asked for: its confirmation opens on the next pass of the frame.
     bool restore_confirmation_asked = false;
-    // Quitting was asked for while a job ran: the question opens on the next pass of the frame.
-    bool quit_confirmation_asked = false;
+    // A close asked for while a job runs, kept until the job ends (the window then closes) or the
+    // user lets the job go on.
+    QuitRequest quit_request = QuitRequest::None;
     // What the running job (or the last one) does to the radio; set where it starts.
     TransferDirection job_direction = TransferDirection::Reads;
     // The closing line of the last job or tab batch when it says something failed: the status bar
-    // and the badge show it until the next job or a change of connection.
+    // and the badge show it until the next job, a connection or a disconnection (a lost link keeps
+    // it: the loss may be what stopped the job).
     std::optional<LogEntry> failed_transfer_line;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
@@ -181,7 +190,9 @@ void apply_program_look(ImGuiStyle& style);
 
 // ---- connection (connection.cpp) ------------------------------------------------------------
 
-// Both are refused, with a line saying why, while a job holds the port.
+// Both are refused, with a line saying why, while a job holds the port. Both forget everything the
+// radio said over the link they end (identity, latency, clock); a failed connection keeps its error
+// line for the status bar.
 void connect_port(App& app);
 void disconnect_port(App& app);
 // A port on which an exchange met an I/O error is closed and dropped as a disconnection would be,
@@ -269,12 +280,12 @@ TransferBlocks transfer_blocks_of(const App& app);
 // What "❌ Quitter" does: closes the window at once when no job runs, else asks first.
 void ask_to_quit(App& app, GuiContext& context);
 // What the window's close button does: true lets the window close (no job runs); otherwise the
-// question opens on the next frame and the window stays, or the window closes then when the job has
-// ended meanwhile.
+// close is kept, the question opens on the next frame and the window stays until the job ends.
 bool window_close_requested(App& app);
 // The question while a job runs, in a modal window: "Continuer le transfert" (also Enter and
-// Escape) closes it and the job goes on; "Quitter quand même" closes the window. It goes away by
-// itself when the job ends meanwhile.
+// Escape) closes it, drops the close and the job goes on; "Quitter quand même" closes the window.
+// A job that ends before either answer (before the question is drawn, or while it stands) closes
+// the window, as asked.
 void show_quit_confirmation(App& app, GuiContext& context);
 // "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …", then what is
 // left behind: a radio half written, or a read left incomplete.

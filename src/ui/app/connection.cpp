@@ -26,14 +26,21 @@ std::optional<unsigned> hex_digit(char c) {
     return std::nullopt;
 }
 
-// What a disconnection forgets: the port (its lines lowered, then released), what the radio said
-// and how the last transfer over it ended.
+// What the end of a link forgets: the port (its lines lowered, then released) and everything the
+// radio said over it, so that nothing of it is shown once it is gone.
 void forget_link(App& app) {
     close_port(app.port);
     app.link_warning.reset();
     app.firmware_version.reset();
     app.identified_radio_address.reset();
-    app.failed_transfer_line.reset();
+    app.last_latency_ms.reset();
+    app.radio_clock_text.reset();
+}
+
+// The attempt's error line, journalled and kept for the status bar until the next attempt.
+void fail_connection(App& app, std::string text) {
+    app.journal_line(LogKind::Err, std::move(text));
+    app.connection_failure = app.journal.back();
 }
 
 }  // namespace
@@ -47,18 +54,19 @@ void connect_port(App& app) {
         app.journal_line(LogKind::Err, transfer_running_text(app) + " : il tient le port, connexion impossible.");
         return;
     }
+    // A new attempt: what the bar said of the last one, or of a lost link, is over.
+    app.connection_failure.reset();
+    app.link_lost.reset();
     if (app.selected_port.empty()) {
-        app.journal_line(LogKind::Err, "Aucun port COM sélectionné.");
+        fail_connection(app, "Aucun port COM sélectionné.");
         return;
     }
-    app.link_warning.reset();
-    app.link_lost.reset();
     app.failed_transfer_line.reset();
-    close_port(app.port);
+    forget_link(app);
 
     Result<SerialPortHandle> opened = open_serial_port(app.selected_port, app.baud_rate);
     if (!opened) {
-        app.journal_line(LogKind::Err, fmt::format("Échec connexion sur {} : {}", app.selected_port, opened.error()));
+        fail_connection(app, fmt::format("Échec connexion sur {} : {}", app.selected_port, opened.error()));
         return;
     }
     SerialPortHandle port = std::move(opened).value();
@@ -79,12 +87,15 @@ void disconnect_port(App& app) {
     }
     forget_link(app);
     app.link_lost.reset();
+    app.connection_failure.reset();
+    app.failed_transfer_line.reset();
     app.journal_line(LogKind::Info, "Port série déconnecté.");
 }
 
 bool drop_lost_port(App& app) {
     if (!app.port || !app.port->lost()) return false;
     std::string error = *app.port->lost();
+    // The closing line of a job or batch that the loss stopped stays beside it in the status bar.
     forget_link(app);
     app.journal_line(LogKind::Err, fmt::format("Liaison série perdue sur {} ({}) : port fermé, reconnectez la radio.",
                                                app.selected_port, error));

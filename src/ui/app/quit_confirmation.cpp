@@ -46,30 +46,32 @@ void ask_to_quit(App& app, GuiContext& context) {
 
 bool window_close_requested(App& app) {
     if (!app.busy) return true;
-    app.quit_confirmation_asked = true;
+    if (app.quit_request == QuitRequest::None) app.quit_request = QuitRequest::Asked;
     return false;
 }
 
 void show_quit_confirmation(App& app, GuiContext& context) {
-    if (app.quit_confirmation_asked) {
-        app.quit_confirmation_asked = false;
-        // The job ended between the request and this frame: nothing is left to lose, so the window
-        // closes as it would have with no job.
-        if (!app.busy) {
-            context.request_close();
-            return;
-        }
+    if (app.quit_request == QuitRequest::Asked && app.busy) {
         ImGui::OpenPopup(kTitle);
+        app.quit_request = QuitRequest::Shown;
     }
+    // Whatever closed the question but its own buttons (Escape closes every popup) let the job go on.
+    if (app.quit_request == QuitRequest::Shown && !ImGui::IsPopupOpen(kTitle)) app.quit_request = QuitRequest::None;
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
-        return;
-    // The job ended while the question stood: nothing is left to lose, and nothing to answer.
-    if (!app.busy) {
-        ImGui::CloseCurrentPopup();
-        ImGui::EndPopup();
+    const bool shown =
+        ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    // The job ended before the user let it go on: the close asked for stands, and nothing is left
+    // to lose.
+    if (app.quit_request != QuitRequest::None && !app.busy) {
+        app.quit_request = QuitRequest::None;
+        context.request_close();
+        if (shown) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
         return;
     }
+    if (!shown) return;
     wrapped_label(quit_question(app), TextStyle{}, kQuestionWidth);
     add_space(8);
     // Going on is the default: Enter and Escape choose it as its button does.
@@ -78,9 +80,11 @@ void show_quit_confirmation(App& app, GuiContext& context) {
     ImGui::SameLine();
     if (ImGui::Button(kQuitAnyway)) {
         ImGui::CloseCurrentPopup();
+        app.quit_request = QuitRequest::None;
         context.request_close();
     } else if (go_on) {
         ImGui::CloseCurrentPopup();
+        app.quit_request = QuitRequest::None;
     }
     ImGui::EndPopup();
 }

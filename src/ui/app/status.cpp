@@ -28,6 +28,7 @@ constexpr char kDisconnectLabel[] = "🔌 Déconnecter";
 constexpr char kDumpLabel[] = "📥 Dump Total";
 constexpr char kRestoreLabel[] = "📤 Restore Total";
 constexpr char kIncompleteTransferBadge[] = "⚠️ TRANSFERT INCOMPLET";
+constexpr char kSilentRadioBadge[] = "⚠️ PORT OUVERT, RADIO MUETTE";
 
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -52,7 +53,9 @@ struct LinkBadge {
     Rgba fill;
 };
 
-// A link whose last transfer stopped or failed in part is not shown as all well.
+// A link whose last transfer stopped or failed in part is not shown as all well, nor one whose radio
+// has not answered: every port is opened by a connection, whose probe either hears the radio or
+// leaves the "no answer" warning, which only an answer clears.
 LinkBadge link_badge(const App& app) {
     if (app.busy) return {"⏳ TRANSFERT", palette::orange};
     if (!app.port) return {"DÉCONNECTÉ", palette::red};
@@ -60,6 +63,7 @@ LinkBadge link_badge(const App& app) {
         const bool error = app.failed_transfer_line->kind == LogKind::Err;
         return {kIncompleteTransferBadge, error ? palette::red : palette::orange};
     }
+    if (app.link_warning) return {kSilentRadioBadge, palette::orange};
     return {"CI-V CONNECTÉ", palette::green};
 }
 
@@ -115,12 +119,51 @@ std::string cut_to_width(std::string_view text, const TextStyle& style, float wi
     return std::string(kEllipsis);
 }
 
-// The closing line of a transfer that stopped or failed in part, where the link's state stands, in
-// its journal colour; the bar may cut it, its hover hint shows it whole.
-void show_failed_transfer_line(const LogEntry& line, float room) {
-    const TextStyle style{FontFace::regular, 12.0f, log_kind_style(line.kind).message};
-    styled_label(cut_to_width(line.message, style, std::max(room, 0.0f)), style);
-    if (ImGui::IsItemHovered()) show_journal_message_hint(line, kFailedLineHintWidth);
+// What the bar says instead of the plain link state when no job runs, as journal lines: the lost
+// link or the failed connection, then the closing line of a job or batch that stopped or failed in
+// part. None when all is as the link state says.
+std::vector<LogEntry> status_lines(const App& app) {
+    std::vector<LogEntry> lines;
+    if (!app.port) {
+        if (app.link_lost) {
+            lines.push_back({{}, fmt::format("○ Liaison série perdue : {}", *app.link_lost), LogKind::Err});
+        } else if (app.connection_failure) {
+            lines.push_back({{}, fmt::format("○ {}", app.connection_failure->message), LogKind::Err});
+        }
+    }
+    if (app.failed_transfer_line) lines.push_back(*app.failed_transfer_line);
+    return lines;
+}
+
+float status_line_gap() { return 2.0f * ImGui::GetStyle().ItemSpacing.x + separator_width(); }
+
+// The lines side by side in their journal colours, each cut to its share of `room` (a line takes
+// what the ones after it leave, at least an equal share); hovering any of them shows them all whole.
+void show_status_lines(const std::vector<LogEntry>& lines, float room) {
+    std::vector<TextStyle> styles;
+    std::vector<float> widths;
+    for (const LogEntry& line : lines) {
+        styles.push_back({FontFace::regular, 12.0f, log_kind_style(line.kind).message});
+        widths.push_back(styled_text_size(line.message, styles.back()).x);
+    }
+    float left = std::max(room, 0.0f);
+    bool hovered = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            ImGui::SameLine();
+            ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+            ImGui::SameLine();
+            left -= status_line_gap();
+        }
+        float after = 0.0f;
+        for (std::size_t j = i + 1; j < lines.size(); ++j) after += status_line_gap() + widths[j];
+        const float share = static_cast<float>(lines.size() - i);
+        const float width = i + 1 == lines.size() ? left : std::min(widths[i], std::max(left / share, left - after));
+        styled_label(cut_to_width(lines[i].message, styles[i], std::max(width, 0.0f)), styles[i]);
+        hovered = hovered || ImGui::IsItemHovered();
+        left -= std::min(width, widths[i]);
+    }
+    if (hovered) show_journal_messages_hint(lines, kFailedLineHintWidth);
 }
 
 }  // namespace
@@ -249,10 +292,11 @@ void show_status_summary(const std::optional<std::uint64_t>& last_latency_ms, co
 void show_status_bar(const App& app) {
     ImGui::AlignTextToFramePadding();
     const LinkState state = link_state(app);
-    if (state != LinkState::Transferring && app.failed_transfer_line) {
+    const std::vector<LogEntry> lines = state == LinkState::Transferring ? std::vector<LogEntry>{} : status_lines(app);
+    if (!lines.empty()) {
         const float room = ImGui::GetContentRegionAvail().x - status_summary_width(app.last_latency_ms, app.journal) -
                            ImGui::GetStyle().ItemSpacing.x;
-        show_failed_transfer_line(*app.failed_transfer_line, room);
+        show_status_lines(lines, room);
         show_status_summary(app.last_latency_ms, app.journal);
         return;
     }
@@ -268,11 +312,6 @@ void show_status_bar(const App& app) {
                          TextStyle{FontFace::regular, 12.0f, palette::green});
             break;
         case LinkState::Disconnected:
-            if (app.link_lost) {
-                styled_label(fmt::format("○ Liaison série perdue : {}", *app.link_lost),
-                             TextStyle{FontFace::regular, 12.0f, palette::red});
-                break;
-            }
             styled_label("○ Liaison série déconnectée (Sélectionnez un port COM)",
                          TextStyle{FontFace::regular, 12.0f, palette::grey});
             break;

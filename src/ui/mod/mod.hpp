@@ -353,6 +353,8 @@ float journal_list_height(std::size_t rows);
 void show_journal_list(const std::vector<LogEntry>& journal, std::span<const std::size_t> shown);
 // The hover hint of a row: the entry's message in its kind's colour, in lines at most `width` wide.
 void show_journal_message_hint(const LogEntry& entry, float width);
+// The same for several entries, one under the other.
+void show_journal_messages_hint(std::span<const LogEntry> entries, float width);
 
 // ---- Choices -----------------------------------------------------------------------------
 

@@ -80,8 +80,13 @@ void show_journal_list(const std::vector<LogEntry>& journal, std::span<const std
 }
 
 void show_journal_message_hint(const LogEntry& entry, float width) {
+    show_journal_messages_hint(std::span<const LogEntry>(&entry, 1), width);
+}
+
+void show_journal_messages_hint(std::span<const LogEntry> entries, float width) {
     ImGui::BeginTooltip();
-    wrapped_label(entry.message, TextStyle{FontFace::mono, kMessageSize, log_kind_style(entry.kind).message}, width);
+    for (const LogEntry& entry : entries)
+        wrapped_label(entry.message, TextStyle{FontFace::mono, kMessageSize, log_kind_style(entry.kind).message}, width);
     ImGui::EndTooltip();
 }
 

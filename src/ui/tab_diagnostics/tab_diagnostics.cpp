@@ -29,6 +29,7 @@ constexpr char kTransceiverTitle[] = "📻 Émetteur-Récepteur IC-7300";
 constexpr char kProbeButton[] = "🔍 Sonder Firmware";
 constexpr char kProbeHint[] = "Interroge l'adresse CI-V du poste (19 00)";
 constexpr char kModel[] = "Icom IC-7300 HF/50/70 MHz";
+constexpr char kModelNotDetected[] = "Non détecté";
 constexpr char kNotProbed[] = "Non interrogé (Cliquer sur Sonder)";
 // The IC-7300 tells its address, not its firmware version.
 constexpr char kFirmwareNotReadable[] = "non lisible en CI-V";
@@ -62,7 +63,12 @@ void grid_row(std::string_view label, std::string_view value, const TextStyle& v
 
 void show_device_info_grid(const App& app) {
     if (!begin_grid("device_info", 2, GridStyle{12.0f, 4.0f, 0.0f, true})) return;
-    grid_row("Modèle détecté :", kModel, kStrongValue);
+    // Only a radio that answered its identity on this link is called detected.
+    if (app.identified_radio_address) {
+        grid_row("Modèle détecté :", kModel, kStrongValue);
+    } else {
+        grid_row("Modèle détecté :", kModelNotDetected, kGreyValue);
+    }
     if (app.firmware_version) {
         grid_row("Version Firmware :", *app.firmware_version, kFirmwareValue);
     } else if (app.identified_radio_address) {

@@ -276,18 +276,22 @@ TEST_F(OnFakePort, AClockTimeOutOnTheSecondFrameIsAnError) {
     EXPECT_EQ(app.journal.back().message, "Erreur synchro RTC : Timeout CI-V");
 }
 
-TEST_F(OnFakePort, DisconnectLowersTheLinesAndForgetsFirmwareAndWarning) {
+TEST_F(OnFakePort, DisconnectLowersTheLinesAndForgetsWhatTheRadioSaid) {
     std::vector<std::string> history;
     port->keep_history(&history);
     app.firmware_version = "v1.41";
     app.link_warning = "Pas de réponse";
     app.last_latency_ms = 42;
+    app.identified_radio_address = 0x94;
+    app.radio_clock_text = "2027/03/01 09:05";
     disconnect_port(app);
     EXPECT_FALSE(app.port);
     EXPECT_EQ(history, (std::vector<std::string>{"DTR off", "RTS off", "released"}));
     EXPECT_FALSE(app.firmware_version);
     EXPECT_FALSE(app.link_warning);
-    EXPECT_EQ(app.last_latency_ms, 42u);
+    EXPECT_FALSE(app.last_latency_ms);
+    EXPECT_FALSE(app.identified_radio_address);
+    EXPECT_FALSE(app.radio_clock_text);
     disconnect_port(app);
     EXPECT_EQ(app.journal.size(), 2u);
     EXPECT_EQ(app.journal.back().message, "Port série déconnecté.");

@@ -153,8 +153,9 @@ TEST(Quit, WhileAJobRunsItAsksFirstAndGoingOnIsTheDefault) {
     }
 }
 
-// The status in the question is the job's own, as it goes.
-TEST(Quit, TheQuestionFollowsTheStatusAndGoesWhenTheJobEnds) {
+// The status in the question is the job's own, as it goes; unanswered when the job ends, the
+// question goes and the window closes, as asked.
+TEST(Quit, TheQuestionFollowsTheStatusAndTheCloseStandsWhenTheJobEnds) {
     QuitWindow window;
     window.start_job();
     window.quit_through(Entry::CloseButton);
@@ -164,15 +165,49 @@ TEST(Quit, TheQuestionFollowsTheStatusAndGoesWhenTheJobEnds) {
     EXPECT_TRUE(window.driver.is_visible(
         "Un transfert est en cours (5/12 Lecture Mémoires RTTY (RT1..RT8)...). Quitter maintenant l'interrompt : la "
         "lecture de la radio restera incomplète."));
+    EXPECT_FALSE(window.driver.close_requested());
 
     window.end_job();
+    EXPECT_TRUE(window.driver.close_requested());
     window.driver.run_frames(2);
     EXPECT_FALSE(window.driver.find(kContinue));
     EXPECT_FALSE(window.driver.find(kQuitAnyway));
-    EXPECT_FALSE(window.closes());
-    // Nothing runs any more: the next request closes at once.
-    window.quit_through(Entry::CloseButton);
-    EXPECT_TRUE(window.closes());
+    EXPECT_EQ(window.app.journal.back().message, "Travail terminé.");
+}
+
+// A close asked for shortly before the job ends, from either entry, is not lost: whether the job's
+// final message comes before the question is drawn or while it stands, the window closes in the
+// frame that takes it. Only "Continuer le transfert" (or Escape) drops the close: see above.
+TEST(Quit, ACloseAskedForAFewFramesBeforeTheJobEndsClosesTheWindowWhenItEnds) {
+    for (const Entry entry : {Entry::Menu, Entry::CloseButton}) {
+        for (const int frames_before_end : {0, 1, 3, 10}) {
+            SCOPED_TRACE(fmt::format("{}, {} frame(s) before the end", entry == Entry::Menu ? "menu" : "close button",
+                                     frames_before_end));
+            QuitWindow window;
+            window.start_job();
+            if (entry == Entry::Menu) {
+                ASSERT_TRUE(window.driver.click("📁 Fichier"));
+                ASSERT_TRUE(window.driver.click("❌ Quitter")) << window.driver.describe_items();
+            } else {
+                EXPECT_FALSE(window_close_requested(window.app));
+            }
+            window.driver.run_frames(frames_before_end);
+            // From its second frame on, the question stands when the job ends.
+            if (frames_before_end >= 2) {
+                EXPECT_TRUE(window.driver.is_visible(kQuestion));
+            }
+            EXPECT_FALSE(window.driver.close_requested());
+
+            window.job.finish();
+            ASSERT_TRUE(window.app.busy);
+            window.driver.run_frame();
+            EXPECT_FALSE(window.app.busy);
+            EXPECT_TRUE(window.driver.close_requested());
+            EXPECT_EQ(window.app.journal.back().message, "Travail terminé.");
+            window.driver.run_frame();
+            EXPECT_FALSE(window.driver.find(kContinue));
+        }
+    }
 }
 
 // What the shell calls when the window's close button is pressed reaches the App.
@@ -314,19 +349,21 @@ TEST(Quit, GoingOnIsDrawnAsTheDefaultAndHasTheFocus) {
     EXPECT_EQ(window.driver.context()->NavId, go_on->id);
 }
 
-// A close asked for while the job sends its final message: the frame that takes it finds no job
-// left, and the window closes as it would have with none.
-TEST(Quit, ACloseAskedForAsTheJobEndsClosesTheWindow) {
-    QuitWindow window;
-    window.start_job();
-    window.job.finish();
-    ASSERT_TRUE(window.app.busy);
-    EXPECT_FALSE(window_close_requested(window.app));
-    window.driver.run_frame();
-    EXPECT_FALSE(window.app.busy);
-    EXPECT_TRUE(window.driver.close_requested());
-    window.driver.run_frame();
-    EXPECT_FALSE(window.driver.find(kContinue));
+// Each job's own end, once the radio answers again, carries out a close asked for while it ran.
+TEST(Quit, EveryJobThatEndsUnderTheQuestionClosesTheWindow) {
+    for (const Job job : {Job::Dump, Job::Restore, Job::ReadAllMemories, Job::WriteAllMemories}) {
+        SCOPED_TRACE(static_cast<int>(job));
+        HeldJobWindow window;
+        start_from_its_button(window, job);
+        EXPECT_FALSE(window_close_requested(window.app));
+        window.driver.run_frames(2);
+        ASSERT_TRUE(window.driver.is_visible(kContinue)) << window.driver.describe_items();
+
+        window.end_job();
+        ASSERT_FALSE(window.app.busy);
+        EXPECT_TRUE(window.driver.close_requested());
+        EXPECT_TRUE(window.app.port);
+    }
 }
 
 }  // namespace

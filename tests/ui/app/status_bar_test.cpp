@@ -12,10 +12,12 @@
 #include "civ/block_summary.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
+#include "support/faulty_radio_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
+#include "ui/tab_band_edges/tab_band_edges.hpp"
 
 namespace varnolt {
 namespace {
@@ -62,6 +64,13 @@ protected:
         return std::nullopt;
     }
 
+    // A visible item whose label begins with `start`.
+    bool status_line_starting(const std::string& start) const {
+        for (const UiItem& item : driver.items())
+            if (item.visible_label().starts_with(start) && item.visible()) return true;
+        return false;
+    }
+
     testing::FakeTime time;
     testing::RadioSimulator radio;
     UiDriver driver;
@@ -106,11 +115,12 @@ TEST_F(StatusBar, AChangeOfConnectionForgetsTheStoppedTransfer) {
         const char* status;
     } cases[] = {
         {"disconnection", disconnect_port, "○ Liaison série déconnectée (Sélectionnez un port COM)"},
+        // The failed attempt says so in place of the stopped transfer.
         {"connection", [](App& app) {
              app.selected_port = "/nonexistent/tty-varnolt";
              connect_port(app);
          },
-         "○ Liaison série déconnectée (Sélectionnez un port COM)"},
+         "○ Échec connexion sur /nonexistent/tty-varnolt : Impossible d'ouvrir le port /nonexistent/tty-varnolt : "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +137,7 @@ TEST_F(StatusBar, AChangeOfConnectionForgetsTheStoppedTransfer) {
         c.change(app);
         driver.run_frames(2);
         EXPECT_FALSE(status_text(closing));
-        EXPECT_TRUE(driver.is_visible(c.status)) << driver.describe_items();
+        EXPECT_TRUE(status_line_starting(c.status)) << driver.describe_items();
         EXPECT_FALSE(driver.find(kIncompleteBadge));
     }
 }
@@ -169,6 +179,57 @@ TEST_F(StatusBar, ATabBatchClosingLineIsShownWhenItWarns) {
         EXPECT_TRUE(driver.drew_colour(*shown, c.colour));
         EXPECT_TRUE(driver.is_visible(kIncompleteBadge));
         EXPECT_FALSE(driver.find(kConnected));
+    }
+}
+
+// The cable pulled while a job or a tab batch runs: the bar shows both the lost link and the line
+// that closed what it stopped, each in red; hovering either gives both whole. The next connection
+// starts afresh.
+TEST_F(StatusBar, APortLostDuringAJobShowsTheLostLinkAndTheStoppedJobsLine) {
+    const struct {
+        const char* name;
+        void (*start)(App&);
+        std::size_t broken_from;  // the frame before which the cable is pulled
+        const char* closing_start;
+    } cases[] = {
+        {"full restore", start_full_restore, 150, "Restore Intégral"},
+        {"band edges batch", read_all_band_edges, 6, "[CI-V 1E 03] Lecture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto port = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
+        port->broken_from = c.broken_from;
+        app.port = std::move(port);
+        c.start(app);
+        wait_for_job_end();
+        ASSERT_FALSE(app.port);
+        ASSERT_TRUE(app.failed_transfer_line) << "the stopped job's line went with the link";
+        const LogEntry closing = *app.failed_transfer_line;
+        ASSERT_EQ(closing.kind, LogKind::Err);
+        EXPECT_TRUE(closing.message.starts_with(c.closing_start)) << closing.message;
+
+        const std::string lost = "○ Liaison série perdue : Erreur d'écriture : Input/output error";
+        const auto lost_shown = status_text(lost);
+        const auto closing_shown = status_text(closing.message);
+        ASSERT_TRUE(lost_shown && closing_shown) << *app.link_lost << "\n" << driver.describe_items();
+        for (const UiItem& line : {*lost_shown, *closing_shown}) {
+            EXPECT_TRUE(line.visible());
+            EXPECT_TRUE(driver.drew_colour(line, palette::red));
+        }
+        EXPECT_LT(lost_shown->rect.Max.x, closing_shown->rect.Min.x);
+        EXPECT_TRUE(driver.is_visible("DÉCONNECTÉ"));
+        for (const UiItem& line : {*lost_shown, *closing_shown}) {
+            ASSERT_TRUE(driver.hover(line));
+            EXPECT_TRUE(driver.hint_shows(lost)) << driver.describe_items();
+            EXPECT_TRUE(driver.hint_shows(closing.message));
+        }
+
+        app.port = testing::port_to_radio(time.clock, radio);
+        app.link_lost.reset();
+        disconnect_port(app);
+        driver.run_frames(2);
+        EXPECT_FALSE(status_text(closing.message));
+        EXPECT_FALSE(status_text(lost));
     }
 }
 
