@@ -268,8 +268,8 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
                   "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2 "
-                  "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal "
-                  "02, Canal 03.",
+                  "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
+                  "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
 }
@@ -283,7 +283,8 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
                   "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 7 blocs (Piles "
-                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.",
+                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond plus. "
+                  "Échecs : Bande 1 Pile 1. Non envoyés : Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
 }
 
@@ -548,7 +549,7 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
     EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 0 échec(s) sur ")) << finished->text;
     EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
-                                         "Échecs : Canal 05, Slot 03, VOX Delay."))
+                                         "Non envoyés : Canal 05, Slot 03, VOX Delay."))
         << finished->text;
 }
 
@@ -560,8 +561,8 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     } cases[] = {
         {true, 3,
          "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à P2 et "
-         "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal 02, Canal "
-         "03."},
+         "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond "
+         "plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {

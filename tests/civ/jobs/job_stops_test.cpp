@@ -163,11 +163,12 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         // Two refusals, then three seconds of silence: channel 3's read, then only resyncs.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, Canal 08, Canal 09.",
+         "6 non envoyés : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04, "
+         "Canal 05, Canal 06, Canal 07, Canal 08, Canal 09.",
          9},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03.",
+         "2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
          3},
     };
     for (const auto& c : cases) {
@@ -193,8 +194,9 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
               "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
-              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
-              "52, Canal 53, Canal 54, Canal 55, Canal 56, Canal 57.");
+              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 6 non envoyés : la radio ne répond "
+              "plus. Valeurs non lues conservées. Échecs : Canal 51. Non envoyés : Canal 52, Canal 53, Canal 54, Canal "
+              "55, Canal 56, Canal 57.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 7u);
     EXPECT_EQ(ending.items, 50u);
@@ -241,14 +243,14 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
         // three seconds after M1's answer, in the RTTY decoder's settings.
         {"silent in the CW memories", 266, false,
          "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : 4 blocs "
-         "(Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : Mémoire CW M3, Mémoire CW M4, "
-         "Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8, Mémoire CW M2, RTTY Mark, RTTY Shift, "
-         "RTTY Polarité."},
+         "(Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 9 non envoyés : la radio ne répond plus. "
+         "Échecs : Mémoire CW M3. Non envoyés : Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire "
+         "CW M8, Mémoire CW M2, RTTY Mark, RTTY Shift, RTTY Polarité."},
         {"silent in Set Mode, one channel held back", 358, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
-         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 05, AF Out Level, ACC MOD Level, "
-         "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY, CI-V Transceive, CI-V Port Unlink, CI-V Echo Back "
-         "… et 9 autres."},
+         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300, 17 non envoyés : la radio ne répond plus. Échecs "
+         ": AF Out Level. Non envoyés : Canal 05, ACC MOD Level, USB MOD Level, USB SEND, USB Keying CW, USB Keying "
+         "RTTY, CI-V Transceive, CI-V Port Unlink, CI-V Echo Back, FM Offset 28M … et 8 autres."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,8 +277,8 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (6 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08, Canal "
-              "09, Canal 10, Canal 11.");
+              "P2. 5/101 canaux acceptés (1 sans réponse valable, 5 non envoyés : la radio ne répond plus). Échecs : "
+              "Canal 06. Non envoyés : Canal 07, Canal 08, Canal 09, Canal 10, Canal 11.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 6u);
     EXPECT_EQ(link.frames_written, 16u);  // channel 6's write, then one resync for each channel after it

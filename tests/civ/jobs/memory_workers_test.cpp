@@ -184,8 +184,8 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
-                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
-                    "07, Canal 08, Canal 09.",
+                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03. Non envoyés : Canal 04, Canal 05, "
+                    "Canal 06, Canal 07, Canal 08, Canal 09.",
                     8u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 10u);
@@ -231,7 +231,8 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
                   "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
-                  "01 à P2. Échecs : Canal 01, Canal 02, Canal 03.",
+                  "01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal "
+                  "03.",
                   rig.port);
     // Channel 1's read, then a resync for each of the next two, which keeps their reads back.
     const Bytes resync{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
@@ -310,7 +311,8 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     EXPECT_TRUE(lines[0].starts_with("ERR [Écriture des canaux] Canal 02 : NAK 0xFA")) << lines[0];
     EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : Timeout CI-V");
     expect_finished(messages.back(),
-                    "Écriture terminée : 1/3 canaux acceptés (2 refusés ou sans réponse). Échecs : Canal 02, Canal 03.",
+                    "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 sans réponse valable). Échecs : Canal 02, Canal "
+                    "03.",
                     2u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 4u);
@@ -364,24 +366,24 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          {},
          "X",
          "Écriture des canaux : aucun canal envoyé : 101 valeurs hors de la plage de l'IC-7300 (Canal 01 : "
-         "fréquence 145 500 000 Hz). Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, "
-         "Canal 08, Canal 09, Canal 10 … et 91 autres.",
+         "fréquence 145 500 000 Hz). Non envoyés : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
+         "07, Canal 08, Canal 09, Canal 10 … et 91 autres.",
          0},
         {"two held back, the others accepted",
          {1, 2},
          4,
          {ack, ack, ack, ack},
          "F",
-         "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Échecs : Canal 02, "
-         "Canal 03.",
+         "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Non envoyés : Canal "
+         "02, Canal 03.",
          4},
         {"one held back, one refused",
          {1},
          3,
          {ack, ack, nak},
          "F",
-         "Écriture terminée : 1/3 canaux acceptés (1 refusé ou sans réponse, 1 non envoyé : hors de la plage de "
-         "l'IC-7300). Échecs : Canal 02, Canal 03.",
+         "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : "
+         "Canal 03. Non envoyés : Canal 02.",
          3},
         {"held back, then the one sent unanswered",
          {0, 1},
@@ -389,7 +391,7 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          {},
          "X",
          "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
-         "l'IC-7300. Échecs : Canal 01, Canal 02, Canal 03.",
+         "l'IC-7300. Échecs : Canal 03. Non envoyés : Canal 01, Canal 02.",
          1},
     };
     for (const auto& c : cases) {
