@@ -17,6 +17,7 @@
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
+#include "support/captured_log.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
 #include "support/transfer_fixtures.hpp"
@@ -607,18 +608,22 @@ TEST(FullTransfers, AnExceptionEndsTheJobFailedWithThePort) {
         void (*run)(TransferJob);
         const char* text;
     } cases[] = {
-        {run_full_dump_job, "Dump Intégral : interrompu par une erreur interne (panne simulée)."},
-        {run_full_restore_job, "Restore Intégral : interrompu par une erreur interne (panne simulée)."},
+        {run_full_dump_job, "Dump Intégral interrompu par une erreur interne."},
+        {run_full_restore_job, "Restore Intégral interrompu par une erreur interne."},
     };
     for (const auto& c : cases) {
         testing::FakeTime time;
         auto [sender, receiver] = make_channel<WorkerMessage>();
         auto port = std::make_unique<ThrowingPort>();
         const SerialPort* raw = port.get();
+        testing::CapturedLog log;
         c.run(TransferJob{std::move(sender), factory_transfer_blocks(), std::move(port), 0x94});
         auto messages = testing::take_all(receiver);
         ASSERT_EQ(kinds_of(messages), (std::vector<std::string>{"X"})) << c.text;
         expect_failed(messages[0], c.text, raw);
+        // What was thrown, in the developer's words, is for the log alone.
+        const std::string text = c.text;
+        EXPECT_EQ(log.text(), fmt::format("error {} : panne simulée\n", text.substr(0, text.size() - 1)));
     }
 }
 

@@ -4,11 +4,13 @@
 #include <set>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "civ/jobs/memory_workers.hpp"
 #include "civ/memory_channels.hpp"
 #include "model/factory.hpp"
+#include "support/captured_log.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
@@ -478,18 +480,22 @@ TEST(MemoryJobs, AReceiverDroppedDuringTheReadLetsTheJobRunToItsEnd) {
 
 TEST(MemoryJobs, AnExceptionEndsTheJobFailedWithThePort) {
     const JobAndText cases[] = {
-        {run_memory_read_job, "Lecture des canaux : interrompu par une erreur interne (panne simulée)."},
-        {run_memory_write_job, "Écriture des canaux : interrompu par une erreur interne (panne simulée)."},
+        {run_memory_read_job, "Lecture des canaux interrompue par une erreur interne."},
+        {run_memory_write_job, "Écriture des canaux interrompue par une erreur interne."},
     };
     for (const auto& c : cases) {
         FakeTime time;
         auto [sender, receiver] = make_channel<WorkerMessage>();
         auto port = std::make_unique<ThrowingPort>();
         const SerialPort* raw = port.get();
+        testing::CapturedLog log;
         c.run(MemoryJob{std::move(sender), {1, 2}, make_default_memory_channels(), std::move(port), 0x94});
         auto messages = take_all(receiver);
         ASSERT_EQ(messages.size(), 1u) << c.text;
         expect_failed(messages[0], c.text, raw);
+        // What was thrown, in the developer's words, is for the log alone.
+        const std::string text = c.text;
+        EXPECT_EQ(log.text(), fmt::format("error {} : panne simulée\n", text.substr(0, text.size() - 1)));
     }
 }
 
