@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -15,7 +16,8 @@ class CapturedLog {
 public:
     CapturedLog() : previous_(spdlog::default_logger()) {
         auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-        sink->set_pattern("%l %v");
+        // One "\n" at the end of each record on every system.
+        sink->set_formatter(std::make_unique<spdlog::pattern_formatter>("%l %v", spdlog::pattern_time_type::local, "\n"));
         spdlog::set_default_logger(std::make_shared<spdlog::logger>("captured", std::move(sink)));
     }
     ~CapturedLog() { spdlog::set_default_logger(previous_); }
