@@ -4,12 +4,31 @@
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
 
 namespace varnolt {
 namespace {
 
 constexpr std::size_t kNamedFailures = 10;
+
+// "{heading}{item}, {item}…." over the failures sent (or never sent), the first ten named; empty
+// when there are none.
+std::string items_list(std::string_view heading, const std::vector<ItemFailure>& failures, bool unsent) {
+    std::string text;
+    std::size_t count = 0;
+    for (const ItemFailure& failure : failures) {
+        if (never_sent(failure.reason) != unsent) continue;
+        ++count;
+        if (count <= kNamedFailures) text += fmt::format("{}{}", count == 1 ? heading : ", ", failure.item);
+    }
+    if (count == 0) return text;
+    if (count > kNamedFailures) {
+        const std::size_t rest = count - kNamedFailures;
+        return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
+    }
+    return text + ".";
+}
 
 }  // namespace
 
@@ -19,6 +38,8 @@ std::optional<std::string_view> held_back_value(std::string_view reason) {
     return reason.substr(0, reason.size() - suffix.size());
 }
 
+bool never_sent(std::string_view reason) { return reason == kKeptBackText || held_back_value(reason); }
+
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason) {
     ++summary.attempted;
@@ -26,6 +47,7 @@ void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded
     if (succeeded) return;
     ++(refused ? summary.refused : summary.failed);
     if (!refused && held_back_value(reason)) ++summary.held_back;
+    if (!refused && reason == kKeptBackText) ++summary.kept_back;
     summary.failures.push_back({std::string(item), std::string(reason)});
 }
 
@@ -40,6 +62,7 @@ void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.refused += part.refused;
     summary.skipped += part.skipped;
     summary.held_back += part.held_back;
+    summary.kept_back += part.kept_back;
     summary.failures.insert(summary.failures.end(), part.failures.begin(), part.failures.end());
     if (!part.last_answered.empty()) summary.last_answered = part.last_answered;
 }
@@ -49,32 +72,31 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure) {
 }
 
 std::string failed_items_text(const std::vector<ItemFailure>& failures) {
-    if (failures.empty()) return {};
-    const std::size_t named = std::min(failures.size(), kNamedFailures);
-    std::string text = " Échecs : ";
-    for (std::size_t i = 0; i < named; ++i) {
-        if (i > 0) text += ", ";
-        text += failures[i].item;
-    }
-    if (const std::size_t rest = failures.size() - named; rest > 0)
-        return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
-    return text + ".";
+    return items_list(" Échecs : ", failures, false) + items_list(" Non envoyés : ", failures, true);
 }
 
-std::string held_back_text(const BlockSummary& summary) {
-    if (summary.held_back == 0) return {};
-    return fmt::format("{} {} : hors de la plage de l'IC-7300", summary.held_back,
-                       summary.held_back == 1 ? "non envoyé" : "non envoyés");
+std::string not_sent_text(const BlockSummary& summary) {
+    std::string text;
+    const auto add = [&](unsigned count, std::string_view why) {
+        if (count == 0) return;
+        if (!text.empty()) text += ", ";
+        text += fmt::format("{} {} : {}", count, count == 1 ? "non envoyé" : "non envoyés", why);
+    };
+    add(summary.held_back, "hors de la plage de l'IC-7300");
+    add(summary.kept_back, "la radio ne répond plus");
+    return text;
 }
 
 std::string failure_counts(const BlockSummary& summary) {
-    const unsigned unanswered = summary.failed_exchanges();
     std::string parts;
-    if (unanswered > 0) parts = fmt::format("{} {} ou sans réponse", unanswered, unanswered == 1 ? "refusé" : "refusés");
-    if (summary.held_back > 0) {
+    const auto add = [&](const std::string& part) {
+        if (part.empty()) return;
         if (!parts.empty()) parts += ", ";
-        parts += held_back_text(summary);
-    }
+        parts += part;
+    };
+    if (summary.refused > 0) add(fmt::format("{} {}", summary.refused, summary.refused == 1 ? "refusé" : "refusés"));
+    if (summary.unanswered() > 0) add(fmt::format("{} sans réponse valable", summary.unanswered()));
+    add(not_sent_text(summary));
     return parts.empty() ? parts : fmt::format(" ({})", parts);
 }
 

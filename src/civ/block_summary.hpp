@@ -28,13 +28,17 @@ struct BlockSummary {
     unsigned refused = 0;    // of those: a write the radio answered NAK 0xFA
     unsigned skipped = 0;    // no CI-V command on the IC-7300: nothing was sent
     unsigned held_back = 0;  // of `failed`: never sent, holding a value the radio cannot hold
+    unsigned kept_back = 0;  // of `failed`: never sent, the radio having stopped answering before it
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
 
     unsigned succeeded() const { return attempted - failed - refused; }
-    // What went on the wire, and of that what failed: a held-back item was never sent.
-    unsigned exchanged() const { return attempted - held_back; }
-    unsigned failed_exchanges() const { return failed + refused - held_back; }
+    // What went on the wire, and of that what failed: a held-back or kept-back item was never sent.
+    unsigned not_sent() const { return held_back + kept_back; }
+    unsigned exchanged() const { return attempted - not_sent(); }
+    unsigned failed_exchanges() const { return failed + refused - not_sent(); }
+    // Sent and not refused, yet failed: no reply, or one that could not be used.
+    unsigned unanswered() const { return failed - not_sent(); }
     // Two summaries are equal when they count the same exchanges; what failed is compared apart.
     bool operator==(const BlockSummary& other) const {
         return attempted == other.attempted && failed == other.failed && refused == other.refused &&
@@ -48,9 +52,12 @@ inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") !
 // A failure whose reason is a writer's "{value} hors de la plage de l'IC-7300, non envoyé": the
 // value, or nothing for any other reason.
 std::optional<std::string_view> held_back_value(std::string_view reason);
+// The reason of an item that never went on the wire: held back by the range check, or kept back by
+// the transport because the radio did not answer before it.
+bool never_sent(std::string_view reason);
 
 // One exchange of `item` whose outcome is a Status: a write, or a read that fails with its error text.
-// A write held back by the range check counts as failed and as held back.
+// An item held back by the range check, or kept back by the transport, counts as failed and as such.
 void count_exchange(BlockSummary& summary, std::string_view item, const Status& outcome);
 // The same for an exchange whose failure is known without a text of its own.
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
@@ -62,16 +69,19 @@ void add_summary(BlockSummary& summary, const BlockSummary& part);
 // The line of one failure: "{tag} {item} : {reason}".
 std::string failure_text(std::string_view tag, const ItemFailure& failure);
 
-// What a closing line names: " Échecs : {item}, {item}…." with the first ten items, then
-// " … et {n} autres."; empty without failures.
+// What a closing line names: " Échecs : {item}, {item}…." for the exchanges that failed, then
+// " Non envoyés : {item}…." for the items that never went on the wire; each list with its first ten
+// items, then " … et {n} autres.", and only when it has any; empty without failures.
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
 
-// "{n} non envoyés : hors de la plage de l'IC-7300", how every closing line counts the items held
-// back; empty when there were none.
-std::string held_back_text(const BlockSummary& summary);
+// How every closing line counts the items that never went on the wire: "{h} non envoyés : hors de
+// la plage de l'IC-7300, {k} non envoyés : la radio ne répond plus", each part only when it counts
+// something; empty when every item was sent.
+std::string not_sent_text(const BlockSummary& summary);
 
-// How a write's failures split, for its closing line: " (2 refusés ou sans réponse, 1 non envoyé :
-// hors de la plage de l'IC-7300)", each part only when it counts something; empty without failures.
+// How a write's failures split, for its closing line: " (2 refusés, 1 sans réponse valable, 1 non
+// envoyé : hors de la plage de l'IC-7300)", each part only when it counts something (a timed-out,
+// damaged or incomplete reply has no valid answer); empty without failures.
 std::string failure_counts(const BlockSummary& summary);
 
 // A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :

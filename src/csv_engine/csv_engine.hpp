@@ -112,8 +112,10 @@ struct CsvReadReport {
 };
 
 // Writes the whole configuration to a temporary file beside `path`, flushes it to the disk, then
-// puts it in the place of the file at `path` in one step. On any failure the file at `path` is
-// left as it was and the temporary file is removed.
+// puts it in the place of the file at `path` in one step. On a failure the file at `path` is left
+// as it was and the temporary file is removed, except when Windows failed halfway, the old file
+// moved away: the temporary file is then kept and the error says where each copy is
+// ("… ; le nouveau contenu est resté dans … ; l'ancien contenu est dans …" or "… est introuvable").
 Status write_csv(const std::filesystem::path& path, const CsvConfigView& config);
 Status write_csv(std::ostream& out, const CsvConfigView& config);
 

@@ -217,9 +217,9 @@ Status write_csv(const std::filesystem::path& path, const CsvConfigView& config)
     if (const FileReplacement::CopiesLeft& left = replacement->copies_left(); !left.new_contents.empty()) {
         std::string text = fmt::format("{} ; le nouveau contenu est resté dans {}", done.error(),
                                        path_text(left.new_contents));
-        if (!left.old_contents.empty()) {
-            text += fmt::format(" ; l'ancien contenu est dans {}", path_text(left.old_contents));
-        }
+        text += left.old_contents.empty()
+                    ? std::string(" ; l'ancien contenu est introuvable")
+                    : fmt::format(" ; l'ancien contenu est dans {}", path_text(left.old_contents));
         return fail(std::move(text));
     }
     const std::filesystem::path temporary = replacement->temporary();

@@ -7,23 +7,27 @@
 #include <gtest/gtest.h>
 
 #include "civ/block_summary.hpp"
+#include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
 
 namespace varnolt {
 namespace {
 
-TEST(BlockSummary, OnlyAWritersOutOfRangeReasonCountsAsHeldBack) {
+TEST(BlockSummary, OnlyAWritersOutOfRangeReasonOrTheTransportsKeptBackTextCountsAsNeverSent) {
     const struct {
         std::string reason;
         bool held_back;
+        bool kept_back;
     } cases[] = {
-        {out_of_range_reason("fréquence 145 500 000 Hz"), true},
-        {out_of_range_reason("texte \"#\""), true},
-        {"Timeout CI-V", false},
-        {"Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 00 FD]", false},
+        {out_of_range_reason("fréquence 145 500 000 Hz"), true, false},
+        {out_of_range_reason("texte \"#\""), true, false},
+        {kKeptBackText, false, true},
+        {"Timeout CI-V", false, false},
+        {"Réponse corrompue (longueur 7 au lieu de 8) | RX: [FE FE E0 94 1A 00 FD]", false, false},
         // The words alone, not at the end of the reason, are not the writer's.
-        {"hors de la plage de l'IC-7300, non envoyé (sic) | RX: [FD]", false},
-        {out_of_range_reason(""), false},
+        {"hors de la plage de l'IC-7300, non envoyé (sic) | RX: [FD]", false, false},
+        {out_of_range_reason(""), false, false},
+        {std::string(kKeptBackText) + " | RX: [FD]", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -31,6 +35,9 @@ TEST(BlockSummary, OnlyAWritersOutOfRangeReasonCountsAsHeldBack) {
         count_exchange(summary, "Canal 05", Status{fail(c.reason)});
         EXPECT_EQ(summary.failed, 1u);
         EXPECT_EQ(summary.held_back, c.held_back ? 1u : 0u);
+        EXPECT_EQ(summary.kept_back, c.kept_back ? 1u : 0u);
+        EXPECT_EQ(summary.exchanged(), c.held_back || c.kept_back ? 0u : 1u);
+        EXPECT_EQ(summary.failed_exchanges(), c.held_back || c.kept_back ? 0u : 1u);
     }
     // A refusal is never held back, whatever it says.
     BlockSummary refused;
@@ -40,27 +47,36 @@ TEST(BlockSummary, OnlyAWritersOutOfRangeReasonCountsAsHeldBack) {
     BlockSummary job;
     BlockSummary block;
     count_exchange(block, "Slot 03", Status{fail(out_of_range_reason("limites 2 100 000 Hz - 2 000 000 Hz"))});
+    count_exchange(block, "Slot 04", Status{fail(kKeptBackText)});
     add_summary(job, block);
     add_summary(job, block);
     EXPECT_EQ(job.held_back, 2u);
+    EXPECT_EQ(job.kept_back, 2u);
 }
 
-TEST(BlockSummary, AWritesFailuresSplitIntoUnansweredAndHeldBack) {
+TEST(BlockSummary, AWritesFailuresSplitIntoRefusedUnansweredAndNeverSent) {
     const struct {
-        unsigned failed, refused, held_back;
+        unsigned failed, refused, held_back, kept_back;
         const char* counts;
     } cases[] = {
-        {0, 0, 0, ""},
-        {2, 0, 0, " (2 refusés ou sans réponse)"},
-        {0, 1, 0, " (1 refusé ou sans réponse)"},
-        {2, 0, 2, " (2 non envoyés : hors de la plage de l'IC-7300)"},
-        {1, 0, 1, " (1 non envoyé : hors de la plage de l'IC-7300)"},
-        {3, 1, 2, " (2 refusés ou sans réponse, 2 non envoyés : hors de la plage de l'IC-7300)"},
+        {0, 0, 0, 0, ""},
+        {2, 0, 0, 0, " (2 sans réponse valable)"},
+        {0, 1, 0, 0, " (1 refusé)"},
+        {0, 2, 0, 0, " (2 refusés)"},
+        {2, 0, 2, 0, " (2 non envoyés : hors de la plage de l'IC-7300)"},
+        {1, 0, 1, 0, " (1 non envoyé : hors de la plage de l'IC-7300)"},
+        {3, 1, 2, 0, " (1 refusé, 1 sans réponse valable, 2 non envoyés : hors de la plage de l'IC-7300)"},
+        // A write-all stopped mid-way: one channel unanswered, the five after it kept back.
+        {6, 0, 0, 5, " (1 sans réponse valable, 5 non envoyés : la radio ne répond plus)"},
+        {4, 2, 1, 1,
+         " (2 refusés, 2 sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : la "
+         "radio ne répond plus)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.counts);
         BlockSummary summary(10, c.failed, c.refused, 0);
         summary.held_back = c.held_back;
+        summary.kept_back = c.kept_back;
         EXPECT_EQ(failure_counts(summary), c.counts);
     }
 }
@@ -79,6 +95,24 @@ TEST(BlockSummary, AWriteThatSentNothingNamesItsFirstValue) {
     EXPECT_FALSE(nothing_sent(BlockSummary{}));
 }
 
+TEST(BlockSummary, FailedItemsAreNamedApartFromThoseNeverSent) {
+    const std::string held_back = out_of_range_reason("fréquence 145 500 000 Hz");
+    const struct {
+        std::vector<ItemFailure> failures;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{{"Canal 01", "Timeout CI-V"}, {"Canal 02", "NAK 0xFA | TX: [..] | RX: [..]"}}, " Échecs : Canal 01, Canal 02."},
+        {{{"Canal 02", held_back}}, " Non envoyés : Canal 02."},
+        {{{"Canal 02", held_back}, {"Canal 03", "Timeout CI-V"}, {"Canal 04", kKeptBackText}},
+         " Échecs : Canal 03. Non envoyés : Canal 02, Canal 04."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(failed_items_text(c.failures), c.text);
+    }
+}
+
 TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
     const struct {
         std::size_t failures;
@@ -95,6 +129,9 @@ TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
         SCOPED_TRACE(text);
         EXPECT_EQ(text.rfind(" Échecs : Item 01, Item 02", 0), 0u);
         EXPECT_TRUE(text.ends_with(c.tail));
+        // Each list counts its own: the items never sent after them are named in full.
+        failures.push_back({"Canal 05", kKeptBackText});
+        EXPECT_EQ(failed_items_text(failures), text + " Non envoyés : Canal 05.");
     }
 }
 

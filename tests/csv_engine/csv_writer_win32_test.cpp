@@ -25,20 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FailingFileCalls;
+using testing::file_ending_in;
 using testing::OldFileAfter;
 
 std::string bytes_of(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The one file of the folder with that extension.
-std::optional<fs::path> file_ending_in(const fs::path& folder, const char* extension) {
-    std::optional<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == extension) found = entry.path();
-    }
-    return found;
 }
 
 struct StrandedExport {
@@ -80,6 +72,8 @@ TEST(CsvWriterOnWindows, NamesWhereEachCopyStaysWhenTheNewFileCannotTakeTheName)
             ASSERT_TRUE(backup.has_value());
             EXPECT_EQ(bytes_of(*backup), "ancien");
             expected += " ; l'ancien contenu est dans " + path_text(*backup);
+        } else {
+            expected += " ; l'ancien contenu est introuvable";
         }
         EXPECT_EQ(status.error(), expected);
         EXPECT_FALSE(fs::exists(target));

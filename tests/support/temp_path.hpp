@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ inline std::filesystem::path unique_temp_path(std::string_view stem) {
     }();
     static std::atomic<unsigned> count{0};
     return std::filesystem::temp_directory_path() / fmt::format("{}_{}_{}", stem, run, count++);
+}
+
+// The file of the folder whose name ends with that extension (the last one listed, should there be
+// several): what a replacement left beside its target.
+inline std::optional<std::filesystem::path> file_ending_in(const std::filesystem::path& folder,
+                                                           const char* extension) {
+    std::optional<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == extension) found = entry.path();
+    }
+    return found;
 }
 
 }  // namespace varnolt::testing

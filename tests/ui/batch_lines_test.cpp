@@ -1,5 +1,6 @@
-// The closing line of a tab's write batch counts the items the range check held back apart from
-// the refused or unanswered ones, and a batch that held back every item says so in its own words.
+// The closing line of a tab's write batch counts the items that never went on the wire (held back
+// by the range check, kept back by the transport) apart from the refused or unanswered ones, and
+// names them apart; a batch that held back every item says so in its own words.
 
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "civ/transport.hpp"
 #include "model/factory.hpp"
 #include "model/radio_limits.hpp"
 #include "support/fake_clock.hpp"
@@ -35,7 +37,7 @@ void count(BlockSummary& summary, const char* item, const std::string& reason) {
         count_exchange(summary, item, Status{fail(reason)});
 }
 
-TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApartFromTheExchanges) {
+TEST(BatchLines, AWriteClosingLineCountsItemsNeverSentApartFromTheExchanges) {
     const std::string held_back = out_of_range_reason("limites 2 100 000 Hz - 2 000 000 Hz");
     const std::optional<std::string> silent = "la radio a cessé de répondre après Slot 01";
     const struct {
@@ -49,23 +51,30 @@ TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApartFromTheExchanges) {
          std::nullopt,
          LogKind::Warn,
          "[CI-V 1E 03] Écriture terminée : 1/1 échanges réussis (1 non envoyé : hors de la plage de l'IC-7300). "
-         "Échecs : Slot 02."},
+         "Non envoyés : Slot 02."},
         {{"", held_back, "Timeout CI-V"},
          std::nullopt,
          LogKind::Warn,
-         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
-         "plage de l'IC-7300). Échecs : Slot 02, Slot 03."},
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 sans réponse valable, 1 non envoyé : hors de la "
+         "plage de l'IC-7300). Échecs : Slot 03. Non envoyés : Slot 02."},
         {{held_back, "Timeout CI-V"},
          std::nullopt,
          LogKind::Err,
-         "[CI-V 1E 03] Écriture terminée : 0/1 échanges réussis (1 refusé ou sans réponse, 1 non envoyé : hors de la "
-         "plage de l'IC-7300). Échecs : Slot 01, Slot 02."},
+         "[CI-V 1E 03] Écriture terminée : 0/1 échanges réussis (1 sans réponse valable, 1 non envoyé : hors de la "
+         "plage de l'IC-7300). Échecs : Slot 02. Non envoyés : Slot 01."},
+        // Slot 2 unanswered, and the resync before slot 3 too: slot 3 never went out.
+        {{"", "Timeout CI-V", kKeptBackText},
+         std::nullopt,
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 sans réponse valable, 1 non envoyé : la radio ne "
+         "répond plus). Échecs : Slot 02. Non envoyés : Slot 03."},
         {{"", held_back, "Timeout CI-V"},
          silent,
          LogKind::Err,
          "[CI-V 1E 03] Écriture interrompue : la radio a cessé de répondre après Slot 01. 1/2 échanges réussis (1 "
-         "refusé ou sans réponse, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Slot 02, Slot 03."},
-        // Without held-back items the line is as it always was.
+         "sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Slot 03. Non envoyés : Slot "
+         "02."},
+        // When every item went out, the failures are counted by the exchanges alone.
         {{"", "Timeout CI-V"},
          std::nullopt,
          LogKind::Warn,
@@ -79,7 +88,7 @@ TEST(BatchLines, AWriteClosingLineCountsHeldBackItemsApartFromTheExchanges) {
          std::nullopt,
          LogKind::Err,
          "[CI-V 1E 03] Écriture : aucune limite envoyée : 2 valeurs hors de la plage de l'IC-7300 (Slot 01 : limites "
-         "2 100 000 Hz - 2 000 000 Hz). Échecs : Slot 01, Slot 02."},
+         "2 100 000 Hz - 2 000 000 Hz). Non envoyés : Slot 01, Slot 02."},
         {{"", ""}, std::nullopt, LogKind::Info, "fini"},
     };
     for (const auto& c : cases) {

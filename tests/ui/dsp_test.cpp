@@ -94,8 +94,9 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Err, "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio ne répond pas "
-                                              "(3 demandes sans réponse). 0/3 échanges réussis. Valeurs non lues "
-                                              "conservées. Échecs : Mode VFO en cours (04), Filtre actif (1A 03), "
+                                              "(3 demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, "
+                                              "2 non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
+                                              "Échecs : Mode VFO en cours (04). Non envoyés : Filtre actif (1A 03), "
                                               "Sélection du VFO à rétablir (04)."},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
@@ -127,10 +128,13 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}),
               lines.end());
-    // Three seconds after the radio's last answer the batch is stopped as silent.
-    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé "
-                                                 "de répondre après Filtre actif (1A 03). 2/"))
-        << lines.back().message;
+    // Three seconds after the radio's last answer the batch is stopped as silent; the selections
+    // kept back never went out and are not counted as exchanges.
+    EXPECT_EQ(lines.back().message,
+              "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé de répondre après Filtre actif "
+              "(1A 03). 2/3 échanges réussis (1 sans réponse valable, 4 non envoyés : la radio ne répond plus). "
+              "Valeurs non lues conservées. Échecs : Sélection du VFO à rétablir (04). Non envoyés : Filtre DSP SSB "
+              "FIL1, Filtre DSP SSB FIL2, Filtre DSP SSB FIL3, Filtre DSP CW FIL1.");
     for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
     // No width is asked for after an unanswered selection: once the mode read went unanswered,
     // only resync queries go out, each keeping its selection back.
@@ -190,7 +194,7 @@ TEST_F(DspTab, AWidthOffTheRadiosGridIsNamedAndNotSent) {
                   {LogKind::Err,
                    "[CI-V 1A 03] Filtre DSP SSB FIL2 : largeur 2450 Hz hors de la plage de l'IC-7300, non envoyé"},
                   {LogKind::Warn, "[CI-V 1A 03] Écriture des filtres DSP terminée : 13/13 échanges réussis (1 non "
-                                  "envoyé : hors de la plage de l'IC-7300). Échecs : Filtre DSP SSB FIL2."},
+                                  "envoyé : hors de la plage de l'IC-7300). Non envoyés : Filtre DSP SSB FIL2."},
               }));
     EXPECT_EQ(radio_index(0x01, 1), 0x40);
     EXPECT_FALSE(radio.state.filters.width_index.contains({0x01, 2}));

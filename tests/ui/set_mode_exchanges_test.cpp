@@ -395,8 +395,9 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
                                                             i == 0 ? kTimeoutText : kKeptBackText)});
     }
     expected_read.push_back({LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode interrompue : la radio ne répond pas (3 "
-                                           "demandes sans réponse). 0/3 échanges réussis. Valeurs non lues conservées. "
-                                           "Échecs : SSB RX Bass, SSB RX Treble, AM RX Bass."});
+                                           "demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 "
+                                           "non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
+                                           "Échecs : SSB RX Bass. Non envoyés : SSB RX Treble, AM RX Bass."});
     expected_read.push_back({LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: "
                                             "ON (non lu) | TBW: MID (non lu) | RF: 100% (non lu) | Mic: 50% (non lu)"});
     expected_read.insert(expected_read.end(), {kReadEnd, kKeys, kRecorder});
@@ -410,7 +411,8 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
         {LogKind::Err, "[CI-V WRITE 1A 05 00 03] SSB RX Treble : non envoyé : la radio ne répond plus (Timeout CI-V)"},
         {LogKind::Err, "[CI-V WRITE 1A 05 00 05] AM RX Bass : non envoyé : la radio ne répond plus (Timeout CI-V)"},
         {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode interrompue : la radio ne répond pas (3 demandes sans "
-                       "réponse). 0/3 échanges réussis. Échecs : SSB RX Bass, SSB RX Treble, AM RX Bass."},
+                       "réponse). 0/0 échanges réussis (3 non envoyés : la radio ne répond plus). Non envoyés : SSB RX "
+                       "Bass, SSB RX Treble, AM RX Bass."},
         kWriteEnd,
         kKeys,
         kRecorder};

@@ -87,7 +87,7 @@ WorkerMessage dump(TransferJob& job) {
 }  // namespace
 
 void run_full_dump_job(TransferJob job) {
-    run_worker(job.sender, job.port, kFullDumpTexts.label, [&] { return dump(job); });
+    run_worker(job.sender, job.port, kFullDumpTexts.stopped, [&] { return dump(job); });
 }
 
 }  // namespace varnolt

@@ -92,7 +92,7 @@ WorkerMessage restore(TransferJob& job) {
 }  // namespace
 
 void run_full_restore_job(TransferJob job) {
-    run_worker(job.sender, job.port, kFullRestoreTexts.label, [&] { return restore(job); });
+    run_worker(job.sender, job.port, kFullRestoreTexts.stopped, [&] { return restore(job); });
 }
 
 }  // namespace varnolt

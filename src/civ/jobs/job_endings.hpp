@@ -1,7 +1,8 @@
 #pragma once
 // How a job's closing line is told from what its exchanges came to: run to its end, stopped by its
-// link watch, or ended without one item answered. Items held back by the range check never went on
-// the wire: every ending counts them apart from the exchanges.
+// link watch, or ended without one item answered. Items held back by the range check, or kept back
+// by the transport once the radio stopped answering, never went on the wire: every ending counts
+// them apart from the exchanges.
 
 #include <cstddef>
 #include <optional>
@@ -37,6 +38,7 @@ struct JobOutcome {
     std::string last_answered_in_block;  // empty when the radio answered nothing there
     std::optional<std::string> stop;     // why the link watch stopped the job; nothing when it did not
     std::optional<std::string> refusal;  // every request sent was refused: the first refusal
+    std::string first_refusal;           // the first refusal with its frames; empty when there was none
 };
 JobOutcome job_outcome(const ExchangeTally& tally, const LinkWatch& watch);
 
@@ -49,18 +51,20 @@ struct JobEnding {
 // How a job ends when it did not run its course, or nothing when it did; the text without the list
 // of failed items, which the caller adds after its own counts:
 // - stopped: "{stopped} : {the watch's reason}. {undone} : {undone_text}." (then, when not one item
-//   was answered, " {n} non envoyés : hors de la plage de l'IC-7300." for the items held back);
+//   was answered, " {not_sent_text}." for the items that never went out);
 // - every item held back: "{label} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300
 //   ({item} : {value}).";
-// - every request refused: "{label} : la radio a refusé toutes les demandes ({first refusal}).", or
-//   none answered: "{label} : aucune réponse de la radio ({first error of an item sent}).", each then
-//   " {n} non envoyés : hors de la plage de l'IC-7300." when items were held back.
+// - every request sent refused: "{label} : la radio a refusé toutes les demandes ({first refusal}).";
+//   some refused, the others not answered as they should: "{label} : la radio a refusé {r} demandes
+//   ({first refusal}) et laissé {u} sans réponse valable ({first error of those}).", or none
+//   answered: "{label} : aucune réponse de la radio ({first error of an item sent})."; each then
+//   " {not_sent_text}." when items never went out.
 std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
 
 // The whole closing line of a full dump or restore, its failed items included: an early end (a stop
-// that was answered adds the items held back, then `stopped_tail`), `succeeded`, or "{label} achevé
-// avec {f} échec(s) sur {m} échanges{exchanges_tail}{ ({n} non envoyés : hors de la plage de
-// l'IC-7300)}.", f and m counting only what went on the wire.
+// that was answered adds the items never sent, then `stopped_tail`), `succeeded`, or "{label} achevé
+// avec {f} échec(s) sur {m} échanges{exchanges_tail}{ ({not_sent_text})}.", f and m counting only
+// what went on the wire.
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
 
 // Failed with the early end's text and the failed items.

@@ -91,11 +91,11 @@ WorkerMessage write_every_channel(MemoryJob& job) {
 }  // namespace
 
 void run_memory_read_job(MemoryJob job) {
-    run_worker(job.sender, job.port, kReadTexts.label, [&] { return read_every_channel(job); });
+    run_worker(job.sender, job.port, kReadTexts.stopped, [&] { return read_every_channel(job); });
 }
 
 void run_memory_write_job(MemoryJob job) {
-    run_worker(job.sender, job.port, kWriteTexts.label, [&] { return write_every_channel(job); });
+    run_worker(job.sender, job.port, kWriteTexts.stopped, [&] { return write_every_channel(job); });
 }
 
 }  // namespace varnolt

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "model/log_entry.hpp"
 #include "util/clock.hpp"
@@ -63,19 +64,20 @@ void ExchangeTally::report_from(std::size_t first) {
     }
 }
 
-void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,
+void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view stopped,
                 const std::function<WorkerMessage()>& steps) noexcept {
     try {
         WorkerMessage final_message = [&]() -> WorkerMessage {
             try {
                 return steps();
             } catch (const std::exception& error) {
-                return WorkerMessage{WorkerMessage::Failed{
-                    fmt::format("{} : interrompu par une erreur interne ({}).", label, error.what()), std::move(port)}};
+                // The exception's own words are for the developer, often in English: the log keeps them.
+                spdlog::error("{} par une erreur interne : {}", stopped, error.what());
             } catch (...) {
-                return WorkerMessage{WorkerMessage::Failed{
-                    fmt::format("{} : interrompu par une erreur interne inconnue.", label), std::move(port)}};
+                spdlog::error("{} par une erreur interne inconnue", stopped);
             }
+            return WorkerMessage{
+                WorkerMessage::Failed{fmt::format("{} par une erreur interne.", stopped), std::move(port)}};
         }();
         deliver(sender, std::move(final_message));
     } catch (...) {

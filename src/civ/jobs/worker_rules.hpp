@@ -67,8 +67,9 @@ private:
 };
 
 // Runs the job's steps, which return the final message, and sends it. Whatever the steps throw
-// ends the job with Failed instead, the port still handed back; nothing escapes.
-void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view label,
+// ends the job with Failed instead, "{stopped} par une erreur interne.", the port still handed back;
+// what was thrown goes to the log only. Nothing escapes.
+void run_worker(WorkerSender& sender, SerialPortHandle& port, std::string_view stopped,
                 const std::function<WorkerMessage()>& steps) noexcept;
 
 }  // namespace varnolt

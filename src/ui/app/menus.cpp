@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -30,6 +31,14 @@ CsvConfigView csv_view(const App& app) {
                          app.voice_memories, app.scope_bands,   app.data_presets, app.dsp_filter_sets,
                          app.advanced,     app.band_stacks,     app.rtty_decoder, app.key_assignments,
                          app.sd_recorder,  app.metadata};
+}
+
+// The writer replaces a file only once the new one is whole on the disk, but Windows may fail
+// halfway, the old file moved aside: the writer's error then says where each copy went.
+std::string existing_file_fate(const std::filesystem::path& path) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) return " — fichier existant inchangé.";
+    return fmt::format(" — plus aucun fichier ne porte le nom {}.", path_text(path));
 }
 
 template <class Menu>
@@ -87,9 +96,8 @@ void export_csv(App& app) {
     if (const Status written = write_csv(*path, csv_view(app)); written) {
         app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
     } else {
-        // The writer replaces a file only once the new one is whole on the disk.
         app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}{}", written.error(),
-                                                   replacing ? " — fichier existant inchangé." : ""));
+                                                   replacing ? existing_file_fate(*path) : ""));
     }
 }
 

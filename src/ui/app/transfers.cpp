@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/full_restore.hpp"
@@ -16,10 +17,12 @@
 namespace varnolt {
 namespace {
 
-// A thread the system refuses comes as std::system_error, whose own text is English.
+// A thread the system refuses comes as std::system_error, whose own text is English; anything else
+// is an internal error, whose own words go to the log only.
 std::string start_failure_text(const std::exception& error) {
     if (const auto* refused = dynamic_cast<const std::system_error*>(&error)) return error_code_text(refused->code());
-    return error.what();
+    spdlog::error("Impossible de démarrer le transfert, erreur interne : {}", error.what());
+    return "erreur interne";
 }
 
 }  // namespace

@@ -21,10 +21,10 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
         return make_log_entry(LogKind::Err, fmt::format("{} : {}.{}", texts.head,
                                                         nothing_sent_text(texts.nothing_sent, summary),
                                                         failed_items_text(summary.failures)));
-    // Items held back never went on the wire: they are counted apart from the exchanges.
+    // Items held back or kept back never went on the wire: they are counted apart from the exchanges.
     const std::string counts = fmt::format(
         "{}/{} échanges réussis{}.{}{}", summary.succeeded(), summary.exchanged(),
-        summary.held_back > 0 ? failure_counts(summary) : "", texts.reads ? " Valeurs non lues conservées." : "",
+        summary.not_sent() > 0 ? failure_counts(summary) : "", texts.reads ? " Valeurs non lues conservées." : "",
         failed_items_text(summary.failures));
     if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
     return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,

@@ -30,9 +30,10 @@ struct BatchTexts {
 // The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
 // - `done` as INFO when every exchange succeeded;
 // - "{head} terminée : {ok}/{n} échanges réussis.{ Valeurs non lues conservées.}{ Échecs : …}" as
-//   WARN, or ERR when none succeeded; {n} counts only what went on the wire, and a write that held
-//   items back counts them apart: "{ok}/{n} échanges réussis ({r} refusés ou sans réponse, {h} non
-//   envoyés : hors de la plage de l'IC-7300).";
+//   WARN, or ERR when none succeeded; {n} counts only what went on the wire, and a batch with items
+//   never sent counts them apart: "{ok}/{n} échanges réussis ({r} refusés, {u} sans réponse
+//   valable, {h} non envoyés : hors de la plage de l'IC-7300, {k} non envoyés : la radio ne répond
+//   plus).", the failed items under " Échecs : …" and those never sent under " Non envoyés : …";
 // - ERR "{head} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300 ({item} : {value}).{…}"
 //   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link

@@ -17,6 +17,7 @@
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
+#include "support/captured_log.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
 #include "support/transfer_fixtures.hpp"
@@ -268,8 +269,8 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
                   "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2 "
-                  "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal "
-                  "02, Canal 03.",
+                  "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
+                  "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
                   rig.port);
     EXPECT_EQ(rig.radio.received().size(), 3u);
 }
@@ -283,7 +284,8 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
                   "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 7 blocs (Piles "
-                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Bande 1 Pile 1, Bande 1 Pile 2, Bande 1 Pile 3.",
+                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond plus. "
+                  "Échecs : Bande 1 Pile 1. Non envoyés : Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
 }
 
@@ -548,7 +550,7 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
     EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 0 échec(s) sur ")) << finished->text;
     EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
-                                         "Échecs : Canal 05, Slot 03, VOX Delay."))
+                                         "Non envoyés : Canal 05, Slot 03, VOX Delay."))
         << finished->text;
 }
 
@@ -560,8 +562,8 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
     } cases[] = {
         {true, 3,
          "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à P2 et "
-         "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal 02, Canal "
-         "03."},
+         "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond "
+         "plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {
@@ -606,18 +608,22 @@ TEST(FullTransfers, AnExceptionEndsTheJobFailedWithThePort) {
         void (*run)(TransferJob);
         const char* text;
     } cases[] = {
-        {run_full_dump_job, "Dump Intégral : interrompu par une erreur interne (panne simulée)."},
-        {run_full_restore_job, "Restore Intégral : interrompu par une erreur interne (panne simulée)."},
+        {run_full_dump_job, "Dump Intégral interrompu par une erreur interne."},
+        {run_full_restore_job, "Restore Intégral interrompu par une erreur interne."},
     };
     for (const auto& c : cases) {
         testing::FakeTime time;
         auto [sender, receiver] = make_channel<WorkerMessage>();
         auto port = std::make_unique<ThrowingPort>();
         const SerialPort* raw = port.get();
+        testing::CapturedLog log;
         c.run(TransferJob{std::move(sender), factory_transfer_blocks(), std::move(port), 0x94});
         auto messages = testing::take_all(receiver);
         ASSERT_EQ(kinds_of(messages), (std::vector<std::string>{"X"})) << c.text;
         expect_failed(messages[0], c.text, raw);
+        // What was thrown, in the developer's words, is for the log alone.
+        const std::string text = c.text;
+        EXPECT_EQ(log.text(), fmt::format("error {} : panne simulée\n", text.substr(0, text.size() - 1)));
     }
 }
 

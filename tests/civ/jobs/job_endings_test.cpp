@@ -1,19 +1,32 @@
 // The closing line of a full transfer, for every way it can end: run to its end, stopped by its
-// link in one block or another, or without one item answered; with and without items held back by
-// the range check, which never went on the wire.
+// link in one block or another, or without one item answered, refused or unanswered; with and
+// without items held back by the range check or kept back by the transport, which never went on the
+// wire.
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/full_restore.hpp"
 #include "civ/jobs/job_endings.hpp"
+#include "civ/jobs/memory_workers.hpp"
+#include "civ/transport.hpp"
+#include "model/factory.hpp"
 #include "model/radio_limits.hpp"
+#include "support/fake_clock.hpp"
+#include "support/faulty_radio_port.hpp"
 #include "support/restore_block_table.hpp"
+#include "support/transfer_fixtures.hpp"
+#include "support/worker_inbox.hpp"
 
 namespace varnolt {
 namespace {
@@ -21,6 +34,7 @@ namespace {
 const std::string kTimeout = "Timeout CI-V";
 const std::string kRefused = "NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]";
 const std::string kHeldBack = out_of_range_reason("fréquence 145 500 000 Hz");
+const std::string kKeptBack = kKeptBackText;
 
 // One exchange per item, in order; an empty reason is an exchange that succeeded.
 using Exchanges = std::vector<std::pair<std::string, std::string>>;
@@ -33,8 +47,11 @@ JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::s
     outcome.block = block;
     outcome.last_answered_in_block = std::move(last_answered_in_block);
     outcome.stop = std::move(stop);
-    if (outcome.summary.refused > 0 && outcome.summary.refused + outcome.summary.held_back == outcome.summary.attempted)
-        outcome.refusal = kRefused;
+    // As the link watch tells them: the first refusal's frames, and whether every request that went
+    // out was refused (a resync that kept a request back went out unanswered).
+    const BlockSummary& summary = outcome.summary;
+    if (summary.refused > 0) outcome.first_refusal = kRefused;
+    if (summary.refused > 0 && summary.refused + summary.held_back == summary.attempted) outcome.refusal = kRefused;
     return outcome;
 }
 
@@ -57,7 +74,7 @@ void expect_endings(const JobTexts& texts, const std::vector<EndingCase>& cases)
     }
 }
 
-TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges) {
+TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges) {
     const std::string silent_after = "la radio a cessé de répondre après ";
     const std::string never = "la radio ne répond pas (3 demandes sans réponse)";
     expect_endings(
@@ -71,11 +88,21 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges)
             {"completed, held back only",
              outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kHeldBack}, {"RF Power", ""}}),
              "Restore Intégral achevé avec 0 échec(s) sur 2 échanges vers l'IC-7300 (2 non envoyés : hors de la plage "
-             "de l'IC-7300). Échecs : Canal 02, Canal 03."},
+             "de l'IC-7300). Non envoyés : Canal 02, Canal 03."},
             {"completed, one failure and one held back",
              outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kRefused}, {"RF Power", ""}}),
              "Restore Intégral achevé avec 1 échec(s) sur 3 échanges vers l'IC-7300 (1 non envoyé : hors de la plage "
-             "de l'IC-7300). Échecs : Canal 02, Canal 03."},
+             "de l'IC-7300). Échecs : Canal 03. Non envoyés : Canal 02."},
+            // Channel 3's write unanswered, and the resync before channel 4 too: channel 4 stayed here.
+            {"completed, one unanswered and one kept back",
+             outcome_of({{"Canal 01", ""}, {"Canal 03", kTimeout}, {"Canal 04", kKeptBack}, {"Canal 05", ""}}),
+             "Restore Intégral achevé avec 1 échec(s) sur 3 échanges vers l'IC-7300 (1 non envoyé : la radio ne "
+             "répond plus). Échecs : Canal 03. Non envoyés : Canal 04."},
+            {"completed, one held back and one kept back",
+             outcome_of({{"Canal 02", kHeldBack}, {"Canal 03", kTimeout}, {"Canal 04", kKeptBack}, {"Canal 05", ""}}),
+             "Restore Intégral achevé avec 1 échec(s) sur 2 échanges vers l'IC-7300 (1 non envoyé : hors de la plage "
+             "de l'IC-7300, 1 non envoyé : la radio ne répond plus). Échecs : Canal 03. Non envoyés : Canal 02, "
+             "Canal 04."},
 
             // Stopped: up to three blocks named in full, those that exchange nothing left out.
             {"stopped in the channels",
@@ -88,7 +115,14 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges)
                         silent_after + "Canal 01"),
              "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la plage "
-             "de l'IC-7300. Échecs : Canal 02, Canal 03.",
+             "de l'IC-7300. Échecs : Canal 03. Non envoyés : Canal 02.",
+             false, true},
+            {"stopped in the channels, kept back after the last answer",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}, {"Canal 03", kKeptBack}, {"Canal 04", kKeptBack}},
+                        0, "Canal 01", silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
+             "répond plus. Échecs : Canal 02. Non envoyés : Canal 03, Canal 04.",
              false, true},
             {"stopped in the RTTY decoder: three blocks left",
              outcome_of({{"Canal 01", ""}, {"RTTY Mark", ""}, {"RTTY Shift", kTimeout}}, 5, "RTTY Mark",
@@ -102,7 +136,7 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges)
                         8, "Filtre DSP SSB FIL1", silent_after + "Filtre DSP SSB FIL1"),
              "Restore Intégral interrompu : la radio a cessé de répondre après Filtre DSP SSB FIL1. Non écrits : "
              "Filtres DSP après Filtre DSP SSB FIL1 et 1 bloc (Set Mode). 2 non envoyés : hors de la plage de "
-             "l'IC-7300. Échecs : Canal 01, Canal 02, Filtre DSP SSB FIL2.",
+             "l'IC-7300. Échecs : Filtre DSP SSB FIL2. Non envoyés : Canal 01, Canal 02.",
              false, true},
             {"stopped in Set Mode: the keys and the SD recorder are not undone",
              outcome_of({{"Canal 01", ""}, {"RF Power", ""}, {"Mic Gain", kTimeout}}, 9, "RF Power",
@@ -118,31 +152,44 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsHeldBackItemsApartFromExchanges)
              false, true},
 
             // Not one item answered.
-            {"stopped, none answered", outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kTimeout}}, 0, "", never),
+            {"stopped, none answered",
+             outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kKeptBack}, {"Canal 03", kKeptBack}}, 0, "", never),
              "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
-             "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 01, Canal "
-             "02.",
+             "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
+             "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
              true, true},
             {"stopped, none answered, one held back",
              outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}}, 0, "", never),
              "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
              "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la "
-             "plage de l'IC-7300. Échecs : Canal 01, Canal 02.",
+             "plage de l'IC-7300. Échecs : Canal 02. Non envoyés : Canal 01.",
              true, true},
             {"none answered", outcome_of({{"Canal 01", kTimeout}, {"RF Power", kTimeout}}),
              "Restore Intégral : aucune réponse de la radio (Timeout CI-V). Échecs : Canal 01, RF Power.", true},
             {"none answered, two held back",
              outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}, {"RF Power", kHeldBack}}),
              "Restore Intégral : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
-             "l'IC-7300. Échecs : Canal 01, Canal 02, RF Power.",
+             "l'IC-7300. Échecs : Canal 02. Non envoyés : Canal 01, RF Power.",
              true},
             {"every request refused, one held back", outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kRefused}}),
              "Restore Intégral : la radio a refusé toutes les demandes (" + kRefused +
-                 "). 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 01, Canal 02.",
+                 "). 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 02. Non envoyés : Canal 01.",
+             true},
+            // Refusals are answers, never silence: each is counted as what it was.
+            {"two refused, then one unanswered",
+             outcome_of({{"Canal 01", kRefused}, {"Canal 02", kRefused}, {"Canal 03", kTimeout}}),
+             "Restore Intégral : la radio a refusé 2 demandes (" + kRefused +
+                 ") et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03.",
+             true},
+            {"one unanswered, one kept back, one refused",
+             outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kKeptBack}, {"Canal 03", kRefused}}),
+             "Restore Intégral : la radio a refusé 1 demande (" + kRefused +
+                 ") et laissé 1 sans réponse valable (Timeout CI-V). 1 non envoyé : la radio ne répond plus. Échecs : Canal "
+                 "01, Canal 03. Non envoyés : Canal 02.",
              true},
             {"every item held back", outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kHeldBack}}),
              "Restore Intégral : aucune valeur envoyée : 2 valeurs hors de la plage de l'IC-7300 (Canal 01 : "
-             "fréquence 145 500 000 Hz). Échecs : Canal 01, Canal 02.",
+             "fréquence 145 500 000 Hz). Non envoyés : Canal 01, Canal 02.",
              true},
         });
 }
@@ -162,6 +209,80 @@ TEST(JobEndings, ADumpSaysWhatItKeptWhereverItEnded) {
              "lues conservées. Échecs : Mémoire CW M3.",
              false, true},
         });
+}
+
+std::vector<MemoryChannel> first_channels(std::size_t count) {
+    std::vector<MemoryChannel> channels = make_default_memory_channels();
+    channels.resize(count);
+    return channels;
+}
+
+using JobRunner = std::function<void(WorkerSender, SerialPortHandle)>;
+
+JobRunner memory_write(std::size_t channels) {
+    return [channels](WorkerSender sender, SerialPortHandle port) {
+        run_memory_write_job(MemoryJob{std::move(sender), {}, first_channels(channels), std::move(port), 0x94});
+    };
+}
+
+JobRunner restore() {
+    return [](WorkerSender sender, SerialPortHandle port) {
+        run_full_restore_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
+    };
+}
+
+// The jobs themselves against the simulated radio, which refuses or leaves unanswered the frames
+// chosen, counted from 0 in the order written (a channel's write, then its select; a resync's 19 00
+// before the request that follows a silence). "{frame 0}" stands for the first frame written.
+TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
+    const struct {
+        const char* name;
+        JobRunner run;
+        std::set<std::size_t> refused, unanswered;
+        std::optional<std::size_t> silent_from;
+        const char* kind;
+        std::string text;
+    } cases[] = {
+        {"write-all: channels 1 and 2 refused, channel 3 unanswered", memory_write(3), {0, 1}, {2}, {}, "X",
+         "Écriture des canaux : la radio a refusé 2 demandes (NAK 0xFA | TX: [{frame 0}] | RX: [FE FE E0 94 FA FD]) "
+         "et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03."},
+        // Channel 1 unanswered; the resync before channel 2 too, which keeps channel 2 back.
+        {"write-all: one unanswered, one kept back", memory_write(3), {}, {0, 1}, {}, "F",
+         "Écriture terminée : 1/3 canaux acceptés (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). Échecs "
+         ": Canal 01. Non envoyés : Canal 02."},
+        // The restore exchanges 285 items with a factory configuration: one kept back leaves 284.
+        {"restore: channel 2 unanswered", restore(), {}, {2}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        {"restore: channel 2 unanswered, channel 3 kept back", restore(), {}, {2, 3}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 284 échanges vers l'IC-7300 (1 non envoyé : la radio ne répond "
+         "plus). Échecs : Canal 02. Non envoyés : Canal 03."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeTime time;
+        testing::RadioSimulator radio;
+        auto port = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
+        port->refused = c.refused;
+        port->unanswered = c.unanswered;
+        port->silent_from = c.silent_from;
+        testing::FaultyRadioPort* seen = port.get();
+        std::string text = c.text;
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        c.run(std::move(sender), std::move(port));
+        const std::vector<WorkerMessage> messages = testing::take_all(receiver);
+
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(testing::kind_of(messages.back()), c.kind);
+        const auto& written = seen->inner().written();
+        if (const auto at = text.find("{frame 0}"); at != std::string::npos && !written.empty())
+            text.replace(at, 9, fmt::format("{:02X}", fmt::join(written.front().bytes, " ")));
+        if (const auto* failed = testing::as<WorkerMessage::Failed>(messages.back())) {
+            EXPECT_EQ(failed->text, text);
+        }
+        if (const auto* finished = testing::as<WorkerMessage::Finished>(messages.back())) {
+            EXPECT_EQ(finished->text, text);
+        }
+    }
 }
 
 }  // namespace

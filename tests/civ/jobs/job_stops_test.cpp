@@ -164,11 +164,12 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         // waiting longer than the one before.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06.",
+         "3 non envoyés : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04, "
+         "Canal 05, Canal 06.",
          6},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
-         "Échecs : Canal 01, Canal 02, Canal 03.",
+         "2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
          3},
     };
     for (const auto& c : cases) {
@@ -194,8 +195,8 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
               "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
-              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Valeurs non lues conservées. Échecs : Canal 51, Canal "
-              "52, Canal 53, Canal 54.");
+              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 3 non envoyés : la radio ne répond "
+              "plus. Valeurs non lues conservées. Échecs : Canal 51. Non envoyés : Canal 52, Canal 53, Canal 54.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 4u);
     EXPECT_EQ(ending.items, 50u);
@@ -242,12 +243,14 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
         // three seconds after M1's answer, before the end of the CW memories.
         {"silent in the CW memories", 266, false,
          "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
-         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Échecs : "
-         "Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7."},
+         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 4 non "
+         "envoyés : la radio ne répond plus. Échecs : Mémoire CW M3. Non envoyés : Mémoire CW M4, Mémoire CW M5, "
+         "Mémoire CW M6, Mémoire CW M7."},
         {"silent in Set Mode, one channel held back", 358, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
-         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300. Échecs : Canal 05, AF Out Level, ACC MOD Level, "
-         "USB MOD Level, USB SEND, USB Keying CW, USB Keying RTTY."},
+         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300, 5 non envoyés : la radio ne répond plus. Échecs "
+         ": AF Out Level. Non envoyés : Canal 05, ACC MOD Level, USB MOD Level, USB SEND, USB Keying CW, USB Keying "
+         "RTTY."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,7 +277,8 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (3 refusés ou sans réponse). Échecs : Canal 06, Canal 07, Canal 08.");
+              "P2. 5/101 canaux acceptés (1 sans réponse valable, 2 non envoyés : la radio ne répond plus). Échecs : "
+              "Canal 06. Non envoyés : Canal 07, Canal 08.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 3u);
     EXPECT_EQ(link.frames_written, 13u);  // channel 6's write, then one resync query for each channel after it

@@ -4,11 +4,13 @@
 #include <set>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "civ/jobs/memory_workers.hpp"
 #include "civ/memory_channels.hpp"
 #include "model/factory.hpp"
+#include "support/captured_log.hpp"
 #include "support/fake_port.hpp"
 #include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -181,7 +183,8 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
-                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03, Canal 04, Canal 05, Canal 06.",
+                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03. Non envoyés : Canal 04, Canal 05, "
+                    "Canal 06.",
                     5u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 7u);
@@ -227,7 +230,8 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
                   "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
-                  "01 à P2. Échecs : Canal 01, Canal 02, Canal 03.",
+                  "01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal "
+                  "03.",
                   rig.port);
     // Channel 1's read, then a resync query for each of the next two, which keeps their reads back.
     const auto& received = rig.radio.received();
@@ -309,7 +313,8 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     EXPECT_TRUE(lines[0].starts_with("ERR [Écriture des canaux] Canal 02 : NAK 0xFA")) << lines[0];
     EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : Timeout CI-V");
     expect_finished(messages.back(),
-                    "Écriture terminée : 1/3 canaux acceptés (2 refusés ou sans réponse). Échecs : Canal 02, Canal 03.",
+                    "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 sans réponse valable). Échecs : Canal 02, Canal "
+                    "03.",
                     2u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 4u);
@@ -363,24 +368,24 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          {},
          "X",
          "Écriture des canaux : aucun canal envoyé : 101 valeurs hors de la plage de l'IC-7300 (Canal 01 : "
-         "fréquence 145 500 000 Hz). Échecs : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal 07, "
-         "Canal 08, Canal 09, Canal 10 … et 91 autres.",
+         "fréquence 145 500 000 Hz). Non envoyés : Canal 01, Canal 02, Canal 03, Canal 04, Canal 05, Canal 06, Canal "
+         "07, Canal 08, Canal 09, Canal 10 … et 91 autres.",
          0},
         {"two held back, the others accepted",
          {1, 2},
          4,
          {ack, ack, ack, ack},
          "F",
-         "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Échecs : Canal 02, "
-         "Canal 03.",
+         "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Non envoyés : Canal "
+         "02, Canal 03.",
          4},
         {"one held back, one refused",
          {1},
          3,
          {ack, ack, nak},
          "F",
-         "Écriture terminée : 1/3 canaux acceptés (1 refusé ou sans réponse, 1 non envoyé : hors de la plage de "
-         "l'IC-7300). Échecs : Canal 02, Canal 03.",
+         "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : "
+         "Canal 03. Non envoyés : Canal 02.",
          3},
         {"held back, then the one sent unanswered",
          {0, 1},
@@ -388,7 +393,7 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          {},
          "X",
          "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
-         "l'IC-7300. Échecs : Canal 01, Canal 02, Canal 03.",
+         "l'IC-7300. Échecs : Canal 03. Non envoyés : Canal 01, Canal 02.",
          1},
     };
     for (const auto& c : cases) {
@@ -475,18 +480,22 @@ TEST(MemoryJobs, AReceiverDroppedDuringTheReadLetsTheJobRunToItsEnd) {
 
 TEST(MemoryJobs, AnExceptionEndsTheJobFailedWithThePort) {
     const JobAndText cases[] = {
-        {run_memory_read_job, "Lecture des canaux : interrompu par une erreur interne (panne simulée)."},
-        {run_memory_write_job, "Écriture des canaux : interrompu par une erreur interne (panne simulée)."},
+        {run_memory_read_job, "Lecture des canaux interrompue par une erreur interne."},
+        {run_memory_write_job, "Écriture des canaux interrompue par une erreur interne."},
     };
     for (const auto& c : cases) {
         FakeTime time;
         auto [sender, receiver] = make_channel<WorkerMessage>();
         auto port = std::make_unique<ThrowingPort>();
         const SerialPort* raw = port.get();
+        testing::CapturedLog log;
         c.run(MemoryJob{std::move(sender), {1, 2}, make_default_memory_channels(), std::move(port), 0x94});
         auto messages = take_all(receiver);
         ASSERT_EQ(messages.size(), 1u) << c.text;
         expect_failed(messages[0], c.text, raw);
+        // What was thrown, in the developer's words, is for the log alone.
+        const std::string text = c.text;
+        EXPECT_EQ(log.text(), fmt::format("error {} : panne simulée\n", text.substr(0, text.size() - 1)));
     }
 }
 

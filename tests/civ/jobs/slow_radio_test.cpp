@@ -208,7 +208,7 @@ void expect_every_job_done(const Row& row, bool every_channel) {
     EXPECT_EQ(row.outcomes[0].items.size(), channels - refused_channels);
     EXPECT_EQ(row.outcomes[0].items[0].second.Name, "FT8 40m");
     EXPECT_EQ(row.outcomes[1].final_text,
-              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusé ou sans réponse). Échecs : Canal 07."
+              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusé). Échecs : Canal 07."
                             : "Écriture terminée : 4 canaux transmis.");
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
     EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 29'520'000u);
