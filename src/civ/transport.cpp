@@ -137,13 +137,13 @@ constexpr std::array<ResyncQuery, 12> kResyncQueries{{
 }};
 
 // At most this many queries are on their way at a time, so that queries do not queue up behind a
-// slow radio and a new one never asks what a pending one asked. After ten seconds with nothing at
-// all on the line (no radio takes that long to send an answer it owes) they count as lost; the
-// next queries, asked in turn, still differ from them, and from those forgotten before them unless
-// the line stayed silent that long twice more (three times as many names as queries pending).
+// slow radio. A name comes back only after every other one has been asked, and none is asked again
+// while a query that asked it may still be answered. After ten seconds with nothing at all on the
+// line (no radio takes that long to send an answer it owes) every query asked counts as lost.
 constexpr std::size_t kMostPendingQueries = 4;
 constexpr std::chrono::milliseconds kPendingForgottenAfter{10'000};
-static_assert(kResyncQueries.size() >= 3 * kMostPendingQueries);
+// A line that damages every reply is not asked again for ever: at most this many queries a wait.
+constexpr std::size_t kMostQueriesAWait = 8;
 // However prompt the radio, a query is given this long before it is asked again.
 constexpr std::chrono::milliseconds kShortestReplyWait{20};
 // The longest pause between two bytes of one frame: a byte takes 2 ms at 4800 bauds, and a USB
@@ -177,13 +177,16 @@ ResyncReply judge_resync_reply(std::span<const std::uint8_t> frame, std::uint8_t
     return {static_cast<std::size_t>(asked - pending.begin()), !whole};
 }
 
-// A new query asks what no pending one asked. None is asked while too many are pending.
+// A new query asks what no pending one asked. None is asked while too many are pending, nor once
+// every name has been asked since the radio last answered a query whole: the next one would ask
+// what a query whose reply may still come asked.
 Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
     auto& state = port->resync();
-    if (!state.pending.empty() && current_clock().now() - state.last_traffic_at >= kPendingForgottenAfter) {
+    if (current_clock().now() - state.last_traffic_at >= kPendingForgottenAfter) {
         state.pending.clear();
+        state.asked_unproven = 0;
     }
-    if (state.pending.size() >= kMostPendingQueries) return {};
+    if (state.pending.size() >= kMostPendingQueries || state.asked_unproven + 1 >= kResyncQueries.size()) return {};
     std::uint8_t query = state.next_query;
     while (std::find(state.pending.begin(), state.pending.end(), query) != state.pending.end()) {
         query = static_cast<std::uint8_t>((query + 1) % kResyncQueries.size());
@@ -193,6 +196,7 @@ Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
     // Nothing is purged: what the radio still owes must be seen go by before the reply.
     if (Status sent = write_frame(port, frame, false); !sent) return sent;
     state.pending.push_back(query);
+    ++state.asked_unproven;
     state.awaited = true;
     state.asked_at = state.last_traffic_at = current_clock().now();
     state.heard_since_query = false;
@@ -229,6 +233,7 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
     std::vector<std::uint8_t> buffer;
     buffer.reserve(kReplyCapacity);
     std::array<std::uint8_t, kReadChunk> chunk{};
+    std::size_t asked_here = 0;
     for (;;) {
         // Nothing for as long as the reply may take: the query or its reply was lost or damaged on
         // the line. Once the radio has shown that it answers the queries, that is twice the time it
@@ -254,8 +259,9 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
             state.awaited = false;
             buffer.clear();
         }
-        if (!state.awaited && time.now() < end_cap) {
+        if (!state.awaited && time.now() < end_cap && asked_here < kMostQueriesAWait) {
             if (Status asked = ask_resync_query(port, radio); !asked) return asked;
+            ++asked_here;
         }
         if (time.now() >= deadline) {
             if (!state.heard_since_query) state.awaited = false;
@@ -304,6 +310,7 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
             const bool last = *reply.answers + 1 == state.pending.size();
             state.pending.erase(state.pending.begin(),
                                 state.pending.begin() + static_cast<std::ptrdiff_t>(*reply.answers + 1));
+            state.asked_unproven = state.pending.size();
             if (reply.damaged) {
                 ask_again = ask_again || last;
             } else if (last) {

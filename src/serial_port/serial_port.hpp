@@ -57,6 +57,8 @@ public:
         // apart by what they ask): the last one's reply ends the resync. A reply to one of them
         // shows that every query before it has been answered, or lost.
         std::vector<std::uint8_t> pending;
+        // Queries asked since a reply showed every query before them answered or lost.
+        std::size_t asked_unproven = 0;
         // Whether the last query is still worth waiting for: nothing said it was lost; and whether
         // anything came from the device since it was asked.
         bool awaited = false;

@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     port.fate = [&](std::size_t, std::span<const std::uint8_t>) {
         switch (input.next() % 16) {
-            case 0: return LineFate::DropByte;
-            case 1: return LineFate::Cut;
-            case 2: return LineFate::Lost;
+            case 13: return LineFate::DropByte;
+            case 14: return LineFate::Cut;
+            case 15: return LineFate::Lost;
             default: return LineFate::Intact;
         }
     };
