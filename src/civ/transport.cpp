@@ -85,12 +85,12 @@ Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time
     std::vector<std::uint8_t> buffer;
     buffer.reserve(kReplyCapacity);
     std::array<std::uint8_t, kReadChunk> chunk{};
+    // The limit is looked at only after a read: a process held up past it (a busy machine) still
+    // takes the answer that arrived meanwhile.
     for (;;) {
-        if (time.now() - start >= time_limit) return fail(kTimeoutText);
         const auto received = read_chunk(port, chunk);
         if (!received) return fail(received.error());
         const std::size_t count = *received;
-        if (count == 0) continue;
         buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
         while (auto frame = extract_reply(buffer)) {
             switch (judge(*frame)) {
@@ -99,6 +99,7 @@ Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time
                 case Verdict::Skip: break;
             }
         }
+        if (time.now() - start >= time_limit) return fail(kTimeoutText);
     }
 }
 
@@ -263,14 +264,17 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
             if (Status asked = ask_resync_query(port, radio); !asked) return asked;
             ++asked_here;
         }
-        if (time.now() >= deadline) {
-            if (!state.heard_since_query) state.awaited = false;
-            return fail(kTimeoutText);
-        }
         const auto received = read_chunk(port, chunk);
         if (!received) return fail(received.error());
         const std::size_t count = *received;
-        if (count == 0) continue;
+        if (count == 0) {
+            // Looked at after a read, so that a held-up process still takes a reply that came.
+            if (time.now() >= deadline) {
+                if (!state.heard_since_query) state.awaited = false;
+                return fail(kTimeoutText);
+            }
+            continue;
+        }
         state.last_traffic_at = time.now();
         state.heard_since_query = true;
         deadline = std::min(std::max(deadline, time.now() + limit), end_cap);
@@ -326,6 +330,7 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
         }
         if (damaged) stray(true);
         if (ask_again) state.awaited = false;
+        if (time.now() >= deadline) return fail(kTimeoutText);
     }
 }
 

@@ -16,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Arrival;
 using testing::FakePort;
+using testing::FakeClock;
 using testing::FakeTime;
 using testing::RadioSimulator;
 using testing::is_resync_query;
@@ -138,6 +139,31 @@ TEST(SendAndWaitReply, SilenceTimesOutAfterTheLimitPlusAtMostOneReadAndAPause) {
     EXPECT_LE(elapsed, 217ms);
     // Every empty read is followed by a 2 ms pause, and nothing else is waited for.
     for (const auto pause : time.clock.sleeps()) EXPECT_EQ(pause, 2ms);
+}
+
+// The process held up past the limit (a busy machine) right after the request went out: the
+// answer that arrived meanwhile is still taken, and the next request needs no resync.
+TEST(SendAndWaitReply, AHeldUpProcessStillTakesTheAnswerThatArrived) {
+    struct HeldUpPort final : testing::InOrderPort {
+        using InOrderPort::InOrderPort;
+        FakeClock* clock = nullptr;
+        bool held = false;
+        Status write_all(std::span<const std::uint8_t> bytes) override {
+            const Status written = InOrderPort::write_all(bytes);
+            if (!held) {
+                held = true;
+                clock->advance(400ms);
+            }
+            return written;
+        }
+    };
+    FakeTime time;
+    HeldUpPort port(time.clock);
+    port.clock = &time.clock;
+    const auto reply = send_and_wait_reply(&port, kRequest, 150ms, kData);
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    EXPECT_EQ(port.owner_of(*reply), std::optional<std::size_t>{0});
+    EXPECT_FALSE(port.resync().owed_limit.has_value());
 }
 
 TEST(SendAndWaitReply, NoPauseAfterAReadThatBroughtBytes) {

@@ -28,7 +28,7 @@ enum class LineFate : std::uint8_t {
     Lost,      // nothing of it arrives
 };
 
-class InOrderPort final : public SerialPort {
+class InOrderPort : public SerialPort {
 public:
     using Bytes = std::vector<std::uint8_t>;
     explicit InOrderPort(FakeClock& clock) : clock_(clock) {}
