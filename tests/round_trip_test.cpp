@@ -18,6 +18,7 @@
 #include <fmt/ranges.h>
 
 #include "support/app_with_file_dialogs.hpp"
+#include "support/pauseless_clock.hpp"
 #include "support/pty_link.hpp"
 
 namespace varnolt {
@@ -282,6 +283,10 @@ protected:
 };
 
 TEST_P(RoundTripEndToEnd, ARestoredBackupGivesBackTheRadioItCameFrom) {
+    // The point is what comes back, not how fast: the time limits last four times longer than on
+    // the radio, so that a loaded machine's pause is not taken for a silent radio.
+    testing::PauselessClock clock(4);
+    const ScopedClock installed(clock);
     testing::PtyLink source(filled_radio(GetParam()));
     ASSERT_EQ(source.error(), "");
     testing::PtyLink target;

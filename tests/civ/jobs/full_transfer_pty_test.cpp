@@ -21,6 +21,10 @@ using testing::factory_transfer_blocks;
 using testing::PtyLink;
 using testing::RadioSimulator;
 
+// What these tests check is what comes back, not how fast: the time limits last four times longer
+// than on the radio, so that a loaded machine's pause is not taken for a silent radio.
+constexpr int kStretch = 4;
+
 // Starts the job on its own thread, as the App does, and takes the messages the way the frame loop
 // does: without waiting, until the final one (or a generous real-time limit).
 template <class Run>
@@ -48,6 +52,8 @@ std::vector<WorkerMessage> run_on_worker_thread(Run run, PtyLink& link, Transfer
 }
 
 TEST(FullTransferThroughPty, DumpReadsTheRadioThroughTheRealPort) {
+    testing::PauselessClock clock(kStretch);
+    const ScopedClock installed(clock);
     RadioSimulator radio;
     testing::fill_radio(radio.state);
     PtyLink link(std::move(radio));
@@ -74,6 +80,8 @@ TEST(FullTransferThroughPty, DumpReadsTheRadioThroughTheRealPort) {
 // success. Before, channel 10 came back at 10 000 Hz AM +DUP, a band stack at 30 kHz AM and a
 // bandscope edge at 16.3 GHz.
 TEST(FullTransferThroughPty, ADumpThroughANoisyLinkStoresNoWrongValue) {
+    testing::PauselessClock clock(kStretch);
+    const ScopedClock installed(clock);
     RadioSimulator radio;
     testing::fill_radio(radio.state);
     testing::SimMemoryChannel cw;
@@ -119,6 +127,8 @@ TEST(FullTransferThroughPty, ADumpThroughANoisyLinkStoresNoWrongValue) {
 }
 
 TEST(FullTransferThroughPty, RestoreWritesTheRadioThroughTheRealPort) {
+    testing::PauselessClock clock(kStretch);
+    const ScopedClock installed(clock);
     PtyLink link;
     ASSERT_EQ(link.error(), "");
     TransferBlocks blocks = factory_transfer_blocks();

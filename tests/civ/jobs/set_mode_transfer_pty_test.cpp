@@ -12,6 +12,7 @@
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/full_restore.hpp"
 #include "serial_port/serial_port.hpp"
+#include "support/pauseless_clock.hpp"
 #include "support/pty_link.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
@@ -46,6 +47,10 @@ std::string journal_lines(const std::vector<WorkerMessage>& messages) {
 }
 
 TEST(SetModeTransferThroughPty, ADumpRestoredGivesTheRadioBackItsOffsetsAndOddLevels) {
+    // What comes back is the point, not how fast: the time limits last four times longer than on
+    // the radio, so that a loaded machine's pause is not taken for a silent radio.
+    testing::PauselessClock clock(4);
+    const ScopedClock installed(clock);
     RadioSimulator radio;
     testing::fill_radio(radio.state);
     radio.options.echo = true;
