@@ -19,6 +19,7 @@
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/pty_link.hpp"
+#include "support/stretched_clock.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
 
@@ -286,19 +287,24 @@ TEST(SlowRadio, RefusalsAndSilenceAreCountedAlikeAtEveryReplyDelay) {
 
 #ifndef _WIN32
 
-// Real time through pseudo-terminals: 50 ms late leaves the shortest limit (150 ms) room for the
-// timers of a loaded virtual machine, which were seen to wake a 15 ms wait 50 to 70 ms late. The
-// later delays are covered above on fake time.
+// Real time through pseudo-terminals, a radio 50 ms late. The program's time runs three times
+// slower than the machine's and the radio's delay is stretched alike: to the program the radio is
+// 50 ms late, while the timers of a loaded machine, seen to wake a 15 ms wait 50 to 70 ms late,
+// weigh three times less against the shortest limit (150 ms). The later delays are covered above
+// on fake time.
 TEST(SlowRadioThroughPty, EveryJobGivesTheSameResultsAt50MsWithTheEchoOn) {
+    constexpr int kStretch = 3;
     const JobInputs inputs = a_few_of_each();
     const Row reference = run_on_fake_port(inputs, 0ms, false);
     expect_every_job_done(reference, false);
+    testing::StretchedClock clock(kStretch);
+    const ScopedClock installed(clock);
 
     // The four jobs run side by side, each on its own link, to keep the real time short.
     std::vector<std::unique_ptr<testing::PtyLink>> links;
     std::vector<std::future<Outcome>> running;
     for (const Job job : kJobs) {
-        links.push_back(std::make_unique<testing::PtyLink>(radio_with_contents(50ms, true)));
+        links.push_back(std::make_unique<testing::PtyLink>(radio_with_contents(50ms * kStretch, true)));
         ASSERT_EQ(links.back()->error(), "");
         auto port = open_serial_port(links.back()->slave_path(), 115200);
         ASSERT_TRUE(port.ok()) << port.error();
