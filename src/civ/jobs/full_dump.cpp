@@ -78,10 +78,12 @@ WorkerMessage dump(TransferJob& job) {
     }};
     run_blocks(job.sender, tally, steps);
 
-    JobEnding end = transfer_ending(kFullDumpTexts, steps, job_outcome(tally, watch));
-    if (end.failed) return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
+    const JobOutcome outcome = job_outcome(tally, watch);
+    JobEnding end = transfer_ending(kFullDumpTexts, steps, outcome);
+    if (end.failed)
+        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port), outcome.radio_answered}};
     return WorkerMessage{WorkerMessage::DumpComplete{std::move(job.blocks), std::move(end.text), std::move(job.port),
-                                                     tally.failed(), end.stopped}};
+                                                     tally.failed(), end.stopped, outcome.radio_answered}};
 }
 
 }  // namespace

@@ -83,10 +83,13 @@ WorkerMessage restore(TransferJob& job) {
     }};
     run_blocks(job.sender, tally, steps);
 
-    JobEnding end = transfer_ending(kFullRestoreTexts, steps, job_outcome(tally, watch));
-    if (end.failed) return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
+    const JobOutcome outcome = job_outcome(tally, watch);
+    JobEnding end = transfer_ending(kFullRestoreTexts, steps, outcome);
+    if (end.failed)
+        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port), outcome.radio_answered}};
     return WorkerMessage{
-        WorkerMessage::Finished{std::move(end.text), std::move(job.port), tally.failed(), end.stopped}};
+        WorkerMessage::Finished{std::move(end.text), std::move(job.port), tally.failed(), end.stopped,
+                                outcome.radio_answered}};
 }
 
 }  // namespace

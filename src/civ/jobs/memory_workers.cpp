@@ -51,7 +51,7 @@ WorkerMessage read_every_channel(MemoryJob& job) {
     return WorkerMessage{WorkerMessage::Finished{
         fmt::format("{} {}/{} canaux mis à jour.{}", end ? end->text : std::string("Lecture terminée :"),
                     tally.succeeded(), total, tally.failed_items()),
-        std::move(job.port), tally.failed(), end.has_value()}};
+        std::move(job.port), tally.failed(), end.has_value(), outcome.radio_answered}};
 }
 
 WorkerMessage write_every_channel(MemoryJob& job) {
@@ -85,7 +85,8 @@ WorkerMessage write_every_channel(MemoryJob& job) {
             ? fmt::format("Écriture terminée : {} canaux transmis.", total)
             : fmt::format("Écriture terminée : {}/{} canaux acceptés{}.{}", tally.succeeded(), total, counts,
                           tally.failed_items());
-    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end.has_value()}};
+    return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end.has_value(),
+                                                 outcome.radio_answered}};
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 // The port comes back and the job is over, with its closing line.
-void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing) {
+// A job the radio answered, if only with refusals, shows it is not silent: the connection's
+// "no answer" warning goes.
+void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing, bool radio_answered) {
     app.port.reset();
     app.port = std::move(port);
     app.busy = false;
@@ -30,6 +32,7 @@ void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std:
     app.worker_rx.reset();
     app.journal_line(kind, std::move(closing));
     note_transfer_end(app, app.journal.back());
+    if (radio_answered) app.link_warning.reset();
 }
 
 // The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
@@ -74,16 +77,19 @@ bool apply_message(App& app, WorkerMessage& message) {
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
                 apply_dump(app, content.blocks);
-                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text));
+                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
+                        content.radio_answered);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
-                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text));
+                end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
+                        content.radio_answered);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
                 app.journal.push_back(std::move(content.entry));
                 return false;
             } else {
-                end_job(app, std::move(content.port), 0.0f, LogKind::Err, std::move(content.text));
+                end_job(app, std::move(content.port), 0.0f, LogKind::Err, std::move(content.text),
+                        content.radio_answered);
                 return true;
             }
         },
@@ -108,7 +114,7 @@ bool take_worker_messages(App& app) {
         if (std::holds_alternative<ChannelEmpty>(received)) break;
         if (std::holds_alternative<ChannelDisconnected>(received)) {
             // The worker is gone without handing the port back; it went with it.
-            end_job(app, nullptr, 0.0f, LogKind::Err, kWorkerVanishedText);
+            end_job(app, nullptr, 0.0f, LogKind::Err, kWorkerVanishedText, false);
             break;
         }
         if (apply_message(app, std::get<WorkerMessage>(received))) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "ui/app/app.hpp"
 #include "ui/mod/batch_lines.hpp"
 #include "ui/tab_band_edges/tab_band_edges.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
 
 namespace varnolt {
 namespace {
@@ -27,6 +29,7 @@ using namespace std::chrono_literals;
 constexpr const char* kConnected = "● Connecté sur COM7 à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)";
 constexpr const char* kConnectedBadge = "CI-V CONNECTÉ";
 constexpr const char* kIncompleteBadge = "⚠️ TRANSFERT INCOMPLET";
+constexpr const char* kSilentBadge = "⚠️ PORT OUVERT, RADIO MUETTE";
 
 class StatusBar : public ::testing::Test {
 protected:
@@ -139,6 +142,66 @@ TEST_F(StatusBar, AChangeOfConnectionForgetsTheStoppedTransfer) {
         EXPECT_FALSE(status_text(closing));
         EXPECT_TRUE(status_line_starting(c.status)) << driver.describe_items();
         EXPECT_FALSE(driver.find(kIncompleteBadge));
+    }
+}
+
+// The radio was off when the port was opened, then switched on: a job or a tab batch that it
+// answers, if only with refusals, shows it is there, and the warning of the connection's probe goes
+// with its badge. A radio still silent leaves the warning.
+TEST_F(StatusBar, ASilentProbesWarningGoesOnceAJobOrBatchIsAnswered) {
+    enum class Radio { Answers, Refuses, Silent };
+    const struct {
+        const char* name;
+        void (*start)(App&);
+        Radio radio;
+        std::vector<std::uint8_t> refused = {};  // the command the radio refuses
+    } cases[] = {
+        {"full dump", start_full_dump, Radio::Answers},
+        {"full restore", start_full_restore, Radio::Answers},
+        {"memory read-all", start_memory_read_all, Radio::Answers},
+        {"memory write-all", start_memory_write_all, Radio::Answers},
+        {"band edges batch", read_all_band_edges, Radio::Answers},
+        {"memory write-all refused", start_memory_write_all, Radio::Refuses, {0x1A, 0x00}},
+        {"band edges batch refused", read_all_band_edges, Radio::Refuses, {0x1E, 0x03}},
+        {"memory read-all to a silent radio", start_memory_read_all, Radio::Silent},
+        {"band edges batch to a silent radio", read_all_band_edges, Radio::Silent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A new connection to a radio that is off.
+        disconnect_port(app);
+        app.port = testing::port_to_radio(time.clock, radio);
+        radio.options = {};
+        radio.options.silent = true;
+        query_firmware_version(app);
+        ASSERT_TRUE(app.link_warning);
+        const std::string warning = *app.link_warning;
+        driver.run_frames(2);
+        ASSERT_TRUE(driver.is_visible(kSilentBadge)) << driver.describe_items();
+
+        radio.options.silent = c.radio == Radio::Silent;
+        if (!c.refused.empty()) radio.options.refused = {c.refused};
+        c.start(app);
+        wait_for_job_end();
+        ASSERT_TRUE(app.port);
+        if (c.radio == Radio::Silent) {
+            EXPECT_EQ(app.link_warning, warning);
+            EXPECT_TRUE(driver.is_visible(warning)) << driver.describe_items();
+            EXPECT_FALSE(driver.find(kConnectedBadge));
+            continue;
+        }
+        EXPECT_FALSE(app.link_warning) << *app.link_warning << "\n" << app.journal.back().message;
+        EXPECT_FALSE(driver.find(warning));
+        EXPECT_FALSE(driver.find(kSilentBadge));
+        if (c.radio == Radio::Answers) {
+            ASSERT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;
+            EXPECT_TRUE(driver.is_visible(kConnectedBadge)) << driver.describe_items();
+        } else {
+            EXPECT_TRUE(std::any_of(app.journal.begin(), app.journal.end(), [](const LogEntry& line) {
+                return line.message.find("NAK 0xFA") != std::string::npos;
+            }));
+            EXPECT_TRUE(driver.is_visible(kIncompleteBadge)) << driver.describe_items();
+        }
     }
 }
 
