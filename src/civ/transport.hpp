@@ -44,13 +44,14 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // on, but a frame from the radio holding the collision code FC ends it with "Collision sur le bus
 // CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
 // next frame goes out on it, from whichever thread holds it then, the transport asks the radio a
-// level that names its query (FE FE radio E0 14 sub FD, a new sub-command for each query) and drops
-// every frame before that query's own reply, late answers and older queries' replies included. The
-// resync waits twice the longer of the unanswered request's limit and the next one's, longer for a
-// resync that has already waited, asks again when its reply came damaged, and never waits past
-// the moment the thread's watch calls the link silent. When it gets no reply the frame is not
-// sent and fails with kKeptBackText (or the port's error); the port still needs a resync, and its
-// query is still awaited. A read, write or flush error marks the port lost (SerialPort::lost).
+// level or a function whose reply names what was asked (FE FE radio E0 14|16 sub FD, another one for
+// each query) and drops every frame before that query's own reply, late answers and older queries'
+// replies included. The resync waits twice the longer of the unanswered request's limit and the
+// next one's, longer for a resync that has already waited, asks again when its reply came damaged,
+// and never waits past the moment the thread's watch calls the link silent. When it gets no reply
+// the frame is not sent and fails with kKeptBackText (or the port's error); the port still needs a
+// resync, and its query is still awaited. A read, write or flush error marks the port lost
+// (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
 
@@ -97,9 +98,6 @@ public:
     // Every exchange sent was answered FA; the first one's "NAK 0xFA | TX: [..] | RX: [..]".
     bool all_refused() const { return sent_ > 0 && refused_ == sent_; }
     const std::string& first_refusal() const { return first_refusal_; }
-    // When the link counts as silent unless the radio answers before: three seconds after its last
-    // answer, or after the watch's start while it has answered nothing.
-    std::chrono::milliseconds silent_at() const;
     // The last moment at which a request with that time limit, or the resync before it, may start
     // a read: past it the link counts as silent.
     std::chrono::milliseconds last_send_at(std::chrono::milliseconds time_limit) const;
@@ -121,6 +119,10 @@ public:
                        std::chrono::milliseconds time_limit);
 
 private:
+    // When the link counts as silent unless the radio answers before: three seconds after its last
+    // answer, or after the watch's start while it has answered nothing.
+    std::chrono::milliseconds silent_at() const;
+
     LinkWatch* previous_;
     std::uint64_t id_;
     // The watch's start, the radio's last answer or the last prompt resync reply.

@@ -35,6 +35,13 @@ Bytes level_write(unsigned n) {
 }
 Bytes channel_read(unsigned n) { return {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, to_bcd(n % 100), 0xFD}; }
 
+// A radio that answers as a radio does, except while `silent` (switched off) says so.
+auto switched_radio(const bool& silent) {
+    return [&silent](std::size_t, std::span<const std::uint8_t> frame) {
+        return silent ? Bytes{} : testing::answer_like_a_radio(frame);
+    };
+}
+
 
 // One request of a batch as the test saw it.
 struct Outcome {
@@ -221,9 +228,7 @@ TEST(Resync, WaitsForTheNextRequestsRadioLongerEachTime) {
     FakeTime time;
     InOrderPort port(time.clock);
     bool silent = true;
-    port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
-        return silent ? Bytes{} : testing::answer_like_a_radio(frame);
-    };
+    port.answer = switched_radio(silent);
     ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 500ms, ReplyKind::Acknowledgement).error(), "Timeout CI-V");
     const Bytes to_another{0xFE, 0xFE, 0x70, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
     for (const milliseconds wait : {1000ms, 2000ms, 2000ms}) {
@@ -259,9 +264,7 @@ TEST(Resync, ARequestIsNotSentWhenTheResyncFails) {
             FakeTime time;
             InOrderPort port(time.clock);
             bool silent = true;
-            port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
-                return silent ? Bytes{} : testing::answer_like_a_radio(frame);
-            };
+            port.answer = switched_radio(silent);
             ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 200ms, ReplyKind::Acknowledgement).error(),
                       "Timeout CI-V");
             silent = false;
@@ -369,9 +372,7 @@ TEST(Resync, ANewJobAsksAnewAndQueriesLostWhileTheRadioWasOffAreGivenUp) {
     FakeTime time;
     InOrderPort port(time.clock);
     bool silent = true;
-    port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
-        return silent ? Bytes{} : testing::answer_like_a_radio(frame);
-    };
+    port.answer = switched_radio(silent);
     {
         LinkWatch job;
         for (unsigned n = 1; n <= 3 && !job.stopped(); ++n) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "in_order_port.hpp"
+#include "port_read_wait.hpp"
 #include "radio_simulator.hpp"
 
 namespace varnolt::testing {
@@ -68,13 +69,7 @@ Status FakePort::flush() {
 // time-out for the next arrival, as the real port does.
 Result<std::size_t> FakePort::read(std::span<std::uint8_t> into) {
     if (read_error) return fail(*read_error);
-    const milliseconds timeout{kPortReadTimeoutMs};
-    const auto now = clock_.now();
-    if (pending_.empty() || pending_.front().at > now + timeout) {
-        clock_.advance(timeout);
-        return std::size_t{0};
-    }
-    if (pending_.front().at > now) clock_.advance(pending_.front().at - now);
+    if (!wait_for_arrival(clock_, pending_)) return std::size_t{0};
     auto& front = pending_.front().bytes;
     const std::size_t count = std::min(into.size(), front.size());
     std::copy_n(front.begin(), count, into.begin());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "port_read_wait.hpp"
+
 namespace varnolt::testing {
 
 using std::chrono::milliseconds;
@@ -87,13 +89,7 @@ Status InOrderPort::write_all(std::span<const std::uint8_t> bytes) {
 // takes one answer, or every answer due by then when they come joined.
 Result<std::size_t> InOrderPort::read(std::span<std::uint8_t> into) {
     if (read_error) return fail(*read_error);
-    const milliseconds timeout{kPortReadTimeoutMs};
-    const auto now = clock_.now();
-    if (pending_.empty() || pending_.front().at > now + timeout) {
-        clock_.advance(timeout);
-        return std::size_t{0};
-    }
-    if (pending_.front().at > now) clock_.advance(pending_.front().at - now);
+    if (!wait_for_arrival(clock_, pending_)) return std::size_t{0};
     last_read_from_ = stream_.size();
     std::size_t count = 0;
     do {

@@ -38,6 +38,9 @@ std::optional<std::string> value_entry(const ValueItem& item, const char* label,
 // press on a tab of the tab bar, which takes the page and what was typed in it away.
 std::optional<std::string> take_left_entry_text(ImGuiID item, std::string_view opening);
 
+// The item's frame as the toolkit draws a slider's or drag value's: brighter while hovered or held.
+void show_value_frame(const ValueItem& item);
+
 // The value's text centred in the frame, and the label after it.
 void show_value_text(const ValueItem& item, std::string_view text, const char* label);
 

@@ -28,7 +28,6 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
                           float mhz_per_pixel, const char* empty_text) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     if (window->SkipItems) return false;
-    ImGuiContext& g = *GImGui;
     const bool empty = empty_text != nullptr;
     const std::string stored_text = format_frequency_text(hz);
     const std::string shown = empty ? std::string(empty_text) : stored_text;
@@ -49,11 +48,7 @@ bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mh
         return stored;
     }
 
-    const ImU32 frame_colour = ImGui::GetColorU32(g.ActiveId == id ? ImGuiCol_FrameBgActive
-                                                  : item->hovered ? ImGuiCol_FrameBgHovered
-                                                                  : ImGuiCol_FrameBg);
-    ImGui::RenderNavHighlight(item->frame, id);
-    ImGui::RenderFrame(item->frame.Min, item->frame.Max, frame_colour, true, g.Style.FrameRounding);
+    show_value_frame(*item);
 
     // What is stored may lie outside the range (a blank channel holds 0 Hz, a file any value): it is
     // shown as it is and stays so until the user drags, from the nearest end, or types.

@@ -21,11 +21,7 @@ NumberEdit typed_edit(const std::string& text, const NumberItem& item) {
 // The slider's or drag's own move, from `position`; true when it moved the value.
 bool move_value(const ValueItem& frame, const NumberItem& item, std::int64_t& value) {
     ImGuiContext& g = *GImGui;
-    const ImU32 frame_colour = ImGui::GetColorU32(g.ActiveId == frame.id ? ImGuiCol_FrameBgActive
-                                                  : frame.hovered        ? ImGuiCol_FrameBgHovered
-                                                                         : ImGuiCol_FrameBg);
-    ImGui::RenderNavHighlight(frame.frame, frame.id);
-    ImGui::RenderFrame(frame.frame.Min, frame.frame.Max, frame_colour, true, g.Style.FrameRounding);
+    show_value_frame(frame);
     const std::int64_t lowest = item.rule.lowest;
     const std::int64_t highest = item.rule.highest;
     if (item.drag) {

@@ -217,6 +217,15 @@ std::optional<std::string> value_entry(const ValueItem& item, const char* label,
     return changed_text(buffer.data(), opening);
 }
 
+void show_value_frame(const ValueItem& item) {
+    ImGuiContext& g = *GImGui;
+    const ImU32 colour = ImGui::GetColorU32(g.ActiveId == item.id ? ImGuiCol_FrameBgActive
+                                            : item.hovered        ? ImGuiCol_FrameBgHovered
+                                                                  : ImGuiCol_FrameBg);
+    ImGui::RenderNavHighlight(item.frame, item.id);
+    ImGui::RenderFrame(item.frame.Min, item.frame.Max, colour, true, g.Style.FrameRounding);
+}
+
 void show_value_text(const ValueItem& item, std::string_view text, const char* label) {
     ImGuiContext& g = *GImGui;
     const ImGuiStyle& style = g.Style;
