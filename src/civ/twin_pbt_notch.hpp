@@ -13,6 +13,10 @@
 namespace varnolt {
 
 inline constexpr std::int16_t kPbtShiftLimitHz = 1275;
+// One level is 10 Hz: level L stands for (L - 128) x 10 Hz, so that the shifts a user can set,
+// -1270 ... +1270 Hz in steps of 10, each go out as exactly the level they stand for.
+inline constexpr std::int16_t kPbtStepHz = 10;
+inline constexpr std::int16_t kPbtSettableHz = 1270;
 
 // The level 0-255 of a shift in Hz, 0 Hz on the radio's centre (128), to the nearest step.
 std::uint8_t pbt_level(std::int32_t shift_hz);

@@ -378,11 +378,12 @@ TEST_F(DspTab, RadioButtonsNeedAPortAndNoJobTheEditorsDoNot) {
                                               {LogKind::Err, "Connexion série requise pour écrire les filtres DSP."}}));
 }
 
-// A typed shift is taken with a decimal comma, refused beyond the slider's range (the journal says
-// so), and stored only when the entry closes: Escape keeps the stored one.
+// A typed shift is taken with a decimal comma, brought to the radio's 10 Hz levels, refused beyond
+// the slider's range (the journal says both), and stored only when the entry closes: Escape keeps
+// the stored one.
 TEST_F(DspTab, ATypedShiftIsTakenAsMeantOrRefusedAndEscapeKeepsTheStoredOne) {
     const auto type_into = [this](const char* slider, const char* text) {
-        const auto item = driver.find(slider);
+        const auto item = driver.find_ending(slider);
         ASSERT_TRUE(item) << slider;
         ImGui::SetCurrentContext(driver.context());
         ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the slider's text entry
@@ -394,13 +395,15 @@ TEST_F(DspTab, ATypedShiftIsTakenAsMeantOrRefusedAndEscapeKeepsTheStoredOne) {
     };
     type_into("##pbt1", "-1000,6");
     press(ImGuiKey_Enter);
-    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1001);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1000);  // on the radio's 10 Hz levels
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info);
+    EXPECT_EQ(app.journal.back().message, "Saisie « -1000,6 » arrondie : la valeur est -1000 Hz.");
     type_into("##pbt1", "-2000");
     press(ImGuiKey_Enter);
-    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1001);
+    EXPECT_EQ(app.twin_pbt_notch.pbt1_hz, -1000);
     EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
     EXPECT_EQ(app.journal.back().message,
-              "Saisie « -2000 » refusée : hors de la plage -1275 Hz … 1275 Hz ; la valeur reste -1001 Hz.");
+              "Saisie « -2000 » refusée : hors de la plage -1270 Hz … 1270 Hz ; la valeur reste -1000 Hz.");
 
     app.twin_pbt_notch.pbt2_hz = 3000;  // outside the slider's range
     type_into("##pbt2", "40");

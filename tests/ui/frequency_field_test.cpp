@@ -24,32 +24,37 @@ TEST(ParseFrequencyMhz, AcceptedForms) {
         {"7.1", 7'100'000},
         {"145.5", 145'500'000},
         {"14.074.000 Hz", 14'074'000},
+        {"14.074.000Hz", 14'074'000},
         {"14.074 MHz", 14'074'000},
+        {"7 MHz", 7'000'000},
         {"07.000.000 Hz", 7'000'000},
         {"00.000.500 Hz", 500},
         {"99999", 99'999'000'000},
         {"100000", 100'000},
-        // A French decimal comma is a point.
+        // A unit of hertz says what a whole number is.
+        {"14074000 Hz", 14'074'000},
+        {"500 Hz", 500},
+        {"14 074 000 hz", 14'074'000},
+        // A French decimal comma is a point; commas may also part the M.K.H groups.
         {"14,074", 14'074'000},
         {"7,1", 7'100'000},
         {"1,81", 1'810'000},
         {"0,5", 500'000},
         {"14,074,000", 14'074'000},
-        {"14.074,5", 14'074'005},
         {"14.", 14'000'000},
-        {"14.0745678", 14'074'567},
-        {"14.1234.5", 15'234'005},
-        {"-7", 7'000'000},
-        {"+14.074", 14'074'000},
-        {" 1 4 . 0 7 4 ", 14'074'000},
-        {"14\xC2\xA0" "074\xE2\x80\xAF" "000", 14'074'000},  // no-break spaces dropped
-        {"\xD9\xA1" "7", 7'000'000},                        // an Arabic-Indic digit is not a digit here
-        {"000000000000000000001", 1'000'000},               // leading zeros never overflow
+        {"14.074567", 14'074'567},
+        {"14.0745670", 14'074'567},  // zeros past the hertz change nothing
+        {" 14.074 ", 14'074'000},
+        {"\t7,1\t", 7'100'000},
+        // Groups of three digits parted by blanks, no-break ones included.
+        {"14 074 000", 14'074'000},
+        {"14\xC2\xA0" "074\xE2\x80\xAF" "000", 14'074'000},
+        {"100 000", 100'000},
+        {"000000000000000000001", 1'000'000},  // leading zeros never overflow
         {"0", 0},
         {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
         {"18446744073709.551615", std::numeric_limits<std::uint64_t>::max()},
         {"18446744073709.551.615", std::numeric_limits<std::uint64_t>::max()},
-        {"0.0.18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
     };
     for (const auto& c : cases) {
         const auto result = parse_frequency_mhz(c.text);
@@ -65,19 +70,57 @@ struct FailCase {
 
 TEST(ParseFrequencyMhz, RejectedFormsAndTheirTexts) {
     const std::string nines(20, '9');
+    const std::string only = " refusé : chiffres, espaces, point ou virgule seulement";
+    const std::string mixed = "point et virgule mêlés (ex: 14.074.500 ou 14,0745)";
+    const std::string khz_width = "kHz invalide : trois chiffres attendus (ex: 14.074.000)";
+    const std::string hz_width = "Hz invalide : trois chiffres attendus (ex: 14.074.000)";
+    const std::string groups = "groupes de chiffres mal formés (ex: 14 074 000)";
+    const std::string blank_inside = "espace au milieu du nombre (ex: 14.074.000)";
     const std::vector<FailCase> cases{
         {"", "Entrée vide"},
-        {"abc", "Entrée vide"},
+        {"   ", "Entrée vide"},
         {"Hz", "Entrée vide"},
+        {" MHz", "Entrée vide"},
+        // No character is dropped: a letter, a sign, an exponent, a base are no frequency.
+        {"abc", "caractère « a »" + only},
+        {"1e3", "caractère « e »" + only},
+        {"1O.5", "caractère « O »" + only},
+        {"14.O74", "caractère « O »" + only},
+        {"-7.1", "caractère « - »" + only},
+        {"+14.074", "caractère « + »" + only},
+        {"0x10", "caractère « x »" + only},
+        {"600 kHz", "caractère « k »" + only},
+        {"14.074?", "caractère « ? »" + only},
+        {"\xD9\xA1" "7", "caractère « \xD9\xA1 »" + only},  // an Arabic-Indic digit is not a digit here
+        {"7\xE2\x80\x8B" "1", "caractère « \xE2\x80\x8B »" + only},  // a zero-width space
+        // A point and a comma mixed: 14 074,5 kHz in French, or 14.074,5 MHz?
+        {"14.074,5", mixed},
+        {"14,074.000", mixed},
+        // Groups of the M.K.H form of another width than three.
+        {"14.1234.5", khz_width},
+        {"14.74.000", khz_width},
+        {"14.074.5", hz_width},
+        {"14,074,5", hz_width},
+        {"1.810.0000", hz_width},
+        // Blanks only between groups of three of a whole number.
+        {"1 4", groups},
+        {"14 07 000", groups},
+        {"1400 000", groups},
+        {" 1 4 . 0 7 4 ", blank_inside},
+        {"14 074,5", blank_inside},
+        // A unit that says otherwise than the form.
+        {"14.074 Hz", "« Hz » suit des hertz : 14.074.000 Hz ou 14074000 Hz"},
+        {"14.074.000 MHz", "« MHz » suit des mégahertz : 14.074 MHz"},
+        // A part of a hertz.
+        {"14.0745678", "plus fin que le hertz (six décimales au plus)"},
         {nines, "Nombre invalide"},
+        {"99999999999999 MHz", "Nombre invalide"},
         {".5", "MHz invalide"},
         {".", "MHz invalide"},
         {nines + ".", "MHz invalide"},
-        {nines + ".1.1", "MHz invalide"},
+        {nines + ".100.100", "MHz invalide"},
         {"14..074", "kHz invalide"},
-        {"14." + nines + ".0", "kHz invalide"},
         {"14.074.", "Hz invalide"},
-        {"14.074." + nines, "Hz invalide"},
         {"..", "MHz invalide"},
         {"1.2.3.4", "Format incorrect (ex: 14.074.000 ou 14.074)"},
         {"1,2,3,4", "Format incorrect (ex: 14.074.000 ou 14.074)"},
@@ -86,12 +129,9 @@ TEST(ParseFrequencyMhz, RejectedFormsAndTheirTexts) {
         // Parts that each fit 64 bits but whose sum does not.
         {"18446744073710.0", "MHz invalide"},
         {"18446744073709.551616", "MHz invalide"},
-        {"18446744073710.0.0", "MHz invalide"},
-        {"0.18446744073709552.0", "kHz invalide"},
-        {"18446744073709.551616.0", "kHz invalide"},
+        {"18446744073710.000.000", "MHz invalide"},
+        {"18446744073709.552.000", "kHz invalide"},
         {"18446744073709.551.616", "Hz invalide"},
-        {"0.0.18446744073709551616", "Hz invalide"},
-        {"0.18446744073709551616.0", "kHz invalide"},
     };
     for (const auto& c : cases) {
         const auto result = parse_frequency_mhz(c.text);

@@ -65,7 +65,7 @@ TEST_F(FrequencyTextField, EnterStoresWhatParsesAndRefusesTheRest) {
     const std::vector<Case> cases{
         {"14.074", 14'074'000, {}},    {"7", 7'000'000, {}},         {"14.074.000 Hz", 14'074'000, {}},
         {"145.5", 145'500'000, {}},    {"00.135.700", 135'700, {}},  {"50,313", 50'313'000, {}},
-        {"abc", 21'000'000, "Entrée vide"},
+        {"abc", 21'000'000, "caractère « a » refusé : chiffres, espaces, point ou virgule seulement"},
         {"1.2.3.4", 21'000'000, "Format incorrect (ex: 14.074.000 ou 14.074)"},
         {"", 21'000'000, "Entrée vide"},
         {"0", 0, {}},  // a limit of 0 Hz is kept as typed, marked where it is shown
@@ -75,11 +75,12 @@ TEST_F(FrequencyTextField, EnterStoresWhatParsesAndRefusesTheRest) {
         driver.run_frame();
         ASSERT_TRUE(driver.type_text("##third", c.typed)) << c.typed;
         EXPECT_EQ(third, c.stored) << c.typed;
-        const std::vector<std::string> refused = take_refused_entries();
+        const std::vector<EntryNote> refused = take_entry_notes();
         if (c.reason.empty()) {
             EXPECT_TRUE(refused.empty()) << c.typed;
         } else {
-            EXPECT_EQ(refused, std::vector<std::string>{refused_entry_line(c.typed, c.reason, "21.000.000 Hz")});
+            EXPECT_EQ(refused, (std::vector<EntryNote>{
+                                   {LogKind::Warn, refused_entry_line(c.typed, c.reason, "21.000.000 Hz")}}));
         }
     }
 }

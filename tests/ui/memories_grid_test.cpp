@@ -319,12 +319,13 @@ TEST_F(MemoryGrid, OffsetColumnFollowsTheDuplex) {
 }
 
 // The radio keeps whole kilohertz: a typed decimal is rounded to one, with a comma as well as a
-// point; a value below or beyond the range, or no number at all, is refused and the offset stays.
+// point; a value below or beyond the range, one that would round to no offset, or no number at all,
+// is refused and the offset stays.
 TEST_F(MemoryGrid, TypedOffsetsAreRoundedToTheKilohertzOrRefused) {
     memories[4].Duplex = DuplexMode::Minus;
     show({4});
     const std::vector<std::pair<std::string, std::uint64_t>> cases{
-        {"1600", 1'600'000}, {"0,6", 1'000},         {"0.6", 1'000},        {"0,4", 0},
+        {"1600", 1'600'000}, {"0,6", 1'000},         {"0.6", 1'000},        {"0,4", 600'000},
         {"-600", 600'000},   {"-5", 600'000},        {"250000", 600'000},   {"+-100", 600'000},
         {"1,2,3", 600'000},  {"99999999999999999999", 600'000}, {"600 kHz", 600'000}};
     for (const auto& [typed, hz] : cases) {

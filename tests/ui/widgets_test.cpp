@@ -149,17 +149,17 @@ protected:
 };
 
 // Only dragging keeps to the field's range: a typed frequency is stored to the hertz, in range or
-// not, and only a text that gives more than 64 bits of hertz is refused.
+// not; a text that is no frequency (a sign) or gives more than 64 bits of hertz is refused.
 TEST_F(FrequencyDragFieldTest, TypedTextIsStoredAsTypedAlsoOutsideTheRange) {
     struct Case {
         std::string typed;
         std::uint64_t hz;
     };
     const std::vector<Case> cases{
-        {"+14.074", 14'074'000},  // a leading sign is dropped, not added to the old value
+        {"+14.074", 1'800'000},  // a sign is refused, never added to the old value
         {"14074000", 14'074'000},
         {"7", 7'000'000},
-        {"-3.5", 3'500'000},
+        {"-3.5", 1'800'000},
         {"14.074.000 Hz", 14'074'000},
         {"100", 100'000'000},
         {"0.01", 10'000},

@@ -163,8 +163,8 @@ void run_frame(App& app, GuiContext& context) {
     show_information_windows(app);
     show_restore_confirmation(app);
     show_quit_confirmation(app, context);
-    // What a field refused to take this frame: the fields have no journal of their own.
-    for (std::string& line : take_refused_entries()) app.journal_line(LogKind::Warn, std::move(line));
+    // What a field refused to take, or took rounded, this frame: the fields have no journal of their own.
+    for (EntryNote& note : take_entry_notes()) app.journal_line(note.kind, std::move(note.line));
     // Whatever this frame's exchanges were, a port that failed is not kept; the next frame shows it.
     if (drop_lost_port(app)) context.request_repaint();
 }

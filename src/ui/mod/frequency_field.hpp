@@ -10,10 +10,14 @@
 
 namespace varnolt {
 
-// Hertz from a text in megahertz with points or commas: "14.074.000 Hz", "14.074", "7,1",
-// "14074000". A comma counts as a point; every other character but ASCII digits is ignored; a
-// whole number below 100 000 is taken as megahertz, a larger one as hertz. Fails with a French
-// text, never otherwise.
+// Hertz from a frequency as typed, or a French refusal; a text that is no frequency is never read
+// as one. Accepted: digits with blanks around them; a whole number ("14074000", "14 074 000" in
+// groups of three), taken as megahertz below 100 000 and as hertz from there; M.F with one point or
+// one comma ("14.074", "7,1"), at most six decimals that count (the hertz); M.K.H with groups of
+// three ("14.074.000", "1,810,000"). The display form's " Hz" may follow a number of hertz (a whole
+// number then always means hertz), " MHz" a number of megahertz. Refused: any other character (a
+// letter, a sign, an exponent), a point and a comma mixed, a group of another width, blanks inside a
+// number with a separator.
 Result<std::uint64_t> parse_frequency_mhz(std::string_view text);
 
 // What a frequency field takes from a typed text: the frequency it gives, exactly as typed, whether

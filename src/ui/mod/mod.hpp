@@ -248,10 +248,19 @@ std::optional<std::string> entered_text(const char* id, std::string_view shown, 
 // What the journal says of a typed text a field did not take:
 // "Saisie « -600 » refusée : hors de la plage 0 kHz … 100000 kHz ; la valeur reste 600 kHz."
 std::string refused_entry_line(std::string_view typed, std::string_view reason, std::string_view kept);
-// Keeps that line for the frame, which journals it: a field has no journal of its own.
+// And of one it took rounded or brought to its step: "Saisie « 0,6 » arrondie : la valeur est 1 kHz."
+std::string rounded_entry_line(std::string_view typed, std::string_view kept);
+// Keep those lines for the frame, which journals them: a field has no journal of its own. A
+// refusal is a warning, a rounding an information.
 void note_refused_entry(std::string_view typed, std::string_view reason, std::string_view kept);
+void note_rounded_entry(std::string_view typed, std::string_view kept);
+struct EntryNote {
+    LogKind kind = LogKind::Info;
+    std::string line;
+    bool operator==(const EntryNote&) const = default;
+};
 // The lines noted since the last call, in order.
-std::vector<std::string> take_refused_entries();
+std::vector<EntryNote> take_entry_notes();
 
 // A slider or a drag value over a whole number whose text entry (Ctrl+click, the keyboard; on a
 // drag also a double click) reads the typed text by `rule` when it closes. It shows `shown`, the
@@ -275,8 +284,10 @@ NumberEdit number_item(const char* label, const NumberItem& item);
 // A slider over lowest … highest that shows the stored value, also one outside the range (its
 // grab then stands at the nearest end), and writes only what the user moves or types, within the
 // range. `format` is a printf format of a long long ("%lld Hz"). True when it wrote.
+// With a `grid`, a typed value lands on the grid's nearest value (the journal says so when it is
+// not the one typed).
 bool bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
-                    const char* format, float width);
+                    const char* format, float width, std::function<std::int64_t(std::int64_t)> grid = {});
 
 // A drag value over the kilohertz of an offset held in hertz, 0 … highest_khz, 10 kHz per pixel,
 // `width` wide. It shows the stored offset as it is (format_khz_text: "600 kHz", "1.5 kHz", also
@@ -299,8 +310,8 @@ bool store_entered_frequency(std::string_view typed, std::uint64_t& hz, std::str
 // A drag value over megahertz that edits a frequency in hertz. It shows the display form
 // ("14.074.000 Hz") of the stored value, also outside lowest … highest MHz, and writes back only
 // what the user drags (within that range, from its nearest end) or types: a typed text is read by
-// read_typed_frequency, 0 Hz refused (a field never empties a channel), and stored as typed (a
-// leading sign is dropped, not taken as arithmetic), also outside the range. Returns true when it
+// read_typed_frequency, 0 Hz refused (a field never empties a channel), and stored as typed (a sign
+// is refused, never taken as arithmetic), also outside the range. Returns true when it
 // wrote. With an `empty_text`, the field stands for no frequency at all: it shows that text dimmed,
 // and its text entry opens empty.
 bool frequency_drag_field(const char* label, std::uint64_t& hz, double lowest_mhz, double highest_mhz,

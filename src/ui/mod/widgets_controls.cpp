@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ui/mod/mod.hpp"
 #include "util/text.hpp"
@@ -78,7 +79,7 @@ void keep_first_characters(std::string& text, std::size_t count) {
 }
 
 bool bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest, std::int64_t highest,
-                    const char* format, float width) {
+                    const char* format, float width, std::function<std::int64_t(std::int64_t)> grid) {
     if (highest < lowest) std::swap(lowest, highest);
     const auto text = [format](std::int64_t number) {
         char buffer[64];
@@ -91,7 +92,7 @@ bool bounded_slider(const char* label, std::int64_t& value, std::int64_t lowest,
     item.position = value;
     item.shown = text(value);
     item.opening = std::to_string(value);
-    item.rule = {lowest, highest, 1, 1, text};
+    item.rule = {lowest, highest, 1, 1, text, std::move(grid)};
     ImGui::SetNextItemWidth(width);
     const NumberEdit edit = number_item(label, item);
     report_shown_text(item.shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());

@@ -32,9 +32,13 @@ void show_hz_slider(std::string_view label, std::uint32_t& width_hz, DspMode mod
     const std::string id = fmt::format("##{}", label);
     std::int64_t value = width_hz;
     // A moved or typed width lands on the radio's nearest.
-    const bool edited = out_of_range_marked(
-        out_of_range, [&] { return bounded_slider(id.c_str(), value, lowest, highest, "%lld Hz", kSliderWidth); });
-    if (edited) width_hz = dsp_slider_width(mode, static_cast<std::uint32_t>(value), lowest, highest);
+    const auto radio_width = [=](std::int64_t typed) -> std::int64_t {
+        return dsp_slider_width(mode, static_cast<std::uint32_t>(typed), lowest, highest);
+    };
+    const bool edited = out_of_range_marked(out_of_range, [&] {
+        return bounded_slider(id.c_str(), value, lowest, highest, "%lld Hz", kSliderWidth, radio_width);
+    });
+    if (edited) width_hz = static_cast<std::uint32_t>(radio_width(value));
 
     ImGui::TableNextColumn();
     ImGui::AlignTextToFramePadding();

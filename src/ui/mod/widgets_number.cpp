@@ -8,14 +8,16 @@
 namespace varnolt {
 namespace {
 
-// The reading of a closed entry's text: a value on the rule's steps, or a refusal in the journal.
+// The reading of a closed entry's text: a value on the rule's steps, or a refusal in the journal;
+// a value kept other than typed is named there too.
 NumberEdit typed_edit(const std::string& text, const NumberItem& item) {
-    const auto value = read_typed_number(text, item.rule);
-    if (!value) {
-        note_refused_entry(text, value.error(), item.shown);
+    const auto read = read_typed_number(text, item.rule);
+    if (!read) {
+        note_refused_entry(text, read.error(), item.shown);
         return {};
     }
-    return {NumberEdit::Kind::typed, *value};
+    if (read->rounded) note_rounded_entry(text, held_value_text(read->value, item.rule));
+    return {NumberEdit::Kind::typed, read->value};
 }
 
 // The slider's or drag's own move, from `position`; true when it moved the value.

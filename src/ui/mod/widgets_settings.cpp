@@ -91,7 +91,7 @@ std::optional<std::int64_t> edit_setting_slider(const char* id, std::int64_t sto
     item.position = stored;
     item.shown = text(stored);
     item.opening = std::to_string(stored);
-    item.rule = {range.lowest, range.highest, range.step, 1, text};
+    item.rule = {range.lowest, range.highest, range.step, 1, text, {}};
     ImGui::SetNextItemWidth(width > 0.0f ? width : kSliderWidth);
     const NumberEdit edit = number_item(id, item);
     report_shown_text(ImGui::GetID(id), item.shown, id);
@@ -122,7 +122,7 @@ std::optional<std::int64_t> drag_khz(const char* id, std::int64_t khz, std::int6
     item.shown = std::move(shown);
     item.opening = typed_number_text(stored_hz, 1000);
     item.drag_speed = 10.0f;
-    item.rule = {lowest, highest, 1, 1, [](std::int64_t value) { return fmt::format("{} kHz", value); }};
+    item.rule = {lowest, highest, 1, 1, [](std::int64_t value) { return fmt::format("{} kHz", value); }, {}};
     ImGui::SetNextItemWidth(width);
     const NumberEdit edit = number_item(id, item);
     report_shown_text(ImGui::GetID(id), item.shown, id);

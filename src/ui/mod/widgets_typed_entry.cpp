@@ -27,7 +27,7 @@ struct TypedText {
 
 struct EntryMemory {
     std::vector<TypedText> texts;
-    std::vector<std::string> refusals;
+    std::vector<EntryNote> notes;
 };
 
 void release_entry_memory(ImGuiContext*, ImGuiContextHook* hook) { delete static_cast<EntryMemory*>(hook->UserData); }
@@ -121,11 +121,19 @@ std::string refused_entry_line(std::string_view typed, std::string_view reason, 
     return fmt::format("Saisie « {} » refusée : {} ; la valeur reste {}.", typed, reason, kept);
 }
 
-void note_refused_entry(std::string_view typed, std::string_view reason, std::string_view kept) {
-    entry_memory().refusals.push_back(refused_entry_line(typed, reason, kept));
+std::string rounded_entry_line(std::string_view typed, std::string_view kept) {
+    return fmt::format("Saisie « {} » arrondie : la valeur est {}.", typed, kept);
 }
 
-std::vector<std::string> take_refused_entries() { return std::exchange(entry_memory().refusals, {}); }
+void note_refused_entry(std::string_view typed, std::string_view reason, std::string_view kept) {
+    entry_memory().notes.push_back({LogKind::Warn, refused_entry_line(typed, reason, kept)});
+}
+
+void note_rounded_entry(std::string_view typed, std::string_view kept) {
+    entry_memory().notes.push_back({LogKind::Info, rounded_entry_line(typed, kept)});
+}
+
+std::vector<EntryNote> take_entry_notes() { return std::exchange(entry_memory().notes, {}); }
 
 std::optional<std::string> entered_text(const char* id, std::string_view shown, float width,
                                         const TextCheck& accepts) {

@@ -7,6 +7,7 @@
 
 #include "civ/twin_pbt_notch.hpp"
 #include "ui/app/app.hpp"
+#include "ui/mod/widgets_settings.hpp"
 #include "ui/tab_dsp/tab_dsp.hpp"
 
 namespace varnolt {
@@ -46,10 +47,11 @@ void show_row_label(std::string_view label) {
     ImGui::SameLine(column + ImGui::GetStyle().ItemSpacing.x);
 }
 
+// On the levels' own steps: the shift shown after a move or an entry is the one the radio gets.
 void show_pbt_slider(const char* id, std::int16_t& shift_hz) {
-    std::int64_t value = shift_hz;
-    if (bounded_slider(id, value, -kPbtShiftLimitHz, kPbtShiftLimitHz, "%lld Hz", kSliderWidth)) {
-        shift_hz = static_cast<std::int16_t>(value);
+    const SliderRange range{-kPbtSettableHz, kPbtSettableHz, kPbtStepHz};
+    if (const auto edited = edit_setting_slider(id, shift_hz, range, with_suffix(" Hz"), kSliderWidth)) {
+        shift_hz = static_cast<std::int16_t>(*edited);
     }
 }
 

@@ -41,7 +41,7 @@ void show_repeater_tone(const std::string& id, std::uint16_t& tone_tenths) {
     item.position = std::clamp<std::int64_t>(tone_tenths, kLowestToneTenths, kHighestToneTenths);
     item.shown = tone_text(tone_tenths);
     item.opening = typed_number_text(tone_tenths, 10);
-    item.rule = {kLowestToneTenths, kHighestToneTenths, 1, 10, tone_text};
+    item.rule = {kLowestToneTenths, kHighestToneTenths, 1, 10, tone_text, {}};
     ImGui::SetNextItemWidth(90.0f);
     const NumberEdit edit =
         out_of_range_marked(!radio_has_tone(tone_tenths), [&] { return number_item(id.c_str(), item); });
