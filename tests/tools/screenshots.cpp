@@ -1,10 +1,11 @@
 // Draws the program's window in a real OpenGL window at the sizes given, one picture per tab and
 // sub-view, the restore's confirmation, a frequency typed beyond the radio's range, a number typed
-// and refused, a few pictures of a full dump running against the simulated radio behind a
-// pseudo-terminal (before it, while it runs, the question on quitting meanwhile, after it), a
-// restore that the radio's silence stops (the question on quitting while it writes, the status bar
-// after it), two failed connections, a silent radio's badge, a close asked for shortly before a
-// dump ends and a port lost during a restore: what a user sees, to look at.
+// and refused, a text refused as a frequency and an offset kept rounded, a few pictures of a full
+// dump running against the simulated radio behind a pseudo-terminal (before it, while it runs, the
+// question on quitting meanwhile, after it), a restore that the radio's silence stops (the question
+// on quitting while it writes, the status bar after it), two failed connections, a silent radio's
+// badge, a close asked for shortly before a dump ends and a port lost during a restore: what a user
+// sees, to look at.
 // Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
@@ -258,6 +259,26 @@ void shoot_a_number_typed_and_refused(Shooter& shooter, App& app) {
     load_factory_configuration(app);
 }
 
+// A text that is no frequency, red while typed and refused on Enter, then an offset typed with a
+// fraction of a kilohertz, kept rounded: the journal names both.
+void shoot_a_frequency_refused_and_an_offset_rounded(Shooter& shooter, App& app) {
+    app.current_tab = Tab::Memories;
+    if (const auto place = place_of(shooter, "##mem_freq", 4)) {
+        type_into(shooter, *place, "14.074,5");
+        shooter.shoot("20_memories_frequency_refused");
+        press_enter(shooter, *place);
+    }
+    if (const auto place = place_of(shooter, "##mem_offset", 0)) {
+        type_into(shooter, *place, "0,6");
+        press_enter(shooter, *place);
+    }
+    shooter.set_input({});
+    app.current_tab = Tab::Diagnostics;
+    shooter.shoot("20_typed_refused_and_rounded_diagnostics");
+    shooter.draw_frames(2);
+    load_factory_configuration(app);
+}
+
 // "⚡ Connecter" with no port chosen, then with a port that does not exist: the status bar says why.
 void shoot_failed_connections(Shooter& shooter, App& app) {
     app.current_tab = Tab::Memories;
@@ -439,6 +460,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_values_out_of_range(shooter, app);
         shoot_a_frequency_typed_out_of_range(shooter, app);
         shoot_a_number_typed_and_refused(shooter, app);
+        shoot_a_frequency_refused_and_an_offset_rounded(shooter, app);
         const auto dump_time = shoot_a_dump(shooter, app);
         shoot_a_stopped_restore(shooter, app);
         shoot_failed_connections(shooter, app);
