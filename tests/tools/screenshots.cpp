@@ -263,6 +263,8 @@ void shoot_a_number_typed_and_refused(Shooter& shooter, App& app) {
 // fraction of a kilohertz, kept rounded: the journal names both.
 void shoot_a_frequency_refused_and_an_offset_rounded(Shooter& shooter, App& app) {
     app.current_tab = Tab::Memories;
+    app.memories[4].Duplex = DuplexMode::Minus;
+    app.memories[4].OffsetHz = 600'000;
     if (const auto place = place_of(shooter, "##mem_freq", 4)) {
         type_into(shooter, *place, "14.074,5");
         shooter.shoot("20_memories_frequency_refused");
