@@ -50,6 +50,7 @@ TEST(ParseFrequencyMhz, AcceptedForms) {
         {"14 074 000", 14'074'000},
         {"14\xC2\xA0" "074\xE2\x80\xAF" "000", 14'074'000},
         {"100 000", 100'000},
+        {"14 074 MHz", 14'074'000'000},  // the unit says what the grouped number is
         {"000000000000000000001", 1'000'000},  // leading zeros never overflow
         {"0", 0},
         {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
@@ -106,6 +107,9 @@ TEST(ParseFrequencyMhz, RejectedFormsAndTheirTexts) {
         {"1 4", groups},
         {"14 07 000", groups},
         {"1400 000", groups},
+        // Thousands grouped below 100 000: 14 074 kHz, or 14 074 MHz as a plain number would be?
+        {"14 074", "groupes de milliers sous 100 000 : écrire 14 074 000 (Hz) ou 14,074 (MHz)"},
+        {"1 000", "groupes de milliers sous 100 000 : écrire 14 074 000 (Hz) ou 14,074 (MHz)"},
         {" 1 4 . 0 7 4 ", blank_inside},
         {"14 074,5", blank_inside},
         // A unit that says otherwise than the form.

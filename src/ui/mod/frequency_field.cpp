@@ -138,6 +138,11 @@ Result<std::uint64_t> parse_whole_number(std::string_view text, Unit unit) {
     if (!digits) return fail("groupes de chiffres mal formés (ex: 14 074 000)");
     const auto number = read_decimal(*digits);
     if (!number) return fail("Nombre invalide");
+    // Digits grouped by thousands write hertz; below 100 000 they would be read as megahertz.
+    const bool grouped = digits->size() != text.size();
+    if (grouped && unit == Unit::none && *number < kMegahertzLimit) {
+        return fail("groupes de milliers sous 100 000 : écrire 14 074 000 (Hz) ou 14,074 (MHz)");
+    }
     const bool megahertz = unit == Unit::megahertz || (unit == Unit::none && *number < kMegahertzLimit);
     if (!megahertz) return *number;
     const auto hz = checked_multiply(*number, kHzPerMhz);

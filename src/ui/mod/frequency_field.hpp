@@ -15,7 +15,8 @@ namespace varnolt {
 // groups of three), taken as megahertz below 100 000 and as hertz from there; M.F with one point or
 // one comma ("14.074", "7,1"), at most six decimals that count (the hertz); M.K.H with groups of
 // three ("14.074.000", "1,810,000"). The display form's " Hz" may follow a number of hertz (a whole
-// number then always means hertz), " MHz" a number of megahertz. Refused: any other character (a
+// number then always means hertz), " MHz" a number of megahertz. Without a unit, digits grouped by
+// thousands below 100 000 are refused: they write hertz, and would be read as megahertz. Refused: any other character (a
 // letter, a sign, an exponent), a point and a comma mixed, a group of another width, blanks inside a
 // number with a separator.
 Result<std::uint64_t> parse_frequency_mhz(std::string_view text);
