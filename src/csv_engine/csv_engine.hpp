@@ -100,9 +100,19 @@ struct CsvUnreadColumn {
     bool operator==(const CsvUnreadColumn&) const = default;
 };
 
+// What the file did not give as written, other than rows ignored and cells left out: a column
+// missing or unknown, a title or a record given twice, records a present section lacks.
+struct CsvNotice {
+    std::string title;  // "[MEMORIES]"
+    std::string text;   // "canaux 7 et 8 absents du fichier : valeurs actuelles gardées"
+    bool operator==(const CsvNotice&) const = default;
+};
+
 struct CsvReadReport {
     std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
     std::vector<CsvUnreadColumn> unread_columns;  // in the order the file first reaches them
+    // The columns' notices in file order, then the records' section by section.
+    std::vector<CsvNotice> notices;
     // The titles of the fourteen sections under which the file holds no row, in file order:
     // their records kept their values.
     std::vector<std::string> missing_sections;

@@ -13,10 +13,6 @@ std::size_t column_count(const SectionFormat& format) {
     return static_cast<std::size_t>(std::count(format.columns.begin(), format.columns.end(), ',')) + 1;
 }
 
-std::size_t minimum_fields(const SectionFormat& format) { return column_count(format) - format.added_columns; }
-
-std::string_view title_word(const SectionFormat& format) { return column_title(format, 0); }
-
 std::string_view column_title(const SectionFormat& format, std::size_t column) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < column; ++i) {
