@@ -115,11 +115,16 @@ RowOutcome update(Record* record, std::size_t index, std::size_t key_position, R
     return {Skip::None, 0, row.unread(), index};
 }
 
-// A keyed record: the first of the list whose key is the row's key column's number.
+// The first record of the list whose key is the row's key column's number.
+template <class Record, class Key>
+Record* keyed(std::span<Record> records, Key Record::*key, const Row& row) {
+    const std::optional<Key> wanted = row.key<Key>(0);
+    return wanted ? first_record_with(records, key, *wanted) : nullptr;
+}
+
 template <class Record, class Key, class Fill>
 RowOutcome update_keyed(std::span<Record> records, Key Record::*key, Row& row, Fill fill) {
-    const std::optional<Key> wanted = row.key<Key>(0);
-    Record* record = wanted ? first_record_with(records, key, *wanted) : nullptr;
+    Record* record = keyed(records, key, row);
     return update(record, record == nullptr ? kNoRecord : index_in(records, record), row.position(0), row, fill);
 }
 
@@ -133,8 +138,7 @@ std::optional<std::size_t> position_1_to_3(std::optional<T> index) {
 // One of a band's three pairs or registers, by the band's key and the position 1-3.
 template <class Band, class Key, class Index, class Part, class Fill>
 RowOutcome update_in_band(std::span<Band> bands, Key Band::*key, Row& row, Part part, Fill fill) {
-    const std::optional<Key> wanted = row.key<Key>(0);
-    Band* band = wanted ? first_record_with(bands, key, *wanted) : nullptr;
+    Band* band = keyed(bands, key, row);
     if (band == nullptr) return {Skip::BadKey, row.position(0)};
     const auto position = position_1_to_3(row.key<Index>(1));
     if (!position) return {Skip::BadKey, row.position(1)};
@@ -305,6 +309,40 @@ std::size_t record_count(Section section, const CsvConfigTargets& c) {
         case Section::Unrecognised: break;
     }
     return 0;
+}
+
+std::size_t record_named_by(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
+                           const CsvConfigTargets& c) {
+    const Row row(fields, titles);
+    const auto at = [](auto records, auto* record) { return record == nullptr ? kNoRecord : index_in(records, record); };
+    const auto in_band = [&](auto bands, auto* band, std::optional<std::size_t> position) {
+        return band == nullptr || !position ? kNoRecord : index_in(bands, band) * 3 + *position;
+    };
+    const std::string* first = row.cell(0);
+    switch (section) {
+        case Section::Memories: return at(c.memories, keyed(c.memories, &MemoryChannel::Channel, row));
+        case Section::BandEdges: return at(c.band_edges, keyed(c.band_edges, &BandEdge::Slot, row));
+        case Section::CwMemories: return at(c.cw_memories, keyed(c.cw_memories, &CwMemory::Slot, row));
+        case Section::RttyMemories: return at(c.rtty_memories, keyed(c.rtty_memories, &RttyMemory::Slot, row));
+        case Section::VoiceMemories: return at(c.voice_memories, keyed(c.voice_memories, &VoiceMemory::Slot, row));
+        case Section::ScopeFixedEdges:
+            return in_band(c.scope_bands, keyed(c.scope_bands, &ScopeBand::BandNumber, row),
+                           position_1_to_3(row.key<std::uint64_t>(1)));
+        case Section::PresetsData: return at(c.data_presets, keyed(c.data_presets, &DataPreset::Slot, row));
+        case Section::DspFilters: {
+            if (first == nullptr) return kNoRecord;
+            const auto word = std::find(kDspModeWords.begin(), kDspModeWords.end(), *first);
+            return word == kDspModeWords.end() ? kNoRecord : static_cast<std::size_t>(word - kDspModeWords.begin());
+        }
+        case Section::AdvancedSettings: {
+            const AdvancedKey* key = first == nullptr ? nullptr : first_record_with(kAdvancedKeys, &AdvancedKey::key, *first);
+            return key == nullptr ? kNoRecord : static_cast<std::size_t>(key - kAdvancedKeys.data());
+        }
+        case Section::BandStackingRegisters:
+            return in_band(c.band_stacks, keyed(c.band_stacks, &BandStack::BandCode, row),
+                           position_1_to_3(row.key<std::uint8_t>(1)));
+        default: return kNoRecord;
+    }
 }
 
 RowOutcome apply_row(Section section, std::span<const std::string> fields, const ColumnTitles& titles,

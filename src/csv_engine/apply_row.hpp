@@ -34,6 +34,10 @@ struct RowOutcome {
 // The records of each section, counted as `RowOutcome::record` counts them.
 std::size_t record_count(Section section, const CsvConfigTargets& config);
 
+// The record a row of `section` names by its key columns, kNoRecord for none; nothing is applied.
+std::size_t record_named_by(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
+                            const CsvConfigTargets& config);
+
 // Applies a row of `section` whose fields are `fields`, laid out as `titles` say.
 RowOutcome apply_row(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
                      const CsvConfigTargets& config);

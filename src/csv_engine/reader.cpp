@@ -361,9 +361,11 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         }
         ++rows_under_title;
         tally.count(at.section, outcome, [&] { return reason_text(outcome, row, fields, at, unknown); });
-        if (outcome.record != kNoRecord) {
-            marks.row(at.section, outcome.record, row.line, outcome.skip == Skip::None);
-        }
+        // A row ignored whole still names its record: that record is not absent from the file.
+        const bool split = outcome.skip >= Skip::CutShort && outcome.skip <= Skip::TooFewFields;
+        const std::size_t record =
+            split ? record_named_by(at.section, fields, at.titles, config) : outcome.record;
+        if (record != kNoRecord) marks.row(at.section, record, row.line, outcome.skip == Skip::None);
         for (std::size_t column = 0; outcome.unread >> column != 0; ++column) {
             if ((outcome.unread >> column & 1U) == 0) continue;
             const SectionFormat& format = format_of(at.section);

@@ -20,6 +20,7 @@
 #endif
 
 #include "support/csv_config.hpp"
+#include "support/csv_text.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/spreadsheet_save.hpp"
 #include "support/temp_path.hpp"
@@ -82,17 +83,7 @@ std::string written(const CsvConfig& config) {
     return out.str();
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
+using testing::lines_of;
 
 // A scratch folder, removed with its contents at the end of the test.
 class TempDir {
@@ -1058,7 +1049,10 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
 TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
     const CsvConfig source = awkward_config();
     const std::string file = written(source);
-    const std::string factory = written(make_factory_config());
+    // One factory configuration for the file and the expected block: its metadata holds the time
+    // it was made.
+    const CsvConfig factory_config = make_factory_config();
+    const std::string factory = written(factory_config);
     const CsvConfig whole = read_whole(source, make_numbered_config());
     for (const std::size_t section : {0u, 11u, 12u, 13u}) {
         const std::string_view title = kWrittenSections[section].title;
@@ -1088,7 +1082,7 @@ TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
             const Result<CsvReadReport> read = read_csv(in, config.targets());
             ASSERT_TRUE(read.ok()) << read.error();
             CsvConfig expected = whole;
-            copy_block(section, c.from_factory ? make_factory_config() : make_numbered_config(), expected);
+            copy_block(section, c.from_factory ? factory_config : make_numbered_config(), expected);
             EXPECT_EQ(read->ignored, c.from_factory ? 1u : 2u);
             EXPECT_EQ(read->applied, kRowsWritten - (c.from_factory ? 0u : 1u));
             const std::size_t columns = section == 0 ? 4 : (section == 11 ? 9 : 7);

@@ -139,7 +139,8 @@ TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
              text = replaced(std::move(text), ",", ";");
              return replaced(std::move(text), "]\n", "];;;;;;;;;;;\n");
          },
-         "aucune ligne appliquée (1 champ au lieu de 4 à la ligne 7 : séparateur ';' ?)"},
+         "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 6, valeurs actuelles "
+         "gardées : séparateur ';' ?)"},
         {"a byte that is not UTF-8 among the band edges, after every memory channel",
          [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
          "Erreur de lecture de ligne : ligne 117 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
@@ -263,6 +264,8 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
              c.sd_recorder = before.sd_recorder;
          },
          {{LogKind::Warn, "Section [ADVANCED_SETTINGS] : 15 lignes appliquées, 1 ignorée (" + cut + ")"},
+          {LogKind::Warn, "Section [ADVANCED_SETTINGS] : clés TBW_Selected à Screen_Saver_min absentes du fichier : "
+                          "valeurs actuelles gardées"},
           {LogKind::Warn, closing + " : 219 lignes appliquées, 1 ignorée (" + cut +
                               ") ; sections absentes, valeurs actuelles gardées : [BAND_STACKING_REGISTERS], "
                               "[RTTY_DECODER_SETTINGS], [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]"}}},

@@ -1,0 +1,353 @@
+// The reader takes every cell from the column its title names: columns moved, missing or added in a
+// spreadsheet, records given twice or left out, codes outside their set and rows a spreadsheet
+// saved as one quoted cell are either read as written or named.
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_engine/csv_engine.hpp"
+#include "support/csv_config.hpp"
+#include "support/csv_text.hpp"
+
+namespace varnolt {
+namespace {
+
+using test_support::make_factory_config;
+using test_support::make_numbered_config;
+
+std::string written(const CsvConfig& config) {
+    std::ostringstream out;
+    EXPECT_TRUE(write_csv(out, config.view()).ok());
+    return out.str();
+}
+
+Result<CsvReadReport> read_into(const std::string& text, CsvConfig& config) {
+    std::istringstream in(text);
+    return read_csv(in, config.targets());
+}
+
+using testing::lines_of;
+
+std::string joined_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A row's cells as the file holds them, quotes included (texts hold no line break here).
+std::vector<std::string> raw_cells(std::string_view line) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back().push_back(c);
+        }
+    }
+    return cells;
+}
+
+std::string joined_cells(const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : ",") + cells[i];
+    return line;
+}
+
+// The line numbers (from 0) of a section's column-title row and data rows.
+struct SectionLines {
+    std::size_t titles = 0;
+    std::size_t end = 0;  // past its last data row
+};
+
+SectionLines section_lines(const std::vector<std::string>& lines, std::string_view title) {
+    const auto at = std::find(lines.begin(), lines.end(), title);
+    EXPECT_NE(at, lines.end()) << title;
+    SectionLines found;
+    found.titles = static_cast<std::size_t>(at - lines.begin()) + 1;
+    found.end = found.titles;
+    while (found.end < lines.size() && !lines[found.end].empty()) ++found.end;
+    return found;
+}
+
+// Changes the column-title row and the data rows of one section, cell by cell.
+std::string with_rows(const std::string& text, std::string_view title,
+                      const std::function<void(std::vector<std::string>& cells)>& change) {
+    std::vector<std::string> lines = lines_of(text);
+    const SectionLines section = section_lines(lines, title);
+    for (std::size_t i = section.titles; i < section.end; ++i) {
+        std::vector<std::string> cells = raw_cells(lines[i]);
+        change(cells);
+        lines[i] = joined_cells(cells);
+    }
+    return joined_lines(lines);
+}
+
+std::size_t column_at(const std::string& text, std::string_view title, std::string_view column) {
+    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> titles = raw_cells(lines[section_lines(lines, title).titles]);
+    const auto at = std::find(titles.begin(), titles.end(), column);
+    EXPECT_NE(at, titles.end()) << column;
+    return static_cast<std::size_t>(at - titles.begin());
+}
+
+// The columns of a section in another order: `order` names them all.
+std::string with_columns(const std::string& text, std::string_view title, const std::vector<std::string>& order) {
+    std::vector<std::size_t> from;
+    for (const std::string& column : order) from.push_back(column_at(text, title, column));
+    return with_rows(text, title, [&](std::vector<std::string>& cells) {
+        std::vector<std::string> moved;
+        for (const std::size_t i : from) moved.push_back(cells[i]);
+        cells = moved;
+    });
+}
+
+std::string without_column(const std::string& text, std::string_view title, std::string_view column) {
+    const std::size_t at = column_at(text, title, column);
+    return with_rows(text, title, [&](std::vector<std::string>& cells) { cells.erase(cells.begin() + at); });
+}
+
+// A column of the user's own at `at`, its title `name`, every row's cell "à voir".
+std::string with_added_column(const std::string& text, std::string_view title, std::size_t at, std::string name) {
+    bool titles = true;
+    return with_rows(text, title, [&](std::vector<std::string>& cells) {
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), titles ? name : "\"à voir\"");
+        titles = false;
+    });
+}
+
+std::vector<std::string> titles_of(const std::string& text, std::string_view title) {
+    const std::vector<std::string> lines = lines_of(text);
+    return raw_cells(lines[section_lines(lines, title).titles]);
+}
+
+// The line number (from 1) of a section's column-title row.
+std::size_t titles_line(const std::string& text, std::string_view title) {
+    return section_lines(lines_of(text), title).titles + 1;
+}
+
+// A source whose every field differs from the numbered configuration it is read into.
+CsvConfig distinct_source() {
+    CsvConfig c = make_factory_config();
+    c.metadata.LastSaved = "2026-01-01 00:00:00";
+    for (std::size_t i = 0; i < c.memories.size(); ++i) {
+        MemoryChannel& m = c.memories[i];
+        m.Name = fmt::format("M{}", i);
+        m.FrequencyHz = 7'000'000 + i;
+        m.Mode = static_cast<OperatingMode>(i % 7 + 1);
+        m.Filter = static_cast<std::uint8_t>(i % 2 + 2);
+        m.DataMode = true;
+        m.Duplex = DuplexMode::Plus;
+        m.OffsetHz = 600'000;
+        m.ToneMode = static_cast<ToneMode>(i % 2 + 1);
+        m.ToneHz = static_cast<std::uint16_t>(670 + i);
+        m.TSqlHz = static_cast<std::uint16_t>(1000 + i);
+        m.Skip = true;
+        m.Select = static_cast<std::uint8_t>(i % 3 + 1);
+        m.Split = i % 2 == 0;
+    }
+    for (std::size_t b = 0; b < c.band_stacks.size(); ++b) {
+        for (std::size_t r = 0; r < 3; ++r) {
+            StackRegister& reg = c.band_stacks[b].registers[r];
+            reg.Mode = OperatingMode::CW;
+            reg.DataMode = true;
+            reg.Filter = 3;
+            reg.ToneMode = ToneMode::TSql;
+        }
+    }
+    for (DataPreset& p : c.data_presets) {
+        p.DataModSource = DataModSource::Acc;
+        p.ForceFlatEq = false;
+    }
+    for (BandEdge& e : c.band_edges) e.Enabled = !e.Enabled;
+    for (auto& set : c.dsp_filter_sets) set.Shape = FilterShape::Soft;
+    c.rtty_decoder = {1275, 850, true, false, false, false, TimeStampMode::Local, true, LogFormat::Baudot};
+    c.key_assignments = {KeyFunction::VoiceT4, KeyFunction::CwM1, MicSpeed::Fast, VoxBehavior::Menu,
+                         false, MultiDialRole::CwPitch, false};
+    c.sd_recorder = {RecMode::RxOnly, RxCondition::Always, false, true, false, false, true};
+    c.advanced.CIV_Transceive = !c.advanced.CIV_Transceive;
+    c.advanced.Meter_Peak_Hold = !c.advanced.Meter_Peak_Hold;
+    return c;
+}
+
+// What reading the whole file of `source` into the numbered configuration gives.
+CsvConfig read_whole(const std::string& file) {
+    CsvConfig config = make_numbered_config();
+    EXPECT_TRUE(read_into(file, config).ok());
+    return config;
+}
+
+std::vector<std::string> notice_texts(const CsvReadReport& report) {
+    std::vector<std::string> texts;
+    for (const CsvNotice& notice : report.notices) texts.push_back(notice.title + " " + notice.text);
+    return texts;
+}
+
+constexpr std::size_t kRowsWritten = 1 + 101 + 30 + 8 + 8 + 8 + 39 + 4 + 5 + 62 + 39 + 1 + 1 + 1;
+
+// Columns moved keep every field; a known column missing keeps its field's values, named; a
+// column of the user's own is ignored, named. Every other cell is read as the file holds it.
+TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
+    const std::string file = written(distinct_source());
+    const CsvConfig whole = read_whole(file);
+    const CsvConfig target = make_numbered_config();
+    const auto line = [&](std::string_view title) { return titles_line(file, title); };
+    const auto absent = [&](std::string_view title, std::string_view column) {
+        return fmt::format("{} colonne {} absente des titres de la ligne {}, valeurs actuelles gardées", title, column,
+                           line(title));
+    };
+    const auto unknown = [&](std::string_view title, std::string_view column, std::size_t at) {
+        return fmt::format("{} colonne « {} » inconnue (colonne {} à la ligne {}) ignorée : le prochain export ne la "
+                           "gardera pas",
+                           title, column, at, line(title));
+    };
+    const auto swapped = [&](std::string_view title, std::string a, std::string b) {
+        std::vector<std::string> order = titles_of(file, title);
+        std::iter_swap(std::find(order.begin(), order.end(), a), std::find(order.begin(), order.end(), b));
+        return with_columns(file, title, order);
+    };
+    const auto reversed = [&](std::string_view title) {
+        std::vector<std::string> order = titles_of(file, title);
+        std::reverse(order.begin(), order.end());
+        return with_columns(file, title, order);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(CsvConfig&)> kept;  // fields that keep the numbered configuration's values
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"memory tones swapped", swapped("[MEMORIES]", "ToneHz", "TSqlHz"), [](CsvConfig&) {}, {}},
+        {"memory mode and filter swapped", swapped("[MEMORIES]", "Mode", "Filter"), [](CsvConfig&) {}, {}},
+        {"memory columns in reverse order", reversed("[MEMORIES]"), [](CsvConfig&) {}, {}},
+        {"band stack filter and data mode swapped", swapped("[BAND_STACKING_REGISTERS]", "Filter", "DataMode"),
+         [](CsvConfig&) {}, {}},
+        {"Set Mode value before its key", reversed("[ADVANCED_SETTINGS]"), [](CsvConfig&) {}, {}},
+        {"RTTY decoder columns in reverse order", reversed("[RTTY_DECODER_SETTINGS]"), [](CsvConfig&) {}, {}},
+        {"metadata columns in reverse order", reversed("[METADATA]"), [](CsvConfig&) {}, {}},
+        {"DSP widths swapped", swapped("[DSP_FILTERS]", "FIL1_Hz", "FIL3_Hz"), [](CsvConfig&) {}, {}},
+        {"memory skip column deleted", without_column(file, "[MEMORIES]", "Skip"),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 0; i < c.memories.size(); ++i) c.memories[i].Skip = target.memories[i].Skip;
+         },
+         {absent("[MEMORIES]", "Skip")}},
+        {"memory group column deleted, the split kept", without_column(file, "[MEMORIES]", "Select"),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 0; i < c.memories.size(); ++i) c.memories[i].Select = target.memories[i].Select;
+         },
+         {absent("[MEMORIES]", "Select")}},
+        // The split is the last column, which older files lack: the channel is split as its offset says.
+        {"memory split column deleted: the older layout", without_column(file, "[MEMORIES]", "Split"),
+         [&](CsvConfig& c) {
+             for (MemoryChannel& m : c.memories) m.Split = transmits_shifted(m);
+         },
+         {}},
+        {"band edge description deleted", without_column(file, "[BAND_EDGES]", "Description"),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 0; i < c.band_edges.size(); ++i) {
+                 c.band_edges[i].Description = target.band_edges[i].Description;
+             }
+         },
+         {absent("[BAND_EDGES]", "Description")}},
+        {"key assignments' MULTI role deleted", without_column(file, "[KEY_ASSIGNMENTS]", "MultiDialRole"),
+         [&](CsvConfig& c) { c.key_assignments.MultiDialRole = target.key_assignments.MultiDialRole; },
+         {absent("[KEY_ASSIGNMENTS]", "MultiDialRole")}},
+        {"a remarks column after the memory columns", with_added_column(file, "[MEMORIES]", 14, "Remarques"),
+         [](CsvConfig&) {}, {unknown("[MEMORIES]", "Remarques", 15)}},
+        {"a remarks column before the memory columns", with_added_column(file, "[MEMORIES]", 0, "Remarques"),
+         [](CsvConfig&) {}, {unknown("[MEMORIES]", "Remarques", 1)}},
+        {"a column inside the preset columns", with_added_column(file, "[PRESETS_DATA]", 3, "\"Usage\""),
+         [](CsvConfig&) {}, {unknown("[PRESETS_DATA]", "Usage", 4)}},
+        {"a remarks column in the SD recorder row", with_added_column(file, "[SD_RECORDER_SETTINGS]", 2, "Note"),
+         [](CsvConfig&) {}, {unknown("[SD_RECORDER_SETTINGS]", "Note", 3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(c.file, config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten);
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        EXPECT_TRUE(read->unread_columns.empty());
+        EXPECT_EQ(notice_texts(*read), c.notices);
+        CsvConfig expected = whole;
+        c.kept(expected);
+        EXPECT_TRUE(config == expected);
+    }
+}
+
+// Titles that name no column, lack a key or name a column twice: the section is refused whole and
+// keeps its values; the other sections are read.
+TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
+    const std::string file = written(distinct_source());
+    const CsvConfig whole = read_whole(file);
+    const CsvConfig target = make_numbered_config();
+    const auto without_titles = [&](std::string_view title) {
+        std::vector<std::string> lines = lines_of(file);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(section_lines(lines, title).titles));
+        return joined_lines(lines);
+    };
+    const auto line = [&](std::string_view title) { return titles_line(file, title); };
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(CsvConfig&)> kept;
+        std::size_t ignored;
+        std::string reason;
+    } cases[] = {
+        {"memory rows without their title row", without_titles("[MEMORIES]"),
+         [&](CsvConfig& c) { c.memories = target.memories; }, 101,
+         fmt::format("pas de ligne de titres de colonnes sous le titre de la ligne {}, valeurs actuelles gardées",
+                     line("[MEMORIES]") - 1)},
+        {"the metadata row without its title row", without_titles("[METADATA]"),
+         [&](CsvConfig& c) { c.metadata = target.metadata; }, 1,
+         fmt::format("pas de ligne de titres de colonnes sous le titre de la ligne {}, valeurs actuelles gardées",
+                     line("[METADATA]") - 1)},
+        {"memory titles without the channel", without_column(file, "[MEMORIES]", "Channel"),
+         [&](CsvConfig& c) { c.memories = target.memories; }, 101,
+         fmt::format("titres de colonnes de la ligne {} refusés (colonne Channel absente), valeurs actuelles gardées",
+                     line("[MEMORIES]"))},
+        {"band stack titles without the stack index", without_column(file, "[BAND_STACKING_REGISTERS]", "StackIndex"),
+         [&](CsvConfig& c) { c.band_stacks = target.band_stacks; }, 39,
+         fmt::format("titres de colonnes de la ligne {} refusés (colonne StackIndex absente), valeurs actuelles "
+                     "gardées",
+                     line("[BAND_STACKING_REGISTERS]"))},
+        {"Set Mode titles without the value", without_column(file, "[ADVANCED_SETTINGS]", "Value"),
+         [&](CsvConfig& c) { c.advanced = target.advanced; }, 62,
+         fmt::format("titres de colonnes de la ligne {} refusés (aucune colonne de valeurs), valeurs actuelles "
+                     "gardées",
+                     line("[ADVANCED_SETTINGS]"))},
+        {"a tone column named twice",
+         with_rows(file, "[MEMORIES]",
+                   [](std::vector<std::string>& cells) {
+                       if (cells[10] == "TSqlHz") cells[10] = "ToneHz";
+                   }),
+         [&](CsvConfig& c) { c.memories = target.memories; }, 101,
+         fmt::format("titres de colonnes de la ligne {} refusés (colonne ToneHz en double), valeurs actuelles gardées",
+                     line("[MEMORIES]"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(c.file, config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten - c.ignored);
+        EXPECT_EQ(read->ignored, c.ignored);
+        EXPECT_EQ(read->first_reason, c.reason);
+        EXPECT_TRUE(read->notices.empty()) << notice_texts(*read).front();
+        CsvConfig expected = whole;
+        c.kept(expected);
+        EXPECT_TRUE(config == expected);
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
