@@ -167,7 +167,7 @@ CsvConfig distinct_source() {
         p.DataModSource = DataModSource::Acc;
         p.ForceFlatEq = false;
     }
-    for (BandEdge& e : c.band_edges) e.Enabled = !e.Enabled;
+    for (BandEdge& e : c.band_edges) e.Enabled = true;
     for (auto& set : c.dsp_filter_sets) set.Shape = FilterShape::Soft;
     c.rtty_decoder = {1275, 850, true, false, false, false, TimeStampMode::Local, true, LogFormat::Baudot};
     c.key_assignments = {KeyFunction::VoiceT4, KeyFunction::CwM1, MicSpeed::Fast, VoxBehavior::Menu,
@@ -346,6 +346,238 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         CsvConfig expected = whole;
         c.kept(expected);
         EXPECT_TRUE(config == expected);
+    }
+}
+
+// The line number (from 1) of data row `row` (from 0) of a section.
+std::size_t row_line(const std::string& text, std::string_view title, std::size_t row) {
+    return titles_line(text, title) + 1 + row;
+}
+
+std::string without_rows(const std::string& text, std::string_view title, std::vector<std::size_t> rows) {
+    std::vector<std::string> lines = lines_of(text);
+    const std::size_t first = section_lines(lines, title).titles + 1;
+    std::sort(rows.rbegin(), rows.rend());
+    for (const std::size_t row : rows) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first + row));
+    return joined_lines(lines);
+}
+
+// `line` put after the last data row of a section.
+std::string with_row_after(const std::string& text, std::string_view title, const std::string& line) {
+    std::vector<std::string> lines = lines_of(text);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_lines(lines, title).end), line);
+    return joined_lines(lines);
+}
+
+std::string data_row(const std::string& text, std::string_view title, std::size_t row) {
+    return lines_of(text)[row_line(text, title, row) - 1];
+}
+
+// A record given twice takes the later row and names both; records a present section lacks keep
+// their values and are named, runs of them together.
+TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
+    const std::string file = written(distinct_source());
+    const CsvConfig whole = read_whole(file);
+    const CsvConfig target = make_numbered_config();
+    const std::size_t after_memories = row_line(file, "[MEMORIES]", 101);
+    const std::size_t after_advanced = row_line(file, "[ADVANCED_SETTINGS]", 62);
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(CsvConfig&)> change;  // what the file sets unlike the whole export
+        std::ptrdiff_t rows;                     // data rows more than the export's
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"a channel's row copied with its number unchanged",
+         with_row_after(file, "[MEMORIES]", "2,\"COPIE\",7100000,3,1,0,0,0,0,885,885,0,0,0"),
+         [&](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "COPIE", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
+         },
+         1,
+         {fmt::format("[MEMORIES] canal 2 aux lignes {} et {} : ligne {} gardée", row_line(file, "[MEMORIES]", 1),
+                      after_memories, after_memories)}},
+        {"a Set Mode key twice", with_row_after(file, "[ADVANCED_SETTINGS]", "RF_Power,42"),
+         [](CsvConfig& c) { c.advanced.RF_Power = 42; }, 1,
+         {fmt::format("[ADVANCED_SETTINGS] clé RF_Power aux lignes {} et {} : ligne {} gardée",
+                      row_line(file, "[ADVANCED_SETTINGS]", 28), after_advanced, after_advanced)}},
+        {"two memory rows deleted", without_rows(file, "[MEMORIES]", {6, 7}),
+         [&](CsvConfig& c) {
+             c.memories[6] = target.memories[6];
+             c.memories[7] = target.memories[7];
+         },
+         -2, {"[MEMORIES] canaux 7 et 8 absents du fichier : valeurs actuelles gardées"}},
+        {"runs of memory rows deleted", without_rows(file, "[MEMORIES]", {6, 7, 8, 9, 10, 11, 14, 99, 100}),
+         [&](CsvConfig& c) {
+             for (const std::size_t i : {6, 7, 8, 9, 10, 11, 14, 99, 100}) c.memories[i] = target.memories[i];
+         },
+         -9, {"[MEMORIES] canaux 7 à 12, 15, 100 et 101 absents du fichier : valeurs actuelles gardées"}},
+        {"a CW memory deleted", without_rows(file, "[CW_MEMORIES]", {2}),
+         [&](CsvConfig& c) { c.cw_memories[2] = target.cw_memories[2]; }, -1,
+         {"[CW_MEMORIES] mémoire 3 absente du fichier : valeur actuelle gardée"}},
+        {"a band stack register deleted", without_rows(file, "[BAND_STACKING_REGISTERS]", {4}),
+         [&](CsvConfig& c) { c.band_stacks[1].registers[1] = target.band_stacks[1].registers[1]; }, -1,
+         {"[BAND_STACKING_REGISTERS] registre 2/2 absent du fichier : valeur actuelle gardée"}},
+        {"a bandscope edge pair and a DSP mode deleted",
+         without_rows(without_rows(file, "[SCOPE_FIXED_EDGES]", {38}), "[DSP_FILTERS]", {3}),
+         [&](CsvConfig& c) {
+             c.scope_bands[12].edges[2] = target.scope_bands[12].edges[2];
+             c.dsp_filter_sets[3] = target.dsp_filter_sets[3];
+         },
+         -2,
+         {"[SCOPE_FIXED_EDGES] paire de bords 13/3 absente du fichier : valeur actuelle gardée",
+          "[DSP_FILTERS] mode AM absent du fichier : valeur actuelle gardée"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(c.file, config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(kRowsWritten) + c.rows));
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        EXPECT_EQ(notice_texts(*read), c.notices);
+        CsvConfig expected = whole;
+        c.change(expected);
+        EXPECT_TRUE(config == expected);
+    }
+}
+
+// Two exports joined end to end: the second wins, and each title and record given twice is named.
+TEST(CsvRecords, TwoFilesJoinedNameEverySectionAndRecordGivenTwice) {
+    const std::string first = written(make_factory_config());
+    const std::string second = written(distinct_source());
+    const std::string both = first + second;
+    CsvConfig config = make_numbered_config();
+    const Result<CsvReadReport> read = read_into(both, config);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_TRUE(config == read_whole(second));
+    const std::vector<std::string> notices = notice_texts(*read);
+    // Fourteen titles given twice, then fourteen sections whose records come twice.
+    ASSERT_EQ(notices.size(), 28u);
+    const std::size_t offset = lines_of(first).size();
+    EXPECT_EQ(notices[1], fmt::format("[MEMORIES] titre donné deux fois (lignes {} et {}) : les deux parties sont "
+                                      "lues, la seconde l'emporte où elles se recouvrent",
+                                      titles_line(first, "[MEMORIES]") - 1, offset + titles_line(second, "[MEMORIES]") - 1));
+    EXPECT_EQ(notices[15], fmt::format("[MEMORIES] canal 1 aux lignes {} et {} : ligne {} gardée ; 100 autres "
+                                       "répétitions, chaque fois la dernière ligne gardée",
+                                       row_line(first, "[MEMORIES]", 0), offset + row_line(second, "[MEMORIES]", 0),
+                                       offset + row_line(second, "[MEMORIES]", 0)));
+    EXPECT_EQ(notices[14], fmt::format("[METADATA] valeurs aux lignes {} et {} : ligne {} gardée",
+                                       row_line(first, "[METADATA]", 0), offset + row_line(second, "[METADATA]", 0),
+                                       offset + row_line(second, "[METADATA]", 0)));
+}
+
+std::string with_cell(const std::string& text, std::string_view title, std::size_t row, std::string_view column,
+                      const std::string& value) {
+    const std::size_t at = column_at(text, title, column);
+    std::vector<std::string> lines = lines_of(text);
+    const std::size_t line = row_line(text, title, row) - 1;
+    std::vector<std::string> cells = raw_cells(lines[line]);
+    cells[at] = value;
+    lines[line] = joined_cells(cells);
+    return joined_lines(lines);
+}
+
+std::string cell_of(const std::string& text, std::string_view title, std::size_t row, std::string_view column) {
+    return raw_cells(data_row(text, title, row))[column_at(text, title, column)];
+}
+
+// A code or switch outside what its field holds keeps the field's value and is named like any
+// cell left out; the rest of its row is applied.
+TEST(CsvCodes, ACodeOrSwitchOutsideItsSetKeepsTheCurrentValue) {
+    const std::string file = written(distinct_source());
+    const std::string target_file = written(make_numbered_config());
+    const struct {
+        std::string_view title;
+        std::size_t row;
+        std::string_view column;
+        const char* value;
+    } cases[] = {
+        {"[MEMORIES]", 0, "Mode", "8"},
+        {"[MEMORIES]", 1, "Mode", "255"},
+        {"[MEMORIES]", 2, "Filter", "0"},
+        {"[MEMORIES]", 3, "Filter", "4"},
+        {"[MEMORIES]", 4, "DataMode", "2"},
+        {"[MEMORIES]", 5, "ToneMode", "3"},
+        {"[MEMORIES]", 6, "Skip", "65535"},
+        {"[MEMORIES]", 7, "Select", "4"},
+        {"[MEMORIES]", 8, "Split", "2"},
+        {"[BAND_EDGES]", 0, "Enabled", "2"},
+        {"[PRESETS_DATA]", 0, "DataModSource", "5"},
+        {"[PRESETS_DATA]", 1, "ForceFlatEq", "7"},
+        {"[DSP_FILTERS]", 1, "Shape", "2"},
+        {"[ADVANCED_SETTINGS]", 24, "Value", "2"},
+        {"[ADVANCED_SETTINGS]", 60, "Value", "65535"},
+        {"[BAND_STACKING_REGISTERS]", 0, "Mode", "8"},
+        {"[BAND_STACKING_REGISTERS]", 1, "DataMode", "3"},
+        {"[BAND_STACKING_REGISTERS]", 2, "Filter", "9"},
+        {"[BAND_STACKING_REGISTERS]", 3, "ToneMode", "200"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "KeyingPolarityRev", "2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "DecodeUsos", "2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "AutoCrLf", "2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "TwinPeakFilter", "2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "TimeStampMode", "3"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "SdLogging", "2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "LogFormat", "2"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicUpKey", "14"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicDownKey", "255"},
+        {"[KEY_ASSIGNMENTS]", 0, "VoxBehavior", "2"},
+        {"[KEY_ASSIGNMENTS]", 0, "AutoTuneEnabled", "2"},
+        {"[KEY_ASSIGNMENTS]", 0, "MultiDialRole", "7"},
+        {"[KEY_ASSIGNMENTS]", 0, "TunerLongPushBypass", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "RecMode", "3"},
+        {"[SD_RECORDER_SETTINGS]", 0, "RxCondition", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "FileSplit", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PttAutoRec", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PrevRecBuffer", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PlayerAutoMonitor", "2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "ExtraPathRec", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {} row {}", c.title, c.column, c.row));
+        // The current value, as the file would hold it: the cell must read as if it held that.
+        const std::string current = cell_of(target_file, c.title, c.row, c.column);
+        ASSERT_NE(current, cell_of(file, c.title, c.row, c.column)) << "the file would not change the field";
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(with_cell(file, c.title, c.row, c.column, c.value), config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten);
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        const CsvUnreadColumn named{std::string(c.title), std::string(c.column), 1,
+                                    fmt::format("« {} » en colonne {} à la ligne {}", c.value,
+                                                column_at(file, c.title, c.column) + 1,
+                                                row_line(file, c.title, c.row))};
+        EXPECT_EQ(read->unread_columns, std::vector<CsvUnreadColumn>{named});
+        EXPECT_TRUE(config == read_whole(with_cell(file, c.title, c.row, c.column, current)));
+    }
+}
+
+// A French spreadsheet that split the export at semicolons saves every line holding a quote as one
+// quoted cell, its quotes doubled: such a line reads as the row it holds.
+TEST(CsvSpreadsheet, LinesSavedAsOneQuotedCellReadAsTheRowsTheyHold) {
+    CsvConfig quoted = distinct_source();
+    quoted.metadata.Notes = "Antenne \"long fil\", 41 m";
+    quoted.memories[3].Name = "\"RELAIS\", 2";
+    quoted.cw_memories[0].Text = "CQ \"DX\" de F4ABC, k";
+    for (const CsvConfig& source : {quoted, make_factory_config()}) {
+        const std::string file = written(source);
+        std::vector<std::string> lines = lines_of(file);
+        std::size_t wrapped = 0;
+        for (std::string& line : lines) {
+            if (line.find('"') == std::string::npos) continue;
+            std::string cell = "\"";
+            for (const char c : line) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+            line = cell + "\"";
+            ++wrapped;
+        }
+        SCOPED_TRACE(fmt::format("{} lines wrapped", wrapped));
+        ASSERT_GT(wrapped, 150u);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(joined_lines(lines), config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten);
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        EXPECT_TRUE(read->notices.empty());
+        EXPECT_TRUE(config == read_whole(file));
     }
 }
 
