@@ -33,106 +33,21 @@ Result<CsvReadReport> read_into(const std::string& text, CsvConfig& config) {
     return read_csv(in, config.targets());
 }
 
+using testing::cell_of;
+using testing::column_at;
+using testing::joined_lines;
 using testing::lines_of;
-
-std::string joined_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
-// A row's cells as the file holds them, quotes included (texts hold no line break here).
-std::vector<std::string> raw_cells(std::string_view line) {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (const char c : line) {
-        if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted) {
-            cells.emplace_back();
-        } else {
-            cells.back().push_back(c);
-        }
-    }
-    return cells;
-}
-
-std::string joined_cells(const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i == 0 ? "" : ",") + cells[i];
-    return line;
-}
-
-// The line numbers (from 0) of a section's column-title row and data rows.
-struct SectionLines {
-    std::size_t titles = 0;
-    std::size_t end = 0;  // past its last data row
-};
-
-SectionLines section_lines(const std::vector<std::string>& lines, std::string_view title) {
-    const auto at = std::find(lines.begin(), lines.end(), title);
-    EXPECT_NE(at, lines.end()) << title;
-    SectionLines found;
-    found.titles = static_cast<std::size_t>(at - lines.begin()) + 1;
-    found.end = found.titles;
-    while (found.end < lines.size() && !lines[found.end].empty()) ++found.end;
-    return found;
-}
-
-// Changes the column-title row and the data rows of one section, cell by cell.
-std::string with_rows(const std::string& text, std::string_view title,
-                      const std::function<void(std::vector<std::string>& cells)>& change) {
-    std::vector<std::string> lines = lines_of(text);
-    const SectionLines section = section_lines(lines, title);
-    for (std::size_t i = section.titles; i < section.end; ++i) {
-        std::vector<std::string> cells = raw_cells(lines[i]);
-        change(cells);
-        lines[i] = joined_cells(cells);
-    }
-    return joined_lines(lines);
-}
-
-std::size_t column_at(const std::string& text, std::string_view title, std::string_view column) {
-    const std::vector<std::string> lines = lines_of(text);
-    const std::vector<std::string> titles = raw_cells(lines[section_lines(lines, title).titles]);
-    const auto at = std::find(titles.begin(), titles.end(), column);
-    EXPECT_NE(at, titles.end()) << column;
-    return static_cast<std::size_t>(at - titles.begin());
-}
-
-// The columns of a section in another order: `order` names them all.
-std::string with_columns(const std::string& text, std::string_view title, const std::vector<std::string>& order) {
-    std::vector<std::size_t> from;
-    for (const std::string& column : order) from.push_back(column_at(text, title, column));
-    return with_rows(text, title, [&](std::vector<std::string>& cells) {
-        std::vector<std::string> moved;
-        for (const std::size_t i : from) moved.push_back(cells[i]);
-        cells = moved;
-    });
-}
-
-std::string without_column(const std::string& text, std::string_view title, std::string_view column) {
-    const std::size_t at = column_at(text, title, column);
-    return with_rows(text, title, [&](std::vector<std::string>& cells) { cells.erase(cells.begin() + at); });
-}
-
-// A column of the user's own at `at`, its title `name`, every row's cell "à voir".
-std::string with_added_column(const std::string& text, std::string_view title, std::size_t at, std::string name) {
-    bool titles = true;
-    return with_rows(text, title, [&](std::vector<std::string>& cells) {
-        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), titles ? name : "\"à voir\"");
-        titles = false;
-    });
-}
-
-std::vector<std::string> titles_of(const std::string& text, std::string_view title) {
-    const std::vector<std::string> lines = lines_of(text);
-    return raw_cells(lines[section_lines(lines, title).titles]);
-}
-
-// The line number (from 1) of a section's column-title row.
-std::size_t titles_line(const std::string& text, std::string_view title) {
-    return section_lines(lines_of(text), title).titles + 1;
-}
+using testing::row_line;
+using testing::section_lines;
+using testing::titles_line;
+using testing::titles_of;
+using testing::with_added_column;
+using testing::with_cell;
+using testing::with_columns;
+using testing::with_row_after;
+using testing::with_rows;
+using testing::without_column;
+using testing::without_rows;
 
 // A source whose every field differs from the numbered configuration it is read into.
 CsvConfig distinct_source() {
@@ -349,30 +264,6 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
     }
 }
 
-// The line number (from 1) of data row `row` (from 0) of a section.
-std::size_t row_line(const std::string& text, std::string_view title, std::size_t row) {
-    return titles_line(text, title) + 1 + row;
-}
-
-std::string without_rows(const std::string& text, std::string_view title, std::vector<std::size_t> rows) {
-    std::vector<std::string> lines = lines_of(text);
-    const std::size_t first = section_lines(lines, title).titles + 1;
-    std::sort(rows.rbegin(), rows.rend());
-    for (const std::size_t row : rows) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first + row));
-    return joined_lines(lines);
-}
-
-// `line` put after the last data row of a section.
-std::string with_row_after(const std::string& text, std::string_view title, const std::string& line) {
-    std::vector<std::string> lines = lines_of(text);
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_lines(lines, title).end), line);
-    return joined_lines(lines);
-}
-
-std::string data_row(const std::string& text, std::string_view title, std::size_t row) {
-    return lines_of(text)[row_line(text, title, row) - 1];
-}
-
 // A record given twice takes the later row and names both; records a present section lacks keep
 // their values and are named, runs of them together.
 TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
@@ -464,21 +355,6 @@ TEST(CsvRecords, TwoFilesJoinedNameEverySectionAndRecordGivenTwice) {
     EXPECT_EQ(notices[14], fmt::format("[METADATA] valeurs aux lignes {} et {} : ligne {} gardée",
                                        row_line(first, "[METADATA]", 0), offset + row_line(second, "[METADATA]", 0),
                                        offset + row_line(second, "[METADATA]", 0)));
-}
-
-std::string with_cell(const std::string& text, std::string_view title, std::size_t row, std::string_view column,
-                      const std::string& value) {
-    const std::size_t at = column_at(text, title, column);
-    std::vector<std::string> lines = lines_of(text);
-    const std::size_t line = row_line(text, title, row) - 1;
-    std::vector<std::string> cells = raw_cells(lines[line]);
-    cells[at] = value;
-    lines[line] = joined_cells(cells);
-    return joined_lines(lines);
-}
-
-std::string cell_of(const std::string& text, std::string_view title, std::size_t row, std::string_view column) {
-    return raw_cells(data_row(text, title, row))[column_at(text, title, column)];
 }
 
 // A code or switch outside what its field holds keeps the field's value and is named like any
