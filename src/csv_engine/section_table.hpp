@@ -60,6 +60,7 @@ inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
 }};
 
 const SectionFormat& format_of(Section section);
+// `format` is one of kSections.
 std::size_t column_count(const SectionFormat& format);
 // The title of a column, counted from 0; empty beyond the last.
 std::string_view column_title(const SectionFormat& format, std::size_t column);
