@@ -16,7 +16,7 @@ struct Noun {
 Noun noun_of(Section section) {
     switch (section) {
         case Section::Memories: return {"canal", "canaux"};
-        case Section::BandEdges: return {"limite", "limites", true};
+        case Section::BandEdges: return {"limite de bande", "limites de bande", true};
         case Section::CwMemories:
         case Section::RttyMemories:
         case Section::VoiceMemories: return {"mémoire", "mémoires", true};
