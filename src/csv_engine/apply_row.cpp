@@ -314,7 +314,9 @@ std::size_t record_count(Section section, const CsvConfigTargets& c) {
 std::size_t record_named_by(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
                            const CsvConfigTargets& c) {
     const Row row(fields, titles);
-    const auto at = [](auto records, auto* record) { return record == nullptr ? kNoRecord : index_in(records, record); };
+    const auto at = [](auto records, auto* record) {
+        return record == nullptr ? kNoRecord : index_in(records, record);
+    };
     const auto in_band = [&](auto bands, auto* band, std::optional<std::size_t> position) {
         return band == nullptr || !position ? kNoRecord : index_in(bands, band) * 3 + *position;
     };
@@ -335,7 +337,8 @@ std::size_t record_named_by(Section section, std::span<const std::string> fields
             return word == kDspModeWords.end() ? kNoRecord : static_cast<std::size_t>(word - kDspModeWords.begin());
         }
         case Section::AdvancedSettings: {
-            const AdvancedKey* key = first == nullptr ? nullptr : first_record_with(kAdvancedKeys, &AdvancedKey::key, *first);
+            const AdvancedKey* key =
+                first == nullptr ? nullptr : first_record_with(kAdvancedKeys, &AdvancedKey::key, *first);
             return key == nullptr ? kNoRecord : static_cast<std::size_t>(key - kAdvancedKeys.data());
         }
         case Section::BandStackingRegisters:

@@ -147,7 +147,7 @@ std::string reason_text(const RowOutcome& outcome, const SourceRow& row, std::sp
                                "gardées",
                                at.title_line);
         case Skip::RefusedTitles:
-            return fmt::format("titres de colonnes de la ligne {} refusés ({}), valeurs actuelles gardées",
+            return fmt::format("titres de colonnes de la ligne {} refusés : {}, valeurs actuelles gardées",
                                at.titles_line, at.titles.refusal);
         case Skip::ExtraRow: return fmt::format("ligne en trop à la ligne {} : la section n'en tient qu'une", line);
         case Skip::CutShort:

@@ -48,7 +48,8 @@ void RecordMarks::notices(std::vector<CsvNotice>& notices) const {
         if (marks.repeats > 0) {
             std::string text = marks.first_repeat;
             if (marks.repeats > 1) {
-                text += fmt::format(" ; {} autres répétitions, chaque fois la dernière ligne gardée", marks.repeats - 1);
+                text += fmt::format(" ; {} autres répétitions, chaque fois la dernière ligne gardée",
+                                    marks.repeats - 1);
             }
             notices.push_back({title, std::move(text)});
         }
@@ -61,8 +62,9 @@ void RecordMarks::notices(std::vector<CsvNotice>& notices) const {
         std::string agreement;
         const std::string names = records_named(section, absent, config_, agreement);
         const bool many = absent.size() > 1;
-        notices.push_back({title, fmt::format("{} absent{} du fichier : valeur{} actuelle{} gardée{}", names, agreement,
-                                              many ? "s" : "", many ? "s" : "", many ? "s" : "")});
+        const char* s = many ? "s" : "";
+        notices.push_back(
+            {title, fmt::format("{} absent{} du fichier : valeur{} actuelle{} gardée{}", names, agreement, s, s, s)});
     }
 }
 

@@ -120,8 +120,8 @@ TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
                            line(title));
     };
     const auto unknown = [&](std::string_view title, std::string_view column, std::size_t at) {
-        return fmt::format("{} colonne « {} » inconnue (colonne {} à la ligne {}) ignorée : le prochain export ne la "
-                           "gardera pas",
+        return fmt::format("{} colonne « {} » inconnue (colonne {} à la ligne {}) ignorée : le prochain export ne "
+                           "la gardera pas",
                            title, column, at, line(title));
     };
     const auto swapped = [&](std::string_view title, std::string a, std::string b) {
@@ -228,16 +228,16 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
                      line("[METADATA]") - 1)},
         {"memory titles without the channel", without_column(file, "[MEMORIES]", "Channel"),
          [&](CsvConfig& c) { c.memories = target.memories; }, 101,
-         fmt::format("titres de colonnes de la ligne {} refusés (colonne Channel absente), valeurs actuelles gardées",
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
                      line("[MEMORIES]"))},
         {"band stack titles without the stack index", without_column(file, "[BAND_STACKING_REGISTERS]", "StackIndex"),
          [&](CsvConfig& c) { c.band_stacks = target.band_stacks; }, 39,
-         fmt::format("titres de colonnes de la ligne {} refusés (colonne StackIndex absente), valeurs actuelles "
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne StackIndex absente, valeurs actuelles "
                      "gardées",
                      line("[BAND_STACKING_REGISTERS]"))},
         {"Set Mode titles without the value", without_column(file, "[ADVANCED_SETTINGS]", "Value"),
          [&](CsvConfig& c) { c.advanced = target.advanced; }, 62,
-         fmt::format("titres de colonnes de la ligne {} refusés (aucune colonne de valeurs), valeurs actuelles "
+         fmt::format("titres de colonnes de la ligne {} refusés : aucune colonne de valeurs, valeurs actuelles "
                      "gardées",
                      line("[ADVANCED_SETTINGS]"))},
         {"a tone column named twice",
@@ -246,7 +246,8 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
                        if (cells[10] == "TSqlHz") cells[10] = "ToneHz";
                    }),
          [&](CsvConfig& c) { c.memories = target.memories; }, 101,
-         fmt::format("titres de colonnes de la ligne {} refusés (colonne ToneHz en double), valeurs actuelles gardées",
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne ToneHz en double, valeurs actuelles "
+                     "gardées",
                      line("[MEMORIES]"))},
     };
     for (const auto& c : cases) {
@@ -347,7 +348,8 @@ TEST(CsvRecords, TwoFilesJoinedNameEverySectionAndRecordGivenTwice) {
     const std::size_t offset = lines_of(first).size();
     EXPECT_EQ(notices[1], fmt::format("[MEMORIES] titre donné deux fois (lignes {} et {}) : les deux parties sont "
                                       "lues, la seconde l'emporte où elles se recouvrent",
-                                      titles_line(first, "[MEMORIES]") - 1, offset + titles_line(second, "[MEMORIES]") - 1));
+                                      titles_line(first, "[MEMORIES]") - 1,
+                                      offset + titles_line(second, "[MEMORIES]") - 1));
     EXPECT_EQ(notices[15], fmt::format("[MEMORIES] canal 1 aux lignes {} et {} : ligne {} gardée ; 100 autres "
                                        "répétitions, chaque fois la dernière ligne gardée",
                                        row_line(first, "[MEMORIES]", 0), offset + row_line(second, "[MEMORIES]", 0),

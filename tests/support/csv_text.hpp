@@ -90,7 +90,8 @@ inline std::size_t column_at(const std::string& text, std::string_view title, st
 }
 
 // The columns of a section in another order: `order` names them all.
-inline std::string with_columns(const std::string& text, std::string_view title, const std::vector<std::string>& order) {
+inline std::string with_columns(const std::string& text, std::string_view title,
+                                const std::vector<std::string>& order) {
     std::vector<std::size_t> from;
     for (const std::string& column : order) from.push_back(column_at(text, title, column));
     return with_rows(text, title, [&](std::vector<std::string>& cells) {
@@ -106,7 +107,8 @@ inline std::string without_column(const std::string& text, std::string_view titl
 }
 
 // A column of the user's own at `at`, its title `name`, every row's cell "à voir".
-inline std::string with_added_column(const std::string& text, std::string_view title, std::size_t at, std::string name) {
+inline std::string with_added_column(const std::string& text, std::string_view title, std::size_t at,
+                                     std::string name) {
     bool titles = true;
     return with_rows(text, title, [&](std::vector<std::string>& cells) {
         cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), titles ? name : "\"à voir\"");

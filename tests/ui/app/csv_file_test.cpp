@@ -325,8 +325,8 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
                                       titles)},
           {LogKind::Warn, closing}}},
         {"a remarks column", testing::with_added_column(text, "[MEMORIES]", 14, "Remarques"), [](CsvConfig&) {},
-         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne « Remarques » inconnue (colonne 15 à la ligne {}) "
-                                      "ignorée : le prochain export ne la gardera pas",
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne « Remarques » inconnue (colonne 15 à la ligne "
+                                      "{}) ignorée : le prochain export ne la gardera pas",
                                       titles)},
           {LogKind::Warn, closing}}},
         {"memory rows deleted to clear the channels", testing::without_rows(text, "[MEMORIES]", {6, 7}),
