@@ -32,7 +32,6 @@ public:
         const std::string* text = cell(c);
         return text == nullptr ? std::nullopt : parse_decimal<T>(*text);
     }
-    const std::string& key_text(std::size_t c) const { return *cell(c); }
 
     void text(std::string& field, std::size_t c) const {
         if (const std::string* text = cell(c)) field = *text;
@@ -202,10 +201,22 @@ RowOutcome apply_preset(Row& row, std::span<DataPreset> presets) {
     });
 }
 
+// The DSP mode a row's first cell names, counted from 0; kNoRecord for none.
+std::size_t dsp_mode_named(const std::string* word) {
+    const auto found =
+        word == nullptr ? kDspModeWords.end() : std::find(kDspModeWords.begin(), kDspModeWords.end(), *word);
+    return found == kDspModeWords.end() ? kNoRecord : static_cast<std::size_t>(found - kDspModeWords.begin());
+}
+
+// The Set Mode key a row's first cell names, counted from 0 in file order; kNoRecord for none.
+std::size_t advanced_key_named(const std::string* key) {
+    const AdvancedKey* found = key == nullptr ? nullptr : first_record_with(kAdvancedKeys, &AdvancedKey::key, *key);
+    return found == nullptr ? kNoRecord : static_cast<std::size_t>(found - kAdvancedKeys.data());
+}
+
 RowOutcome apply_dsp_filter(Row& row, DspFilterSets& sets) {
-    const auto word = std::find(kDspModeWords.begin(), kDspModeWords.end(), row.key_text(0));
-    if (word == kDspModeWords.end()) return {Skip::BadKey, row.position(0)};
-    const auto mode = static_cast<std::size_t>(word - kDspModeWords.begin());
+    const std::size_t mode = dsp_mode_named(row.cell(0));
+    if (mode == kNoRecord) return {Skip::BadKey, row.position(0)};
     return update(&sets[mode], mode, row.position(0), row, [&](DspFilterSet& set) {
         // AM and FM keep their shape out of the file: their column is not read.
         if (dsp_mode_has_shape(mode)) row.code(set.Shape, 1, 0, 1);
@@ -216,9 +227,9 @@ RowOutcome apply_dsp_filter(Row& row, DspFilterSets& sets) {
 }
 
 RowOutcome apply_advanced(Row& row, AdvancedSettings& advanced) {
-    const AdvancedKey* key = first_record_with(kAdvancedKeys, &AdvancedKey::key, row.key_text(0));
-    if (key == nullptr) return {Skip::BadKey, row.position(0)};
-    const auto index = static_cast<std::size_t>(key - kAdvancedKeys.data());
+    const std::size_t index = advanced_key_named(row.cell(0));
+    if (index == kNoRecord) return {Skip::BadKey, row.position(0)};
+    const AdvancedKey* key = &kAdvancedKeys[index];
     return update(&advanced, index, row.position(0), row, [&](AdvancedSettings& settings) {
         std::visit(
             [&](auto member) {
@@ -320,7 +331,6 @@ std::size_t record_named_by(Section section, std::span<const std::string> fields
     const auto in_band = [&](auto bands, auto* band, std::optional<std::size_t> position) {
         return band == nullptr || !position ? kNoRecord : index_in(bands, band) * 3 + *position;
     };
-    const std::string* first = row.cell(0);
     switch (section) {
         case Section::Memories: return at(c.memories, keyed(c.memories, &MemoryChannel::Channel, row));
         case Section::BandEdges: return at(c.band_edges, keyed(c.band_edges, &BandEdge::Slot, row));
@@ -331,16 +341,8 @@ std::size_t record_named_by(Section section, std::span<const std::string> fields
             return in_band(c.scope_bands, keyed(c.scope_bands, &ScopeBand::BandNumber, row),
                            position_1_to_3(row.key<std::uint64_t>(1)));
         case Section::PresetsData: return at(c.data_presets, keyed(c.data_presets, &DataPreset::Slot, row));
-        case Section::DspFilters: {
-            if (first == nullptr) return kNoRecord;
-            const auto word = std::find(kDspModeWords.begin(), kDspModeWords.end(), *first);
-            return word == kDspModeWords.end() ? kNoRecord : static_cast<std::size_t>(word - kDspModeWords.begin());
-        }
-        case Section::AdvancedSettings: {
-            const AdvancedKey* key =
-                first == nullptr ? nullptr : first_record_with(kAdvancedKeys, &AdvancedKey::key, *first);
-            return key == nullptr ? kNoRecord : static_cast<std::size_t>(key - kAdvancedKeys.data());
-        }
+        case Section::DspFilters: return dsp_mode_named(row.cell(0));
+        case Section::AdvancedSettings: return advanced_key_named(row.cell(0));
         case Section::BandStackingRegisters:
             return in_band(c.band_stacks, keyed(c.band_stacks, &BandStack::BandCode, row),
                            position_1_to_3(row.key<std::uint8_t>(1)));

@@ -273,6 +273,8 @@ TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
     const CsvConfig target = make_numbered_config();
     const std::size_t after_memories = row_line(file, "[MEMORIES]", 101);
     const std::size_t after_advanced = row_line(file, "[ADVANCED_SETTINGS]", 62);
+    std::vector<std::size_t> odd_rows;
+    for (std::size_t i = 0; i < 40; i += 2) odd_rows.push_back(i);
     const struct {
         const char* name;
         std::string file;
@@ -303,6 +305,14 @@ TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
              for (const std::size_t i : {6, 7, 8, 9, 10, 11, 14, 99, 100}) c.memories[i] = target.memories[i];
          },
          -9, {"[MEMORIES] canaux 7 à 12, 15, 100 et 101 absents du fichier : valeurs actuelles gardées"}},
+        {"every other channel of the first forty deleted: a dozen named, the rest counted",
+         without_rows(file, "[MEMORIES]", odd_rows),
+         [&](CsvConfig& c) {
+             for (const std::size_t i : odd_rows) c.memories[i] = target.memories[i];
+         },
+         -20,
+         {"[MEMORIES] canaux 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23 et 8 autres absents du fichier : valeurs "
+          "actuelles gardées"}},
         {"a CW memory deleted", without_rows(file, "[CW_MEMORIES]", {2}),
          [&](CsvConfig& c) { c.cw_memories[2] = target.cw_memories[2]; }, -1,
          {"[CW_MEMORIES] mémoire 3 absente du fichier : valeur actuelle gardée"}},
