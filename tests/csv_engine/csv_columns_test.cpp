@@ -165,6 +165,15 @@ TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
              for (MemoryChannel& m : c.memories) m.Split = transmits_shifted(m);
          },
          {}},
+        {"memory group and split columns deleted: the oldest layout",
+         without_column(without_column(file, "[MEMORIES]", "Split"), "[MEMORIES]", "Select"),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 0; i < c.memories.size(); ++i) {
+                 c.memories[i].Select = target.memories[i].Select;
+                 c.memories[i].Split = transmits_shifted(c.memories[i]);
+             }
+         },
+         {}},
         {"band edge description deleted", without_column(file, "[BAND_EDGES]", "Description"),
          [&](CsvConfig& c) {
              for (std::size_t i = 0; i < c.band_edges.size(); ++i) {
