@@ -48,7 +48,7 @@ BENCHMARK(ReadFromMemory);
 // 10 000 rows each opening a quoted text that no later line closes: every row is ignored at its
 // own line, and the read stays linear in the file's size.
 void ReadStrayQuotes(benchmark::State& state) {
-    std::string text = "[CW_MEMORIES]\n";
+    std::string text = "[CW_MEMORIES]\nSlot,Name,Text\n";
     for (int row = 0; row < 10'000; ++row) text += std::to_string(row % 8 + 1) + ",\"Nom\",\"texte sans fin\n";
     CsvConfig config = bench_config();
     std::string error;
@@ -57,7 +57,7 @@ void ReadStrayQuotes(benchmark::State& state) {
         const auto read = varnolt::read_csv(in, config.targets());
         error = read.ok() ? "" : read.error();
     }
-    if (error != "aucune ligne appliquée (guillemet non fermé à la ligne 2)") {
+    if (error != "aucune ligne appliquée (guillemet non fermé à la ligne 3)") {
         state.SkipWithError("the rows were not read as expected");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -69,12 +69,15 @@ BENCHMARK(ReadStrayQuotes)->Unit(benchmark::kMillisecond);
 // names each miss their closing quote (each read up to the next row's quote, then again alone).
 enum class LargeShape { Rows, LongNote, UnclosedNames };
 
+const std::string kMemoryTitles =
+    "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split\n";
+
 std::string large_file(LargeShape shape) {
     constexpr std::size_t kSize = 50u << 20;
     std::string text = written(bench_config());
     switch (shape) {
         case LargeShape::Rows:
-            text += "\n[MEMORIES]\n";
+            text += "\n[MEMORIES]\n" + kMemoryTitles;
             for (std::size_t row = 0; text.size() < kSize; ++row) {
                 text += fmt::format("{},\"CANAL {}\",{},1,2,0,0,0,1,885,885,0\n", row % 101 + 1, row, 7000000 + row);
             }
@@ -86,7 +89,7 @@ std::string large_file(LargeShape shape) {
             break;
         }
         case LargeShape::UnclosedNames:
-            text += "\n[MEMORIES]\n";
+            text += "\n[MEMORIES]\n" + kMemoryTitles;
             for (std::size_t row = 0; text.size() < kSize; ++row) {
                 text += fmt::format("{},\"CANAL {},{},1,2,0,0,0,1,885,885,0\n", row % 101 + 1, row, 7000000 + row);
             }

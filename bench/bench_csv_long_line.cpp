@@ -31,8 +31,11 @@ void write_long_line(const std::filesystem::path& path, bool memory_row) {
     std::ostringstream exported;
     if (!varnolt::write_csv(exported, varnolt::test_support::make_factory_config().view()).ok()) std::abort();
     std::ofstream out(path, std::ios::binary);
-    const std::string head = exported.str() + (memory_row ? "\n[MEMORIES]\n7,\"LONGUE\",7074000,1,1,0,0,0,0,885,885,0,0,0"
-                                                          : "\n[ADVANCED_SETTINGS]\nRF_Power,42");
+    const std::string head =
+        exported.str() +
+        (memory_row ? "\n[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,"
+                      "TSqlHz,Skip,Select,Split\n7,\"LONGUE\",7074000,1,1,0,0,0,0,885,885,0,0,0"
+                    : "\n[ADVANCED_SETTINGS]\nKey,Value\nRF_Power,42");
     out << head;
     std::string fields;
     for (int i = 0; i < 32 * 1024; ++i) fields += ",1";

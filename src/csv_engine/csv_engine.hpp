@@ -100,9 +100,19 @@ struct CsvUnreadColumn {
     bool operator==(const CsvUnreadColumn&) const = default;
 };
 
+// What the file did not give as written, other than rows ignored and cells left out: a column
+// missing or unknown, a title or a record given twice, records a present section lacks.
+struct CsvNotice {
+    std::string title;  // "[MEMORIES]"
+    std::string text;   // "canaux 7 et 8 absents du fichier : valeurs actuelles gardées"
+    bool operator==(const CsvNotice&) const = default;
+};
+
 struct CsvReadReport {
     std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
     std::vector<CsvUnreadColumn> unread_columns;  // in the order the file first reaches them
+    // The columns' notices in file order, then the records' section by section.
+    std::vector<CsvNotice> notices;
     // The titles of the fourteen sections under which the file holds no row, in file order:
     // their records kept their values.
     std::vector<std::string> missing_sections;
@@ -121,11 +131,17 @@ Status write_csv(std::ostream& out, const CsvConfigView& config);
 
 // Updates the existing records from the file; what the file does not mention keeps its value.
 // All or nothing: the file is read into a copy, applied only when the whole read succeeded and
-// at least one row was applied; on an error nothing has changed. A row that cannot be applied
-// whole (bad key, unreadable number, badly quoted text, too few fields, a second row under the
-// title of a one-record section, the last line without its line end in a file that lacks a
-// section) is ignored and counted in the report. Error texts are French, the system's own
-// descriptions included.
+// at least one row was applied; on an error nothing has changed. The first row under each title
+// names the columns: every cell is read from the column its title names, in whatever order; a
+// section without such a row, or whose titles lack a key or name a column twice, is refused whole.
+// A row that cannot be applied whole (bad key, unreadable number, badly quoted text, too few
+// fields, a second row under the title of a one-record section, the last line without its line
+// end in a file that lacks a section) is ignored and counted in the report. A code or switch
+// outside its set keeps the record's value, counted as a cell left out; columns missing or
+// unknown, titles and records given twice and records a present section lacks are named in the
+// report's notices. A line that is one quoted cell holding a whole row (a spreadsheet that split
+// the file at semicolons saved it so) is read as that row. Error texts are French, the system's
+// own descriptions included.
 Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
 Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 

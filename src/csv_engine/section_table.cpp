@@ -9,22 +9,40 @@ namespace csv_format {
 
 const SectionFormat& format_of(Section section) { return kSections[static_cast<std::size_t>(section)]; }
 
-std::size_t column_count(const SectionFormat& format) {
-    return static_cast<std::size_t>(std::count(format.columns.begin(), format.columns.end(), ',')) + 1;
+namespace {
+
+// Each section's column titles, cut once.
+struct ColumnTable {
+    std::array<std::size_t, kSectionCount> count{};
+    std::array<std::array<std::string_view, kMostColumns>, kSectionCount> titles{};
+};
+
+const ColumnTable& column_table() {
+    static const ColumnTable table = [] {
+        ColumnTable t;
+        for (std::size_t s = 0; s < kSectionCount; ++s) {
+            std::string_view rest = kSections[s].columns;
+            while (t.count[s] < kMostColumns) {
+                const std::size_t comma = rest.find(',');
+                t.titles[s][t.count[s]++] = rest.substr(0, comma);
+                if (comma == std::string_view::npos) break;
+                rest.remove_prefix(comma + 1);
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
-std::size_t minimum_fields(const SectionFormat& format) { return column_count(format) - format.added_columns; }
+std::size_t index_of(const SectionFormat& format) { return static_cast<std::size_t>(&format - kSections.data()); }
 
-std::string_view title_word(const SectionFormat& format) { return column_title(format, 0); }
+}  // namespace
+
+std::size_t column_count(const SectionFormat& format) { return column_table().count[index_of(format)]; }
 
 std::string_view column_title(const SectionFormat& format, std::size_t column) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < column; ++i) {
-        start = format.columns.find(',', start);
-        if (start == std::string_view::npos) return {};
-        ++start;
-    }
-    return format.columns.substr(start, format.columns.find(',', start) - start);
+    const std::size_t section = index_of(format);
+    return column < column_table().count[section] ? column_table().titles[section][column] : std::string_view{};
 }
 
 Section section_titled(std::string_view title) {

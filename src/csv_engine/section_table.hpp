@@ -22,44 +22,46 @@ enum class Section : std::uint8_t {
 };
 inline constexpr std::size_t kSectionCount = 14;
 
+// The most columns a section has.
+inline constexpr std::size_t kMostColumns = 14;
+
 struct SectionFormat {
     std::string_view title;
-    std::string_view columns;  // the column-title row, told apart from data by its first word
+    std::string_view columns;  // the column-title row as the writer writes it
     // Last columns that files written before they existed lack; such a row keeps those fields.
     std::size_t added_columns = 0;
     // The section holds one record: only the first data row under its title is taken.
     bool one_row = false;
+    // The first columns that name the record a row sets; a title row without them reads nothing.
+    std::size_t key_columns = 1;
 };
 
 inline constexpr std::array<SectionFormat, kSectionCount> kSections{{
-    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved", 0, true},
+    {"[METADATA]", "Callsign,ProfileName,Notes,LastSaved", 0, true, 0},
     {"[MEMORIES]",
      "Channel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip,Select,Split", 2},
     {"[BAND_EDGES]", "Slot,Enabled,Description,LowerHz,UpperHz"},
     {"[CW_MEMORIES]", "Slot,Name,Text"},
     {"[RTTY_MEMORIES]", "Slot,Text"},
     {"[VOICE_MEMORIES]", "Slot,Title"},
-    {"[SCOPE_FIXED_EDGES]", "BandNumber,EdgeIndex,LowerHz,UpperHz"},
+    {"[SCOPE_FIXED_EDGES]", "BandNumber,EdgeIndex,LowerHz,UpperHz", 0, false, 2},
     {"[PRESETS_DATA]", "Slot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq"},
     {"[DSP_FILTERS]", "Mode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz"},
     {"[ADVANCED_SETTINGS]", "Key,Value"},
     {"[BAND_STACKING_REGISTERS]",
-     "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz"},
+     "BandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz", 0, false, 2},
     {"[RTTY_DECODER_SETTINGS]",
      "MarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat", 0,
-     true},
+     true, 0},
     {"[KEY_ASSIGNMENTS]",
-     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass", 0, true},
+     "MicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass", 0, true, 0},
     {"[SD_RECORDER_SETTINGS]",
-     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec", 0, true},
+     "RecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec", 0, true, 0},
 }};
 
 const SectionFormat& format_of(Section section);
+// `format` is one of kSections.
 std::size_t column_count(const SectionFormat& format);
-// A data row needs at least its section's columns but the added ones.
-std::size_t minimum_fields(const SectionFormat& format);
-// The first word of the column-title row.
-std::string_view title_word(const SectionFormat& format);
 // The title of a column, counted from 0; empty beyond the last.
 std::string_view column_title(const SectionFormat& format, std::size_t column);
 // The section of a title ("[MEMORIES]"); Unrecognised for none of the fourteen.

@@ -20,6 +20,7 @@
 #endif
 
 #include "support/csv_config.hpp"
+#include "support/csv_text.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/spreadsheet_save.hpp"
 #include "support/temp_path.hpp"
@@ -82,17 +83,7 @@ std::string written(const CsvConfig& config) {
     return out.str();
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
+using testing::lines_of;
 
 // A scratch folder, removed with its contents at the end of the test.
 class TempDir {
@@ -196,7 +187,7 @@ std::vector<ReadCase> read_cases() {
         {"comments and blank lines only", "# comment\n\n   \n\t# indented comment\n  \r\n", unchanged, 0, 0, "",
          "aucune ligne appliquée (aucune section reconnue)"},
         {"rows before the first title are ignored",
-         "1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[MEMORIES]\n2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n",
+         "1,\"X\",7000000,0,1,0,0,0,0,885,885,0\n[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
          },
@@ -206,21 +197,21 @@ std::vector<ReadCase> read_cases() {
          unchanged, 0, 2, "", "aucune ligne appliquée (aucune section reconnue)"},
         {"an unrecognised title ends the current section, a repeated title starts it again",
          mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885,0\n[OTHER]\n3,\"B\",7000000,0,1,0,0,0,0,885,885,0\n"
-               "[MEMORIES]\n4,\"C\",7000000,0,1,0,0,0,0,885,885,0\n",
+               "[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n4,\"C\",7000000,0,1,0,0,0,0,885,885,0\n",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
              c.memories[3] = {.Channel = 4, .Name = "C", .FrequencyHz = 7000000, .Mode = OperatingMode::LSB};
          },
          2, 1, "section inconnue « [OTHER] » à la ligne 4"},
-        {"a row of 11 fields is ignored, one of 15 is applied",
+        {"a row of 11 fields is ignored, one of 15 is applied without the cells beyond its titles",
          mem + "2,\"A\",7000000,0,1,0,0,0,0,885,885\n3,\"B\",7100000,0,1,0,0,0,0,885,885,1,2,1,extra\n",
          [](CsvConfig& c) {
              c.memories[2] = {.Channel = 3, .Name = "B", .FrequencyHz = 7100000, .Mode = OperatingMode::LSB,
-                              .Skip = true, .Select = 2, .Split = true};
+                              .Skip = true};
          },
          1, 1, "11 champs au lieu de 12 à la ligne 3"},
         {"fields beyond the columns are never read, a badly quoted one included",
-         "[CW_MEMORIES]\n1,\"A\",\"B\",\"x\"junk,more\n2,\"C\",\"D\"" + std::string(1000, ',') + "\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"B\",\"x\"junk,more\n2,\"C\",\"D\"" + std::string(1000, ',') + "\n",
          [](CsvConfig& c) {
              c.cw_memories[0] = {1, "A", "B"};
              c.cw_memories[1] = {2, "C", "D"};
@@ -236,15 +227,18 @@ std::vector<ReadCase> read_cases() {
              c.memories[100] = {.Channel = 101, .Name = "P2", .FrequencyHz = 7200000, .Mode = OperatingMode::USB};
          },
          2, 5, "clé inconnue « P1 » en colonne 1 à la ligne 3"},
-        {"a row with a number that does not read is ignored whole; codes outside their set map",
+        {"a row with a number that does not read is ignored whole; codes outside their set keep the record's",
          mem + "1,\"new\",14.1,9,0,x,x,x,x,x,x,x\n5,\"x\",0,1,1,0,0,0,0,885,885,\n6,\"ok\",0,9,0,2,7,0,7,885,885,0\n",
          [](CsvConfig& c) {
-             c.memories[5] = {.Channel = 6, .Name = "ok", .FrequencyHz = 0, .Mode = OperatingMode::USB,
-                              .DataMode = true, .Duplex = static_cast<DuplexMode>(7), .Blank = true};
+             MemoryChannel& m = c.memories[5];
+             m.Name = "ok";
+             m.FrequencyHz = 0;
+             m.Duplex = static_cast<DuplexMode>(7);
+             m.Blank = true;
          },
          1, 2, "nombre illisible « 14.1 » en colonne 3 à la ligne 3"},
         {"memory values taken as read",
-         mem + "2,\"Quinze_lettres!\",18446744073709551615,7,3,1,7,+0600000,2,0,65535,5\n"
+         mem + "2,\"Quinze_lettres!\",18446744073709551615,7,3,1,7,+0600000,2,0,65535,1\n"
                "3,\"x\",7000000,6,2,0,2,100,1,670,2541,0\n",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "Quinze_lettres!", .FrequencyHz = 18446744073709551615u,
@@ -279,83 +273,84 @@ std::vector<ReadCase> read_cases() {
          },
          7, 8, "nombre illisible « -3 » en colonne 2 à la ligne 6"},
         {"advanced rows: key alone, empty value, unknown key, switches",
-         "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,2\nQuick_Split,x\n"
+         "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,1\nQuick_Split,x\n"
          "Split_Mode,-1\n",
          [](CsvConfig& c) { c.advanced.CIV_Transceive = true; }, 1, 5, "1 champ au lieu de 2 à la ligne 3"},
-        {"metadata: the title word as call sign is the column-title row, any date text is taken",
-         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"x\",\"y\",\"z\"\n"
-         "\"E\",\"F, G\",\"\",\"pas une date\"\n",
-         [](CsvConfig& c) { c.metadata = {"E", "F, G", "", "pas une date"}; }, 1, 0, ""},
-        {"a key-assignments title row in lower case is data that does not read",
+        {"metadata: the column-title row again is no row, the title word as call sign is; any date text is taken",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Callsign\",\"ProfileName\",\"Notes\",\"LastSaved\"\n"
+         "\"Callsign\",\"F, G\",\"\",\"pas une date\"\n",
+         [](CsvConfig& c) { c.metadata = {"Callsign", "F, G", "", "pas une date"}; }, 1, 0, ""},
+        {"a key-assignments title row in lower case names no column: the section is refused",
          "[KEY_ASSIGNMENTS]\nmicupkey,micdownkey,micspeed,voxbehavior,autotuneenabled,multidialrole,"
          "tunerlongpushbypass\n",
          unchanged, 0, 1, "",
-         "aucune ligne appliquée (nombre illisible « micupkey » en colonne 1 à la ligne 2)"},
+         "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, valeurs actuelles "
+         "gardées)"},
         {"key assignment ranges",
-         "[KEY_ASSIGNMENTS]\n13,14,9,5,0,7,0\n",
+         "[KEY_ASSIGNMENTS]\nMicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass\n13,14,9,5,0,7,0\n",
          [](CsvConfig& c) {
-             c.key_assignments = {KeyFunction::Disabled, KeyFunction::VfoUpDown, static_cast<MicSpeed>(9),
-                                  VoxBehavior::Toggle, false, MultiDialRole::Standard, false};
+             c.key_assignments = {KeyFunction::Disabled, KeyFunction::CwM1, static_cast<MicSpeed>(9), VoxBehavior::Menu,
+                                  false, MultiDialRole::CwPitch, false};
          },
          1, 0, ""},
         {"band stacks: registers by position 1-3 only",
-         "[BAND_STACKING_REGISTERS]\n1,0,1,1,1,1,1,1,1\n1,4,1,1,1,1,1,1,1\n1,x,1,1,1,1,1,1,1\n"
+         "[BAND_STACKING_REGISTERS]\nBandCode,StackIndex,FrequencyHz,Mode,DataMode,Filter,ToneMode,RepeaterToneHz,TSqlHz\n1,0,1,1,1,1,1,1,1\n1,4,1,1,1,1,1,1,1\n1,x,1,1,1,1,1,1,1\n"
          "14,1,1,1,1,1,1,1,1\n2,2,3550000,7,1,3,2,1000,1100\n1,1,x,x,x,x,x,x,x\n",
          [](CsvConfig& c) {
              c.band_stacks[1].registers[1] = {.StackIndex = 2, .FrequencyHz = 3550000, .Mode = OperatingMode::RTTY_R,
                                               .DataMode = true, .Filter = 3, .ToneMode = ToneMode::TSql,
                                               .RepeaterToneHz = 1000, .TSqlHz = 1100};
          },
-         1, 5, "clé inconnue « 0 » en colonne 2 à la ligne 2"},
+         1, 5, "clé inconnue « 0 » en colonne 2 à la ligne 3"},
         {"scope edges: pair by position 1-3 only",
-         "[SCOPE_FIXED_EDGES]\n1,4,1,2\n1,0,1,2\n1,99999999999999999999999,1,2\n14,1,1,2\n2,3,100,200\n3,1,x,\n",
+         "[SCOPE_FIXED_EDGES]\nBandNumber,EdgeIndex,LowerHz,UpperHz\n1,4,1,2\n1,0,1,2\n1,99999999999999999999999,1,2\n14,1,1,2\n2,3,100,200\n3,1,x,\n",
          [](CsvConfig& c) { c.scope_bands[1].edges[2] = {100, 200}; }, 1, 5,
-         "clé inconnue « 4 » en colonne 2 à la ligne 2"},
-        {"data presets: codes outside their set map, numbers taken as read",
-         "[PRESETS_DATA]\n1,\"A\",x,x,x,x,x\n2,\"B\",5,101,2400,4,0\n3,\"C\",4,0,50,0,7\n5,\"D\",0,0,0,0,0\n",
+         "clé inconnue « 4 » en colonne 2 à la ligne 3"},
+        {"data presets: codes outside their set keep the record's, numbers taken as read",
+         "[PRESETS_DATA]\nSlot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq\n1,\"A\",x,x,x,x,x\n2,\"B\",5,101,2400,4,0\n3,\"C\",4,0,50,0,7\n5,\"D\",0,0,0,0,0\n",
          [](CsvConfig& c) {
-             c.data_presets[1] = {2, "B", DataModSource::Usb, 101, 2400, static_cast<AgcSpeed>(4), false};
-             c.data_presets[2] = {3, "C", DataModSource::MicUsb, 0, 50, AgcSpeed::Off, true};
+             c.data_presets[1] = {2, "B", c.data_presets[1].DataModSource, 101, 2400, static_cast<AgcSpeed>(4), false};
+             c.data_presets[2] = {3, "C", DataModSource::MicUsb, 0, 50, AgcSpeed::Off, c.data_presets[2].ForceFlatEq};
          },
-         2, 2, "nombre illisible « x » en colonne 3 à la ligne 2"},
+         2, 2, "nombre illisible « x » en colonne 3 à la ligne 3"},
         {"DSP filters: mode words, shapes, the AM and FM shape column not read",
          "[DSP_FILTERS]\nMode,Shape,FIL1_Hz,FIL2_Hz,FIL3_Hz\nSSB,1,1,2,3\nCW,x,1,1,1\nRTTY,2,4,5,6\n"
          "AM,x,7,8,9\nssb,0,9,9,9\n",
          [](CsvConfig& c) {
              c.dsp_filter_sets[0] = {FilterShape::Soft, 1, 2, 3};
-             c.dsp_filter_sets[2] = {FilterShape::Sharp, 4, 5, 6};
+             c.dsp_filter_sets[2] = {FilterShape::Soft, 4, 5, 6};
              c.dsp_filter_sets[3] = {FilterShape::Soft, 7, 8, 9};
          },
          3, 2, "nombre illisible « x » en colonne 2 à la ligne 4"},
         {"RTTY decoder values",
-         "[RTTY_DECODER_SETTINGS]\n1615,200,0,1,0,1,7,0,2\n",
+         "[RTTY_DECODER_SETTINGS]\nMarkHz,ShiftHz,KeyingPolarityRev,DecodeUsos,AutoCrLf,TwinPeakFilter,TimeStampMode,SdLogging,LogFormat\n1615,200,0,1,0,1,7,0,2\n",
          [](CsvConfig& c) {
-             c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Off, false, LogFormat::Text};
+             c.rtty_decoder = {1615, 200, false, true, false, true, TimeStampMode::Local, false, LogFormat::Baudot};
          },
          1, 0, ""},
         {"SD recorder values",
-         "[SD_RECORDER_SETTINGS]\n3,5,0,1,0,1,1\n",
-         [](CsvConfig& c) { c.sd_recorder = {RecMode::TxRx, RxCondition::SquelchOpen, false, true, false, true, true}; },
+         "[SD_RECORDER_SETTINGS]\nRecMode,RxCondition,FileSplit,PttAutoRec,PrevRecBuffer,PlayerAutoMonitor,ExtraPathRec\n3,5,0,1,0,1,1\n",
+         [](CsvConfig& c) { c.sd_recorder = {RecMode::RxOnly, RxCondition::Always, false, true, false, true, true}; },
          1, 0, ""},
         {"band edges: unknown slot, quoted and unquoted texts",
-         "[BAND_EDGES]\n31,1,\"x\",1,2\n2,x,\"  spaced  \",x,x\n3,5, plain text ,10,20\n",
-         [](CsvConfig& c) { c.band_edges[2] = {3, true, "plain text", 10, 20}; }, 1, 2,
-         "clé inconnue « 31 » en colonne 1 à la ligne 2"},
+         "[BAND_EDGES]\nSlot,Enabled,Description,LowerHz,UpperHz\n31,1,\"x\",1,2\n2,x,\"  spaced  \",x,x\n3,5, plain text ,10,20\n",
+         [](CsvConfig& c) { c.band_edges[2] = {3, c.band_edges[2].Enabled, "plain text", 10, 20}; }, 1, 2,
+         "clé inconnue « 31 » en colonne 1 à la ligne 3"},
         {"keyer and voice texts",
-         "[CW_MEMORIES]\n1,\"Nom, virgule\",\"Il dit \"\"73\"\"\"\n9,\"x\",\"y\"\n[RTTY_MEMORIES]\n2,\"RY\"\n"
-         "[VOICE_MEMORIES]\n8,\"Titre\"\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"Nom, virgule\",\"Il dit \"\"73\"\"\"\n9,\"x\",\"y\"\n[RTTY_MEMORIES]\nSlot,Text\n2,\"RY\"\n"
+         "[VOICE_MEMORIES]\nSlot,Title\n8,\"Titre\"\n",
          [](CsvConfig& c) {
              c.cw_memories[0] = {1, "Nom, virgule", "Il dit \"73\""};
              c.rtty_memories[1] = {2, "RY"};
              c.voice_memories[7] = {8, "Titre"};
          },
-         3, 1, "clé inconnue « 9 » en colonne 1 à la ligne 3"},
+         3, 1, "clé inconnue « 9 » en colonne 1 à la ligne 4"},
         {"quoting the writer never produces",
-         "[CW_MEMORIES]\n1,\"A\" junk ,\"B\"\n2,ab\"c,\"d\"\n3,\"unterminated\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\" junk ,\"B\"\n2,ab\"c,\"d\"\n3,\"unterminated\n",
          [](CsvConfig& c) { c.cw_memories[1] = {2, "ab\"c", "d"}; }, 1, 2,
-         "texte mal délimité en colonne 2 à la ligne 2"},
+         "texte mal délimité en colonne 2 à la ligne 3"},
         {"CR LF line ends",
-         "[METADATA]\r\n\"A\",\"B\",\"C\",\"D\"\r\n[MEMORIES]\r\n2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r\n",
+         "[METADATA]\r\nCallsign,ProfileName,Notes,LastSaved\r\n\"A\",\"B\",\"C\",\"D\"\r\n[MEMORIES]\r\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\r\n2,\"A\",7000000,3,1,0,0,0,0,885,885,1\r\n",
          [](CsvConfig& c) {
              c.metadata = {"A", "B", "C", "D"};
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW,
@@ -368,18 +363,20 @@ std::vector<ReadCase> read_cases() {
         {"a semicolon separator: titles padded with it still open their section, rows are one field",
          "[MEMORIES];;;;;;;;;;;\nChannel;Name;FrequencyHz;Mode;Filter;DataMode;Duplex;OffsetHz;ToneMode;ToneHz;TSqlHz;"
          "Skip\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n",
-         unchanged, 0, 2, "", "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
+         unchanged, 0, 2, "", "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, valeurs actuelles "
+         "gardées : séparateur ';' ?)"},
         {"a semicolon separator under clean titles gives rows of one field",
          "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
-         "aucune ligne appliquée (1 champ au lieu de 12 à la ligne 2 : séparateur ';' ?)"},
+         "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, valeurs actuelles "
+         "gardées : séparateur ';' ?)"},
         {"a byte-order mark before the first title is skipped",
-         "\xEF\xBB\xBF[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n", [](CsvConfig& c) { c.metadata = {"A", "B", "C", "D"}; },
+         "\xEF\xBB\xBF[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"A\",\"B\",\"C\",\"D\"\n", [](CsvConfig& c) { c.metadata = {"A", "B", "C", "D"}; },
          1, 0, ""},
         {"a byte-order mark before a comment is skipped",
-         "\xEF\xBB\xBF# commentaire\n[VOICE_MEMORIES]\n1,\"A\"\n", [](CsvConfig& c) { c.voice_memories[0].Title = "A"; },
+         "\xEF\xBB\xBF# commentaire\n[VOICE_MEMORIES]\nSlot,Title\n1,\"A\"\n", [](CsvConfig& c) { c.voice_memories[0].Title = "A"; },
          1, 0, ""},
         {"a byte-order mark before a later title starts that section",
-         "[METADATA]\n\"A\",\"B\",\"C\",\"D\"\n\xEF\xBB\xBF[MEMORIES]\n" + std::string(kMemoryTitles) +
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"A\",\"B\",\"C\",\"D\"\n\xEF\xBB\xBF[MEMORIES]\n" + std::string(kMemoryTitles) +
              "2,\"M\",7000000,3,1,0,0,0,0,885,885,0\n",
          [](CsvConfig& c) {
              c.metadata = {"A", "B", "C", "D"};
@@ -387,7 +384,7 @@ std::vector<ReadCase> read_cases() {
          },
          2, 0, ""},
         {"a byte-order mark before a later title in quotes and empty cells",
-         "[VOICE_MEMORIES]\n1,\"A\"\n\xEF\xBB\xBF\"[CW_MEMORIES]\",,\n2,\"N\",\"T\"\n",
+         "[VOICE_MEMORIES]\nSlot,Title\n1,\"A\"\n\xEF\xBB\xBF\"[CW_MEMORIES]\",,\nSlot,Name,Text\n2,\"N\",\"T\"\n",
          [](CsvConfig& c) {
              c.voice_memories[0].Title = "A";
              c.cw_memories[1] = {2, "N", "T"};
@@ -401,11 +398,11 @@ std::vector<ReadCase> read_cases() {
          },
          2, 0, ""},
         {"a byte-order mark inside a quoted text is part of the text",
-         "[VOICE_MEMORIES]\n1,\"A\n\xEF\xBB\xBF[CW_MEMORIES]\"\n",
+         "[VOICE_MEMORIES]\nSlot,Title\n1,\"A\n\xEF\xBB\xBF[CW_MEMORIES]\"\n",
          [](CsvConfig& c) { c.voice_memories[0].Title = "A\n\xEF\xBB\xBF[CW_MEMORIES]"; }, 1, 0, ""},
         {"titles in quotes or followed by empty cells, lines of empty cells",
          "\"[METADATA]\",,,\n,,,\n \"Callsign\",\"ProfileName\",\"Notes\",\"LastSaved\" \n\"A\",\"B\",\"C\",\"D\",,,\n"
-         "[MEMORIES] , , \n , ,\t,\n2,,7000000,3,1,0,0,0,0,885,885,1,,\n\" [VOICE_MEMORIES] \"\n,\n3,\"V\"\n",
+         "[MEMORIES] , , \n , ,\t,\n" + std::string(kMemoryTitles) + "2,,7000000,3,1,0,0,0,0,885,885,1,,\n\" [VOICE_MEMORIES] \"\n,\nSlot,Title\n3,\"V\"\n",
          [](CsvConfig& c) {
              c.metadata = {"A", "B", "C", "D"};
              c.memories[1] = {.Channel = 2, .FrequencyHz = 7000000, .Mode = OperatingMode::CW, .Skip = true};
@@ -413,35 +410,35 @@ std::vector<ReadCase> read_cases() {
          },
          3, 0, ""},
         {"comments in quotes or followed by empty cells",
-         "# commentaire,,,\n\"# commentaire, cité\",,\n[VOICE_MEMORIES]\n\"# pas un commentaire\",\"x\"\n"
+         "# commentaire,,,\n\"# commentaire, cité\",,\n[VOICE_MEMORIES]\nSlot,Title\n\"# pas un commentaire\",\"x\"\n"
          "2,\"# titre\"\n",
          [](CsvConfig& c) { c.voice_memories[1].Title = "# titre"; }, 1, 1,
-         "clé inconnue « # pas un commentaire » en colonne 1 à la ligne 4"},
+         "clé inconnue « # pas un commentaire » en colonne 1 à la ligne 5"},
         {"a text in quotes that begins as no title or as a comment, beside a text, is a data row",
-         "[METADATA]\n\"[F4ABC]\",\"\",\"\",\"\"\n[VOICE_MEMORIES]\n\"# x\",\"\"\n1,\"# y\"\n",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"[F4ABC]\",\"\",\"\",\"\"\n[VOICE_MEMORIES]\nSlot,Title\n\"# x\",\"\"\n1,\"# y\"\n",
          [](CsvConfig& c) {
              c.metadata = {"[F4ABC]", "", "", ""};
              c.voice_memories[0].Title = "# y";
          },
-         2, 1, "clé inconnue « # x » en colonne 1 à la ligne 4"},
+         2, 1, "clé inconnue « # x » en colonne 1 à la ligne 6"},
         {"Unicode white space is trimmed from lines and fields",
-         "\u3000[METADATA]\u00A0\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
+         "\u3000[METADATA]\u00A0\nCallsign,ProfileName,Notes,LastSaved\n\u2003\"A\"\u2009,\" B \",C\u202F,\"D\"\u205F\n",
          [](CsvConfig& c) { c.metadata = {"A", " B ", "C", "D"}; }, 1, 0, ""},
         {"a quoted text continues over line ends",
-         "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n\",\"2026\"\n"
-         "[MEMORIES]\n2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n",
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Q0ZZZ\",\"Profil\",\"ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n\",\"2026\"\n"
+         "[MEMORIES]\nChannel,Name,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n",
          [](CsvConfig& c) {
              c.metadata = {"Q0ZZZ", "Profil", "ligne 1\n# pas un commentaire\n[PAS_UN_TITRE]\n\r\n", "2026"};
              c.memories[1] = {.Channel = 2, .Name = "A", .FrequencyHz = 7000000, .Mode = OperatingMode::CW};
          },
          2, 0, ""},
         {"a quote that never closes ignores its row; the rows after it are still read",
-         "[CW_MEMORIES]\n1,\"A\",\"open text\nsecond line\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open text\nsecond line\n2,B,C\n[VOICE_MEMORIES]\nSlot,Title\n3,Titre\n",
          [](CsvConfig& c) {
              c.cw_memories[1] = {2, "B", "C"};
              c.voice_memories[2] = {3, "Titre"};
          },
-         2, 2, "guillemet non fermé à la ligne 2"},
+         2, 2, "guillemet non fermé à la ligne 3"},
         {"a name without its closing quote does not swallow the next row's name",
          mem + "1,\"SANS FIN,7000000,3,1,0,0,0,0,885,885,0\n2,\"A\",7100000,3,1,0,0,0,0,885,885,0\n"
                "3,\"B\",7200000,3,1,0,0,0,0,885,885,0\n",
@@ -451,44 +448,44 @@ std::vector<ReadCase> read_cases() {
          },
          2, 1, "guillemet non fermé à la ligne 3"},
         {"several quotes that never close: each row is ignored",
-         "[CW_MEMORIES]\n1,\"A\",\"open\n2,B,C\n3,\"D\",\"E\n[VOICE_MEMORIES]\n3,Titre\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open\n2,B,C\n3,\"D\",\"E\n[VOICE_MEMORIES]\nSlot,Title\n3,Titre\n",
          [](CsvConfig& c) {
              c.cw_memories[1] = {2, "B", "C"};
              c.voice_memories[2] = {3, "Titre"};
          },
-         2, 2, "guillemet non fermé à la ligne 2"},
+         2, 2, "guillemet non fermé à la ligne 3"},
         {"a quote left open in the only row: nothing is applied",
-         "[METADATA]\n\"Q0ZZZ\",\"Profil\",\"notes sans fin\n2026\n", unchanged, 0, 2, "",
-         "aucune ligne appliquée (guillemet non fermé à la ligne 2)"},
+         "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Q0ZZZ\",\"Profil\",\"notes sans fin\n2026\n", unchanged, 0, 2, "",
+         "aucune ligne appliquée (guillemet non fermé à la ligne 3)"},
         // Rows that stand inside a text another row above left open: each is read with its own
         // quotes, as if the row above were not there.
         {"a row inside an open text whose own text closes cleanly below is joined",
-         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open\n2,a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
          [](CsvConfig& c) {
              c.cw_memories[1] = {2, "a\"b", "c\nd"};
              c.cw_memories[2] = {3, "B", "C"};
          },
-         2, 1, "guillemet non fermé à la ligne 2"},
+         2, 1, "guillemet non fermé à la ligne 3"},
         {"a row inside an open text whose own text closes badly below stays alone",
-         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\",7,\"x\ny\"z\n3,\"B\",\"C\"\n",
-         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 3, "guillemet non fermé à la ligne 2"},
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open\n2,a\",7,\"x\ny\"z\n3,\"B\",\"C\"\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 3, "guillemet non fermé à la ligne 3"},
         {"a row inside an open text, already badly quoted on its own line, is joined",
-         "[CW_MEMORIES]\n1,\"A\",\"open\n2,\"a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
-         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 2"},
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open\n2,\"a\"b,\"c\nd\",x\n3,\"B\",\"C\"\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 3"},
         {"rows inside an open text that closes nowhere are each ignored at their own line",
-         "[CW_MEMORIES]\n1,\"A\",\"open\n2,a\",7,\"x\n3,B,C\n",
-         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 2"},
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open\n2,a\",7,\"x\n3,B,C\n",
+         [](CsvConfig& c) { c.cw_memories[2] = {3, "B", "C"}; }, 1, 2, "guillemet non fermé à la ligne 3"},
         {"a line that is not UTF-8 after an open quote: nothing is applied",
-         "[CW_MEMORIES]\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\n3,Titre\n4,\"\xFF\"\n5,Apres\n", unchanged, 0, 0,
-         "", not_utf8(6)},
+         "[CW_MEMORIES]\nSlot,Name,Text\n1,\"A\",\"open text\n2,B,C\n[VOICE_MEMORIES]\nSlot,Title\n3,Titre\n4,\"\xFF\"\n5,Apres\n", unchanged, 0, 0,
+         "", not_utf8(8)},
         {"a line that is not UTF-8 stops the reading; nothing is applied",
          mem + "2,\"A\",7000000,3,1,0,0,0,0,885,885,0\n3,\"\xFF\",7000000,3,1,0,0,0,0,885,885,0\n"
                "4,\"C\",7000000,3,1,0,0,0,0,885,885,0\n",
          unchanged, 0, 0, "", not_utf8(4)},
-        {"an encoded surrogate is not UTF-8", "[METADATA]\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", unchanged, 0, 0, "",
-         not_utf8(2)},
-        {"a name in Windows-1252", "[VOICE_MEMORIES]\r\n1,\"A\"\r\n2,\"R\xE9p\xE9teur\"\r\n", unchanged, 0, 0, "",
+        {"an encoded surrogate is not UTF-8", "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"\xED\xA0\x80\",\"B\",\"C\",\"D\"\n", unchanged, 0, 0, "",
          not_utf8(3)},
+        {"a name in Windows-1252", "[VOICE_MEMORIES]\r\nSlot,Title\r\n1,\"A\"\r\n2,\"R\xE9p\xE9teur\"\r\n", unchanged, 0, 0, "",
+         not_utf8(4)},
         {"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0V\0", 6), unchanged, 0, 0, "", not_utf8(1)},
         // The program's own files hold every section and end with a line end: a file that lacks a
         // section may have been cut, and its last line with it.
@@ -499,22 +496,22 @@ std::vector<ReadCase> read_cases() {
          },
          1, 1, "dernière ligne sans fin de ligne à la ligne 4 : fichier coupé ?"},
         {"a last row over two lines without its line end is refused as well",
-         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; },
-         1, 1, "dernière ligne sans fin de ligne à la ligne 3 : fichier coupé ?"},
+         "[VOICE_MEMORIES]\r\nSlot,Title\r\n2,\"U\"\r\n3,\"deux\nlignes\"", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; },
+         1, 1, "dernière ligne sans fin de ligne à la ligne 4 : fichier coupé ?"},
         {"a last line that ends with CR alone lost only its LF: applied",
-         "[VOICE_MEMORIES]\r\n2,\"U\"\r\n3,\"V\"\r", [](CsvConfig& c) {
+         "[VOICE_MEMORIES]\r\nSlot,Title\r\n2,\"U\"\r\n3,\"V\"\r", [](CsvConfig& c) {
              c.voice_memories[1].Title = "U";
              c.voice_memories[2].Title = "V";
          },
          2, 0, ""},
         {"a title or comment last without its line end loses nothing",
-         "[VOICE_MEMORIES]\n2,\"U\"\n[KEY_ASSIGNMENTS]", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; }, 1, 0,
+         "[VOICE_MEMORIES]\nSlot,Title\n2,\"U\"\n[KEY_ASSIGNMENTS]", [](CsvConfig& c) { c.voice_memories[1].Title = "U"; }, 1, 0,
          ""},
     };
 }
 
 TEST(CsvReader, AppliesEachCaseToTheRecords) {
-    for (const ReadCase& test : read_cases()) {
+    for (const ReadCase& test : read_cases()) [&] {
         SCOPED_TRACE(test.name);
         CsvConfig actual = reader_baseline();
         CsvConfig expected = reader_baseline();
@@ -531,7 +528,7 @@ TEST(CsvReader, AppliesEachCaseToTheRecords) {
             EXPECT_EQ(read.error(), test.error);
         }
         EXPECT_TRUE(same_config(actual, expected));
-    }
+    }();
 }
 
 // The select-memory group and the split are the last memory columns. A row without them (every
@@ -588,9 +585,9 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
 }
 
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
-    const std::string file = std::string("2,\"X\"\n[VOICE_MEMORIES]\n1,\"A\"\n9,\"B\"\n[memories]\n1,\"C\"\n") +
+    const std::string file = std::string("2,\"X\"\n[VOICE_MEMORIES]\nSlot,Title\n1,\"A\"\n9,\"B\"\n[memories]\n1,\"C\"\n") +
                              "[BAND_EDGES]\nSlot,Enabled,Description,LowerHz,UpperHz\n2,1,\"D\",1,2\n" +
-                             "[OTHER]\n3\n[VOICE_MEMORIES]\n2,\"E\"\n3,x\"\n";
+                             "[OTHER]\n3\n[VOICE_MEMORIES]\nSlot,Title\n2,\"E\"\n3,x\"\n";
     CsvConfig config = reader_baseline();
     std::istringstream in(file);
     const Result<CsvReadReport> read = read_csv(in, config.targets());
@@ -604,10 +601,10 @@ TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
     // Each unknown title line counts its own rows.
     EXPECT_EQ(sections, (std::vector<std::string>{
                             "3|@0|0|1|ligne 1 avant le premier titre de section",
-                            "0|[VOICE_MEMORIES]@0|3|1|clé inconnue « 9 » en colonne 1 à la ligne 4",
-                            "1|[memories]@5|0|1|section inconnue « [memories] » à la ligne 5",
+                            "0|[VOICE_MEMORIES]@0|3|1|clé inconnue « 9 » en colonne 1 à la ligne 5",
+                            "1|[memories]@6|0|1|section inconnue « [memories] » à la ligne 6",
                             "0|[BAND_EDGES]@0|1|0|",
-                            "1|[OTHER]@10|0|1|section inconnue « [OTHER] » à la ligne 10",
+                            "1|[OTHER]@11|0|1|section inconnue « [OTHER] » à la ligne 11",
                         }));
     EXPECT_EQ(read->applied, 4u);
     EXPECT_EQ(read->ignored, 4u);
@@ -1052,7 +1049,10 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
 TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
     const CsvConfig source = awkward_config();
     const std::string file = written(source);
-    const std::string factory = written(make_factory_config());
+    // One factory configuration for the file and the expected block: its metadata holds the time
+    // it was made.
+    const CsvConfig factory_config = make_factory_config();
+    const std::string factory = written(factory_config);
     const CsvConfig whole = read_whole(source, make_numbered_config());
     for (const std::size_t section : {0u, 11u, 12u, 13u}) {
         const std::string_view title = kWrittenSections[section].title;
@@ -1082,7 +1082,7 @@ TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
             const Result<CsvReadReport> read = read_csv(in, config.targets());
             ASSERT_TRUE(read.ok()) << read.error();
             CsvConfig expected = whole;
-            copy_block(section, c.from_factory ? make_factory_config() : make_numbered_config(), expected);
+            copy_block(section, c.from_factory ? factory_config : make_numbered_config(), expected);
             EXPECT_EQ(read->ignored, c.from_factory ? 1u : 2u);
             EXPECT_EQ(read->applied, kRowsWritten - (c.from_factory ? 0u : 1u));
             const std::size_t columns = section == 0 ? 4 : (section == 11 ? 9 : 7);

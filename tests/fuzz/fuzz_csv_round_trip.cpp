@@ -25,8 +25,10 @@ bool survives_round_trip(CsvConfig& config) {
     // Every row the writer wrote reads back whole.
     const varnolt::Result<varnolt::CsvReadReport> read = varnolt::read_csv(reread, again.targets());
     if (!read.ok() || read->ignored != 0) return false;
-    // A call sign that is the column title's own word reads as the title row.
-    if (config.metadata.Callsign == "Callsign") config.metadata = baseline().metadata;
+    // A metadata row whose four texts are the column titles themselves reads as the title row again.
+    if (config.metadata == varnolt::ConfigMetadata{"Callsign", "ProfileName", "Notes", "LastSaved"}) {
+        config.metadata = baseline().metadata;
+    }
     return again == config;
 }
 

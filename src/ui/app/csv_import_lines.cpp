@@ -53,12 +53,15 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                      one ? "valeur actuelle gardée" : "valeurs actuelles gardées",
                                      one ? "ligne appliquée" : "lignes appliquées", column.first_cell)});
     }
+    for (const CsvNotice& notice : report.notices) {
+        lines.push_back({LogKind::Warn, fmt::format("Section {} : {}", notice.title, notice.text)});
+    }
     for (const OutOfRangeBlock& block : out_of_range) {
         lines.push_back({LogKind::Warn, fmt::format("{} : {} hors de la plage de l'IC-7300 ({})", block.block,
                                                     counted(block.count, "valeur", "valeurs"), block.first)});
     }
-    // Values kept but never sent, cells left out, rows ignored and sections the file lacks are
-    // no full success.
+    // Values kept but never sent, cells left out, rows ignored, columns or records the file lacks
+    // or repeats and sections it lacks are no full success.
     std::string closing = fmt::format("Configuration importée depuis {}", path);
     std::string_view between = " : ";
     if (report.ignored > 0) {
@@ -71,7 +74,7 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
                                joined(report.missing_sections));
     }
     const bool whole = report.ignored == 0 && report.missing_sections.empty() && report.unread_columns.empty() &&
-                       out_of_range.empty();
+                       report.notices.empty() && out_of_range.empty();
     lines.push_back({whole ? LogKind::Info : LogKind::Warn, std::move(closing)});
     return lines;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the journal says about a CSV import: every section whose rows were not all applied, every
-// column whose cells were left out of rows applied, every block holding values the radio cannot
-// hold (kept as read, never sent), then a closing line that names the sections the file lacks and
-// says success only when the file held all fourteen, every row was applied whole and every value
-// can be sent.
+// column whose cells were left out of rows applied, every column, title or record the file lacks
+// or repeats, every block holding values the radio cannot hold (kept as read, never sent), then a
+// closing line that names the sections the file lacks and says success only when the file held
+// all fourteen as written, every row was applied whole and every value can be sent.
 
 #include <span>
 #include <string>

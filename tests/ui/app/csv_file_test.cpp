@@ -18,6 +18,7 @@
 #include "model/factory.hpp"
 #include "platform/file_dialogs.hpp"
 #include "platform/path_text.hpp"
+#include "support/csv_text.hpp"
 #include "support/spreadsheet_save.hpp"
 #include "support/app_with_file_dialogs.hpp"
 #include "support/temp_path.hpp"
@@ -139,7 +140,8 @@ TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
              text = replaced(std::move(text), ",", ";");
              return replaced(std::move(text), "]\n", "];;;;;;;;;;;\n");
          },
-         "aucune ligne appliquée (1 champ au lieu de 4 à la ligne 7 : séparateur ';' ?)"},
+         "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 6, valeurs actuelles "
+         "gardées : séparateur ';' ?)"},
         {"a byte that is not UTF-8 among the band edges, after every memory channel",
          [](std::string text) { return replaced(std::move(text), "\"630m (MF)\"", "\"630m \xFF\""); },
          "Erreur de lecture de ligne : ligne 117 : texte non UTF-8 (enregistrez le fichier en UTF-8)"},
@@ -263,6 +265,8 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
              c.sd_recorder = before.sd_recorder;
          },
          {{LogKind::Warn, "Section [ADVANCED_SETTINGS] : 15 lignes appliquées, 1 ignorée (" + cut + ")"},
+          {LogKind::Warn, "Section [ADVANCED_SETTINGS] : clés TBW_Selected à Screen_Saver_min absentes du fichier : "
+                          "valeurs actuelles gardées"},
           {LogKind::Warn, closing + " : 219 lignes appliquées, 1 ignorée (" + cut +
                               ") ; sections absentes, valeurs actuelles gardées : [BAND_STACKING_REGISTERS], "
                               "[RTTY_DECODER_SETTINGS], [KEY_ASSIGNMENTS], [SD_RECORDER_SETTINGS]"}}},
@@ -283,6 +287,74 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
         SCOPED_TRACE(c.name);
         put_blocks(app, before);
         const auto lines = import(c.damage(golden_text()));
+        EXPECT_EQ(lines, c.lines);
+        CsvConfig expected = golden;
+        c.kept(expected);
+        EXPECT_TRUE(blocks_of(app) == expected);
+    }
+}
+
+// A file edited in a spreadsheet: whatever was not taken as written gets its own line, and the
+// closing line is then a warning.
+TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
+    const CsvConfig before = blocks_of(app);
+    (void)import(golden_text());
+    const CsvConfig golden = blocks_of(app);
+    const std::string closing = "Configuration importée depuis " + path();
+    const std::string text = golden_text();
+    const std::size_t titles = testing::titles_line(text, "[MEMORIES]");
+    const std::size_t copy = testing::row_line(text, "[MEMORIES]", 101);
+    const auto moved = [&] {
+        std::vector<std::string> order = testing::titles_of(text, "[MEMORIES]");
+        std::reverse(order.begin(), order.end());
+        return testing::with_columns(text, "[MEMORIES]", order);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<void(CsvConfig&)> kept;  // the values the golden file's would have replaced
+        std::vector<JournalLine> lines;
+    } cases[] = {
+        {"the memory columns in reverse order", moved(), [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"the skip column deleted", testing::without_column(text, "[MEMORIES]", "Skip"),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 0; i < c.memories.size(); ++i) c.memories[i].Skip = before.memories[i].Skip;
+         },
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne Skip absente des titres de la ligne {}, valeurs "
+                                      "actuelles gardées",
+                                      titles)},
+          {LogKind::Warn, closing}}},
+        {"a remarks column", testing::with_added_column(text, "[MEMORIES]", 14, "Remarques"), [](CsvConfig&) {},
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne « Remarques » inconnue (colonne 15 à la ligne "
+                                      "{}) ignorée : le prochain export ne la gardera pas",
+                                      titles)},
+          {LogKind::Warn, closing}}},
+        {"memory rows deleted to clear the channels", testing::without_rows(text, "[MEMORIES]", {6, 7}),
+         [&](CsvConfig& c) {
+             c.memories[6] = before.memories[6];
+             c.memories[7] = before.memories[7];
+         },
+         {{LogKind::Warn, "Section [MEMORIES] : canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
+          {LogKind::Warn, closing}}},
+        {"a channel's row copied with its number unchanged",
+         testing::with_row_after(text, "[MEMORIES]", "2,\"COPIE\",7100000,3,1,0,0,0,0,885,885,0,0,0"),
+         [&](CsvConfig& c) {
+             c.memories[1] = {.Channel = 2, .Name = "COPIE", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
+         },
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : canal 2 aux lignes {} et {} : ligne {} gardée", titles + 2,
+                                      copy, copy)},
+          {LogKind::Warn, closing}}},
+        {"a mode out of its set", testing::with_cell(text, "[MEMORIES]", 0, "Mode", "9"),
+         [&](CsvConfig& c) { c.memories[0].Mode = before.memories[0].Mode; },
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne Mode, 1 cellule illisible ignorée, valeur "
+                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 4 à la ligne {})",
+                                      titles + 1)},
+          {LogKind::Warn, closing}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_blocks(app, before);
+        const auto lines = import(c.file);
         EXPECT_EQ(lines, c.lines);
         CsvConfig expected = golden;
         c.kept(expected);
@@ -396,6 +468,9 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
     CsvReadReport with_notes = whole;
     with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
                                  {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
+    CsvReadReport with_notices = whole;
+    with_notices.notices = {{"[MEMORIES]", "canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
+                            {"[ADVANCED_SETTINGS]", "clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"}};
     const std::vector<OutOfRangeBlock> out_of_range{
         {"Mémoires", 1, "canal 05 : fréquence 145 500 000 Hz"},
         {"Set Mode", 3, "VOX Delay : valeur 250"},
@@ -423,6 +498,10 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
                         "ligne appliquée (« relais HS » en colonne 14 à la ligne 40)"},
     };
+    const std::vector<JournalLine> notice_lines{
+        {LogKind::Warn, "Section [MEMORIES] : canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
+        {LogKind::Warn, "Section [ADVANCED_SETTINGS] : clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"},
+    };
     const auto joined = [](std::vector<JournalLine> a, const std::vector<JournalLine>& b, JournalLine last) {
         a.insert(a.end(), b.begin(), b.end());
         a.push_back(std::move(last));
@@ -440,6 +519,10 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
+        {"every row applied, records repeated or absent", with_notices, {},
+         joined(notice_lines, {}, {LogKind::Warn, closing_whole})},
+        {"records absent and values out of range", with_notices, out_of_range,
+         joined(notice_lines, range_lines, {LogKind::Warn, closing_whole})},
         {"cells left out and values out of range", with_notes, out_of_range,
          joined(column_lines, range_lines, {LogKind::Warn, closing_whole})},
         {"rows ignored, every value held", partial, {}, joined(section_lines, {}, {LogKind::Warn, closing_partial})},
