@@ -357,10 +357,9 @@ bool window_close_requested(App& app);
 // Escape) closes it, drops the close and the job goes on; "Quitter quand même" closes the window.
 // A job that ends with success before either answer (before the question is drawn, or while it
 // stands) closes the window, as asked; one that fails or is stopped keeps it open and shows its
-// closing line with "Rester" (also Enter and Escape) and "Quitter quand même".
+// closing line ("Le transfert ne s'est pas achevé comme prévu :", the line, "Quitter maintenant ?")
+// with "Rester" (also Enter and Escape) and "Quitter quand même".
 void show_quit_confirmation(App& app, GuiContext& context);
-// "Le transfert ne s'est pas achevé comme prévu : …": what the user closes the window over.
-std::string quit_after_failure_question(const LogEntry& closing);
 // "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …", then what is
 // left behind: a radio half written, or a read left incomplete.
 std::string quit_question(const App& app);

@@ -14,6 +14,8 @@ constexpr char kAfterFailureTitle[] = "❌ Quitter###quit_after_failure";
 constexpr char kContinue[] = "Continuer le transfert";
 constexpr char kQuitAnyway[] = "Quitter quand même";
 constexpr char kStay[] = "Rester";
+constexpr char kAfterFailureIntro[] = "Le transfert ne s'est pas achevé comme prévu :";
+constexpr char kAfterFailureQuestion[] = "Quitter maintenant ?";
 constexpr float kQuestionWidth = 420.0f;
 
 constexpr char kWriteLeftover[] = "la radio peut rester à moitié écrite.";
@@ -48,7 +50,15 @@ void show_quit_after_failure(App& app, GuiContext& context) {
         ImGui::EndPopup();
         return;
     }
-    wrapped_label(quit_after_failure_question(*app.failed_transfer_line), TextStyle{}, kQuestionWidth);
+    // The closing line stands apart, in the colour the status bar gives it.
+    const LogEntry& closing = *app.failed_transfer_line;
+    const TextStyle closing_style{FontFace::regular, body_text_size,
+                                  closing.kind == LogKind::Err ? palette::red : palette::orange};
+    wrapped_label(kAfterFailureIntro, TextStyle{}, kQuestionWidth);
+    add_space(4);
+    wrapped_label(closing.message, closing_style, kQuestionWidth);
+    add_space(4);
+    wrapped_label(kAfterFailureQuestion, TextStyle{}, kQuestionWidth);
     add_space(8);
     // Staying is the default: the user may want to read the journal, or try again.
     const bool stay = default_answer_button(kStay) || default_answer_key_pressed();
@@ -87,10 +97,6 @@ bool default_answer_button(const char* label) {
 std::string quit_question(const App& app) {
     return fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : {}", app.task_status,
                        app.job_direction == TransferDirection::Writes ? kWriteLeftover : kReadLeftover);
-}
-
-std::string quit_after_failure_question(const LogEntry& closing) {
-    return fmt::format("Le transfert ne s'est pas achevé comme prévu : {} Quitter maintenant ?", closing.message);
 }
 
 void ask_to_quit(App& app, GuiContext& context) {

@@ -416,9 +416,18 @@ TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
         if (c.silent_radio) {
             ASSERT_TRUE(w.app.failed_transfer_line);
             EXPECT_FALSE(w.driver.close_requested());
-            const std::string question = fmt::format("Le transfert ne s'est pas achevé comme prévu : {} Quitter maintenant ?",
-                                                     w.app.failed_transfer_line->message);
-            EXPECT_TRUE(w.driver.is_visible(question)) << w.driver.describe_items();
+            // The closing line is the job's own, as the journal has it, in the colour of its kind.
+            const LogEntry& closing = *w.app.failed_transfer_line;
+            EXPECT_NE(closing.message.find("Restore Intégral"), std::string::npos) << closing.message;
+            EXPECT_TRUE(w.driver.is_visible("Le transfert ne s'est pas achevé comme prévu :")) << w.driver.describe_items();
+            const auto shown = w.driver.find_all(closing.message);
+            ASSERT_FALSE(shown.empty()) << w.driver.describe_items();
+            const Rgba colour = closing.kind == LogKind::Err ? palette::red : palette::orange;
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const UiItem& item) {
+                return item.visible() && item.window.find("quit_after_failure") != std::string::npos &&
+                       w.driver.drew_colour(item, colour);
+            }));
+            EXPECT_TRUE(w.driver.is_visible("Quitter maintenant ?"));
             EXPECT_TRUE(w.driver.is_visible(kQuitAnyway));
             const auto stay = w.driver.find(kStay);
             ASSERT_TRUE(stay);
