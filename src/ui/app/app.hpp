@@ -156,6 +156,9 @@ struct App {
     // A close asked for while a job runs, kept until the job ends (the window then closes) or the
     // user lets the job go on.
     QuitRequest quit_request = QuitRequest::None;
+    // The window's close button was pressed while a field held a value being typed: the close is
+    // decided on the next frame, once the field has handed the value over.
+    bool close_after_entry = false;
     // The action waiting for the answer to the unsaved-edits question; the question opens on the
     // next pass of the frame.
     std::optional<DiscardAction> discard_question;
@@ -351,7 +354,8 @@ bool default_answer_key_pressed();
 void ask_to_quit(App& app, GuiContext& context);
 // What the window's close button does: true lets the window close (no job runs, nothing unsaved);
 // otherwise the close is kept, the question opens on the next frame and the window stays until
-// the job ends, or until the unsaved edits are answered for.
+// the job ends, or until the unsaved edits are answered for. A value still being typed is first
+// handed over by its field, on the next frame.
 bool window_close_requested(App& app);
 // The question while a job runs, in a modal window: "Continuer le transfert" (also Enter and
 // Escape) closes it, drops the close and the job goes on; "Quitter quand même" closes the window.

@@ -1,6 +1,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
@@ -104,12 +106,20 @@ void ask_to_quit(App& app, GuiContext& context) {
 }
 
 bool window_close_requested(App& app) {
+    // A value still being typed reaches the App only when its field lets go of it: let go now, and
+    // decide on the next frame, once the field has read it.
+    if (ImGuiContext* g = ImGui::GetCurrentContext(); g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID) {
+        ImGui::ClearActiveID();
+        app.close_after_entry = true;
+        return false;
+    }
     if (!app.busy) return free_to_discard(app, DiscardAction::Quit);
     if (app.quit_request == QuitRequest::None) app.quit_request = QuitRequest::Asked;
     return false;
 }
 
 void show_quit_confirmation(App& app, GuiContext& context) {
+    if (std::exchange(app.close_after_entry, false)) ask_to_quit(app, context);
     show_quit_after_failure(app, context);
     if (app.quit_request == QuitRequest::Asked && app.busy) {
         ImGui::OpenPopup(kTitle);

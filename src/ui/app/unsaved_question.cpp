@@ -35,7 +35,7 @@ std::string discard_question_text(DiscardAction action) {
             return fmt::format("{} La configuration vierge les remplace.", kUnsaved);
         case DiscardAction::Import: return fmt::format("{} Le fichier importé remplace celles qu'il contient.", kUnsaved);
         case DiscardAction::ResetMemories:
-            return fmt::format("{} Réinitialiser les mémoires perd celles des canaux.", kUnsaved);
+            return fmt::format("{} Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.", kUnsaved);
     }
     return kUnsaved;
 }

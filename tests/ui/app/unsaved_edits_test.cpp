@@ -229,7 +229,7 @@ TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
         {Action::New, Edit::ChannelName, true, "La configuration vierge les remplace."},
         {Action::New, Edit::SetModeValue, true, "La configuration vierge les remplace."},
         {Action::Import, Edit::EdgeDescription, true, "Le fichier importé remplace celles qu'il contient."},
-        {Action::ResetMemories, Edit::ChannelName, true, "Réinitialiser les mémoires perd celles des canaux."},
+        {Action::ResetMemories, Edit::ChannelName, true, "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
         {Action::ResetMemories, Edit::SetModeValue, false, ""},
     };
     for (const auto& c : cases) {
@@ -256,6 +256,40 @@ TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
         EXPECT_FALSE(w.question_shown());
         EXPECT_FALSE(w.carried_out(c.action));
         EXPECT_TRUE(has_unsaved_edits(w.app));
+    }
+}
+
+// The window's close button pressed while the user is still typing: what the field holds counts.
+TEST(UnsavedEdits, AValueStillBeingTypedCountsWhenTheWindowIsClosed) {
+    for (const bool set_mode : {true, false}) {
+        SCOPED_TRACE(set_mode ? "a Set Mode value" : "a channel's name");
+        UnsavedWindow w;
+        if (set_mode) {
+            w.app.setmode_category = SetModeCategories::RepeaterSplit;
+            w.show_tab(Tab::SetMode);
+            const auto field = w.driver.find_ending("##offset_50m");
+            ASSERT_TRUE(field) << w.driver.describe_items();
+            ImGui::SetCurrentContext(w.driver.context());
+            ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the text entry
+            const bool typed = w.driver.type_text(*field, "700", false);
+            ImGui::GetIO().KeyCtrl = false;
+            ASSERT_TRUE(typed);
+        } else {
+            w.show_tab(Tab::Memories);
+            const auto fields = w.driver.find_all("##mem_name");
+            ASSERT_FALSE(fields.empty());
+            ASSERT_TRUE(w.driver.type_text(fields[0], "RELAIS", false));
+        }
+        w.act(Action::CloseButton);
+        EXPECT_FALSE(w.closes_now);
+        EXPECT_FALSE(w.driver.close_requested());
+        EXPECT_TRUE(w.driver.is_visible(fmt::format("{} Quitter maintenant les perd.", kUnsaved)))
+            << w.driver.describe_items();
+        if (set_mode) {
+            EXPECT_EQ(w.app.advanced.FM_Repeater_Offset_50M_Hz, 700'000u);
+        } else {
+            EXPECT_TRUE(w.holds_typed_name());
+        }
     }
 }
 
