@@ -319,6 +319,9 @@ bool memories_unsaved(const App& app);
 void mark_blocks_on_radio(App& app, const TransferBlocks& radio);
 void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio);
 void mark_channel_on_radio(App& app, std::size_t index);
+// After a successful import: what the file held is saved; the blocks of the sections it lacks
+// (`missing_sections`, by title) and what no file holds (the twin PBT and notch) keep their state.
+void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections);
 // After a dump's blocks replaced the App's: all read when it succeeded; otherwise what it did not
 // read is as it was when it started, saved if it then was.
 void note_dump_applied(App& app, LogKind closing_kind);

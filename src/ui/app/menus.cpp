@@ -78,13 +78,14 @@ void import_csv(App& app) {
     const std::optional<std::filesystem::path> path = open_csv_dialog(dialog_folder(app.last_file_folder));
     if (!path) return;
     app.last_file_folder = path->parent_path();
+    const SavedConfiguration before = app.saved;
     const Result<CsvReadReport> read = read_csv(*path, csv_targets(app));
     // Values the radio cannot hold are kept as read: named here, marked on screen, never sent.
     const std::vector<JournalLine> lines =
         read ? csv_import_lines(path_text(*path), *read, out_of_range_blocks(csv_view(app)))
              : std::vector{csv_import_failure_line(read.error())};
     for (const JournalLine& line : lines) app.journal_line(line.kind, line.text);
-    if (read) mark_configuration_saved(app);
+    if (read) mark_imported(app, before, read->missing_sections);
 }
 
 bool export_csv(App& app) {

@@ -1,6 +1,8 @@
 #include <cstddef>
 #include <span>
+#include <string>
 
+#include "csv_engine/section_table.hpp"
 #include "ui/app/app.hpp"
 
 namespace varnolt {
@@ -48,6 +50,34 @@ void mark_blocks_on_radio(App& app, const TransferBlocks& radio) {
     saved.dsp_filter_sets = radio.dsp_filter_sets;
     saved.rtty_decoder = radio.rtty_decoder;
     saved.key_assignments = radio.key_assignments;
+}
+
+void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections) {
+    mark_configuration_saved(app);
+    SavedConfiguration& saved = app.saved;
+    // Never in a file: an import does not save it.
+    saved.blocks.twin_pbt_notch = before.blocks.twin_pbt_notch;
+    using csv_format::Section;
+    for (const std::string& title : missing_sections) {
+        switch (csv_format::section_titled(title)) {
+            case Section::Metadata: saved.metadata = before.metadata; break;
+            case Section::Memories: saved.blocks.channels = before.blocks.channels; break;
+            case Section::BandEdges: saved.blocks.band_edges = before.blocks.band_edges; break;
+            case Section::CwMemories: saved.blocks.cw_memories = before.blocks.cw_memories; break;
+            case Section::RttyMemories: saved.blocks.rtty_memories = before.blocks.rtty_memories; break;
+            case Section::VoiceMemories: saved.voice_memories = before.voice_memories; break;
+            case Section::ScopeFixedEdges: saved.blocks.scope_bands = before.blocks.scope_bands; break;
+            case Section::PresetsData: saved.blocks.data_presets = before.blocks.data_presets; break;
+            case Section::DspFilters: saved.blocks.dsp_filter_sets = before.blocks.dsp_filter_sets; break;
+            case Section::AdvancedSettings: saved.blocks.advanced = before.blocks.advanced; break;
+            case Section::BandStackingRegisters: saved.blocks.band_stacks = before.blocks.band_stacks; break;
+            case Section::RttyDecoderSettings: saved.blocks.rtty_decoder = before.blocks.rtty_decoder; break;
+            case Section::KeyAssignments: saved.blocks.key_assignments = before.blocks.key_assignments; break;
+            case Section::SdRecorderSettings: saved.blocks.sd_recorder = before.blocks.sd_recorder; break;
+            case Section::None:
+            case Section::Unrecognised: break;
+        }
+    }
 }
 
 void note_dump_applied(App& app, LogKind closing_kind) {

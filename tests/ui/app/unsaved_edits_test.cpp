@@ -355,12 +355,21 @@ TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
     }
 }
 
-enum class Operation { Export, Import, Dump, Restore, WriteAllMemories, ReadAllMemories };
+enum class Operation { Export, Import, ImportWithoutSetMode, Dump, Restore, WriteAllMemories, ReadAllMemories };
+
+// The file's text without one section: its title line and every line up to the next title.
+std::string without_section(const std::string& text, std::string_view title) {
+    const std::size_t start = text.find(title);
+    if (start == std::string::npos) return text;
+    const std::size_t next = text.find("\n[", start);
+    return text.substr(0, start) + (next == std::string::npos ? "" : text.substr(next + 1));
+}
 
 const char* operation_name(Operation operation) {
     switch (operation) {
         case Operation::Export: return "export";
         case Operation::Import: return "import";
+        case Operation::ImportWithoutSetMode: return "import of a file without the Set Mode section";
         case Operation::Dump: return "full dump";
         case Operation::Restore: return "full restore";
         case Operation::WriteAllMemories: return "memory write-all";
@@ -380,6 +389,9 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
     } cases[] = {
         {Operation::Export, Edit::SetModeValue, false, false},
         {Operation::Import, Edit::ChannelName, false, false},
+        // What the file does not hold keeps its edits.
+        {Operation::ImportWithoutSetMode, Edit::SetModeValue, false, true},
+        {Operation::ImportWithoutSetMode, Edit::ChannelName, false, false},
         {Operation::Dump, Edit::SetModeValue, false, false},
         {Operation::Dump, Edit::SetModeValue, true, true},
         {Operation::Dump, Edit::None, true, false},
@@ -402,6 +414,14 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
         switch (c.operation) {
             case Operation::Export: ASSERT_TRUE(export_csv(w.app)); break;
             case Operation::Import: import_csv(w.app); break;
+            case Operation::ImportWithoutSetMode: {
+                const std::string shortened = without_section(file_text(w.file), "[ADVANCED_SETTINGS]");
+                ASSERT_EQ(shortened.find("[ADVANCED_SETTINGS]"), std::string::npos);
+                std::ofstream(w.file, std::ios::binary) << shortened;
+                import_csv(w.app);
+                ASSERT_TRUE(w.journal_has("Configuration importée depuis")) << w.app.journal.back().message;
+                break;
+            }
             case Operation::Dump: start_full_dump(w.app); break;
             case Operation::Restore: start_full_restore(w.app); break;
             case Operation::WriteAllMemories: start_memory_write_all(w.app); break;
