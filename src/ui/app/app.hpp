@@ -69,7 +69,8 @@ enum class QuitRequest : std::uint8_t { None, Asked, Shown, JobFailed, JobFailed
 enum class DiscardAction : std::uint8_t { Quit, NewConfiguration, Import, ResetMemories };
 
 // The configuration as last exported, imported, read from the radio or written whole to it: what
-// differs from it now is an edit that is in no file and not in the radio.
+// differs from it now is an edit that is in no file and not in the radio. The twin PBT and notch,
+// operating controls that no file holds, are left out.
 struct SavedConfiguration {
     TransferBlocks blocks;
     std::vector<VoiceMemory> voice_memories;
@@ -314,13 +315,12 @@ void mark_configuration_saved(App& app);
 bool has_unsaved_edits(const App& app);
 bool memories_unsaved(const App& app);
 // What the radio now holds: `radio` as written or read. What never travels over the wire (the
-// scan-skip flags, the twin PBT and notch, the SD recorder, the voice memories, the metadata)
-// keeps its own state.
+// scan-skip flags, the SD recorder, the voice memories, the metadata) keeps its own state.
 void mark_blocks_on_radio(App& app, const TransferBlocks& radio);
 void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio);
 void mark_channel_on_radio(App& app, std::size_t index);
 // After a successful import: what the file held is saved; the blocks of the sections it lacks
-// (`missing_sections`, by title) and what no file holds (the twin PBT and notch) keep their state.
+// (`missing_sections`, by title) keep their state.
 void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections);
 // After a dump's blocks replaced the App's: all read when it succeeded; otherwise what it did not
 // read is as it was when it started, saved if it then was.

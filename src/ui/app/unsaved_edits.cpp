@@ -8,7 +8,10 @@
 namespace varnolt {
 
 SavedConfiguration saved_configuration_of(const App& app) {
-    return SavedConfiguration{transfer_blocks_of(app), app.voice_memories, app.metadata};
+    SavedConfiguration configuration{transfer_blocks_of(app), app.voice_memories, app.metadata};
+    // The twin PBT and notch are operating controls sent on demand, in no file: no edit to lose.
+    configuration.blocks.twin_pbt_notch = {};
+    return configuration;
 }
 
 void mark_configuration_saved(App& app) { app.saved = saved_configuration_of(app); }
@@ -55,8 +58,6 @@ void mark_blocks_on_radio(App& app, const TransferBlocks& radio) {
 void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections) {
     mark_configuration_saved(app);
     SavedConfiguration& saved = app.saved;
-    // Never in a file: an import does not save it.
-    saved.blocks.twin_pbt_notch = before.blocks.twin_pbt_notch;
     using csv_format::Section;
     for (const std::string& title : missing_sections) {
         switch (csv_format::section_titled(title)) {

@@ -39,7 +39,7 @@ constexpr char kNewDone[] = "Configuration réinitialisée aux valeurs construct
 constexpr char kResetDone[] = "Mémoires réinitialisées aux valeurs constructeur.";
 
 enum class Action { QuitMenu, CloseButton, New, Import, ResetMemories };
-enum class Edit { None, ChannelName, SetModeValue, EdgeDescription, Callsign };
+enum class Edit { None, ChannelName, SetModeValue, EdgeDescription, Callsign, PbtShift };
 
 const char* action_name(Action action) {
     switch (action) {
@@ -59,6 +59,7 @@ const char* edit_name(Edit edit) {
         case Edit::SetModeValue: return "a Set Mode value";
         case Edit::EdgeDescription: return "a band edge's description";
         case Edit::Callsign: return "the callsign";
+        case Edit::PbtShift: return "the twin PBT";
     }
     return "";
 }
@@ -127,6 +128,7 @@ public:
                 show_tab(Tab::BandEdges);
                 ASSERT_TRUE(driver.type_text("##edge_desc_5", "Bande privée")) << driver.describe_items();
                 break;
+            case Edit::PbtShift: app.twin_pbt_notch.pbt1_hz = 250; break;  // as its slider sets it
             case Edit::Callsign:
                 show_tab(Tab::Diagnostics);
                 ASSERT_TRUE(driver.type_text("##meta_callsign", "F4XYZ")) << driver.describe_items();
@@ -231,12 +233,14 @@ TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
         {Action::Import, Edit::EdgeDescription, true, "Le fichier importé remplace celles qu'il contient."},
         {Action::ResetMemories, Edit::ChannelName, true, "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
         {Action::ResetMemories, Edit::SetModeValue, false, ""},
+        // An operating control sent on demand, which no file holds.
+        {Action::CloseButton, Edit::PbtShift, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} after {}", action_name(c.action), edit_name(c.edit)));
         UnsavedWindow w;
         w.make(c.edit);
-        ASSERT_TRUE(has_unsaved_edits(w.app));
+        ASSERT_EQ(has_unsaved_edits(w.app), c.edit != Edit::PbtShift);
         w.act(c.action);
         if (!c.asks) {
             EXPECT_FALSE(w.question_shown());
