@@ -19,6 +19,7 @@
 #include "support/app_with_file_dialogs.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
+#include "support/gated_job.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
@@ -508,6 +509,32 @@ TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
             w.driver.run_frame();
             EXPECT_TRUE(w.driver.close_requested());
         }
+    }
+}
+
+// "Quitter quand même" over a running job answers for the job, not for the edits: their question
+// follows, and the job runs on behind it until the user chooses.
+TEST(UnsavedEdits, QuittingAJobAnywayStillAsksForTheEdits) {
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discard" : "cancel");
+        UnsavedWindow w;
+        w.make(Edit::ChannelName);
+        testing::GatedJob job;
+        job.start(w.app, "Écriture en cours", TransferDirection::Writes);
+        w.driver.run_frames(2);
+        ASSERT_TRUE(w.app.busy);
+        w.act(Action::CloseButton);
+        ASSERT_TRUE(w.driver.click(kQuitAnyway)) << w.driver.describe_items();
+        w.driver.run_frames(2);
+        EXPECT_FALSE(w.driver.close_requested());
+        EXPECT_TRUE(w.driver.is_visible(fmt::format("{} Quitter maintenant les perd.", kUnsaved)))
+            << w.driver.describe_items();
+        EXPECT_TRUE(w.app.busy);
+        ASSERT_TRUE(w.driver.click(discard ? kDiscard : kCancel));
+        w.driver.run_frame();
+        EXPECT_EQ(w.driver.close_requested(), discard);
+        EXPECT_TRUE(w.holds_typed_name());
+        job.finish();
     }
 }
 
