@@ -78,7 +78,8 @@ void show_quit_after_failure(App& app, GuiContext& context) {
 
 bool begin_question(const char* title) {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    return ImGui::BeginPopupModal(title, nullptr,
+                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
 }
 
 bool default_answer_key_pressed() {
@@ -108,7 +109,8 @@ void ask_to_quit(App& app, GuiContext& context) {
 bool window_close_requested(App& app) {
     // A value still being typed reaches the App only when its field lets go of it: let go now, and
     // decide on the next frame, once the field has read it.
-    if (ImGuiContext* g = ImGui::GetCurrentContext(); g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID) {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID) {
         ImGui::ClearActiveID();
         app.close_after_entry = true;
         return false;

@@ -33,9 +33,11 @@ std::string discard_question_text(DiscardAction action) {
         case DiscardAction::Quit: return fmt::format("{} Quitter maintenant les perd.", kUnsaved);
         case DiscardAction::NewConfiguration:
             return fmt::format("{} La configuration vierge les remplace.", kUnsaved);
-        case DiscardAction::Import: return fmt::format("{} Le fichier importé remplace celles qu'il contient.", kUnsaved);
+        case DiscardAction::Import:
+            return fmt::format("{} Le fichier importé remplace celles qu'il contient.", kUnsaved);
         case DiscardAction::ResetMemories:
-            return fmt::format("{} Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.", kUnsaved);
+            return fmt::format(
+                "{} Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.", kUnsaved);
     }
     return kUnsaved;
 }
@@ -94,8 +96,9 @@ void show_discard_question(App& app, GuiContext& context) {
         app.discard_question_shown = false;
     }
     ImGui::EndPopup();
-    // After the popup is closed: the action may open a dialog or another question.
-    if (discard || (export_first && export_csv(app))) carry_out(app, context, action);
+    // After the popup is closed: the action may open a dialog or another question. The default
+    // answer, given in the same frame as another, wins.
+    if (!cancel && (discard || (export_first && export_csv(app)))) carry_out(app, context, action);
 }
 
 }  // namespace varnolt

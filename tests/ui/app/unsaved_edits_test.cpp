@@ -154,7 +154,9 @@ public:
                 ASSERT_TRUE(driver.click("📁 Fichier"));
                 ASSERT_TRUE(driver.click("📂 Importer fichier CSV global...")) << driver.describe_items();
                 break;
-            case Action::ResetMemories: ASSERT_TRUE(driver.click("🧹 Réinitialiser")) << driver.describe_items(); break;
+            case Action::ResetMemories:
+                ASSERT_TRUE(driver.click("🧹 Réinitialiser")) << driver.describe_items();
+                break;
         }
         // A question that opens is measured in its first frame and shown from the next.
         driver.run_frames(2);
@@ -232,7 +234,8 @@ TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
         {Action::New, Edit::ChannelName, true, "La configuration vierge les remplace."},
         {Action::New, Edit::SetModeValue, true, "La configuration vierge les remplace."},
         {Action::Import, Edit::EdgeDescription, true, "Le fichier importé remplace celles qu'il contient."},
-        {Action::ResetMemories, Edit::ChannelName, true, "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
+        {Action::ResetMemories, Edit::ChannelName, true,
+         "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
         {Action::ResetMemories, Edit::SetModeValue, false, ""},
         // An operating control sent on demand, which no file holds.
         {Action::CloseButton, Edit::PbtShift, false, ""},
@@ -478,7 +481,8 @@ TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
             // The closing line is the job's own, as the journal has it, in the colour of its kind.
             const LogEntry& closing = *w.app.failed_transfer_line;
             EXPECT_NE(closing.message.find("Restore Intégral"), std::string::npos) << closing.message;
-            EXPECT_TRUE(w.driver.is_visible("Le transfert ne s'est pas achevé comme prévu :")) << w.driver.describe_items();
+            EXPECT_TRUE(w.driver.is_visible("Le transfert ne s'est pas achevé comme prévu :"))
+                << w.driver.describe_items();
             const auto shown = w.driver.find_all(closing.message);
             ASSERT_FALSE(shown.empty()) << w.driver.describe_items();
             const Rgba colour = closing.kind == LogKind::Err ? palette::red : palette::orange;
