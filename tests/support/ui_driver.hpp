@@ -100,6 +100,8 @@ public:
     // (unless told not to: the field keeps the focus then).
     bool type_text(const UiItem& item, std::string_view text, bool press_enter = true);
     bool type_text(std::string_view label, std::string_view text, bool press_enter = true);
+    // The key down for one frame (Ctrl held with it when told), then up for another.
+    bool press_key(ImGuiKey key, bool with_ctrl = false);
     // Whether the item is enabled; none when it is not found.
     std::optional<bool> is_enabled(std::string_view label) const;
     // Whether the one item with that label is visible in its window; false when it is not found.
@@ -141,7 +143,6 @@ private:
 
     UiItem& frame_item(ImGuiID id);
     bool set_scroll(std::string_view window, ImGuiAxis axis, float scroll);
-    bool press_key(ImGuiKey key, bool with_ctrl);
 
     ImGuiContext* context_ = nullptr;
     DrawFunction draw_;

@@ -4,7 +4,8 @@
 // dump running against the simulated radio behind a pseudo-terminal (before it, while it runs, the
 // question on quitting meanwhile, after it), a restore that the radio's silence stops (the question
 // on quitting while it writes, the status bar after it), two failed connections, a silent radio's
-// badge, a close asked for shortly before a dump ends and a port lost during a restore: what a user
+// badge, a close asked for shortly before a dump ends, a port lost during a restore, the questions
+// over unsaved edits and a close pending over a restore that the radio's silence stops: what a user
 // sees, to look at.
 // Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
@@ -437,6 +438,50 @@ void shoot_a_stopped_restore(Shooter& shooter, App& app) {
     shooter.shoot("16_stopped_restore_diagnostics");
     disconnect_port(app);
     load_factory_configuration(app);
+    mark_configuration_saved(app);
+}
+
+// The question asked before unsaved edits are dropped: by a close, by a new configuration and by
+// the memories' reset (shown over the memories tab, whose first channel was renamed).
+void shoot_the_unsaved_questions(Shooter& shooter, App& app) {
+    app.current_tab = Tab::Memories;
+    app.memories[0].Name = "RELAIS";
+    const struct {
+        DiscardAction action;
+        const char* name;
+    } questions[] = {
+        {DiscardAction::Quit, "22_unsaved_edits_quit"},
+        {DiscardAction::NewConfiguration, "22_unsaved_edits_new"},
+        {DiscardAction::ResetMemories, "22_unsaved_edits_reset"},
+    };
+    for (const auto& question : questions) {
+        if (free_to_discard(app, question.action)) continue;
+        shooter.shoot(question.name);
+        ImGui::GetCurrentContext()->OpenPopupStack.clear();
+        shooter.draw_frames(2);
+    }
+    load_factory_configuration(app);
+    mark_configuration_saved(app);
+}
+
+// The window's close button pressed while a restore writes to a radio that then falls silent: the
+// window stays open and the question shows how the restore ended.
+void shoot_a_close_pending_over_a_stopped_restore(Shooter& shooter, App& app) {
+    testing::PtyLink link;
+    if (!link.error().empty()) return;
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    link.silent_after(link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); }) + 60);
+    start_full_restore(app);
+    if (!window_close_requested(app)) {
+        while (app.busy) shooter.draw_frames(1);
+        app.current_tab = Tab::Memories;
+        shooter.shoot("23_quit_after_stopped_restore");
+        ImGui::GetCurrentContext()->OpenPopupStack.clear();
+        shooter.draw_frames(2);
+    }
+    disconnect_port(app);
+    app.failed_transfer_line.reset();
 }
 
 int shoot_at(const std::filesystem::path& folder, int width, int height) {
@@ -469,6 +514,8 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_a_silent_radio(shooter, app);
         shoot_a_close_before_the_dump_ends(shooter, app, context, dump_time);
         shoot_a_port_lost_during_a_restore(shooter, app);
+        shoot_the_unsaved_questions(shooter, app);
+        shoot_a_close_pending_over_a_stopped_restore(shooter, app);
         use_ui_fonts(nullptr);
     }
     ImGui_ImplOpenGL3_Shutdown();

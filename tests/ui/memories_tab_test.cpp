@@ -308,7 +308,11 @@ TEST_F(MemoriesTab, TemplatesAndResetChangeTheRecordsAndSaySo) {
     EXPECT_TRUE(app.memories[19].Skip);
     EXPECT_EQ(last_line(), "Modèle 'Répéteurs FM 10m/6m/4m' injecté dans les mémoires 20 à 28.");
 
+    // The template's channels are in no file: the reset asks first.
     ASSERT_TRUE(driver.click("🧹 Réinitialiser"));
+    driver.run_frames(2);
+    EXPECT_NE(app.memories, make_default_memory_channels());
+    ASSERT_TRUE(driver.click("Abandonner les modifications")) << driver.describe_items();
     EXPECT_EQ(app.memories, make_default_memory_channels());
     EXPECT_EQ(last_line(), "Mémoires réinitialisées aux valeurs constructeur.");
     EXPECT_EQ(fake_port->written().size(), 0u);

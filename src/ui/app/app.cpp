@@ -67,6 +67,7 @@ App construct_app(const CreationContext& context) {
 
     App app;
     load_factory_configuration(app);
+    mark_configuration_saved(app);
     app.wake_frame_loop = context.wake;
     app.fonts = context.fonts;
     if (context.imgui != nullptr) app.sections = std::make_unique<SectionMemory>(context.imgui);

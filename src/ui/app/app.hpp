@@ -59,8 +59,24 @@ using SetModeCategory = std::uint8_t;
 enum class LinkState : std::uint8_t { Disconnected, Connected, Transferring };
 
 // A close asked for while a job runs: the question opens on the next pass of the frame (Asked),
-// then stands until it is answered or the job ends (Shown).
-enum class QuitRequest : std::uint8_t { None, Asked, Shown };
+// then stands until it is answered or the job ends (Shown). A job that ends failed or stopped
+// under it keeps the window open and asks again, with the job's closing line: that question opens
+// on the next pass (JobFailed), then stands until answered (JobFailedShown).
+enum class QuitRequest : std::uint8_t { None, Asked, Shown, JobFailed, JobFailedShown };
+
+// What a close or a configuration change would drop when the configuration holds unsaved edits:
+// each asks first.
+enum class DiscardAction : std::uint8_t { Quit, NewConfiguration, Import, ResetMemories };
+
+// The configuration as last exported, imported, read from the radio or written whole to it: what
+// differs from it now is an edit that is in no file and not in the radio. The twin PBT and notch,
+// operating controls that no file holds, are left out.
+struct SavedConfiguration {
+    TransferBlocks blocks;
+    std::vector<VoiceMemory> voice_memories;
+    ConfigMetadata metadata;
+    bool operator==(const SavedConfiguration&) const = default;
+};
 
 // What a job does to the radio, and so what stopping it halfway leaves behind.
 enum class TransferDirection : std::uint8_t { Reads, Writes };
@@ -141,6 +157,19 @@ struct App {
     // A close asked for while a job runs, kept until the job ends (the window then closes) or the
     // user lets the job go on.
     QuitRequest quit_request = QuitRequest::None;
+    // The window's close button was pressed while a field held a value being typed: the close is
+    // decided on the next frame, once the field has handed the value over.
+    bool close_after_entry = false;
+    // The action waiting for the answer to the unsaved-edits question; the question opens on the
+    // next pass of the frame.
+    std::optional<DiscardAction> discard_question;
+    bool discard_question_shown = false;
+    SavedConfiguration saved;
+    // What a successful write job marks as held by the radio; set where the job starts, run once
+    // with the job's closing kind when it ends.
+    std::function<void(App&, LogKind)> job_end_marks;
+    // The full dump started with nothing unsaved: whatever it read, the rest is as saved.
+    bool dump_started_saved = false;
     // What the running job (or the last one) does to the radio; set where it starts.
     TransferDirection job_direction = TransferDirection::Reads;
     // The closing line of the last job or tab batch when it says something failed: the status bar
@@ -256,8 +285,9 @@ struct TransferTexts {
 // Runs a job on its own thread to its end; it hands the port back in its final message.
 using TransferWorker = std::function<void(TransferJob)>;
 
-// The start shared by the full dump and the full restore, with the worker that does the job.
-void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker);
+// The start shared by the full dump and the full restore, with the worker that does the job; true
+// when it started.
+bool start_transfer(App& app, const TransferTexts& texts, TransferWorker worker);
 
 // What a job runs on its own thread: the sending end of the job's channel and the port.
 using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
@@ -265,27 +295,77 @@ using JobBody = std::function<void(WorkerSender, SerialPortHandle)>;
 // The start shared by every job: refused with an error line while a job runs, then without a port;
 // otherwise busy, progress 0, the start status and the announcement lines, a new channel, and the
 // body on the job thread. A thread that cannot start hands the port back and says so.
-void start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
+// True when the job started.
+bool start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body);
 
 // The closing line of a job or tab batch, once journalled: kept for the status bar when it is a
-// warning or an error, else the last one kept is forgotten.
+// warning or an error, else the last one kept is forgotten. A job's own marks of what the radio now
+// holds are applied.
 void note_transfer_end(App& app, const LogEntry& closing);
 
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);
 
+// ---- unsaved edits (unsaved_edits.cpp, unsaved_question.cpp) ---------------------------------
+
+SavedConfiguration saved_configuration_of(const App& app);
+// The whole configuration is now in a file or came from one (export, import, new configuration).
+void mark_configuration_saved(App& app);
+bool has_unsaved_edits(const App& app);
+bool memories_unsaved(const App& app);
+// What the radio now holds: `radio` as written or read. What never travels over the wire (the
+// scan-skip flags, the SD recorder, the voice memories, the metadata) keeps its own state.
+void mark_blocks_on_radio(App& app, const TransferBlocks& radio);
+void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio);
+void mark_channel_on_radio(App& app, std::size_t index);
+// After a successful import: what the file held is saved; the blocks of the sections it lacks
+// (`missing_sections`, by title) keep their state.
+void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections);
+// After a dump's blocks replaced the App's: all read when it succeeded; otherwise what it did not
+// read is as it was when it started, saved if it then was.
+void note_dump_applied(App& app, LogKind closing_kind);
+
+// True when the action drops nothing unsaved and may be carried out at once; otherwise the
+// question opens on the next pass of the frame, and its answer carries the action out or not.
+bool free_to_discard(App& app, DiscardAction action);
+// The action itself, without a question.
+void carry_out(App& app, GuiContext& context, DiscardAction action);
+// The close that no job holds back any more: at once, or the unsaved-edits question.
+void close_or_ask(App& app, GuiContext& context);
+// "Des modifications ne sont enregistrées ni dans un fichier ni dans la radio. …", then what the
+// action does to them.
+std::string discard_question_text(DiscardAction action);
+// The question in a modal window: "Exporter…" exports and, when the export succeeded, carries out
+// the action; "Abandonner les modifications" carries it out; "Annuler" (also Enter and Escape)
+// drops it.
+void show_discard_question(App& app, GuiContext& context);
+
 // ---- quitting (quit_confirmation.cpp) -------------------------------------------------------
 
-// What "❌ Quitter" does: closes the window at once when no job runs, else asks first.
+// A question in a modal window centred in the main one and sized to its contents; true while it
+// is open (then end it with ImGui::EndPopup).
+bool begin_question(const char* title);
+// The answer that Enter gives, framed and lettered in the accent colour, with the keyboard focus
+// when the question opens.
+bool default_answer_button(const char* label);
+// Enter or Escape pressed in this frame: the questions take either as their default answer.
+bool default_answer_key_pressed();
+
+// What "❌ Quitter" does: while a job runs, asks first; otherwise closes the window at once, or
+// asks first when edits are unsaved.
 void ask_to_quit(App& app, GuiContext& context);
-// What the window's close button does: true lets the window close (no job runs); otherwise the
-// close is kept, the question opens on the next frame and the window stays until the job ends.
+// What the window's close button does: true lets the window close (no job runs, nothing unsaved);
+// otherwise the close is kept, the question opens on the next frame and the window stays until
+// the job ends, or until the unsaved edits are answered for. A value still being typed is first
+// handed over by its field, on the next frame.
 bool window_close_requested(App& app);
 // The question while a job runs, in a modal window: "Continuer le transfert" (also Enter and
 // Escape) closes it, drops the close and the job goes on; "Quitter quand même" closes the window.
-// A job that ends before either answer (before the question is drawn, or while it stands) closes
-// the window, as asked.
+// A job that ends with success before either answer (before the question is drawn, or while it
+// stands) closes the window, as asked; one that fails or is stopped keeps it open and shows its
+// closing line ("Le transfert ne s'est pas achevé comme prévu :", the line, "Quitter maintenant ?")
+// with "Rester" (also Enter and Escape) and "Quitter quand même".
 void show_quit_confirmation(App& app, GuiContext& context);
 // "Un transfert est en cours ({task_status}). Quitter maintenant l'interrompt : …", then what is
 // left behind: a radio half written, or a read left incomplete.
@@ -326,6 +406,7 @@ void load_factory_configuration(App& app);
 // The file menu's actions.
 void reset_to_factory_configuration(App& app);
 void import_csv(App& app);
-void export_csv(App& app);
+// True when the file was written.
+bool export_csv(App& app);
 
 }  // namespace varnolt

@@ -73,10 +73,12 @@ bool apply_message(App& app, WorkerMessage& message) {
             } else if constexpr (std::is_same_v<Content, WorkerMessage::MemoryItem>) {
                 if (content.index < app.memories.size()) {
                     replace_keeping_skip(app.memories[content.index], std::move(content.channel));
+                    mark_channel_on_radio(app, content.index);
                 }
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
                 apply_dump(app, content.blocks);
+                note_dump_applied(app, content.closing_kind());
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
                         content.radio_answered);
                 return true;
@@ -163,6 +165,7 @@ void run_frame(App& app, GuiContext& context) {
     show_information_windows(app);
     show_restore_confirmation(app);
     show_quit_confirmation(app, context);
+    show_discard_question(app, context);
     // What a field refused to take, or took rounded, this frame: the fields have no journal of their own.
     for (EntryNote& note : take_entry_notes()) app.journal_line(note.kind, std::move(note.line));
     // Whatever this frame's exchanges were, a port that failed is not kept; the next frame shows it.

@@ -78,40 +78,51 @@ void import_csv(App& app) {
     const std::optional<std::filesystem::path> path = open_csv_dialog(dialog_folder(app.last_file_folder));
     if (!path) return;
     app.last_file_folder = path->parent_path();
+    const SavedConfiguration before = app.saved;
     const Result<CsvReadReport> read = read_csv(*path, csv_targets(app));
     // Values the radio cannot hold are kept as read: named here, marked on screen, never sent.
     const std::vector<JournalLine> lines =
         read ? csv_import_lines(path_text(*path), *read, out_of_range_blocks(csv_view(app)))
              : std::vector{csv_import_failure_line(read.error())};
     for (const JournalLine& line : lines) app.journal_line(line.kind, line.text);
+    if (read) mark_imported(app, before, read->missing_sections);
 }
 
-void export_csv(App& app) {
+bool export_csv(App& app) {
     const std::optional<std::filesystem::path> path =
         save_csv_dialog(dialog_folder(app.last_file_folder), default_csv_file_name);
-    if (!path) return;
+    if (!path) return false;
     app.last_file_folder = path->parent_path();
     std::error_code ignored;
     const bool replacing = std::filesystem::exists(*path, ignored);
-    if (const Status written = write_csv(*path, csv_view(app)); written) {
+    const Status written = write_csv(*path, csv_view(app));
+    if (written) {
         app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
+        mark_configuration_saved(app);
     } else {
         app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}{}", written.error(),
                                                    replacing ? existing_file_fate(*path) : ""));
     }
+    return static_cast<bool>(written);
 }
 
 void show_file_menu(App& app, GuiContext& context) {
     // A job's result replaces the blocks it carries when it ends: nothing is loaded meanwhile.
     const bool free = !app.busy;
-    if (ImGui::MenuItem("📄 Nouvelle configuration vierge", nullptr, false, free)) reset_to_factory_configuration(app);
+    if (ImGui::MenuItem("📄 Nouvelle configuration vierge", nullptr, false, free) &&
+        free_to_discard(app, DiscardAction::NewConfiguration)) {
+        carry_out(app, context, DiscardAction::NewConfiguration);
+    }
     ImGui::Separator();
-    if (ImGui::MenuItem("📂 Importer fichier CSV global...", nullptr, false, free)) import_csv(app);
+    if (ImGui::MenuItem("📂 Importer fichier CSV global...", nullptr, false, free) &&
+        free_to_discard(app, DiscardAction::Import)) {
+        import_csv(app);
+    }
     if (ImGui::MenuItem("💾 Exporter fichier CSV global...")) export_csv(app);
     ImGui::Separator();
-    // The window closes on the shell's next pass; the menu stays open until then, unless a job runs
-    // and the question takes its place.
-    ImGui::PushItemFlag(ImGuiItemFlags_SelectableDontClosePopup, !app.busy);
+    // The window closes on the shell's next pass; the menu stays open until then, unless a question
+    // takes its place (a job runs, or edits are unsaved).
+    ImGui::PushItemFlag(ImGuiItemFlags_SelectableDontClosePopup, !app.busy && !has_unsaved_edits(app));
     if (ImGui::MenuItem("❌ Quitter")) ask_to_quit(app, context);
     ImGui::PopItemFlag();
 }

@@ -1,6 +1,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "ui/app/app.hpp"
@@ -10,8 +12,12 @@ namespace {
 
 // "###": the toolkit knows the window by this part alone.
 constexpr char kTitle[] = "❌ Quitter###quit_confirmation";
+constexpr char kAfterFailureTitle[] = "❌ Quitter###quit_after_failure";
 constexpr char kContinue[] = "Continuer le transfert";
 constexpr char kQuitAnyway[] = "Quitter quand même";
+constexpr char kStay[] = "Rester";
+constexpr char kAfterFailureIntro[] = "Le transfert ne s'est pas achevé comme prévu :";
+constexpr char kAfterFailureQuestion[] = "Quitter maintenant ?";
 constexpr float kQuestionWidth = 420.0f;
 
 constexpr char kWriteLeftover[] = "la radio peut rester à moitié écrite.";
@@ -20,9 +26,67 @@ constexpr float kDefaultFrameSize = 2.0f;
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressedMap(key, false); }
 
-// The answer that Enter gives, framed and lettered in the accent colour, with the keyboard focus
-// when the question opens.
-bool default_button(const char* label) {
+// The job under a pending close has ended: with success the close goes on; failed or stopped, the
+// user sees how before the window closes.
+void after_job_end(App& app, GuiContext& context) {
+    if (app.failed_transfer_line) {
+        app.quit_request = QuitRequest::JobFailed;
+        return;
+    }
+    app.quit_request = QuitRequest::None;
+    close_or_ask(app, context);
+}
+
+void show_quit_after_failure(App& app, GuiContext& context) {
+    if (app.quit_request == QuitRequest::JobFailed) {
+        ImGui::OpenPopup(kAfterFailureTitle);
+        app.quit_request = QuitRequest::JobFailedShown;
+    }
+    // Closed by anything but its own buttons (Escape closes every popup): the window stays.
+    if (app.quit_request == QuitRequest::JobFailedShown && !ImGui::IsPopupOpen(kAfterFailureTitle)) {
+        app.quit_request = QuitRequest::None;
+    }
+    if (!begin_question(kAfterFailureTitle)) return;
+    if (app.quit_request != QuitRequest::JobFailedShown || !app.failed_transfer_line) {
+        ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return;
+    }
+    // The closing line stands apart, in the colour the status bar gives it.
+    const LogEntry& closing = *app.failed_transfer_line;
+    const TextStyle closing_style{FontFace::regular, body_text_size,
+                                  closing.kind == LogKind::Err ? palette::red : palette::orange};
+    wrapped_label(kAfterFailureIntro, TextStyle{}, kQuestionWidth);
+    add_space(4);
+    wrapped_label(closing.message, closing_style, kQuestionWidth);
+    add_space(4);
+    wrapped_label(kAfterFailureQuestion, TextStyle{}, kQuestionWidth);
+    add_space(8);
+    // Staying is the default: the user may want to read the journal, or try again.
+    const bool stay = default_answer_button(kStay) || default_answer_key_pressed();
+    ImGui::SameLine();
+    const bool quit = ImGui::Button(kQuitAnyway);
+    if (stay || quit) {
+        ImGui::CloseCurrentPopup();
+        app.quit_request = QuitRequest::None;
+    }
+    ImGui::EndPopup();
+    if (quit && !stay) close_or_ask(app, context);
+}
+
+}  // namespace
+
+bool begin_question(const char* title) {
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    return ImGui::BeginPopupModal(title, nullptr,
+                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+}
+
+bool default_answer_key_pressed() {
+    return key_pressed(ImGuiKey_Escape) || key_pressed(ImGuiKey_Enter) || key_pressed(ImGuiKey_KeyPadEnter);
+}
+
+bool default_answer_button(const char* label) {
     ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kDefaultFrameSize);
     ImGui::PushStyleColor(ImGuiCol_Border, imgui_colour(palette::light_blue));
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::light_blue));
@@ -32,8 +96,6 @@ bool default_button(const char* label) {
     ImGui::SetItemDefaultFocus();
     return clicked;
 }
-
-}  // namespace
 
 std::string quit_question(const App& app) {
     return fmt::format("Un transfert est en cours ({}). Quitter maintenant l'interrompt : {}", app.task_status,
@@ -45,48 +107,53 @@ void ask_to_quit(App& app, GuiContext& context) {
 }
 
 bool window_close_requested(App& app) {
-    if (!app.busy) return true;
+    // A value still being typed reaches the App only when its field lets go of it: let go now, and
+    // decide on the next frame, once the field has read it.
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    if (g != nullptr && g->ActiveId != 0 && g->ActiveId == g->InputTextState.ID) {
+        ImGui::ClearActiveID();
+        app.close_after_entry = true;
+        return false;
+    }
+    if (!app.busy) return free_to_discard(app, DiscardAction::Quit);
     if (app.quit_request == QuitRequest::None) app.quit_request = QuitRequest::Asked;
     return false;
 }
 
 void show_quit_confirmation(App& app, GuiContext& context) {
+    if (std::exchange(app.close_after_entry, false)) ask_to_quit(app, context);
+    show_quit_after_failure(app, context);
     if (app.quit_request == QuitRequest::Asked && app.busy) {
         ImGui::OpenPopup(kTitle);
         app.quit_request = QuitRequest::Shown;
     }
     // Whatever closed the question but its own buttons (Escape closes every popup) let the job go on.
     if (app.quit_request == QuitRequest::Shown && !ImGui::IsPopupOpen(kTitle)) app.quit_request = QuitRequest::None;
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    const bool shown =
-        ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-    // The job ended before the user let it go on: the close asked for stands, and nothing is left
-    // to lose.
-    if (app.quit_request != QuitRequest::None && !app.busy) {
-        app.quit_request = QuitRequest::None;
-        context.request_close();
+    const bool shown = begin_question(kTitle);
+    // The job ended before the user let it go on: the close asked for stands.
+    const bool pending = app.quit_request == QuitRequest::Asked || app.quit_request == QuitRequest::Shown;
+    if (pending && !app.busy) {
         if (shown) {
             ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
+        after_job_end(app, context);
         return;
     }
     if (!shown) return;
     wrapped_label(quit_question(app), TextStyle{}, kQuestionWidth);
     add_space(8);
     // Going on is the default: Enter and Escape choose it as its button does.
-    const bool go_on = default_button(kContinue) || key_pressed(ImGuiKey_Escape) || key_pressed(ImGuiKey_Enter) ||
-                       key_pressed(ImGuiKey_KeyPadEnter);
+    const bool go_on = default_answer_button(kContinue) || default_answer_key_pressed();
     ImGui::SameLine();
-    if (ImGui::Button(kQuitAnyway)) {
-        ImGui::CloseCurrentPopup();
-        app.quit_request = QuitRequest::None;
-        context.request_close();
-    } else if (go_on) {
+    const bool quit = ImGui::Button(kQuitAnyway);
+    if (quit || go_on) {
         ImGui::CloseCurrentPopup();
         app.quit_request = QuitRequest::None;
     }
     ImGui::EndPopup();
+    // Stopping the job is answered for; unsaved edits still ask first.
+    if (quit && !go_on) close_or_ask(app, context);
 }
 
 }  // namespace varnolt

@@ -23,9 +23,7 @@ void show_restore_confirmation(App& app) {
         app.restore_confirmation_asked = false;
         ImGui::OpenPopup(kTitle);
     }
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
-        return;
+    if (!begin_question(kTitle)) return;
     wrapped_label(kQuestion, TextStyle{}, kQuestionWidth);
     add_space(8);
     // The link may have gone since the question was asked: then only the way back is offered.

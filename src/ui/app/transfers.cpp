@@ -51,20 +51,22 @@ void note_transfer_end(App& app, const LogEntry& closing) {
     } else {
         app.failed_transfer_line.reset();
     }
+    if (app.job_end_marks) std::exchange(app.job_end_marks, nullptr)(app, closing.kind);
 }
 
-void start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
+bool start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
                std::span<const std::string> announcement, JobBody body) {
     if (app.busy) {
         app.journal_line(LogKind::Err, transfer_running_text(app) + ".");
-        return;
+        return false;
     }
     if (!app.port) {
         app.journal_line(LogKind::Err, std::string(refusal));
-        return;
+        return false;
     }
 
     app.busy = true;
+    app.job_end_marks = nullptr;
     app.job_direction = direction;
     app.failed_transfer_line.reset();
     app.progress = 0.0f;
@@ -94,13 +96,15 @@ void start_job(App& app, TransferDirection direction, std::string_view refusal, 
         app.worker_rx.reset();
         app.journal_line(LogKind::Err,
                          fmt::format("Impossible de démarrer le transfert : {}", start_failure_text(error)));
+        return false;
     }
+    return true;
 }
 
-void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker) {
+bool start_transfer(App& app, const TransferTexts& texts, TransferWorker worker) {
     const std::string rule(50, '=');
     const std::array<std::string, 3> announcement{rule, std::string(texts.announcement), rule};
-    start_job(app, texts.direction, texts.refusal, texts.start_status, announcement,
+    return start_job(app, texts.direction, texts.refusal, texts.start_status, announcement,
               [blocks = transfer_blocks_of(app), address = app.civ_address, worker = std::move(worker)](
                   WorkerSender sender, SerialPortHandle port) mutable {
                   worker(TransferJob{std::move(sender), std::move(blocks), std::move(port), address});
@@ -108,10 +112,13 @@ void start_transfer(App& app, const TransferTexts& texts, TransferWorker worker)
 }
 
 void start_full_dump(App& app) {
-    start_transfer(app,
+    const bool saved = !has_unsaved_edits(app);
+    if (start_transfer(app,
                    {"Connexion série requise pour le Dump Intégral.", "Démarrage du Dump Intégral...",
                     "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)...", TransferDirection::Reads},
-                   &run_full_dump_job);
+                       &run_full_dump_job)) {
+        app.dump_started_saved = saved;
+    }
 }
 
 void start_full_restore(App& app) {
@@ -119,10 +126,16 @@ void start_full_restore(App& app) {
     if (app.port && !app.busy) {
         if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
     }
-    start_transfer(app,
-                   {"Connexion série requise pour le Restore Intégral.", "Initialisation du Restore...",
-                    "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)...", TransferDirection::Writes},
-                   &run_full_restore_job);
+    TransferBlocks written = transfer_blocks_of(app);
+    if (start_transfer(app,
+                       {"Connexion série requise pour le Restore Intégral.", "Initialisation du Restore...",
+                        "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)...", TransferDirection::Writes},
+                       &run_full_restore_job)) {
+        // Only a restore that wrote everything leaves the radio holding the configuration.
+        app.job_end_marks = [written = std::move(written)](App& ended, LogKind kind) {
+            if (kind == LogKind::Info) mark_blocks_on_radio(ended, written);
+        };
+    }
 }
 
 }  // namespace varnolt

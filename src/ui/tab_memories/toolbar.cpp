@@ -55,10 +55,11 @@ void show_job_buttons(App& app) {
     if (click.write) start_memory_write_all(app);
 }
 
-void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal) {
+void show_reset(App& app) {
     separator_or_wrap(button_width(kResetButton));
-    if (hint_button(kResetButton, true, "Remet tous les canaux aux valeurs usine par défaut")) {
-        reset_memories(memories, journal);
+    if (hint_button(kResetButton, true, "Remet tous les canaux aux valeurs usine par défaut") &&
+        free_to_discard(app, DiscardAction::ResetMemories)) {
+        reset_memories(app.memories, app.journal);
     }
 }
 
@@ -68,7 +69,7 @@ void show_reset(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& jou
 void show_memories_toolbar(App& app) {
     show_search(app.memory_search);
     show_job_buttons(app);
-    show_reset(app.memories, app.journal);
+    show_reset(app);
 }
 
 void show_memory_templates(App& app) {
@@ -103,10 +104,17 @@ void start_memory_read_all(App& app) {
 
 void start_memory_write_all(App& app) {
     const std::array<std::string, 1> announcement{std::string(kWriteAll.announcement)};
-    start_job(app, TransferDirection::Writes, kWriteAll.refusal, kWriteAll.status, announcement,
-              [channels = app.memories, address = app.civ_address](WorkerSender sender, SerialPortHandle port) mutable {
-                  run_memory_write_job(MemoryJob{std::move(sender), {}, std::move(channels), std::move(port), address});
-              });
+    const bool started = start_job(
+        app, TransferDirection::Writes, kWriteAll.refusal, kWriteAll.status, announcement,
+        [channels = app.memories, address = app.civ_address](WorkerSender sender, SerialPortHandle port) mutable {
+            run_memory_write_job(MemoryJob{std::move(sender), {}, std::move(channels), std::move(port), address});
+        });
+    // Only a write of every channel leaves the radio holding them.
+    if (started) {
+        app.job_end_marks = [written = app.memories](App& ended, LogKind kind) {
+            if (kind == LogKind::Info) mark_channels_on_radio(ended, written);
+        };
+    }
 }
 
 }  // namespace varnolt

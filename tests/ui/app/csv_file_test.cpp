@@ -76,11 +76,15 @@ protected:
         app.advanced.RF_Power = 7;
         app.metadata.Callsign = "AVANT";
         app.sd_recorder.RecMode = RecMode::TxOnly;  // the file's last row
+        mark_configuration_saved(app);
     }
 
     // The journal lines that the import through the menu added.
     std::vector<JournalLine> import(const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
+        // The values set before stand for a configuration loaded from another file, in the
+        // constructor or by the test: the import has nothing unsaved to ask about.
+        mark_configuration_saved(app);
         const std::size_t before = app.journal.size();
         EXPECT_TRUE(driver.click("📁 Fichier"));
         EXPECT_TRUE(driver.click("📂 Importer fichier CSV global..."));

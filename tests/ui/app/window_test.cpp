@@ -210,6 +210,8 @@ TEST_F(Window, NewBlankConfigurationResetsTheBlocksAndKeepsTheLink) {
     app.baud_rate = 9600;
     app.civ_address = 0x5C;
     app.selected_preset = 3;
+    // As if loaded from a file: nothing unsaved to ask about.
+    mark_configuration_saved(app);
     const auto lines = app.journal.size();
 
     ASSERT_TRUE(menu_entry("📁 Fichier", "📄 Nouvelle configuration vierge")) << driver.describe_items();
@@ -244,6 +246,9 @@ TEST_F(Window, ExportThenImportThroughTheDialogs) {
     app.memories[9].Name = "CHANGÉ";
     app.twin_pbt_notch.pbt1_hz = 75;  // never in the file
     ASSERT_TRUE(menu_entry("📁 Fichier", "📂 Importer fichier CSV global..."));
+    // The edits since the export are given up for the file.
+    driver.run_frames(2);
+    ASSERT_TRUE(driver.click("Abandonner les modifications")) << driver.describe_items();
     EXPECT_EQ(last_line().message, "Configuration importée depuis " + file.string());
     EXPECT_EQ(app.memories[9].Name, "EXPORTÉ");
     EXPECT_EQ(app.memories.size(), 101u);

@@ -1,0 +1,546 @@
+// Edits that are in no file and not in the radio: a close, a new configuration, an import and the
+// memories' reset ask first, and only then; an export, an import, a dump and a whole write clear
+// them; a close pending over a job that fails keeps the window open and says how the job ended.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "platform/file_dialogs.hpp"
+#include "support/app_with_file_dialogs.hpp"
+#include "support/fake_clock.hpp"
+#include "support/fake_port.hpp"
+#include "support/gated_job.hpp"
+#include "support/radio_simulator.hpp"
+#include "ui/app/app.hpp"
+#include "ui/tab_memories/tab_memories.hpp"
+#include "ui/tab_set_mode/tab_set_mode.hpp"
+
+namespace varnolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kExport[] = "Exporter…";
+constexpr char kDiscard[] = "Abandonner les modifications";
+constexpr char kCancel[] = "Annuler";
+constexpr char kStay[] = "Rester";
+constexpr char kQuitAnyway[] = "Quitter quand même";
+constexpr char kUnsaved[] = "Des modifications ne sont enregistrées ni dans un fichier ni dans la radio.";
+constexpr char kNewDone[] = "Configuration réinitialisée aux valeurs constructeur.";
+constexpr char kResetDone[] = "Mémoires réinitialisées aux valeurs constructeur.";
+
+enum class Action { QuitMenu, CloseButton, New, Import, ResetMemories };
+enum class Edit { None, ChannelName, SetModeValue, EdgeDescription, Callsign, PbtShift };
+
+const char* action_name(Action action) {
+    switch (action) {
+        case Action::QuitMenu: return "quit from the menu";
+        case Action::CloseButton: return "close button";
+        case Action::New: return "new configuration";
+        case Action::Import: return "import";
+        case Action::ResetMemories: return "memories reset";
+    }
+    return "";
+}
+
+const char* edit_name(Edit edit) {
+    switch (edit) {
+        case Edit::None: return "nothing edited";
+        case Edit::ChannelName: return "a channel's name";
+        case Edit::SetModeValue: return "a Set Mode value";
+        case Edit::EdgeDescription: return "a band edge's description";
+        case Edit::Callsign: return "the callsign";
+        case Edit::PbtShift: return "the twin PBT";
+    }
+    return "";
+}
+
+// The whole window over the factory configuration, whose file dialogs answer one file that holds
+// it with a first channel named "FICHIER", and a simulated radio on a fake clock behind its port.
+struct Plain {
+    virtual ~Plain() = default;
+};
+
+class UnsavedWindow : public testing::AppWithFileDialogs<Plain> {
+public:
+    UnsavedWindow() : AppWithFileDialogs("varnolt_unsaved", "profil.csv") {
+        use_ui_fonts(app.fonts);
+        app.memories[0].Name = "FICHIER";
+        EXPECT_TRUE(export_csv(app));
+        app.memories[0].Name.clear();
+        mark_configuration_saved(app);
+        app.selected_port = "COM7";
+        app.port = testing::port_to_radio(time.clock, radio);
+        driver.run_frames(2);
+    }
+    ~UnsavedWindow() override {
+        wait_for_job_end();
+        use_ui_fonts(nullptr);
+    }
+
+    void wait_for_job_end() {
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (app.busy && std::chrono::steady_clock::now() < limit) {
+            driver.run_frame();
+            std::this_thread::yield();
+        }
+        driver.run_frames(2);
+    }
+
+    void show_tab(Tab tab) {
+        app.current_tab = tab;
+        driver.run_frames(3);
+    }
+
+    // The edit as a user makes it, in its own tab.
+    void make(Edit edit) {
+        switch (edit) {
+            case Edit::None: break;
+            case Edit::ChannelName: {
+                show_tab(Tab::Memories);
+                const auto fields = driver.find_all("##mem_name");
+                ASSERT_FALSE(fields.empty()) << driver.describe_items();
+                ASSERT_TRUE(driver.type_text(fields[0], "RELAIS"));
+                break;
+            }
+            case Edit::SetModeValue: {
+                app.setmode_category = SetModeCategories::RepeaterSplit;
+                show_tab(Tab::SetMode);
+                const auto field = driver.find_ending("##offset_50m");
+                ASSERT_TRUE(field) << driver.describe_items();
+                ImGui::SetCurrentContext(driver.context());
+                ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the text entry
+                const bool typed = driver.type_text(*field, "700");
+                ImGui::GetIO().KeyCtrl = false;
+                ASSERT_TRUE(typed);
+                break;
+            }
+            case Edit::EdgeDescription:
+                show_tab(Tab::BandEdges);
+                ASSERT_TRUE(driver.type_text("##edge_desc_5", "Bande privée")) << driver.describe_items();
+                break;
+            case Edit::PbtShift: app.twin_pbt_notch.pbt1_hz = 250; break;  // as its slider sets it
+            case Edit::Callsign:
+                show_tab(Tab::Diagnostics);
+                ASSERT_TRUE(driver.type_text("##meta_callsign", "F4XYZ")) << driver.describe_items();
+                break;
+        }
+        driver.run_frames(2);
+        show_tab(Tab::Memories);
+    }
+
+    void act(Action action) {
+        switch (action) {
+            case Action::QuitMenu:
+                ASSERT_TRUE(driver.click("📁 Fichier"));
+                ASSERT_TRUE(driver.click("❌ Quitter")) << driver.describe_items();
+                break;
+            case Action::CloseButton: closes_now = window_close_requested(app); break;
+            case Action::New:
+                ASSERT_TRUE(driver.click("📁 Fichier"));
+                ASSERT_TRUE(driver.click("📄 Nouvelle configuration vierge")) << driver.describe_items();
+                break;
+            case Action::Import:
+                ASSERT_TRUE(driver.click("📁 Fichier"));
+                ASSERT_TRUE(driver.click("📂 Importer fichier CSV global...")) << driver.describe_items();
+                break;
+            case Action::ResetMemories:
+                ASSERT_TRUE(driver.click("🧹 Réinitialiser")) << driver.describe_items();
+                break;
+        }
+        // A question that opens is measured in its first frame and shown from the next.
+        driver.run_frames(2);
+    }
+
+    bool journal_has(std::string_view text) const {
+        return std::any_of(app.journal.begin(), app.journal.end(),
+                           [&](const LogEntry& line) { return line.message.find(text) != std::string::npos; });
+    }
+
+    bool carried_out(Action action) const {
+        switch (action) {
+            case Action::QuitMenu:
+            case Action::CloseButton: return closes_now || driver.close_requested();
+            case Action::New: return journal_has(kNewDone);
+            case Action::Import: return app.memories[0].Name == "FICHIER";
+            case Action::ResetMemories: return journal_has(kResetDone);
+        }
+        return false;
+    }
+
+    bool holds_typed_name() const {
+        return std::any_of(app.memories.begin(), app.memories.end(),
+                           [](const MemoryChannel& channel) { return channel.Name == "RELAIS"; });
+    }
+
+    bool question_shown() const { return driver.find(kDiscard).has_value(); }
+
+    void press(ImGuiKey key) {
+        driver.press_key(key);
+        driver.run_frame();
+    }
+
+    using AppWithFileDialogs::app;
+    using AppWithFileDialogs::driver;
+    using AppWithFileDialogs::file;
+    using AppWithFileDialogs::folder;
+    testing::FakeTime time;
+    testing::RadioSimulator radio;
+    bool closes_now = false;
+};
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(UnsavedEdits, WithNothingEditedEveryActionGoesAtOnce) {
+    for (const Action action :
+         {Action::ResetMemories, Action::New, Action::Import, Action::QuitMenu, Action::CloseButton}) {
+        SCOPED_TRACE(action_name(action));
+        UnsavedWindow w;
+        w.act(action);
+        EXPECT_FALSE(w.question_shown()) << w.driver.describe_items();
+        EXPECT_TRUE(w.carried_out(action));
+        // What the action loaded is as saved as before.
+        EXPECT_FALSE(has_unsaved_edits(w.app));
+    }
+}
+
+// An edit in any tab counts; the memories' reset asks only over edits of the memories, the only
+// ones it drops.
+TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
+    const struct {
+        Action action;
+        Edit edit;
+        bool asks;
+        const char* question;
+    } cases[] = {
+        {Action::QuitMenu, Edit::ChannelName, true, "Quitter maintenant les perd."},
+        {Action::CloseButton, Edit::ChannelName, true, "Quitter maintenant les perd."},
+        {Action::CloseButton, Edit::SetModeValue, true, "Quitter maintenant les perd."},
+        {Action::CloseButton, Edit::EdgeDescription, true, "Quitter maintenant les perd."},
+        {Action::QuitMenu, Edit::Callsign, true, "Quitter maintenant les perd."},
+        {Action::New, Edit::ChannelName, true, "La configuration vierge les remplace."},
+        {Action::New, Edit::SetModeValue, true, "La configuration vierge les remplace."},
+        {Action::Import, Edit::EdgeDescription, true, "Le fichier importé remplace celles qu'il contient."},
+        {Action::ResetMemories, Edit::ChannelName, true,
+         "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
+        {Action::ResetMemories, Edit::SetModeValue, false, ""},
+        // An operating control sent on demand, which no file holds.
+        {Action::CloseButton, Edit::PbtShift, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} after {}", action_name(c.action), edit_name(c.edit)));
+        UnsavedWindow w;
+        w.make(c.edit);
+        ASSERT_EQ(has_unsaved_edits(w.app), c.edit != Edit::PbtShift);
+        w.act(c.action);
+        if (!c.asks) {
+            EXPECT_FALSE(w.question_shown());
+            EXPECT_TRUE(w.carried_out(c.action));
+            continue;
+        }
+        EXPECT_FALSE(w.carried_out(c.action));
+        EXPECT_TRUE(w.driver.is_visible(fmt::format("{} {}", kUnsaved, c.question))) << w.driver.describe_items();
+        for (const char* answer : {kExport, kDiscard, kCancel}) EXPECT_TRUE(w.driver.is_visible(answer)) << answer;
+        // Keeping the edits is the default, drawn as such and holding the focus.
+        const auto cancel = w.driver.find(kCancel);
+        ASSERT_TRUE(cancel);
+        EXPECT_TRUE(w.driver.drew_colour(*cancel, palette::light_blue));
+        EXPECT_EQ(w.driver.context()->NavId, cancel->id);
+        ASSERT_TRUE(w.driver.click(kCancel));
+        w.driver.run_frame();
+        EXPECT_FALSE(w.question_shown());
+        EXPECT_FALSE(w.carried_out(c.action));
+        EXPECT_TRUE(has_unsaved_edits(w.app));
+    }
+}
+
+// The window's close button pressed while the user is still typing: what the field holds counts.
+TEST(UnsavedEdits, AValueStillBeingTypedCountsWhenTheWindowIsClosed) {
+    for (const bool set_mode : {true, false}) {
+        SCOPED_TRACE(set_mode ? "a Set Mode value" : "a channel's name");
+        UnsavedWindow w;
+        if (set_mode) {
+            w.app.setmode_category = SetModeCategories::RepeaterSplit;
+            w.show_tab(Tab::SetMode);
+            const auto field = w.driver.find_ending("##offset_50m");
+            ASSERT_TRUE(field) << w.driver.describe_items();
+            ImGui::SetCurrentContext(w.driver.context());
+            ImGui::GetIO().KeyCtrl = true;  // Ctrl+click opens the text entry
+            const bool typed = w.driver.type_text(*field, "700", false);
+            ImGui::GetIO().KeyCtrl = false;
+            ASSERT_TRUE(typed);
+        } else {
+            w.show_tab(Tab::Memories);
+            const auto fields = w.driver.find_all("##mem_name");
+            ASSERT_FALSE(fields.empty());
+            ASSERT_TRUE(w.driver.type_text(fields[0], "RELAIS", false));
+        }
+        w.act(Action::CloseButton);
+        EXPECT_FALSE(w.closes_now);
+        EXPECT_FALSE(w.driver.close_requested());
+        EXPECT_TRUE(w.driver.is_visible(fmt::format("{} Quitter maintenant les perd.", kUnsaved)))
+            << w.driver.describe_items();
+        if (set_mode) {
+            EXPECT_EQ(w.app.advanced.FM_Repeater_Offset_50M_Hz, 700'000u);
+        } else {
+            EXPECT_TRUE(w.holds_typed_name());
+        }
+    }
+}
+
+TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
+    enum class Answer { ExportWritten, ExportCancelled, ExportFailed, Discard, CancelButton, Escape, Enter };
+    const struct {
+        Answer answer;
+        Action action;
+        bool done;
+        bool exported;
+        const char* name;
+    } cases[] = {
+        {Answer::ExportWritten, Action::New, true, true, "export, then new"},
+        {Answer::ExportWritten, Action::CloseButton, true, true, "export, then close"},
+        {Answer::ExportWritten, Action::ResetMemories, true, true, "export, then reset"},
+        {Answer::ExportCancelled, Action::New, false, false, "export cancelled"},
+        {Answer::ExportFailed, Action::QuitMenu, false, false, "export failed"},
+        {Answer::Discard, Action::New, true, false, "discard, new"},
+        {Answer::Discard, Action::QuitMenu, true, false, "discard, quit"},
+        {Answer::Discard, Action::Import, true, false, "discard, import"},
+        {Answer::CancelButton, Action::Import, false, false, "cancel"},
+        {Answer::Escape, Action::CloseButton, false, false, "Escape"},
+        {Answer::Enter, Action::New, false, false, "Enter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsavedWindow w;
+        const std::filesystem::path elsewhere = w.folder / "autre.csv";
+        std::filesystem::remove(elsewhere);
+        w.make(Edit::ChannelName);
+        w.act(c.action);
+        ASSERT_TRUE(w.question_shown()) << w.driver.describe_items();
+
+        std::optional<std::filesystem::path> saved_to = elsewhere;
+        if (c.answer == Answer::ExportCancelled) saved_to.reset();
+        if (c.answer == Answer::ExportFailed) saved_to = w.folder / "absent" / "autre.csv";
+        ScopedFileDialogs save_dialog{FileDialogs{[&w](const auto&...) { return std::optional(w.file); },
+                                                  [&](const auto&...) { return saved_to; }}};
+        switch (c.answer) {
+            case Answer::ExportWritten:
+            case Answer::ExportCancelled:
+            case Answer::ExportFailed: ASSERT_TRUE(w.driver.click(kExport)); break;
+            case Answer::Discard: ASSERT_TRUE(w.driver.click(kDiscard)); break;
+            case Answer::CancelButton: ASSERT_TRUE(w.driver.click(kCancel)); break;
+            case Answer::Escape: w.press(ImGuiKey_Escape); break;
+            case Answer::Enter: w.press(ImGuiKey_Enter); break;
+        }
+        w.driver.run_frames(2);
+        EXPECT_FALSE(w.question_shown());
+        EXPECT_EQ(w.carried_out(c.action), c.done);
+        EXPECT_EQ(std::filesystem::exists(elsewhere), c.exported);
+        if (c.exported) {
+            EXPECT_NE(file_text(elsewhere).find("RELAIS"), std::string::npos);
+        }
+        if (c.answer == Answer::ExportFailed) {
+            EXPECT_TRUE(w.journal_has("Erreur export CSV"));
+        }
+        // Not carried out, the edit is still there and still unsaved.
+        if (!c.done) {
+            EXPECT_TRUE(w.holds_typed_name());
+            EXPECT_TRUE(has_unsaved_edits(w.app));
+        }
+    }
+}
+
+enum class Operation { Export, Import, ImportWithoutSetMode, Dump, Restore, WriteAllMemories, ReadAllMemories };
+
+// The file's text without one section: its title line and every line up to the next title.
+std::string without_section(const std::string& text, std::string_view title) {
+    const std::size_t start = text.find(title);
+    if (start == std::string::npos) return text;
+    const std::size_t next = text.find("\n[", start);
+    return text.substr(0, start) + (next == std::string::npos ? "" : text.substr(next + 1));
+}
+
+const char* operation_name(Operation operation) {
+    switch (operation) {
+        case Operation::Export: return "export";
+        case Operation::Import: return "import";
+        case Operation::ImportWithoutSetMode: return "import of a file without the Set Mode section";
+        case Operation::Dump: return "full dump";
+        case Operation::Restore: return "full restore";
+        case Operation::WriteAllMemories: return "memory write-all";
+        case Operation::ReadAllMemories: return "memory read-all";
+    }
+    return "";
+}
+
+// What clears the edits is what puts the whole configuration, or the edited block, in a w.file or in
+// the w.radio; the same work failed, or covering another block, leaves them.
+TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
+    const struct {
+        Operation operation;
+        Edit edit;
+        bool silent_radio;
+        bool still_unsaved;
+    } cases[] = {
+        {Operation::Export, Edit::SetModeValue, false, false},
+        {Operation::Import, Edit::ChannelName, false, false},
+        // What the file does not hold keeps its edits.
+        {Operation::ImportWithoutSetMode, Edit::SetModeValue, false, true},
+        {Operation::ImportWithoutSetMode, Edit::ChannelName, false, false},
+        {Operation::Dump, Edit::SetModeValue, false, false},
+        {Operation::Dump, Edit::SetModeValue, true, true},
+        {Operation::Dump, Edit::None, true, false},
+        {Operation::Restore, Edit::ChannelName, false, false},
+        {Operation::Restore, Edit::SetModeValue, true, true},
+        // Neither the w.radio nor a dump holds the metadata.
+        {Operation::Restore, Edit::Callsign, false, true},
+        {Operation::WriteAllMemories, Edit::ChannelName, false, false},
+        {Operation::WriteAllMemories, Edit::ChannelName, true, true},
+        {Operation::WriteAllMemories, Edit::SetModeValue, false, true},
+        {Operation::ReadAllMemories, Edit::ChannelName, false, false},
+        {Operation::ReadAllMemories, Edit::EdgeDescription, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} after {}{}", operation_name(c.operation), edit_name(c.edit),
+                                 c.silent_radio ? ", radio silent" : ""));
+        UnsavedWindow w;
+        w.make(c.edit);
+        w.radio.options.silent = c.silent_radio;
+        switch (c.operation) {
+            case Operation::Export: ASSERT_TRUE(export_csv(w.app)); break;
+            case Operation::Import: import_csv(w.app); break;
+            case Operation::ImportWithoutSetMode: {
+                const std::string shortened = without_section(file_text(w.file), "[ADVANCED_SETTINGS]");
+                ASSERT_EQ(shortened.find("[ADVANCED_SETTINGS]"), std::string::npos);
+                std::ofstream(w.file, std::ios::binary) << shortened;
+                import_csv(w.app);
+                ASSERT_TRUE(w.journal_has("Configuration importée depuis")) << w.app.journal.back().message;
+                break;
+            }
+            case Operation::Dump: start_full_dump(w.app); break;
+            case Operation::Restore: start_full_restore(w.app); break;
+            case Operation::WriteAllMemories: start_memory_write_all(w.app); break;
+            case Operation::ReadAllMemories: start_memory_read_all(w.app); break;
+        }
+        w.wait_for_job_end();
+        ASSERT_FALSE(w.app.busy);
+        w.radio.options.silent = false;
+        EXPECT_EQ(has_unsaved_edits(w.app), c.still_unsaved) << w.app.journal.back().message;
+        w.act(Action::CloseButton);
+        EXPECT_EQ(w.question_shown(), c.still_unsaved);
+        EXPECT_EQ(w.closes_now, !c.still_unsaved);
+    }
+}
+
+// A close asked for while a job runs waits for its end: a failed or stopped job keeps the window
+// open and says how it ended; one that succeeded closes it, unless edits are still unsaved.
+TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
+    enum class Answer { Stay, Escape, Enter, QuitAnyway, None };
+    const struct {
+        bool silent_radio;
+        Edit edit;
+        Answer answer;
+        bool closes;
+        bool unsaved_question;
+        const char* name;
+    } cases[] = {
+        {true, Edit::None, Answer::Stay, false, false, "failed, stay"},
+        {true, Edit::None, Answer::Escape, false, false, "failed, Escape"},
+        {true, Edit::None, Answer::Enter, false, false, "failed, Enter"},
+        {true, Edit::None, Answer::QuitAnyway, true, false, "failed, quit anyway"},
+        {true, Edit::ChannelName, Answer::QuitAnyway, false, true, "failed with an edit, quit anyway"},
+        {false, Edit::ChannelName, Answer::None, true, false, "succeeded: the edit was written"},
+        {false, Edit::Callsign, Answer::None, false, true, "succeeded: the callsign is in no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsavedWindow w;
+        w.make(c.edit);
+        w.radio.options.silent = c.silent_radio;
+        start_full_restore(w.app);
+        ASSERT_TRUE(w.app.busy);
+        EXPECT_FALSE(window_close_requested(w.app));
+        w.wait_for_job_end();
+        w.radio.options.silent = false;
+        if (c.silent_radio) {
+            ASSERT_TRUE(w.app.failed_transfer_line);
+            EXPECT_FALSE(w.driver.close_requested());
+            // The closing line is the job's own, as the journal has it, in the colour of its kind.
+            const LogEntry& closing = *w.app.failed_transfer_line;
+            EXPECT_NE(closing.message.find("Restore Intégral"), std::string::npos) << closing.message;
+            EXPECT_TRUE(w.driver.is_visible("Le transfert ne s'est pas achevé comme prévu :"))
+                << w.driver.describe_items();
+            const auto shown = w.driver.find_all(closing.message);
+            ASSERT_FALSE(shown.empty()) << w.driver.describe_items();
+            const Rgba colour = closing.kind == LogKind::Err ? palette::red : palette::orange;
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const UiItem& item) {
+                return item.visible() && item.window.find("quit_after_failure") != std::string::npos &&
+                       w.driver.drew_colour(item, colour);
+            }));
+            EXPECT_TRUE(w.driver.is_visible("Quitter maintenant ?"));
+            EXPECT_TRUE(w.driver.is_visible(kQuitAnyway));
+            const auto stay = w.driver.find(kStay);
+            ASSERT_TRUE(stay);
+            EXPECT_EQ(w.driver.context()->NavId, stay->id);
+            switch (c.answer) {
+                case Answer::Stay: ASSERT_TRUE(w.driver.click(kStay)); break;
+                case Answer::Escape: w.press(ImGuiKey_Escape); break;
+                case Answer::Enter: w.press(ImGuiKey_Enter); break;
+                case Answer::QuitAnyway: ASSERT_TRUE(w.driver.click(kQuitAnyway)); break;
+                case Answer::None: break;
+            }
+            w.driver.run_frames(2);
+            EXPECT_FALSE(w.driver.find(kStay));
+        }
+        EXPECT_EQ(w.driver.close_requested(), c.closes);
+        EXPECT_EQ(w.question_shown(), c.unsaved_question) << w.driver.describe_items();
+        if (c.unsaved_question) {
+            EXPECT_TRUE(w.driver.is_visible(fmt::format("{} Quitter maintenant les perd.", kUnsaved)));
+            ASSERT_TRUE(w.driver.click(kDiscard));
+            w.driver.run_frame();
+            EXPECT_TRUE(w.driver.close_requested());
+        }
+    }
+}
+
+// "Quitter quand même" over a running job answers for the job, not for the edits: their question
+// follows, and the job runs on behind it until the user chooses.
+TEST(UnsavedEdits, QuittingAJobAnywayStillAsksForTheEdits) {
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discard" : "cancel");
+        UnsavedWindow w;
+        w.make(Edit::ChannelName);
+        testing::GatedJob job;
+        job.start(w.app, "Écriture en cours", TransferDirection::Writes);
+        w.driver.run_frames(2);
+        ASSERT_TRUE(w.app.busy);
+        w.act(Action::CloseButton);
+        ASSERT_TRUE(w.driver.click(kQuitAnyway)) << w.driver.describe_items();
+        w.driver.run_frames(2);
+        EXPECT_FALSE(w.driver.close_requested());
+        EXPECT_TRUE(w.driver.is_visible(fmt::format("{} Quitter maintenant les perd.", kUnsaved)))
+            << w.driver.describe_items();
+        EXPECT_TRUE(w.app.busy);
+        ASSERT_TRUE(w.driver.click(discard ? kDiscard : kCancel));
+        w.driver.run_frame();
+        EXPECT_EQ(w.driver.close_requested(), discard);
+        EXPECT_TRUE(w.holds_typed_name());
+        job.finish();
+    }
+}
+
+}  // namespace
+}  // namespace varnolt
