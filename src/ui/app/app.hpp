@@ -66,7 +66,7 @@ enum class QuitRequest : std::uint8_t { None, Asked, Shown, JobFailed, JobFailed
 
 // What a close or a configuration change would drop when the configuration holds unsaved edits:
 // each asks first.
-enum class DiscardAction : std::uint8_t { Quit, NewConfiguration, Import, ResetMemories };
+enum class DiscardAction : std::uint8_t { Quit, NewConfiguration, Import, ResetMemories, FullDump, ReadAllMemories };
 
 // The configuration as last exported, imported, read from the radio or written whole to it: what
 // differs from it now is an edit that is in no file and not in the radio. The twin PBT and notch,
@@ -314,6 +314,10 @@ SavedConfiguration saved_configuration_of(const App& app);
 void mark_configuration_saved(App& app);
 bool has_unsaved_edits(const App& app);
 bool memories_unsaved(const App& app);
+// Unsaved edits that a read from the radio would replace: every block it reads, or the memory
+// channels alone; the scan-skip flags and what never travels over the wire stay as they are.
+bool radio_blocks_unsaved(const App& app);
+bool memories_unsaved_on_radio(const App& app);
 // What the radio now holds: `radio` as written or read. What never travels over the wire (the
 // scan-skip flags, the SD recorder, the voice memories, the metadata) keeps its own state.
 void mark_blocks_on_radio(App& app, const TransferBlocks& radio);

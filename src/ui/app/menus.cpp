@@ -145,7 +145,10 @@ void show_transceiver_menu(App& app) {
 
 void show_operations_menu(App& app) {
     const bool ready = radio_ready(app);
-    if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready)) start_full_dump(app);
+    if (ImGui::MenuItem("📥 Dump Intégral (IC-7300 -> PC)", nullptr, false, ready) &&
+        free_to_discard(app, DiscardAction::FullDump)) {
+        start_full_dump(app);
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(palette::orange));
     const bool restore = ImGui::MenuItem("📤 Restore Intégral (PC -> IC-7300)", nullptr, false, ready);
     ImGui::PopStyleColor();

@@ -225,7 +225,9 @@ void show_connection_bar(App& app) {
     separator_or_wrap(transfer_group_width(app));
 
     ImGui::BeginDisabled(!radio_ready(app));
-    if (strong_button(app, kDumpLabel, palette::near_white)) start_full_dump(app);
+    if (strong_button(app, kDumpLabel, palette::near_white) && free_to_discard(app, DiscardAction::FullDump)) {
+        start_full_dump(app);
+    }
     hover_text("Lit l'intégralité des mémoires, filtres et réglages depuis l'IC-7300");
     ImGui::SameLine();
     if (strong_button(app, kRestoreLabel, palette::orange)) ask_full_restore(app);

@@ -1,6 +1,8 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "csv_engine/section_table.hpp"
 #include "ui/app/app.hpp"
@@ -19,6 +21,32 @@ void mark_configuration_saved(App& app) { app.saved = saved_configuration_of(app
 bool has_unsaved_edits(const App& app) { return app.saved != saved_configuration_of(app); }
 
 bool memories_unsaved(const App& app) { return app.memories != app.saved.blocks.channels; }
+
+namespace {
+
+// The channels as a read from the radio replaces them: their scan-skip flags stay as they are.
+std::vector<MemoryChannel> without_skip(std::vector<MemoryChannel> channels) {
+    for (MemoryChannel& channel : channels) channel.Skip = false;
+    return channels;
+}
+
+// The blocks as a read from the radio replaces them.
+TransferBlocks as_read_from_radio(TransferBlocks blocks) {
+    blocks.channels = without_skip(std::move(blocks.channels));
+    blocks.twin_pbt_notch = {};
+    blocks.sd_recorder = {};
+    return blocks;
+}
+
+}  // namespace
+
+bool radio_blocks_unsaved(const App& app) {
+    return as_read_from_radio(transfer_blocks_of(app)) != as_read_from_radio(app.saved.blocks);
+}
+
+bool memories_unsaved_on_radio(const App& app) {
+    return without_skip(app.memories) != without_skip(app.saved.blocks.channels);
+}
 
 void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio) {
     std::vector<MemoryChannel>& saved = app.saved.blocks.channels;

@@ -22,7 +22,15 @@ constexpr char kUnsaved[] = "Des modifications ne sont enregistrées ni dans un 
 
 bool drops_unsaved_edits(const App& app, DiscardAction action) {
     // The reset replaces the memories alone: edits elsewhere stay.
-    if (action == DiscardAction::ResetMemories) return memories_unsaved(app);
+    switch (action) {
+        case DiscardAction::ResetMemories: return memories_unsaved(app);
+        // A read replaces only what it reads from the radio.
+        case DiscardAction::FullDump: return radio_blocks_unsaved(app);
+        case DiscardAction::ReadAllMemories: return memories_unsaved_on_radio(app);
+        case DiscardAction::Quit:
+        case DiscardAction::NewConfiguration:
+        case DiscardAction::Import: break;
+    }
     return has_unsaved_edits(app);
 }
 
@@ -38,6 +46,10 @@ std::string discard_question_text(DiscardAction action) {
         case DiscardAction::ResetMemories:
             return fmt::format(
                 "{} Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.", kUnsaved);
+        case DiscardAction::FullDump:
+            return fmt::format("{} Le Dump Intégral remplace celles des réglages qu'il lit dans la radio.", kUnsaved);
+        case DiscardAction::ReadAllMemories:
+            return fmt::format("{} La lecture des 101 canaux remplace celles des mémoires.", kUnsaved);
     }
     return kUnsaved;
 }
@@ -52,6 +64,8 @@ void carry_out(App& app, GuiContext& context, DiscardAction action) {
             break;
         case DiscardAction::Import: import_csv(app); break;
         case DiscardAction::ResetMemories: reset_memories(app.memories, app.journal); break;
+        case DiscardAction::FullDump: start_full_dump(app); break;
+        case DiscardAction::ReadAllMemories: start_memory_read_all(app); break;
     }
 }
 

@@ -51,7 +51,7 @@ constexpr char kResetButton[] = "🧹 Réinitialiser";
 
 void show_job_buttons(App& app) {
     const ReadWriteClick click = separated_read_write_buttons(kReadAllButton, kWriteAllButton, radio_ready(app));
-    if (click.read) start_memory_read_all(app);
+    if (click.read && free_to_discard(app, DiscardAction::ReadAllMemories)) start_memory_read_all(app);
     if (click.write) start_memory_write_all(app);
 }
 

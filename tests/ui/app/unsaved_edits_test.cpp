@@ -39,7 +39,7 @@ constexpr char kUnsaved[] = "Des modifications ne sont enregistrées ni dans un 
 constexpr char kNewDone[] = "Configuration réinitialisée aux valeurs constructeur.";
 constexpr char kResetDone[] = "Mémoires réinitialisées aux valeurs constructeur.";
 
-enum class Action { QuitMenu, CloseButton, New, Import, ResetMemories };
+enum class Action { QuitMenu, CloseButton, New, Import, ResetMemories, FullDump, ReadAllMemories };
 enum class Edit { None, ChannelName, SetModeValue, EdgeDescription, Callsign, PbtShift };
 
 const char* action_name(Action action) {
@@ -49,6 +49,8 @@ const char* action_name(Action action) {
         case Action::New: return "new configuration";
         case Action::Import: return "import";
         case Action::ResetMemories: return "memories reset";
+        case Action::FullDump: return "full dump";
+        case Action::ReadAllMemories: return "read of every channel";
     }
     return "";
 }
@@ -157,6 +159,13 @@ public:
             case Action::ResetMemories:
                 ASSERT_TRUE(driver.click("🧹 Réinitialiser")) << driver.describe_items();
                 break;
+            case Action::FullDump:
+                ASSERT_TRUE(driver.click("⚡ Opérations Globales"));
+                ASSERT_TRUE(driver.click("📥 Dump Intégral (IC-7300 -> PC)")) << driver.describe_items();
+                break;
+            case Action::ReadAllMemories:
+                ASSERT_TRUE(driver.click("📥 Tout Lire Mémoires (1A 00)")) << driver.describe_items();
+                break;
         }
         // A question that opens is measured in its first frame and shown from the next.
         driver.run_frames(2);
@@ -174,6 +183,8 @@ public:
             case Action::New: return journal_has(kNewDone);
             case Action::Import: return app.memories[0].Name == "FICHIER";
             case Action::ResetMemories: return journal_has(kResetDone);
+            case Action::FullDump: return journal_has("DÉMARRAGE DU DUMP INTÉGRAL");
+            case Action::ReadAllMemories: return journal_has("Démarrage de la lecture complète des mémoires");
         }
         return false;
     }
@@ -205,8 +216,8 @@ std::string file_text(const std::filesystem::path& path) {
 }
 
 TEST(UnsavedEdits, WithNothingEditedEveryActionGoesAtOnce) {
-    for (const Action action :
-         {Action::ResetMemories, Action::New, Action::Import, Action::QuitMenu, Action::CloseButton}) {
+    for (const Action action : {Action::ResetMemories, Action::New, Action::Import, Action::QuitMenu,
+                                Action::CloseButton, Action::FullDump, Action::ReadAllMemories}) {
         SCOPED_TRACE(action_name(action));
         UnsavedWindow w;
         w.act(action);
@@ -237,6 +248,14 @@ TEST(UnsavedEdits, AnEditAsksFirstWhereTheActionWouldDropIt) {
         {Action::ResetMemories, Edit::ChannelName, true,
          "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires."},
         {Action::ResetMemories, Edit::SetModeValue, false, ""},
+        // A read from the radio asks over what it reads, and only over that.
+        {Action::FullDump, Edit::ChannelName, true,
+         "Le Dump Intégral remplace celles des réglages qu'il lit dans la radio."},
+        {Action::FullDump, Edit::SetModeValue, true,
+         "Le Dump Intégral remplace celles des réglages qu'il lit dans la radio."},
+        {Action::FullDump, Edit::Callsign, false, ""},
+        {Action::ReadAllMemories, Edit::ChannelName, true, "La lecture des 101 canaux remplace celles des mémoires."},
+        {Action::ReadAllMemories, Edit::SetModeValue, false, ""},
         // An operating control sent on demand, which no file holds.
         {Action::CloseButton, Edit::PbtShift, false, ""},
     };
