@@ -43,7 +43,9 @@ Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requ
     // The temporary file is made in the target's folder: one the user may not write to is what to
     // change, whether the file is read-only or not.
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES) return fail(unwritable_folder_text(folder_of(target)));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES) {
+        return fail(unwritable_folder_text(folder_of(target)));
+    }
     // A file its owner made read-only stays as it is, as writing it in place would.
     if (keep_mode && ::access(target.c_str(), W_OK) != 0 && errno == EACCES) {
         return fail(std::string(kReadOnlyTargetText));

@@ -11,7 +11,8 @@
 namespace varnolt {
 
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
-                                            const std::optional<std::string>& stop, std::string_view first_refusal) {
+                                            const std::optional<std::string>& stop,
+                                            std::string_view first_refusal) {
     const bool complete = summary.failures.empty() && summary.failed == 0 && summary.refused == 0;
     if (complete && !stop) {
         if (texts.done.empty()) return std::nullopt;

@@ -42,7 +42,8 @@ struct BatchTexts {
 // `first_refusal`: the first refusal the batch's link watch saw, for the refusals whose own reason
 // carries no frames.
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
-                                            const std::optional<std::string>& stop, std::string_view first_refusal = {});
+                                            const std::optional<std::string>& stop,
+                                            std::string_view first_refusal = {});
 
 // What ends a batch in the journal: one line per failure ("{tag} {item} : {reason}", WARN for a
 // read, ERR for a write) unless the batch wrote its own, then the closing line.
