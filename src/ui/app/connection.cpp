@@ -45,8 +45,8 @@ void fail_connection(App& app, std::string text) {
 
 // The warning of a probe the radio refused: the refusal with its frames, and what to check.
 std::string refused_probe_text(std::string_view refusal, std::uint8_t civ_address) {
-    return fmt::format("La radio a refusé la lecture d'identité ({}). Vérifiez l'adresse CI-V ({:02X}h) : "
-                       "elle doit être celle réglée dans la radio (SET > Connectors > CI-V).",
+    return fmt::format("La radio a refusé la lecture d'identité ({}). Vérifiez l'adresse CI-V ({:02X}h) : SET > "
+                       "Connectors > CI-V sur la radio.",
                        refusal, civ_address);
 }
 

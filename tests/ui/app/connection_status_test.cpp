@@ -172,7 +172,7 @@ TEST_F(ConnectionStatusThroughPty, ARefusedProbeIsShownAsTheRadiosRefusalNotAsSi
     EXPECT_FALSE(driver.find(kConnectedBadge));
     const std::string warning =
         "La radio a refusé la lecture d'identité (NAK 0xFA | TX: [FE FE 94 E0 19 00 FD] | RX: [FE FE E0 94 FA FD]). "
-        "Vérifiez l'adresse CI-V (94h) : elle doit être celle réglée dans la radio (SET > Connectors > CI-V).";
+        "Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.";
     const auto line = shown_starting("● La radio a refusé la lecture d'identité");
     ASSERT_TRUE(line) << driver.describe_items();
     EXPECT_TRUE(driver.drew_colour(*line, log_kind_style(LogKind::Warn).message));
@@ -186,6 +186,8 @@ TEST_F(ConnectionStatusThroughPty, ARefusedProbeIsShownAsTheRadiosRefusalNotAsSi
     ASSERT_TRUE(driver.click(kTabTitles[static_cast<std::size_t>(Tab::Diagnostics)]));
     driver.run_frame();
     EXPECT_TRUE(driver.is_visible("Non détecté")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Sonde refusée par la radio (NAK 0xFA)"));
+    EXPECT_FALSE(driver.find("Non interrogé (Cliquer sur Sonder)"));
 
     link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.refused.clear(); });
     ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));

@@ -209,8 +209,7 @@ TEST_F(OnFakePort, ARefusedProbeSaysTheRadioRefusedAndPointsToTheAddress) {
     query_firmware_version(app);
     const std::string refusal = "NAK 0xFA | TX: [FE FE 94 E0 19 00 FD] | RX: [FE FE E0 94 FA FD]";
     EXPECT_EQ(app.link_warning, "La radio a refusé la lecture d'identité (" + refusal +
-                                    "). Vérifiez l'adresse CI-V (94h) : elle doit être celle réglée dans la radio "
-                                    "(SET > Connectors > CI-V).");
+                                    "). Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.");
     ASSERT_EQ(app.journal.size(), 1u);
     EXPECT_EQ(app.journal[0].kind, LogKind::Err);
     EXPECT_EQ(app.journal[0].message,
