@@ -42,6 +42,8 @@ bool never_sent(std::string_view reason) { return reason == kKeptBackText || hel
 
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason) {
+    // A failure told by the radio's refusal is one, whatever the exchange made of it.
+    refused = !succeeded && (refused || is_refusal(reason));
     ++summary.attempted;
     if (succeeded || refused) summary.last_answered = std::string(item);
     if (succeeded) return;
@@ -87,14 +89,36 @@ std::string not_sent_text(const BlockSummary& summary) {
     return text;
 }
 
-std::string failure_counts(const BlockSummary& summary) {
+std::string first_refusal_text(const BlockSummary& summary, std::string_view seen) {
+    const auto first = std::find_if(summary.failures.begin(), summary.failures.end(),
+                                    [](const ItemFailure& failure) { return is_refusal(failure.reason); });
+    if (first == summary.failures.end()) return std::string(seen);
+    // From "NAK 0xFA" on: a journal line's mark before it is not part of the refusal.
+    const std::string_view reason = std::string_view(first->reason).substr(first->reason.find("NAK 0xFA"));
+    if (reason.find("| TX: [") != std::string_view::npos || seen.empty()) return std::string(reason);
+    return std::string(seen);
+}
+
+std::string refusals_text(const BlockSummary& summary, std::string_view seen) {
+    if (summary.refused == 0) return {};
+    std::string text =
+        fmt::format("{} {} par la radio", summary.refused, summary.refused == 1 ? "refusé" : "refusés");
+    const std::string first = first_refusal_text(summary, seen);
+    return first.empty() ? text : fmt::format("{} ({})", text, first);
+}
+
+std::string split_failure_counts(const BlockSummary& summary, std::string_view seen) {
+    return summary.refused > 0 || summary.not_sent() > 0 ? failure_counts(summary, seen) : std::string();
+}
+
+std::string failure_counts(const BlockSummary& summary, std::string_view seen) {
     std::string parts;
     const auto add = [&](const std::string& part) {
         if (part.empty()) return;
         if (!parts.empty()) parts += ", ";
         parts += part;
     };
-    if (summary.refused > 0) add(fmt::format("{} {}", summary.refused, summary.refused == 1 ? "refusé" : "refusés"));
+    add(refusals_text(summary, seen));
     if (summary.unanswered() > 0) add(fmt::format("{} sans réponse valable", summary.unanswered()));
     add(not_sent_text(summary));
     return parts.empty() ? parts : fmt::format(" ({})", parts);

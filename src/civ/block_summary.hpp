@@ -59,7 +59,8 @@ bool never_sent(std::string_view reason);
 // One exchange of `item` whose outcome is a Status: a write, or a read that fails with its error text.
 // An item held back by the range check, or kept back by the transport, counts as failed and as such.
 void count_exchange(BlockSummary& summary, std::string_view item, const Status& outcome);
-// The same for an exchange whose failure is known without a text of its own.
+// The same for an exchange whose failure is known without a text of its own. A failure whose reason
+// is a refusal counts as refused.
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason);
 
@@ -79,10 +80,23 @@ std::string failed_items_text(const std::vector<ItemFailure>& failures);
 // something; empty when every item was sent.
 std::string not_sent_text(const BlockSummary& summary);
 
-// How a write's failures split, for its closing line: " (2 refusés, 1 sans réponse valable, 1 non
-// envoyé : hors de la plage de l'IC-7300)", each part only when it counts something (a timed-out,
-// damaged or incomplete reply has no valid answer); empty without failures.
-std::string failure_counts(const BlockSummary& summary);
+// The first refused exchange among the failures, with its frames: its reason from "NAK 0xFA" on when
+// it carries them, else `seen` (the first refusal the link watch saw), else its reason as it is;
+// `seen` when no failure is a refusal.
+std::string first_refusal_text(const BlockSummary& summary, std::string_view seen);
+
+// How a closing line counts the refusals among its failures: "{r} refusé(s) par la radio ({first
+// refusal})", the frames only when known; empty without refusals.
+std::string refusals_text(const BlockSummary& summary, std::string_view seen);
+
+// How the failures split, for a closing line: " (2 refusés par la radio (NAK 0xFA | TX: [..] | RX:
+// [..]), 1 sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300)", each part only when
+// it counts something (a timed-out, damaged or incomplete reply has no valid answer); empty without
+// failures. `seen` as for first_refusal_text.
+std::string failure_counts(const BlockSummary& summary, std::string_view seen = {});
+// The same, but only for failures that are not all of one kind "sans réponse valable": a line that
+// says "{ok}/{n}" needs no more when nothing was refused and everything was sent.
+std::string split_failure_counts(const BlockSummary& summary, std::string_view seen);
 
 // A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :
 // {n} valeurs hors de la plage de l'IC-7300 ({first item} : {its value})", `nothing_sent` naming

@@ -18,9 +18,11 @@ constexpr std::size_t kAddressAt = 6;
 RadioIdentity probe_radio_identity(SerialPort* port, std::uint8_t radio_address) {
     const CivFrame probe = make_frame(radio_address, {0x19, 0x00});
     const Result<CivFrame> reply = send_and_wait_reply(port, probe, kProbeTimeLimit, ReplyKind::Data);
-    if (!reply || is_refused(*reply)) return {};
-    if (const Status length = check_reply_length(*reply, {kReplySize}); !length) return {std::nullopt, length.error()};
-    return {(*reply)[kAddressAt], std::nullopt};
+    if (!reply) return {};
+    if (is_refused(*reply)) return {std::nullopt, std::nullopt, refusal_text("NAK 0xFA", probe, *reply)};
+    if (const Status length = check_reply_length(*reply, {kReplySize}); !length)
+        return {std::nullopt, length.error(), std::nullopt};
+    return {(*reply)[kAddressAt], std::nullopt, std::nullopt};
 }
 
 }  // namespace varnolt

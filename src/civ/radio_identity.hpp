@@ -9,12 +9,13 @@
 
 namespace varnolt {
 
-// What the probe brought: the address the radio gives itself, or, for a reply that came whole but
-// is not the eight-byte identity reply, why it was not taken. Silence, a link error and a refusal
-// leave both empty.
+// What the probe brought: the address the radio gives itself; for a reply that came whole but is
+// not the eight-byte identity reply, why it was not taken; for a refusal, "NAK 0xFA | TX: [..] |
+// RX: [..]". Silence and a link error leave all three empty.
 struct RadioIdentity {
     std::optional<std::uint8_t> address;
     std::optional<std::string> corrupt;
+    std::optional<std::string> refused;
 };
 
 // Sends FE FE radio E0 19 00 FD and waits 200 ms for the reply FE FE E0 radio 19 00 address FD.

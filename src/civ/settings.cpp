@@ -64,6 +64,14 @@ bool reply_carries_data(const ReadAnswer& answer, const std::string& tag, const 
     return true;
 }
 
+// A level or function read the radio refused gets its line, as every other refused read: the
+// refusal, not a missing value, is why nothing was read. False for any other answer.
+bool refused_with_line(const ReadAnswer& answer, const CivFrame& request, const std::string& tag, LogList* log) {
+    if (!answer.reply || !is_refused(*answer.reply)) return false;
+    append_line(log, LogKind::Err, fmt::format("{} 🔴 NAK 0xFA{}", tag, exchange_text(request, *answer.reply)));
+    return true;
+}
+
 // A byte the range allows, or the corrupt-reply text.
 Result<std::uint8_t> byte_of(const ReadAnswer& answer, ByteRange range) {
     const std::uint8_t value = (*answer.data)[0];
@@ -111,6 +119,7 @@ std::optional<std::uint32_t> read_level(SerialPort* port, std::uint8_t address, 
     const CivFrame request = make_frame(address, {0x14, sub});
     const ReadAnswer answer = ask(port, request, 2, 2);
     const std::string tag = fmt::format("[CI-V READ 14 {:02X}] {} ->", sub, name);
+    if (refused_with_line(answer, request, tag, log)) return std::nullopt;
     const auto level = answer.data ? level_of(answer) : Result<std::uint32_t>(fail(answer.corrupt.value_or("")));
     if (!level) {
         if (answer.corrupt || answer.data) append_line(log, LogKind::Err, fmt::format("{} {}", tag, level.error()));
@@ -134,6 +143,7 @@ std::optional<std::uint8_t> read_function(SerialPort* port, std::uint8_t address
     const CivFrame request = make_frame(address, {0x16, sub});
     const ReadAnswer answer = ask(port, request, 2, 1);
     const std::string tag = fmt::format("[CI-V READ 16 {:02X}] {} ->", sub, name);
+    if (refused_with_line(answer, request, tag, log)) return std::nullopt;
     const auto value = answer.data ? byte_of(answer, range) : Result<std::uint8_t>(fail(answer.corrupt.value_or("")));
     if (!value) {
         if (answer.corrupt || answer.data) append_line(log, LogKind::Err, fmt::format("{} {}", tag, value.error()));

@@ -2,10 +2,23 @@
 
 #include <fmt/format.h>
 
+#include "platform/path_text.hpp"
+
 #include <random>
 #include <utility>
 
 namespace varnolt {
+
+std::string unwritable_folder_text(const std::filesystem::path& folder) {
+    return fmt::format("pas le droit d'écrire dans le dossier {} (choisissez un autre dossier)", path_text(folder));
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(folder, error);
+    return error ? folder : full.lexically_normal();
+}
 
 std::filesystem::path temporary_path_beside(const std::filesystem::path& target) {
     thread_local std::mt19937 engine{std::random_device{}()};

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "util/result.hpp"
@@ -25,10 +26,17 @@ namespace varnolt {
 inline constexpr std::string_view kReadOnlyTargetText =
     "fichier en lecture seule (ôtez la lecture seule ou choisissez un autre nom)";
 
+// Why nothing is written into a folder the user may not write to, where the temporary file goes:
+// "pas le droit d'écrire dans le dossier {folder} (choisissez un autre dossier)".
+std::string unwritable_folder_text(const std::filesystem::path& folder);
+// The folder where the temporary file beside `target` goes, as the user would find it.
+std::filesystem::path folder_of(const std::filesystem::path& target);
+
 class FileReplacement {
 public:
     // Creates the temporary file beside `target` (beside the file a symbolic link names); fails
-    // with kReadOnlyTargetText for a read-only target.
+    // with unwritable_folder_text for a folder the user may not write to, read-only target or not
+    // (making the file writable would not help), else with kReadOnlyTargetText for a read-only target.
     static Result<FileReplacement> begin(const std::filesystem::path& target);
 
     FileReplacement(FileReplacement&& other) noexcept;

@@ -40,6 +40,10 @@ Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requ
     }
     struct stat existing {};
     const bool keep_mode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // The temporary file is made in the target's folder: one the user may not write to is what to
+    // change, whether the file is read-only or not.
+    const std::filesystem::path folder = folder_of(target);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0 && errno == EACCES) return fail(unwritable_folder_text(folder));
     // A file its owner made read-only stays as it is, as writing it in place would.
     if (keep_mode && ::access(target.c_str(), W_OK) != 0 && errno == EACCES) {
         return fail(std::string(kReadOnlyTargetText));
@@ -52,6 +56,7 @@ Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requ
             if (keep_mode) (void)::fchmod(fd, existing.st_mode & 07777);
             return FileReplacement(std::move(target), std::move(temporary), fd);
         }
+        if (errno == EACCES) return fail(unwritable_folder_text(folder));
         if (errno != EEXIST) return system_error_text(errno);
     }
     return system_error_text(EEXIST);

@@ -125,18 +125,24 @@ const FileReplaceCalls*& installed_calls() {
 Result<FileReplacement> FileReplacement::begin(const std::filesystem::path& requested) {
     std::filesystem::path target = file_behind_links(requested);
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (attributes & FILE_ATTRIBUTE_READONLY)) {
-        return fail(std::string(kReadOnlyTargetText));
-    }
+    const bool read_only = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                           (attributes & FILE_ATTRIBUTE_READONLY);
+    const FileReplaceCalls& calls = file_replace_calls();
+    // The temporary file is made first: a folder the user may not write to is what to change,
+    // whether the file is read-only or not.
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::filesystem::path temporary = temporary_path_beside(target);
-        const HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = calls.create_file(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            return FileReplacement(std::move(target), std::move(temporary), reinterpret_cast<std::intptr_t>(handle));
+            FileReplacement made(std::move(target), std::move(temporary), reinterpret_cast<std::intptr_t>(handle));
+            // A file its owner made read-only stays as it is; the temporary file goes with the refusal.
+            if (read_only) return fail(std::string(kReadOnlyTargetText));
+            return made;
         }
-        if (::GetLastError() != ERROR_FILE_EXISTS) return last_error();
+        const DWORD error = calls.last_error();
+        if (error == ERROR_ACCESS_DENIED) return fail(unwritable_folder_text(folder_of(target)));
+        if (error != ERROR_FILE_EXISTS) return error_text(error);
     }
     return error_text(ERROR_FILE_EXISTS);
 }

@@ -61,16 +61,16 @@ TEST(BlockSummary, AWritesFailuresSplitIntoRefusedUnansweredAndNeverSent) {
     } cases[] = {
         {0, 0, 0, 0, ""},
         {2, 0, 0, 0, " (2 sans réponse valable)"},
-        {0, 1, 0, 0, " (1 refusé)"},
-        {0, 2, 0, 0, " (2 refusés)"},
+        {0, 1, 0, 0, " (1 refusé par la radio)"},
+        {0, 2, 0, 0, " (2 refusés par la radio)"},
         {2, 0, 2, 0, " (2 non envoyés : hors de la plage de l'IC-7300)"},
         {1, 0, 1, 0, " (1 non envoyé : hors de la plage de l'IC-7300)"},
-        {3, 1, 2, 0, " (1 refusé, 1 sans réponse valable, 2 non envoyés : hors de la plage de l'IC-7300)"},
+        {3, 1, 2, 0, " (1 refusé par la radio, 1 sans réponse valable, 2 non envoyés : hors de la plage de l'IC-7300)"},
         // A write-all stopped mid-way: one channel unanswered, the five after it kept back.
         {6, 0, 0, 5, " (1 sans réponse valable, 5 non envoyés : la radio ne répond plus)"},
         {4, 2, 1, 1,
-         " (2 refusés, 2 sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : la "
-         "radio ne répond plus)"},
+         " (2 refusés par la radio, 2 sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300, 1 non "
+         "envoyé : la radio ne répond plus)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.counts);

@@ -416,8 +416,8 @@ TEST(SetModeSteps, ARadioThatRefusesEverything) {
     log.clear();
     const AdvancedSettings before;
     AdvancedSettings settings = before;
-    // The accessors give their value or nothing, so only the steps' own frames count a refusal.
-    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 48, 4, 1}));
+    // Every read refused counts as refused, those the accessors journal as the steps' own.
+    EXPECT_EQ(read_set_mode_steps(&bench.port, 0x94, settings, &log), (BlockSummary{52, 0, 52, 1}));
     EXPECT_EQ(settings, before);
 }
 

@@ -141,12 +141,17 @@ TEST(SetModeAccessors, ReadFailuresAndTheirLines) {
     EXPECT_EQ(read_level(&bench.port, 0x94, 0x0A, "RF Power", &log), std::nullopt);
     bench.port.script_reply(kNak);
     EXPECT_EQ(read_function(&bench.port, 0x94, 0x44, "Compressor", &log), std::nullopt);
-    // A refusal is called one.
-    ASSERT_EQ(log.size(), 2u);
+    // A refusal is called one, whatever the read: a level or a function read as well.
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].message,
               "[CI-V READ 0030] Quick Split -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 30 FD] | RX: [FE FE E0 94 FA FD]");
     EXPECT_EQ(log[0].kind, LogKind::Err);
     EXPECT_EQ(log[1].message.rfind("[CI-V READ 0021] Beep Level -> 🔴 NAK 0xFA | TX: [", 0), 0u);
+    EXPECT_EQ(log[2].message,
+              "[CI-V READ 14 0A] RF Power -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 14 0A FD] | RX: [FE FE E0 94 FA FD]");
+    EXPECT_EQ(log[3].message,
+              "[CI-V READ 16 44] Compressor -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 16 44 FD] | RX: [FE FE E0 94 FA FD]");
+    for (const LogEntry& line : log) EXPECT_EQ(line.kind, LogKind::Err);
 
 
     log.clear();

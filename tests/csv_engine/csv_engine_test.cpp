@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "platform/path_text.hpp"
 #include "support/csv_config.hpp"
 #include "support/csv_text.hpp"
 #include "support/ordinary_user.hpp"
@@ -1402,6 +1403,31 @@ TEST(CsvWriter, LeavesAReadOnlyFileAsItIs) {
     // The folder goes with the test, also on Windows, where a read-only file cannot be deleted.
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+#ifndef _WIN32
+// A read-only file in a folder the user may not write to: making the file writable would not help,
+// the export names the folder (where the temporary file goes) and changes nothing.
+TEST(CsvWriter, IntoAFolderWithoutWritePermissionNamesTheFolder) {
+    TempDir dir;
+    const auto path = dir / "config.csv";
+    std::ofstream(path, std::ios::binary) << "protégé";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    testing::run_as_ordinary_user(
+        [&] {
+            const Status status = write_csv(path, make_numbered_config().view());
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.error(), "Impossible de créer le fichier CSV : pas le droit d'écrire dans le dossier " +
+                                          path_text(std::filesystem::absolute(dir.path()).lexically_normal()) +
+                                          " (choisissez un autre dossier)");
+            EXPECT_EQ(file_bytes(path), "protégé");
+            EXPECT_EQ(dir.file_names(), std::vector<std::string>{"config.csv"});
+        },
+        {dir.path(), path});
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+#endif
 
 }  // namespace
 }  // namespace varnolt

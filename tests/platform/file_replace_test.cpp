@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/file_replace.hpp"
+#include "platform/path_text.hpp"
 #include "support/failing_file_calls.hpp"
 #include "support/fake_clock.hpp"
 #include "support/ordinary_user.hpp"
@@ -148,6 +149,55 @@ TEST_F(FileReplacementTest, LeavesAReadOnlyTargetAsItIs) {
         },
         {folder, target});
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The temporary file goes into the target's folder: a folder the user may not write to is what the
+// error names, whether the file is absent, writable or read-only (making it writable would not help).
+TEST_F(FileReplacementTest, AFolderWithoutWritePermissionIsNamedWhateverTheFile) {
+    const struct {
+        const char* what;
+        bool file;
+        bool read_only;
+    } cases[] = {
+        {"no file", false, false},
+        {"a writable file", true, false},
+        {"a read-only file", true, true},
+    };
+    const std::string expected = "pas le droit d'écrire dans le dossier " +
+                                 path_text(fs::absolute(folder).lexically_normal()) + " (choisissez un autre dossier)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(folder, fs::perms::owner_all);
+        if (c.file) {
+            write_target("protégé");
+            fs::permissions(target, c.read_only ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        }
+#ifdef _WIN32
+        // Windows answers a temporary file in such a folder with access denied.
+        testing::FailingFileCalls calls({.create_error = ERROR_ACCESS_DENIED});
+#else
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+#endif
+        const auto check = [&] {
+            const Result<FileReplacement> replacement = FileReplacement::begin(target);
+            ASSERT_FALSE(replacement.ok());
+            EXPECT_EQ(replacement.error(), expected);
+            EXPECT_EQ(names(), c.file ? std::vector<std::string>{"config.csv"} : std::vector<std::string>{});
+            if (c.file) {
+                EXPECT_EQ(bytes_of(target), "protégé");
+            }
+        };
+        if (c.file) {
+            testing::run_as_ordinary_user(check, {folder, target});
+        } else {
+            testing::run_as_ordinary_user(check, {folder});
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        if (c.file) {
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+            fs::remove(target);
+        }
+    }
 }
 
 // A symbolic link to the file stays one: the file it names gets the new contents.

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the system calls of the Windows file replacement that fail with a chosen error
-// after doing to real files what the system documents for that error: the old file left in place,
-// renamed to the backup name, or removed; a file arriving at the target's name. Windows only.
+// after doing to real files what the system documents for that error: the temporary file not made,
+// the old file left in place, renamed to the backup name, or removed; a file arriving at the
+// target's name. Windows only.
 
 #ifdef _WIN32
 
@@ -18,6 +19,7 @@ namespace varnolt::testing {
 enum class OldFileAfter { stays, at_backup, removed };
 
 struct FileCallFailures {
+    DWORD create_error = ERROR_SUCCESS;   // ERROR_SUCCESS: the system's own CreateFileW
     DWORD replace_error = ERROR_SUCCESS;  // ERROR_SUCCESS: the system's own ReplaceFileW
     OldFileAfter old_file = OldFileAfter::stays;
     DWORD move_error = ERROR_SUCCESS;     // ERROR_SUCCESS: the system's own MoveFileExW
@@ -43,6 +45,7 @@ private:
     }
     static FileReplaceCalls calls() {
         FileReplaceCalls faked;
+        faked.create_file = &create_file;
         faked.replace_file = &replace_file;
         faked.move_file = &move_file;
         faked.delete_file = &delete_file;
@@ -76,6 +79,18 @@ private:
             case OldFileAfter::removed: ::DeleteFileW(replaced); break;
         }
         return self.outcome(FALSE, self.failures_.replace_error);
+    }
+
+    static HANDLE WINAPI create_file(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE model) {
+        FailingFileCalls& self = *active();
+        if (self.failures_.create_error != ERROR_SUCCESS) {
+            self.error_ = self.failures_.create_error;
+            return INVALID_HANDLE_VALUE;
+        }
+        const HANDLE made = ::CreateFileW(name, access, share, security, disposition, flags, model);
+        self.error_ = made == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+        return made;
     }
 
     static BOOL WINAPI move_file(LPCWSTR from, LPCWSTR to, DWORD flags) {

@@ -4,9 +4,9 @@
 // dump running against the simulated radio behind a pseudo-terminal (before it, while it runs, the
 // question on quitting meanwhile, after it), a restore that the radio's silence stops (the question
 // on quitting while it writes, the status bar after it), two failed connections, a silent radio's
-// badge, a close asked for shortly before a dump ends, a port lost during a restore, the questions
-// over unsaved edits and a close pending over a restore that the radio's silence stops: what a user
-// sees, to look at.
+// badge, a probe the radio refused and a Set Mode write with refusals, a close asked for shortly
+// before a dump ends, a port lost during a restore, the questions over unsaved edits and a close
+// pending over a restore that the radio's silence stops: what a user sees, to look at.
 // Each picture is written as
 // OUT/WIDTHxHEIGHT_NAME.ppm (scripts/screenshots turns them into PNG files).
 //
@@ -310,6 +310,33 @@ void shoot_a_silent_radio(Shooter& shooter, App& app) {
     app.current_tab = Tab::Memories;
 }
 
+// A radio that answers the connection's probe with a refusal: the badge and the status bar say it
+// refused its identity, with the frames (whole under the hover), and what to check; then a Set Mode
+// write of which the radio refuses two steps: the closing line counts the refusals.
+void shoot_a_refused_probe(Shooter& shooter, App& app) {
+    testing::RadioSimulator radio;
+    radio.options.refused = {{0x19, 0x00}, {0x1A, 0x05, 0x00, 0x12}, {0x14, 0x0B}};
+    testing::PtyLink link(std::move(radio));
+    if (!link.error().empty()) return;
+    app.selected_port = link.slave_path();
+    connect_port(app);
+    app.current_tab = Tab::Memories;
+    shooter.shoot("25_refused_probe");
+    shooter.set_input({ImVec2(60.0f, ImGui::GetIO().DisplaySize.y - 17.0f)});
+    shooter.shoot("25_refused_probe_hover");
+    shooter.set_input({});
+    app.current_tab = Tab::Diagnostics;
+    shooter.shoot("25_refused_probe_diagnostics");
+    app.current_tab = Tab::SetMode;
+    write_set_mode_block(app);
+    shooter.shoot("25_set_mode_write_with_refusals");
+    shooter.set_input({ImVec2(60.0f, ImGui::GetIO().DisplaySize.y - 17.0f)});
+    shooter.shoot("25_set_mode_write_with_refusals_hover");
+    shooter.set_input({});
+    disconnect_port(app);
+    app.current_tab = Tab::Memories;
+}
+
 // A radio that answers 30 ms late, as a slow link does, so that the dump is seen running.
 std::unique_ptr<testing::PtyLink> slow_radio() {
     testing::RadioSimulator radio;
@@ -512,6 +539,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_a_stopped_restore(shooter, app);
         shoot_failed_connections(shooter, app);
         shoot_a_silent_radio(shooter, app);
+        shoot_a_refused_probe(shooter, app);
         shoot_a_close_before_the_dump_ends(shooter, app, context, dump_time);
         shoot_a_port_lost_during_a_restore(shooter, app);
         shoot_the_unsaved_questions(shooter, app);

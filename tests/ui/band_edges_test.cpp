@@ -158,7 +158,9 @@ TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
         << warnings[0];
     EXPECT_EQ(warnings[1], "[CI-V 1E 03] Slot 10 : Timeout CI-V");
     EXPECT_EQ(warnings[2],
-              "[CI-V 1E 03] Lecture terminée : 28/30 échanges réussis. Valeurs non lues conservées. Échecs : Slot 05, "
+              "[CI-V 1E 03] Lecture terminée : 28/30 échanges réussis (1 refusé par la radio (NAK 0xFA lecture Slot 05 | "
+              "TX: [FE FE 94 E0 1E 03 05 FD] | RX: [FE FE E0 94 FA FD]), 1 sans réponse valable). Valeurs non lues "
+              "conservées. Échecs : Slot 05, "
               "Slot 10.");
     EXPECT_EQ(last().message, warnings[2]);
 
@@ -201,7 +203,9 @@ TEST_F(BandEdgesTab, WriteAllSendsEveryEdgeAndReportsRefusals) {
               0u)
         << errors[0];
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture terminée : 28/30 échanges réussis. Échecs : Slot 04, Slot 18.");
+    EXPECT_EQ(last().message, "[CI-V 1E 03] Écriture terminée : 28/30 échanges réussis (2 refusés par la radio (NAK 0xFA écriture Slot 04 | "
+              "TX: [FE FE 94 E0 1E 03 04 00 00 40 03 00 2D 00 90 49 03 00 FD] | RX: [FE FE E0 94 FA FD])). Échecs : "
+              "Slot 04, Slot 18.");
 }
 
 // Free slots are not sent (no documented command empties one): one warning names them, the others

@@ -1,6 +1,7 @@
-// The closing line of a tab's write batch counts the items that never went on the wire (held back
-// by the range check, kept back by the transport) apart from the refused or unanswered ones, and
-// names them apart; a batch that held back every item says so in its own words.
+// The closing line of a tab's write batch counts the refusals, with the first refused request, and
+// the items that never went on the wire (held back by the range check, kept back by the transport)
+// apart from the unanswered ones, and names them apart; a batch that held back every item says so
+// in its own words.
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,11 @@ constexpr BatchTexts kWrite{.tag = "[CI-V 1E 03]",
                             .reads = false,
                             .nothing_sent = "aucune limite envoyée"};
 
+const std::string kSlot2Refused =
+    "NAK 0xFA écriture Slot 02 | TX: [FE FE 94 E0 1E 03 02 FD] | RX: [FE FE E0 94 FA FD]";
+const std::string kSlot4Refused =
+    "NAK 0xFA écriture Slot 04 | TX: [FE FE 94 E0 1E 03 04 FD] | RX: [FE FE E0 94 FA FD]";
+
 void count(BlockSummary& summary, const char* item, const std::string& reason) {
     if (reason.empty())
         count_exchange(summary, item, Status{});
@@ -45,7 +51,33 @@ TEST(BatchLines, AWriteClosingLineCountsItemsNeverSentApartFromTheExchanges) {
         std::optional<std::string> stop;
         LogKind kind;
         std::string text;
+        std::string seen = {};  // the first refusal the batch's link watch saw
     } cases[] = {
+        // Refusals among the failures: counted apart, with the first refused request's frames.
+        {{"", kSlot2Refused, "Timeout CI-V", kSlot4Refused},
+         std::nullopt,
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/4 échanges réussis (2 refusés par la radio (" + kSlot2Refused +
+             "), 1 sans réponse valable). Échecs : Slot 02, Slot 03, Slot 04.",
+         kSlot4Refused},
+        {{kSlot2Refused, kSlot2Refused},
+         std::nullopt,
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture terminée : 0/2 échanges réussis (2 refusés par la radio (" + kSlot2Refused +
+             ")). Échecs : Slot 01, Slot 02."},
+        // A refusal told without its frames is shown with the first one the link watch saw.
+        {{"", "refusé par la radio (NAK 0xFA)"},
+         std::nullopt,
+         LogKind::Warn,
+         "[CI-V 1E 03] Écriture terminée : 1/2 échanges réussis (1 refusé par la radio (" + kSlot4Refused +
+             ")). Échecs : Slot 02.",
+         kSlot4Refused},
+        {{"", kSlot2Refused, "Timeout CI-V", kKeptBackText},
+         silent,
+         LogKind::Err,
+         "[CI-V 1E 03] Écriture interrompue : la radio a cessé de répondre après Slot 01. 1/3 échanges réussis (1 "
+         "refusé par la radio (" + kSlot2Refused + "), 1 sans réponse valable, 1 non envoyé : la radio ne répond "
+         "plus). Échecs : Slot 02, Slot 03. Non envoyés : Slot 04."},
         // What was held back never went on the wire: it is not one of the exchanges.
         {{"", held_back},
          std::nullopt,
@@ -94,9 +126,9 @@ TEST(BatchLines, AWriteClosingLineCountsItemsNeverSentApartFromTheExchanges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         BlockSummary summary;
-        const char* slots[] = {"Slot 01", "Slot 02", "Slot 03"};
+        const char* slots[] = {"Slot 01", "Slot 02", "Slot 03", "Slot 04"};
         for (std::size_t i = 0; i < c.reasons.size(); ++i) count(summary, slots[i], c.reasons[i]);
-        const auto entry = batch_closing_entry(kWrite, summary, c.stop);
+        const auto entry = batch_closing_entry(kWrite, summary, c.stop, c.seen);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->kind, c.kind);
         EXPECT_EQ(entry->message, c.text);

@@ -155,7 +155,9 @@ TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
     EXPECT_EQ(lines[3], (Line{LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : NAK 0xFA | TX: [FE FE 94 E0 1A 03 FD] | "
                                              "RX: [FE FE E0 94 FA FD]"}));
     EXPECT_EQ(lines.back().kind, LogKind::Err);
-    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 0/15 échanges réussis."))
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 0/15 échanges réussis (15 "
+                                               "refusés par la radio (NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | RX: [FE FE E0 "
+                                               "94 FA FD])). Valeurs non lues conservées."))
         << lines.back().message;
 }
 
@@ -205,7 +207,9 @@ TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {
     radio.options.nak_all = true;
     click("📤 Écrire DSP");
     EXPECT_EQ(new_lines().back(),
-              (Line{LogKind::Err, "[CI-V 1A 03] Écriture des filtres DSP terminée : 0/13 échanges réussis. Échecs : "
+              (Line{LogKind::Err, "[CI-V 1A 03] Écriture des filtres DSP terminée : 0/13 échanges réussis (13 refusés "
+                                  "par la radio (NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | RX: [FE FE E0 94 FA FD])). "
+                                  "Échecs : "
                                   "Sélection du VFO à rétablir (04), Filtre DSP SSB FIL1, Filtre DSP SSB FIL2, Filtre DSP "
                                   "SSB FIL3, Filtre DSP CW FIL1, Filtre DSP CW FIL2, Filtre DSP CW FIL3, Filtre DSP RTTY "
                                   "FIL1, Filtre DSP RTTY FIL2, Filtre DSP RTTY FIL3 … et 3 autres."}));

@@ -486,7 +486,9 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     ASSERT_EQ(refused.size(), 9u);  // one error per refused memory, then the closing line
     EXPECT_TRUE(refused[3].starts_with("ERR [CI-V 1A 02] Mémoire CW M4 : NAK 0xFA écriture CW M4 | TX: ")) << refused[3];
     EXPECT_EQ(refused[8],
-              "ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis. Échecs : Mémoire CW M1, "
+              "ERR [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 0/8 échanges réussis (8 refusés par la radio "
+              "(NAK 0xFA écriture CW M1 | TX: [FE FE 94 E0 1A 02 01 54 55 20 30 FD] | RX: [FE FE E0 94 FA FD])). "
+              "Échecs : Mémoire CW M1, "
               "Mémoire CW M2, Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8.");
     radio.options.nak_all = false;
     radio.options.silent = true;
@@ -533,8 +535,9 @@ TEST_F(MessagesTab, CwBatchWithTwoContestNumbersWarnsFirst) {
                   "l'accepte que dans une seule mémoire, toutes sont envoyées et la radio peut en refuser.",
                   "ERR [CI-V 1A 02] Mémoire CW M6 : NAK 0xFA écriture CW M6 | TX: [FE FE 94 E0 1A 02 06 35 4E 4E 20 2A "
                   "20 54 55 FD] | RX: [FE FE E0 94 FA FD]",
-                  "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 7/8 échanges réussis. Échecs : Mémoire CW "
-                  "M6."}));
+                  "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 7/8 échanges réussis (1 refusé par la "
+                  "radio (NAK 0xFA écriture CW M6 | TX: [FE FE 94 E0 1A 02 06 35 4E 4E 20 2A 20 54 55 FD] | RX: [FE FE "
+                  "E0 94 FA FD])). Échecs : Mémoire CW M6."}));
 }
 
 TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
@@ -561,8 +564,10 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].starts_with("ERR [CI-V 1A 02] Mémoire CW M7 : NAK 0xFA écriture CW M7 | TX: ")) << lines[0];
     EXPECT_EQ(lines[1], "ERR [CI-V 1A 02] Mémoire CW M8 : Timeout CI-V");
-    EXPECT_EQ(lines[2], "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis. Échecs : "
-                        "Mémoire CW M7, Mémoire CW M8.");
+    // The refusal and the silence each counted as what they were.
+    EXPECT_EQ(lines[2], "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis (1 refusé par la "
+                        "radio (NAK 0xFA écriture CW M7 | TX: [FE FE 94 E0 1A 02 07 41 47 4E 3F 20 42 4B FD] | RX: [FE "
+                        "FE E0 94 FA FD]), 1 sans réponse valable). Échecs : Mémoire CW M7, Mémoire CW M8.");
 }
 
 TEST_F(MessagesTab, ASlowEchoingRadioGivesTheSameResults) {
@@ -685,8 +690,9 @@ TEST_F(MessagesTab, DecoderWriteSendsTheFieldsAndReportsTheOutcome) {
     EXPECT_EQ(refused[0], "WARN " + not_available_text("RTTY Shift 850 Hz"));
     EXPECT_EQ(refused[3], "ERR [CI-V 1A 05 / 16 4F] RTTY Mark : NAK 0xFA paramètre RTTY 1A 05 00 36 | TX: [FE FE 94 E0 1A "
                           "05 00 36 02 FD] | RX: [FE FE E0 94 FA FD]");
-    EXPECT_EQ(refused.back(), "ERR [CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée : 0/7 échanges réussis. Échecs : "
-                              "RTTY Mark, RTTY Polarité, RTTY USOS, RTTY Twin Peak Filter, RTTY Horodatage, RTTY "
+    EXPECT_EQ(refused.back(), "ERR [CI-V 1A 05 / 16 4F] Écriture du Décodeur RTTY terminée : 0/7 échanges réussis (7 "
+                              "refusés par la radio (NAK 0xFA paramètre RTTY 1A 05 00 36 | TX: [FE FE 94 E0 1A 05 00 "
+                              "36 02 FD] | RX: [FE FE E0 94 FA FD])). Échecs : RTTY Mark, RTTY Polarité, RTTY USOS, RTTY Twin Peak Filter, RTTY Horodatage, RTTY "
                               "Horodatage Local / UTC, RTTY Journal SD.");
     radio.options.nak_all = false;
     radio.options.silent = true;

@@ -204,8 +204,10 @@ TEST_F(ScopeTab, WriteAllSendsEveryEdgeAndCountsRefusals) {
     port->refused = {39 + 0, 39 + 38};
     click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis. Échecs : "
-                              "Scope bande 01 limite 1, Scope bande 13 limite 3.");
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Écriture des limites du Bandscope terminée : 37/39 échanges réussis (2 "
+                              "refusés par la radio (NAK 0xFA Scope Band 1 Edge 1 | TX: [FE FE 94 E0 27 1E 01 01 00 00 "
+                              "50 00 00 00 00 50 01 00 FD] | RX: [FE FE E0 94 FA FD])). Échecs : Scope bande 01 limite "
+                              "1, Scope bande 13 limite 3.");
 }
 
 TEST_F(ScopeTab, WithoutAPortTheBatchesSaySo) {

@@ -361,8 +361,9 @@ TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite
         if (step.kind == Kind::Preamp)
             expected.push_back({LogKind::Err, "[CI-V WRITE 16 02] Préamplificateur : refusé par la radio (NAK 0xFA)"});
     }
-    expected.push_back(
-        {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode terminée : 0/52 échanges réussis. " + failed_steps_text()});
+    expected.push_back({LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode terminée : 0/52 échanges réussis (52 refusés "
+                                      "par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 02 05 FD] | RX: [FE FE E0 "
+                                      "94 FA FD])). " + failed_steps_text()});
     expected.insert(expected.end(), {kWriteEnd, kKeys, kRecorder});
     EXPECT_EQ(click(kWriteButton), expected);
 
@@ -372,13 +373,44 @@ TEST_F(SetModeExchanges, ARadioThatRefusesEverythingGivesOneErrorPerRefusedWrite
     EXPECT_EQ(app.advanced, before);
     ASSERT_GE(read.size(), 5u);
     EXPECT_EQ(read[read.size() - 5],
-              (Line{LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis. Valeurs non lues "
-                                  "conservées. " + failed_steps_text()}));
+              (Line{LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis (52 refusés par "
+                                  "la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 02 FD] | RX: [FE FE E0 94 FA FD])). "
+                                  "Valeurs non lues conservées. " + failed_steps_text()}));
     EXPECT_EQ(read[read.size() - 4],
               (Line{LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: ON (non lu) "
                                    "| TBW: MID (non lu) | RF: 100% (non lu) | Mic: 50% (non lu)"}));
     EXPECT_EQ(read[1].text, "[CI-V READ 0002] SSB RX Bass -> 🔴 NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 02 FD] | "
                             "RX: [FE FE E0 94 FA FD]");
+}
+
+// Two steps refused among fifty answered: the closing line of each batch counts them as refusals,
+// with the first refused request's frames.
+TEST_F(SetModeExchanges, RefusalsAmongAnsweredStepsAreCountedAsSuchInTheClosingLine) {
+    store_on_radio(radio);
+    radio.options.refused = {{0x1A, 0x05, 0x00, 0x12}, {0x14, 0x0B}};
+    const std::string refused_reply = hex(reply({0xFA}));
+    const struct {
+        std::string_view button;
+        std::string closing;
+    } cases[] = {
+        {kWriteButton,
+         "[CI-V 1A 05] Écriture du Set Mode terminée : 50/52 échanges réussis (2 refusés par la radio (NAK 0xFA | TX: "
+         "[FE FE 94 E0 1A 05 00 12 05 FD] | RX: [" + refused_reply + "])). Échecs : SSB TX Bass, Mic Gain."},
+        {kReadButton,
+         "[CI-V 1A 05] Lecture du Set Mode terminée : 50/52 échanges réussis (2 refusés par la radio (NAK 0xFA | TX: "
+         "[FE FE 94 E0 1A 05 00 12 FD] | RX: [" + refused_reply + "])). Valeurs non lues conservées. Échecs : SSB TX "
+         "Bass, Mic Gain."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::vector<Line> lines = click(c.button);
+        const auto closing = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
+            return line.text.starts_with("[CI-V 1A 05] Écriture du Set Mode terminée") ||
+                   line.text.starts_with("[CI-V 1A 05] Lecture du Set Mode terminée");
+        });
+        ASSERT_NE(closing, lines.end());
+        EXPECT_EQ(*closing, (Line{LogKind::Warn, c.closing}));
+    }
 }
 
 TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAnswer) {
@@ -438,7 +470,10 @@ TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsACorruptReply) {
                                            "10) | RX: [FE FE E0 94 1A 05 00 89 FD]"}),
               lines.end());
     const auto closing = std::find_if(lines.begin(), lines.end(), [](const Line& line) {
-        return line.text.starts_with("[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis.");
+        // The refusals and the one corrupt reply, each counted as what it was.
+        return line.text.starts_with("[CI-V 1A 05] Lecture du Set Mode terminée : 0/52 échanges réussis (51 refusés "
+                                     "par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 05 00 02 FD] | RX: [FE FE E0 94 "
+                                     "FA FD]), 1 sans réponse valable). Valeurs non lues conservées.");
     });
     ASSERT_NE(closing, lines.end());
     EXPECT_EQ(closing->kind, LogKind::Err);

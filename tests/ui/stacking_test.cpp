@@ -267,8 +267,10 @@ TEST_F(StackingTab, WriteAllSendsEveryRegisterOfTheRadioAndCountsRefusals) {
     port->refused = {33 + 4, 33 + 20};
     click(kWriteAll);
     EXPECT_EQ(last().kind, LogKind::Warn);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée : 31/33 échanges réussis. "
-                              "Échecs : Bande 2 Pile 2, Bande 7 Pile 3.");
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Écriture des 33 registres d'empilement terminée : 31/33 échanges réussis "
+                              "(2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 01 02 02 00 00 60 03 00 00 01 00 "
+                              "00 08 85 00 08 85 FD] | RX: [FE FE E0 94 FA FD])). Échecs : Bande 2 Pile 2, Bande 7 Pile "
+                              "3.");
 }
 
 TEST_F(StackingTab, WithoutAPortTheBatchesSaySoInsteadOfFinishing) {

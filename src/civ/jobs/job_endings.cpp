@@ -13,10 +13,16 @@ std::string not_sent_sentence(const BlockSummary& summary) {
     return not_sent.empty() ? not_sent : fmt::format(" {}.", not_sent);
 }
 
-// The reason of the first failure that went on the wire and was refused (or not), else nothing.
-std::optional<std::string> first_sent_reason(const BlockSummary& summary, bool refused) {
+// " 2 refusés par la radio (NAK 0xFA | TX: [..] | RX: [..]).", a sentence of its own after a stop.
+std::string refusals_sentence(const JobOutcome& outcome) {
+    const std::string refusals = refusals_text(outcome.summary, outcome.first_refusal);
+    return refusals.empty() ? refusals : fmt::format(" {}.", refusals);
+}
+
+// The reason of the first failure that went on the wire and was not refused, else nothing.
+std::optional<std::string> first_unanswered_reason(const BlockSummary& summary) {
     for (const ItemFailure& failure : summary.failures) {
-        if (!never_sent(failure.reason) && is_refusal(failure.reason) == refused) return failure.reason;
+        if (!never_sent(failure.reason) && !is_refusal(failure.reason)) return failure.reason;
     }
     return std::nullopt;
 }
@@ -26,12 +32,11 @@ std::optional<std::string> first_sent_reason(const BlockSummary& summary, bool r
 std::string none_answered_text(const JobOutcome& outcome) {
     const BlockSummary& summary = outcome.summary;
     if (outcome.refusal) return fmt::format("la radio a refusé toutes les demandes ({})", *outcome.refusal);
-    const std::optional<std::string> silence = first_sent_reason(summary, false);
+    const std::optional<std::string> silence = first_unanswered_reason(summary);
     if (summary.refused == 0) {
         return fmt::format("aucune réponse de la radio ({})", silence ? *silence : summary.failures.front().reason);
     }
-    const std::string refusal = outcome.first_refusal.empty() ? first_sent_reason(summary, true).value_or("")
-                                                              : outcome.first_refusal;
+    const std::string refusal = first_refusal_text(summary, outcome.first_refusal);
     return fmt::format("la radio a refusé {} {} ({}) et laissé {} sans réponse valable ({})", summary.refused,
                        summary.refused == 1 ? "demande" : "demandes", refusal, summary.unanswered(),
                        silence.value_or(""));
@@ -55,7 +60,7 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
         std::string text = fmt::format("{} : {}.", texts.stopped, *outcome.stop);
         if (!undone.empty()) text += fmt::format(" {} : {}.", texts.undone, undone);
         // A stop that was answered says its counts in the job's own words after this.
-        if (failed) text += not_sent_sentence(summary);
+        if (failed) text += refusals_sentence(outcome) + not_sent_sentence(summary);
         return JobEnding{std::move(text), failed, true};
     }
     if (!failed) return std::nullopt;
@@ -69,14 +74,17 @@ JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> block
     const BlockSummary& summary = outcome.summary;
     const std::string items = failed_items_text(summary.failures);
     if (auto end = early_end(texts, blocks, outcome)) {
-        if (!end->failed) end->text += not_sent_sentence(summary) + std::string(texts.stopped_tail);
+        if (!end->failed)
+            end->text += refusals_sentence(outcome) + not_sent_sentence(summary) + std::string(texts.stopped_tail);
         end->text += items;
         return std::move(*end);
     }
     if (summary.failed == 0 && summary.refused == 0) return JobEnding{std::string(texts.succeeded)};
     const std::string not_sent = not_sent_text(summary);
-    return JobEnding{fmt::format("{} achevé avec {} échec(s) sur {} échanges{}{}.{}", texts.label,
-                                 summary.failed_exchanges(), summary.exchanged(), texts.exchanges_tail,
+    const std::string refusals = refusals_text(summary, outcome.first_refusal);
+    return JobEnding{fmt::format("{} achevé avec {} échec(s){} sur {} échanges{}{}.{}", texts.label,
+                                 summary.failed_exchanges(), refusals.empty() ? refusals : " dont " + refusals,
+                                 summary.exchanged(), texts.exchanges_tail,
                                  not_sent.empty() ? not_sent : fmt::format(" ({})", not_sent), items)};
 }
 

@@ -52,7 +52,8 @@ struct JobEnding {
 // How a job ends when it did not run its course, or nothing when it did; the text without the list
 // of failed items, which the caller adds after its own counts:
 // - stopped: "{stopped} : {the watch's reason}. {undone} : {undone_text}." (then, when not one item
-//   was answered, " {not_sent_text}." for the items that never went out);
+//   was answered, " {refusals_text}." for the refusals and " {not_sent_text}." for the items that
+//   never went out);
 // - every item held back: "{label} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300
 //   ({item} : {value}).";
 // - every request sent refused: "{label} : la radio a refusé toutes les demandes ({first refusal}).";
@@ -63,9 +64,9 @@ struct JobEnding {
 std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
 
 // The whole closing line of a full dump or restore, its failed items included: an early end (a stop
-// that was answered adds the items never sent, then `stopped_tail`), `succeeded`, or "{label} achevé
-// avec {f} échec(s) sur {m} échanges{exchanges_tail}{ ({not_sent_text})}.", f and m counting only
-// what went on the wire.
+// that was answered adds the refusals and the items never sent, then `stopped_tail`), `succeeded`,
+// or "{label} achevé avec {f} échec(s){ dont {refusals_text}} sur {m} échanges{exchanges_tail}{
+// ({not_sent_text})}.", f and m counting only what went on the wire.
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
 
 // Failed with the early end's text and the failed items.

@@ -48,9 +48,11 @@ WorkerMessage read_every_channel(MemoryJob& job) {
     const JobOutcome outcome = job_outcome(tally, watch);
     const auto end = early_end(kReadTexts, blocks, outcome);
     if (end && end->failed) return failed_message(*end, outcome, std::move(job.port));
+    // Refusals, and channels never asked for once the radio stopped answering, are counted apart.
     return WorkerMessage{WorkerMessage::Finished{
-        fmt::format("{} {}/{} canaux mis à jour.{}", end ? end->text : std::string("Lecture terminée :"),
-                    tally.succeeded(), total, tally.failed_items()),
+        fmt::format("{} {}/{} canaux mis à jour{}.{}", end ? end->text : std::string("Lecture terminée :"),
+                    tally.succeeded(), total, split_failure_counts(tally.summary(), outcome.first_refusal),
+                    tally.failed_items()),
         std::move(job.port), tally.failed(), end.has_value(), outcome.radio_answered}};
 }
 
@@ -77,7 +79,7 @@ WorkerMessage write_every_channel(MemoryJob& job) {
     const auto end = early_end(kWriteTexts, blocks, outcome);
     if (end && end->failed) return failed_message(*end, outcome, std::move(job.port));
     // Refused or unanswered channels and those held back by the range check are counted apart.
-    const std::string counts = failure_counts(tally.summary());
+    const std::string counts = failure_counts(tally.summary(), outcome.first_refusal);
     std::string text =
         end ? fmt::format("{} {}/{} canaux acceptés{}.{}", end->text, tally.succeeded(), total, counts,
                           tally.failed_items())

@@ -43,6 +43,13 @@ void fail_connection(App& app, std::string text) {
     app.connection_failure = app.journal.back();
 }
 
+// The warning of a probe the radio refused: the refusal with its frames, and what to check.
+std::string refused_probe_text(std::string_view refusal, std::uint8_t civ_address) {
+    return fmt::format("La radio a refusé la lecture d'identité ({}). Vérifiez l'adresse CI-V ({:02X}h) : SET > "
+                       "Connectors > CI-V sur la radio.",
+                       refusal, civ_address);
+}
+
 }  // namespace
 
 std::string transfer_running_text(const App& app) {
@@ -147,9 +154,17 @@ void query_firmware_version(App& app) {
     const RadioIdentity identity = probe_radio_identity(app.port.get(), app.civ_address);
     // A broken port is not a silent radio: the port is dropped with its own error.
     if (drop_lost_port(app)) return;
-    // A reply that came whole but wrong is named; silence and a refusal leave the warning alone.
+    // A reply that came whole but wrong is named; silence leaves the warning alone.
     if (identity.corrupt)
         app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : {}", *identity.corrupt));
+    // A refusal is an answer: the radio is there, but not as the address field says it is.
+    if (identity.refused) {
+        app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : la radio a refusé la lecture "
+                                                   "d'identité ({}).",
+                                                   *identity.refused));
+        app.link_warning = refused_probe_text(*identity.refused, app.civ_address);
+        return;
+    }
     if (!identity.address) {
         app.link_warning = fmt::format(
             "Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.", app.baud_rate,

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "civ/block_summary.hpp"
 #include "platform/fonts.hpp"
 #include "ui/app/app.hpp"
 #include "util/text.hpp"
@@ -29,6 +30,7 @@ constexpr char kDumpLabel[] = "📥 Dump Total";
 constexpr char kRestoreLabel[] = "📤 Restore Total";
 constexpr char kIncompleteTransferBadge[] = "⚠️ TRANSFERT INCOMPLET";
 constexpr char kSilentRadioBadge[] = "⚠️ PORT OUVERT, RADIO MUETTE";
+constexpr char kRefusedProbeBadge[] = "⚠️ IDENTITÉ REFUSÉE PAR LA RADIO";
 
 void hover_text(const char* text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
@@ -53,9 +55,14 @@ struct LinkBadge {
     Rgba fill;
 };
 
+// The connection's warning is that of a probe the radio answered with a refusal: its text carries
+// the refusal's frames, which no warning of a silent radio has.
+bool probe_refused(const App& app) { return app.link_warning && is_refusal(*app.link_warning); }
+
 // A link whose last transfer stopped or failed in part is not shown as all well, nor one whose radio
 // has not answered: every port is opened by a connection, whose probe either hears the radio or
-// leaves the "no answer" warning, which only an answer clears.
+// leaves the "no answer" warning, which only an answer clears. A radio that refused the probe did
+// answer: it is not called silent.
 LinkBadge link_badge(const App& app) {
     if (app.busy) return {"⏳ TRANSFERT", palette::orange};
     if (!app.port) return {"DÉCONNECTÉ", palette::red};
@@ -63,7 +70,7 @@ LinkBadge link_badge(const App& app) {
         const bool error = app.failed_transfer_line->kind == LogKind::Err;
         return {kIncompleteTransferBadge, error ? palette::red : palette::orange};
     }
-    if (app.link_warning) return {kSilentRadioBadge, palette::orange};
+    if (app.link_warning) return {probe_refused(app) ? kRefusedProbeBadge : kSilentRadioBadge, palette::orange};
     return {"CI-V CONNECTÉ", palette::green};
 }
 
@@ -120,8 +127,8 @@ std::string cut_to_width(std::string_view text, const TextStyle& style, float wi
 }
 
 // What the bar says instead of the plain link state when no job runs, as journal lines: the lost
-// link or the failed connection, then the closing line of a job or batch that stopped or failed in
-// part. None when all is as the link state says.
+// link or the failed connection, or the probe the radio refused, then the closing line of a job or
+// batch that stopped or failed in part. None when all is as the link state says.
 std::vector<LogEntry> status_lines(const App& app) {
     std::vector<LogEntry> lines;
     if (!app.port) {
@@ -130,6 +137,8 @@ std::vector<LogEntry> status_lines(const App& app) {
         } else if (app.connection_failure) {
             lines.push_back({{}, fmt::format("○ {}", app.connection_failure->message), LogKind::Err});
         }
+    } else if (probe_refused(app)) {
+        lines.push_back({{}, fmt::format("● {}", *app.link_warning), LogKind::Warn});
     }
     if (app.failed_transfer_line) lines.push_back(*app.failed_transfer_line);
     return lines;

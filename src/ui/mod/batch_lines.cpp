@@ -11,7 +11,8 @@
 namespace varnolt {
 
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
-                                            const std::optional<std::string>& stop) {
+                                            const std::optional<std::string>& stop,
+                                            std::string_view first_refusal) {
     const bool complete = summary.failures.empty() && summary.failed == 0 && summary.refused == 0;
     if (complete && !stop) {
         if (texts.done.empty()) return std::nullopt;
@@ -21,24 +22,25 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
         return make_log_entry(LogKind::Err, fmt::format("{} : {}.{}", texts.head,
                                                         nothing_sent_text(texts.nothing_sent, summary),
                                                         failed_items_text(summary.failures)));
-    // Items held back or kept back never went on the wire: they are counted apart from the exchanges.
+    // Refusals, and items held back or kept back (never on the wire), are counted apart.
     const std::string counts = fmt::format(
         "{}/{} échanges réussis{}.{}{}", summary.succeeded(), summary.exchanged(),
-        summary.not_sent() > 0 ? failure_counts(summary) : "", texts.reads ? " Valeurs non lues conservées." : "",
+        split_failure_counts(summary, first_refusal), texts.reads ? " Valeurs non lues conservées." : "",
         failed_items_text(summary.failures));
     if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
     return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
                           fmt::format("{} terminée : {}", texts.head, counts));
 }
 
-LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop) {
+LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop,
+                        std::string_view first_refusal) {
     LogList lines;
     if (!texts.own_lines) {
         const LogKind kind = texts.reads ? LogKind::Warn : LogKind::Err;
         for (const ItemFailure& failure : summary.failures)
             lines.push_back(make_log_entry(kind, failure_text(texts.tag, failure)));
     }
-    if (auto closing = batch_closing_entry(texts, summary, stop)) lines.push_back(std::move(*closing));
+    if (auto closing = batch_closing_entry(texts, summary, stop, first_refusal)) lines.push_back(std::move(*closing));
     return lines;
 }
 
@@ -55,16 +57,18 @@ bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
     BlockSummary summary;
     std::optional<std::string> stop;
     bool radio_answered = false;
+    std::string first_refusal;
     {
         const LinkWatch watch;
         summary = exchanges(lines);
         stop = watch.stop_reason(summary.last_answered);
         radio_answered = watch.answered();
+        first_refusal = watch.first_refusal();
     }
     // A batch the radio answered, if only with refusals, shows it is not silent.
     if (radio_answered) app.link_warning.reset();
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
-    LogList end_lines = batch_end_lines(texts, summary, stop);
+    LogList end_lines = batch_end_lines(texts, summary, stop, first_refusal);
     // The closing line, when the batch has one, is the last of them: the App shows it when it warns.
     if (!end_lines.empty()) note_transfer_end(app, end_lines.back());
     for (LogEntry& line : end_lines) app.journal.push_back(std::move(line));

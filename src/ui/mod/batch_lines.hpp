@@ -30,20 +30,25 @@ struct BatchTexts {
 // The closing line of a batch, or nothing when every exchange succeeded and `done` is empty:
 // - `done` as INFO when every exchange succeeded;
 // - "{head} terminée : {ok}/{n} échanges réussis.{ Valeurs non lues conservées.}{ Échecs : …}" as
-//   WARN, or ERR when none succeeded; {n} counts only what went on the wire, and a batch with items
-//   never sent counts them apart: "{ok}/{n} échanges réussis ({r} refusés, {u} sans réponse
-//   valable, {h} non envoyés : hors de la plage de l'IC-7300, {k} non envoyés : la radio ne répond
-//   plus).", the failed items under " Échecs : …" and those never sent under " Non envoyés : …";
+//   WARN, or ERR when none succeeded; {n} counts only what went on the wire, and a batch with
+//   refusals or items never sent counts them apart: "{ok}/{n} échanges réussis ({r} refusés par la
+//   radio ({first refusal}), {u} sans réponse valable, {h} non envoyés : hors de la plage de
+//   l'IC-7300, {k} non envoyés : la radio ne répond plus).", the failed items under " Échecs : …"
+//   and those never sent under " Non envoyés : …";
 // - ERR "{head} : {nothing_sent} : {n} valeurs hors de la plage de l'IC-7300 ({item} : {value}).{…}"
 //   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link
 //   watch stopped the batch, `stop` saying why and after which item.
+// `first_refusal`: the first refusal the batch's link watch saw, for the refusals whose own reason
+// carries no frames.
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
-                                            const std::optional<std::string>& stop);
+                                            const std::optional<std::string>& stop,
+                                            std::string_view first_refusal = {});
 
 // What ends a batch in the journal: one line per failure ("{tag} {item} : {reason}", WARN for a
 // read, ERR for a write) unless the batch wrote its own, then the closing line.
-LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop);
+LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop,
+                        std::string_view first_refusal = {});
 
 // Runs a tab's batch under a link watch of its own, so that a silent radio or a lost port ends it
 // within seconds: the start line, the exchanges, then the lines they wrote into `lines` and the end

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "civ/block_summary.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_diagnostics/sections.hpp"
 
@@ -31,6 +32,7 @@ constexpr char kProbeHint[] = "Interroge l'adresse CI-V du poste (19 00)";
 constexpr char kModel[] = "Icom IC-7300 HF/50/70 MHz";
 constexpr char kModelNotDetected[] = "Non détecté";
 constexpr char kNotProbed[] = "Non interrogé (Cliquer sur Sonder)";
+constexpr char kProbeRefused[] = "Sonde refusée par la radio (NAK 0xFA)";
 // The IC-7300 tells its address, not its firmware version.
 constexpr char kFirmwareNotReadable[] = "non lisible en CI-V";
 constexpr char kControllerAddress[] = "0xE0 (Broadcast / Master)";
@@ -74,6 +76,9 @@ void show_device_info_grid(const App& app) {
     } else if (app.identified_radio_address) {
         // No version to show: grey, as a row without one.
         grid_row("Version Firmware :", kFirmwareNotReadable, kGreyValue);
+    } else if (app.link_warning && is_refusal(*app.link_warning)) {
+        // The radio was asked and refused: it was probed, whatever the answer.
+        grid_row("Version Firmware :", kProbeRefused, kGreyValue);
     } else {
         grid_row("Version Firmware :", kNotProbed, kGreyValue);
     }

@@ -33,6 +33,9 @@ namespace {
 
 const std::string kTimeout = "Timeout CI-V";
 const std::string kRefused = "NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]";
+const std::string kSlotRefused =
+    "NAK 0xFA écriture Slot 03 | TX: [FE FE 94 E0 1E 01 03 FD] | RX: [FE FE E0 94 FA FD]";
+const std::string kBareRefusal = "refusé par la radio (NAK 0xFA)";
 const std::string kHeldBack = out_of_range_reason("fréquence 145 500 000 Hz");
 const std::string kKeptBack = kKeptBackText;
 
@@ -89,10 +92,21 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges
              outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kHeldBack}, {"RF Power", ""}}),
              "Restore Intégral achevé avec 0 échec(s) sur 2 échanges vers l'IC-7300 (2 non envoyés : hors de la plage "
              "de l'IC-7300). Non envoyés : Canal 02, Canal 03."},
-            {"completed, one failure and one held back",
+            {"completed, one refusal and one held back",
              outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kRefused}, {"RF Power", ""}}),
-             "Restore Intégral achevé avec 1 échec(s) sur 3 échanges vers l'IC-7300 (1 non envoyé : hors de la plage "
-             "de l'IC-7300). Échecs : Canal 03. Non envoyés : Canal 02."},
+             "Restore Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (" + kRefused +
+                 ") sur 3 échanges vers l'IC-7300 (1 non envoyé : hors de la plage de l'IC-7300). Échecs : Canal 03. "
+                 "Non envoyés : Canal 02."},
+            // The refusals among other failures: counted, with the first refused request's own frames.
+            {"completed, two refused among three failures",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}, {"Slot 03", kSlotRefused}, {"RF Power", kRefused}}),
+             "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (" + kSlotRefused +
+                 ") sur 4 échanges vers l'IC-7300. Échecs : Canal 02, Slot 03, RF Power."},
+            // A refusal whose reason has no frames is shown with the first refusal the link watch saw.
+            {"completed, a Set Mode refusal without frames",
+             outcome_of({{"Canal 01", ""}, {"RF Power", kBareRefusal}}),
+             "Restore Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (" + kRefused +
+                 ") sur 2 échanges vers l'IC-7300. Échecs : RF Power."},
             // Channel 3's write unanswered, and the resync before channel 4 too: channel 4 stayed here.
             {"completed, one unanswered and one kept back",
              outcome_of({{"Canal 01", ""}, {"Canal 03", kTimeout}, {"Canal 04", kKeptBack}, {"Canal 05", ""}}),
@@ -109,6 +123,14 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges
              outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}, 0, "Canal 01", silent_after + "Canal 01"),
              "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 02.",
+             false, true},
+            {"stopped in the channels after a refusal",
+             outcome_of({{"Canal 01", kRefused}, {"Canal 02", ""}, {"Canal 03", kTimeout}, {"Canal 04", kKeptBack}}, 0,
+                        "Canal 02", silent_after + "Canal 02"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 02. Non écrits : Canal 03 à P2 et "
+             "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 refusé par la radio (" +
+                 kRefused +
+                 "). 1 non envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 03. Non envoyés : Canal 04.",
              false, true},
             {"stopped in the channels, one held back",
              outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kTimeout}}, 0, "Canal 01",
@@ -157,6 +179,14 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges
              "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
              "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
              "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
+             true, true},
+            {"stopped, refused then unanswered",
+             outcome_of({{"Canal 01", kRefused}, {"Canal 02", kTimeout}, {"Canal 03", kKeptBack}}, 0, "Canal 01",
+                        silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 refusé par la radio (" +
+                 kRefused +
+                 "). 1 non envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 02. Non envoyés : Canal 03.",
              true, true},
             {"stopped, none answered, one held back",
              outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}}, 0, "", never),
@@ -225,6 +255,20 @@ JobRunner memory_write(std::size_t channels) {
     };
 }
 
+JobRunner memory_read(std::size_t channels) {
+    return [channels](WorkerSender sender, SerialPortHandle port) {
+        std::vector<std::uint16_t> numbers;
+        for (const MemoryChannel& channel : first_channels(channels)) numbers.push_back(channel.Channel);
+        run_memory_read_job(MemoryJob{std::move(sender), std::move(numbers), {}, std::move(port), 0x94});
+    };
+}
+
+JobRunner dump() {
+    return [](WorkerSender sender, SerialPortHandle port) {
+        run_full_dump_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
+    };
+}
+
 JobRunner restore() {
     return [](WorkerSender sender, SerialPortHandle port) {
         run_full_restore_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(port), 0x94});
@@ -233,7 +277,7 @@ JobRunner restore() {
 
 // The jobs themselves against the simulated radio, which refuses or leaves unanswered the frames
 // chosen, counted from 0 in the order written (a channel's write, then its select; a resync's 19 00
-// before the request that follows a silence). "{frame 0}" stands for the first frame written.
+// before the request that follows a silence). "{frame n}" stands for the frame written n-th.
 TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
     const struct {
         const char* name;
@@ -253,6 +297,19 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
         // The restore exchanges 285 items with a factory configuration: one kept back leaves 284.
         {"restore: channel 2 unanswered", restore(), {}, {2}, {}, "F",
          "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        // Refusals among other results are counted as such, with the first refused request.
+        {"restore: channels 2 and 3 refused, channel 4 unanswered", restore(), {2, 4}, {6}, {}, "F",
+         "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (NAK 0xFA | TX: [{frame 2}] | RX: [FE FE "
+         "E0 94 FA FD]) sur 285 échanges vers l'IC-7300. Échecs : Canal 02, Canal 03, Canal 04."},
+        {"write-all: channel 1's select refused", memory_write(3), {1}, {}, {}, "F",
+         "Écriture terminée : 2/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
+         "94 FA FD])). Échecs : Canal 01."},
+        {"read-all: channel 2 refused, channel 3 unanswered", memory_read(4), {1}, {2}, {}, "F",
+         "Lecture terminée : 2/4 canaux mis à jour (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
+         "94 FA FD]), 1 sans réponse valable). Échecs : Canal 02, Canal 03."},
+        {"dump: channel 2 refused", dump(), {1}, {}, {}, "D",
+         "Dump Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
+         "94 FA FD]) sur 284 échanges (valeurs non lues conservées). Échecs : Canal 02."},
         {"restore: channel 2 unanswered, channel 3 kept back", restore(), {}, {2, 3}, {}, "F",
          "Restore Intégral achevé avec 1 échec(s) sur 284 échanges vers l'IC-7300 (1 non envoyé : la radio ne répond "
          "plus). Échecs : Canal 02. Non envoyés : Canal 03."},
@@ -274,13 +331,19 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(testing::kind_of(messages.back()), c.kind);
         const auto& written = seen->inner().written();
-        if (const auto at = text.find("{frame 0}"); at != std::string::npos && !written.empty())
-            text.replace(at, 9, fmt::format("{:02X}", fmt::join(written.front().bytes, " ")));
+        for (std::size_t frame = 0; frame < written.size() && frame < 8; ++frame) {
+            const std::string mark = fmt::format("{{frame {}}}", frame);
+            if (const auto at = text.find(mark); at != std::string::npos)
+                text.replace(at, mark.size(), fmt::format("{:02X}", fmt::join(written[frame].bytes, " ")));
+        }
         if (const auto* failed = testing::as<WorkerMessage::Failed>(messages.back())) {
             EXPECT_EQ(failed->text, text);
         }
         if (const auto* finished = testing::as<WorkerMessage::Finished>(messages.back())) {
             EXPECT_EQ(finished->text, text);
+        }
+        if (const auto* dumped = testing::as<WorkerMessage::DumpComplete>(messages.back())) {
+            EXPECT_EQ(dumped->text, text);
         }
     }
 }

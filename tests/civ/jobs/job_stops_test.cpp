@@ -164,7 +164,8 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         // waiting longer than the one before.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "3 non envoyés : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04, "
+         "2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]). 3 non "
+         "envoyés : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04, "
          "Canal 05, Canal 06.",
          6},
         {0,

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -19,6 +20,14 @@
 
 namespace varnolt {
 namespace {
+
+// The write frames of channels 2 and 3 of these tests, as a refusal shows them.
+const std::string kChannel2Write =
+    "FE FE 94 E0 1A 00 00 02 00 00 00 10 14 00 01 01 00 00 08 85 "
+    "00 08 85 00 00 10 14 00 01 01 00 00 08 85 00 08 85 20 20 20 20 20 20 20 20 20 20 FD";
+const std::string kChannel3Write =
+    "FE FE 94 E0 1A 00 00 03 00 00 00 10 14 00 01 01 00 00 08 85 "
+    "00 08 85 00 00 10 14 00 01 01 00 00 08 85 00 08 85 20 20 20 20 20 20 20 20 20 20 FD";
 
 using namespace std::chrono_literals;
 using testing::Arrival;
@@ -183,7 +192,8 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
-                    "à P2. 1/101 canaux mis à jour. Échecs : Canal 01, Canal 03. Non envoyés : Canal 04, Canal 05, "
+                    "à P2. 1/101 canaux mis à jour (2 sans réponse valable, 3 non envoyés : la radio ne répond plus). "
+                    "Échecs : Canal 01, Canal 03. Non envoyés : Canal 04, Canal 05, "
                     "Canal 06.",
                     5u, rig.port);
     const auto& written = rig.port->written();
@@ -313,8 +323,8 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     EXPECT_TRUE(lines[0].starts_with("ERR [Écriture des canaux] Canal 02 : NAK 0xFA")) << lines[0];
     EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : Timeout CI-V");
     expect_finished(messages.back(),
-                    "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 sans réponse valable). Échecs : Canal 02, Canal "
-                    "03.",
+                    "Écriture terminée : 1/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [" + kChannel2Write +
+                        "] | RX: [FE FE E0 94 FA FD]), 1 sans réponse valable). Échecs : Canal 02, Canal 03.",
                     2u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 4u);
@@ -384,8 +394,9 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
          3,
          {ack, ack, nak},
          "F",
-         "Écriture terminée : 1/3 canaux acceptés (1 refusé, 1 non envoyé : hors de la plage de l'IC-7300). Échecs : "
-         "Canal 03. Non envoyés : Canal 02.",
+         "Écriture terminée : 1/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [" + kChannel3Write +
+             "] | RX: [FE FE E0 94 FA FD]), 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Canal 03. Non "
+             "envoyés : Canal 02.",
          3},
         {"held back, then the one sent unanswered",
          {0, 1},

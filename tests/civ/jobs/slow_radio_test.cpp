@@ -202,22 +202,31 @@ void expect_same_row(const Row& row, const Row& reference) {
 void expect_every_job_done(const Row& row, bool every_channel) {
     const std::size_t channels = every_channel ? 101 : 4;
     const std::size_t refused_channels = every_channel ? 1 : 0;
-    EXPECT_EQ(row.outcomes[0].final_text, fmt::format("Lecture terminée : {}/{} canaux mis à jour.{}",
-                                                      channels - refused_channels, channels,
-                                                      every_channel ? " Échecs : Canal 07." : ""));
+    const std::string refused_reply = "| RX: [FE FE E0 94 FA FD]";
+    EXPECT_EQ(row.outcomes[0].final_text,
+              every_channel ? "Lecture terminée : 100/101 canaux mis à jour (1 refusé par la radio (NAK 0xFA | TX: [FE "
+                              "FE 94 E0 1A 00 00 07 FD] " + refused_reply + ")). Échecs : Canal 07."
+                            : "Lecture terminée : 4/4 canaux mis à jour.");
     EXPECT_EQ(row.outcomes[0].failures, refused_channels);
     EXPECT_EQ(row.outcomes[0].items.size(), channels - refused_channels);
     EXPECT_EQ(row.outcomes[0].items[0].second.Name, "FT8 40m");
-    EXPECT_EQ(row.outcomes[1].final_text,
-              every_channel ? "Écriture terminée : 100/101 canaux acceptés (1 refusé). Échecs : Canal 07."
-                            : "Écriture terminée : 4 canaux transmis.");
+    if (every_channel) {
+        const std::string& text = row.outcomes[1].final_text;
+        EXPECT_TRUE(text.starts_with("Écriture terminée : 100/101 canaux acceptés (1 refusé par la radio (NAK 0xFA | "
+                                     "TX: [FE FE 94 E0 1A 00 00 07 ")) << text;
+        EXPECT_TRUE(text.ends_with(refused_reply + ")). Échecs : Canal 07.")) << text;
+    } else {
+        EXPECT_EQ(row.outcomes[1].final_text, "Écriture terminée : 4 canaux transmis.");
+    }
     EXPECT_EQ(row.radios[1].memories[1].name, "Relais    ");
     EXPECT_EQ(row.radios[1].memories[1].transmit.frequency_hz, 29'520'000u);
     EXPECT_TRUE(row.radios[1].memories[2].empty);
 
     const std::size_t refused_items = every_channel ? 3 : 1;
-    EXPECT_TRUE(row.outcomes[2].final_text.starts_with(
-        fmt::format("Dump Intégral achevé avec {} échec(s) sur ", refused_items)))
+    // Every failure is a refusal, the first one shown with its frames.
+    const std::string refusals = fmt::format("{0} échec(s) dont {0} {1} par la radio (NAK 0xFA | TX: [", refused_items,
+                                             refused_items == 1 ? "refusé" : "refusés");
+    EXPECT_TRUE(row.outcomes[2].final_text.starts_with("Dump Intégral achevé avec " + refusals))
         << row.outcomes[2].final_text;
     EXPECT_EQ(row.outcomes[2].failures, refused_items);
     const std::string named = every_channel ? " Échecs : Canal 07, Slot 03, RF Power." : " Échecs : RF Power.";
@@ -228,8 +237,7 @@ void expect_every_job_done(const Row& row, bool every_channel) {
     EXPECT_EQ(row.outcomes[2].blocks->cw_memories[0].Text, "CQ TEST F4XYZ");
     EXPECT_EQ(row.outcomes[2].blocks->advanced.SSB_RX_Bass, 2);
     EXPECT_EQ(row.outcomes[2].blocks->advanced.RF_Power, make_default_advanced_settings().RF_Power);
-    EXPECT_TRUE(row.outcomes[3].final_text.starts_with(
-        fmt::format("Restore Intégral achevé avec {} échec(s) sur ", refused_items)))
+    EXPECT_TRUE(row.outcomes[3].final_text.starts_with("Restore Intégral achevé avec " + refusals))
         << row.outcomes[3].final_text;
     EXPECT_EQ(row.outcomes[3].failures, refused_items);
     EXPECT_EQ(row.radios[3].band_edges[0], (testing::SimEdge{1'830'000, 1'840'000}));

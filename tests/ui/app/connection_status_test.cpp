@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "support/ui_driver.hpp"
+#include "model/labels.hpp"
 #include "ui/app/app.hpp"
 
 #ifndef _WIN32
@@ -26,6 +27,7 @@ constexpr char kConnect[] = "⚡ Connecter";
 constexpr char kDisconnect[] = "🔌 Déconnecter";
 constexpr char kConnectedBadge[] = "CI-V CONNECTÉ";
 constexpr char kSilentBadge[] = "⚠️ PORT OUVERT, RADIO MUETTE";
+constexpr char kRefusedProbeBadge[] = "⚠️ IDENTITÉ REFUSÉE PAR LA RADIO";
 constexpr char kDisconnectedBadge[] = "DÉCONNECTÉ";
 constexpr char kModel[] = "Icom IC-7300 HF/50/70 MHz";
 constexpr char kAbsentPort[] = "/nonexistent/varnolt-tty";
@@ -148,6 +150,54 @@ TEST_F(ConnectionStatusThroughPty, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAnd
     EXPECT_FALSE(latency_shown());
     EXPECT_FALSE(driver.find(kModel));
     EXPECT_TRUE(driver.is_visible("Non détecté"));
+}
+
+// A radio that answers the connection's probe with a refusal is not silent: the badge says the
+// radio refused its identity, the status bar gives the refusal with its frames and what to check,
+// in orange, whole under the hover; no model is detected. An answered probe then clears them.
+TEST_F(ConnectionStatusThroughPty, ARefusedProbeIsShownAsTheRadiosRefusalNotAsSilence) {
+    testing::RadioSimulator radio;
+    radio.options.refused = {{0x19, 0x00}};
+    testing::PtyLink link(std::move(radio));
+    ASSERT_EQ(link.error(), "");
+
+    app.selected_port = link.slave_path();
+    ASSERT_TRUE(driver.click(kConnect));
+    driver.run_frame();
+    ASSERT_TRUE(app.port);
+    const auto badge = driver.find(kRefusedProbeBadge);
+    ASSERT_TRUE(badge && badge->visible()) << driver.describe_items();
+    EXPECT_TRUE(driver.drew_colour(*badge, palette::orange));
+    EXPECT_FALSE(driver.find(kSilentBadge));
+    EXPECT_FALSE(driver.find(kConnectedBadge));
+    const std::string warning =
+        "La radio a refusé la lecture d'identité (NAK 0xFA | TX: [FE FE 94 E0 19 00 FD] | RX: [FE FE E0 94 FA FD]). "
+        "Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.";
+    const auto line = shown_starting("● La radio a refusé la lecture d'identité");
+    ASSERT_TRUE(line) << driver.describe_items();
+    EXPECT_TRUE(driver.drew_colour(*line, log_kind_style(LogKind::Warn).message));
+    EXPECT_FALSE(driver.find(fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)",
+                                         link.slave_path())));
+    ASSERT_TRUE(driver.hover(*line));
+    EXPECT_TRUE(driver.hint_shows("● " + warning)) << driver.describe_items();
+    EXPECT_FALSE(driver.find("Pas de réponse à 115200 bauds. Vérifiez que la radio est allumée et configurée à 115200 "
+                             "bauds."));
+    EXPECT_FALSE(latency_shown());
+    ASSERT_TRUE(driver.click(kTabTitles[static_cast<std::size_t>(Tab::Diagnostics)]));
+    driver.run_frame();
+    EXPECT_TRUE(driver.is_visible("Non détecté")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible("Sonde refusée par la radio (NAK 0xFA)"));
+    EXPECT_FALSE(driver.find("Non interrogé (Cliquer sur Sonder)"));
+
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.refused.clear(); });
+    ASSERT_TRUE(driver.click("📡 CI-V Transceiver"));
+    ASSERT_TRUE(driver.click("🔍 Interroger la version du Firmware"));
+    driver.run_frame();
+    EXPECT_TRUE(driver.is_visible(kConnectedBadge)) << driver.describe_items();
+    EXPECT_FALSE(driver.find(kRefusedProbeBadge));
+    EXPECT_FALSE(shown_starting("● La radio a refusé"));
+    EXPECT_TRUE(driver.is_visible(
+        fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)", link.slave_path())));
 }
 
 // Connecting anew over an open link starts with nothing of it: a port opened where the radio is

@@ -171,7 +171,6 @@ TEST_F(OnFakePort, ProbeSendsTheIdentityQueryAndRecordsTheLatency) {
 
 TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
     const std::vector<Bytes> replies = {
-        {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD},
         {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD},
         {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0x00, 0xFD},  // a byte too many: no address is taken from it
         {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x92, 0x01, 0x41, 0xFD},
@@ -199,6 +198,30 @@ TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
                                       "RX: [FE FE E0 94 19 00 94 00 FD]");
     EXPECT_FALSE(app.identified_radio_address);
     EXPECT_EQ(app.last_latency_ms, 12u);
+}
+
+// A probe answered FA is an answer: the radio is there and refused the identity read. The warning
+// gives the refusal's frames and sends the user to the CI-V address, not to the power switch.
+TEST_F(OnFakePort, ARefusedProbeSaysTheRadioRefusedAndPointsToTheAddress) {
+    app.civ_address = 0x94;
+    app.last_latency_ms = 12;
+    port->script_reply({0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
+    query_firmware_version(app);
+    const std::string refusal = "NAK 0xFA | TX: [FE FE 94 E0 19 00 FD] | RX: [FE FE E0 94 FA FD]";
+    EXPECT_EQ(app.link_warning, "La radio a refusé la lecture d'identité (" + refusal +
+                                    "). Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.");
+    ASSERT_EQ(app.journal.size(), 1u);
+    EXPECT_EQ(app.journal[0].kind, LogKind::Err);
+    EXPECT_EQ(app.journal[0].message,
+              "[CI-V 19 00] Sonde d'identité : la radio a refusé la lecture d'identité (" + refusal + ").");
+    EXPECT_FALSE(app.identified_radio_address);
+    EXPECT_EQ(app.last_latency_ms, 12u);
+
+    // The next probe answered clears it.
+    port->script_reply({0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD});
+    query_firmware_version(app);
+    EXPECT_FALSE(app.link_warning);
+    EXPECT_EQ(app.identified_radio_address, 0x94);
 }
 
 // A port that fails is not a silent radio: the probe and the clock report the port's own error
