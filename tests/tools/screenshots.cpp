@@ -468,8 +468,8 @@ void shoot_a_stopped_restore(Shooter& shooter, App& app) {
     mark_configuration_saved(app);
 }
 
-// The question asked before unsaved edits are dropped: by a close, by a new configuration and by
-// the memories' reset (shown over the memories tab, whose first channel was renamed).
+// The question asked before unsaved edits are dropped: by a close, by a new configuration, by the
+// memories' reset and by a full dump (shown over the memories tab, whose first channel was renamed).
 void shoot_the_unsaved_questions(Shooter& shooter, App& app) {
     app.current_tab = Tab::Memories;
     app.memories[0].Name = "RELAIS";
@@ -480,6 +480,7 @@ void shoot_the_unsaved_questions(Shooter& shooter, App& app) {
         {DiscardAction::Quit, "22_unsaved_edits_quit"},
         {DiscardAction::NewConfiguration, "22_unsaved_edits_new"},
         {DiscardAction::ResetMemories, "22_unsaved_edits_reset"},
+        {DiscardAction::FullDump, "22_unsaved_edits_dump"},
     };
     for (const auto& question : questions) {
         if (free_to_discard(app, question.action)) continue;
