@@ -116,7 +116,7 @@ void expect_port_after(const App& app, const SerialPort* port, Fault fault) {
 // Why the operation stopped, as its closing line says it.
 std::string expected_reason(Fault fault, std::string_view last_answered) {
     switch (fault) {
-        case Fault::NeverAnswers: return "la radio ne répond pas (3 demandes sans réponse)";
+        case Fault::NeverAnswers: return "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)";
         case Fault::FallsSilent: return "la radio a cessé de répondre après " + std::string(last_answered);
         default: return "liaison série perdue (Erreur d'écriture : Input/output error) après " + std::string(last_answered);
     }

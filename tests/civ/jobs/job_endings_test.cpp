@@ -253,9 +253,9 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
         // The restore exchanges 285 items with a factory configuration: one kept back leaves 284.
         {"restore: channel 2 unanswered", restore(), {}, {2}, {}, "F",
          "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
-        {"restore: channel 2 unanswered, channel 3 kept back", restore(), {}, {2, 3}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 284 échanges vers l'IC-7300 (1 non envoyé : la radio ne répond "
-         "plus). Échecs : Canal 02. Non envoyés : Canal 03."},
+        // The resync's first query lost too: it asks again, and channel 3 goes out.
+        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {2, 3}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
