@@ -464,11 +464,12 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkFaultsThroughPty,
                          ::testing::Values(PulledCase{Start::MemoryRead, 2}, PulledCase{Start::MemoryRead, 40},
                                            PulledCase{Start::FullDump, 150}, PulledCase{Start::FullRestore, 150}));
 
-// A full restore over a line that loses 1 % or 3 % of the radio's bytes: never stopped, and an item
-// is left unwritten only when its own exchange failed, never kept back by a resync. The program's
-// time runs three times slower than the machine's, so that a loaded machine is not a silent radio.
+// A full restore through the App over a line that loses 1 % of the radio's bytes (3 % has its own
+// test at the job's level): never stopped, and an item is left unwritten only when its own
+// exchange failed, never kept back by a resync. The program's time runs three times slower than
+// the machine's, so that a loaded machine is not a silent radio.
 TEST(LinkFaultsThroughPty, ARestoreOverALossyLineIsNeverStopped) {
-    for (const double loss : {0.01, 0.03}) {
+    for (const double loss : {0.01}) {
         SCOPED_TRACE(fmt::format("{} % of the radio's bytes lost", loss * 100));
         PtyRig rig(3);
         App& app = rig.app;

@@ -179,15 +179,18 @@ ResyncReading read_resync_frame(std::span<const std::uint8_t> frame, std::uint8_
     return {ResyncSign::Named, static_cast<std::uint8_t>(query - kResyncQueries.begin())};
 }
 
-// The next query in turn. The query that last put the port in step is not asked again until
-// another one has: repeats of it may still be owed, and its name must never end the next resync.
-std::uint8_t next_query(const SerialPort::ResyncState& state) {
+// The next query in turn. A round of queries asks each name once, the one that ended the last
+// round aside; once every other name is asked, the last one is asked again (the round repeats).
+std::uint8_t next_query(SerialPort::ResyncState& state) {
     const auto next = static_cast<std::uint8_t>((state.last_query + 1) % kResyncQueries.size());
-    return next == state.in_step_by && state.awaited ? state.last_query : next;
+    if (!state.awaited || next != state.round_ended_by) return next;
+    state.repeating = true;
+    return state.last_query;
 }
 
 Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
     auto& state = port->resync();
+    if (!state.awaited) state.repeating = false;
     const std::uint8_t query = next_query(state);
     const std::array<std::uint8_t, 7> frame{kCivPreamble, kCivPreamble, radio, kControllerAddress,
                                             kResyncQueries[query].command, kResyncQueries[query].sub, kCivEnd};
@@ -265,13 +268,18 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
             }
             if (frame->at(3) == radio) shown = caught_up = true;
             if (reading.sign == ResyncSign::Named && reading.query == state.last_query && state.awaited) {
+                // Asked once in its round, the query is told by its name: every query before it has
+                // been answered, or lost. Asked several times, any of them may have been answered,
+                // and the later ones are still owed (their refusal would fit a request): a new round
+                // begins, without that name.
+                state.round_ended_by = state.last_query;
+                state.awaited = false;
+                if (state.repeating) continue;
                 state.answer_time = time.now() - state.asked_at;
                 // A reply within the limit shows a radio that answers in time, whatever the line
                 // did to its last answers: the watch does not call it silent.
                 if (current_watch != nullptr && *state.answer_time <= limit) current_watch->note_radio_heard();
                 state.owed_limit.reset();
-                state.awaited = false;
-                state.in_step_by = state.last_query;
                 return {};
             }
         }

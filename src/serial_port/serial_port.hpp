@@ -53,11 +53,13 @@ public:
         // Whether the port needs a resync: the time limit of the last request that got no answer.
         std::optional<std::chrono::milliseconds> owed_limit;
         // The last query asked (its place in the transport's list), whether its reply is awaited,
-        // and when it was asked; the query whose reply last put the port back in step.
+        // and when it was asked; whether it was asked again in its round, and the query whose reply
+        // ended the last round (not asked in this one).
         std::uint8_t last_query = 0;
         bool awaited = false;
         std::chrono::milliseconds asked_at{0};
-        std::uint8_t in_step_by = 0;
+        bool repeating = false;
+        std::uint8_t round_ended_by = 0;
         // How long the device took to answer the last query that put the port back in step.
         std::optional<std::chrono::milliseconds> answer_time;
     };

@@ -550,5 +550,39 @@ TEST(Resync, ARadioThatNeverAnswersIsGivenUpInThreeLimits) {
     }
 }
 
+// A radio held up while more queries were asked than there are names, the queries asked again
+// refused: once released, no request is given a query's refusal for its answer.
+TEST(Resync, QueriesRefusedAfterEveryNameWasAskedAreNeverTakenByARequest) {
+    for (const unsigned jobs : {4u, 6u}) {
+        SCOPED_TRACE(fmt::format("{} jobs stopped while the radio was held", jobs));
+        FakeTime time;
+        InOrderPort port(time.clock);
+        bool held = true;
+        std::size_t queries = 0;
+        port.latency = [&](std::size_t, std::span<const std::uint8_t>) { return held ? 60s : 20ms; };
+        port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+            if (held && is_resync_query(frame) && ++queries > 10) return kRefusal;
+            return testing::answer_like_a_radio(frame);
+        };
+        ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 150ms, ReplyKind::Acknowledgement).error(), "Timeout CI-V");
+        for (unsigned job = 0; job < jobs; ++job) {
+            LinkWatch watch;
+            for (unsigned n = 1; n <= 5 && !watch.stopped(); ++n) {
+                (void)send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+            }
+        }
+        ASSERT_GT(queries, 11u);
+        held = false;
+        port.release(20ms);
+        LinkWatch watch;
+        for (unsigned n = 1; n <= 10; ++n) {
+            const auto outcome = exchange(port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+            EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
+            time.clock.sleep_for(25ms);
+        }
+        EXPECT_FALSE(watch.stopped());
+    }
+}
+
 }  // namespace
 }  // namespace varnolt
