@@ -65,6 +65,20 @@ Outcome exchange(InOrderPort& port, const Bytes& request, milliseconds limit, Re
     return outcome;
 }
 
+// A job of `items` requests made by `request`, `pause` apart: every one is answered, each with its
+// own answer, and the link is never stopped.
+template <class Request>
+void expect_every_item_answered(InOrderPort& port, testing::FakeClock& clock, unsigned items, Request request,
+                                milliseconds limit, ReplyKind kind, milliseconds pause) {
+    LinkWatch watch;
+    for (unsigned n = 1; n <= items; ++n) {
+        const auto outcome = exchange(port, request(n), limit, kind);
+        EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
+        clock.sleep_for(pause);
+    }
+    EXPECT_FALSE(watch.stopped());
+}
+
 // A batch of writes, one of them answered far past its limit; some refused. The radio answers
 // every frame in `latency`. Back in step within two items: only the late write and the one after
 // it may fail, each write that is answered is told its own answer, and the link is never silent.
@@ -410,13 +424,7 @@ TEST(Resync, ARadioSwitchedOnIsAnsweredFromTheNextJobsFirstItem) {
             off = false;
             if (held) port.release(20ms);
             time.clock.advance(later);
-            LinkWatch watch;
-            for (unsigned n = 1; n <= 10; ++n) {
-                const auto outcome = exchange(port, channel_read(n), 400ms, ReplyKind::Data);
-                EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
-                time.clock.sleep_for(30ms);
-            }
-            EXPECT_FALSE(watch.stopped());
+            expect_every_item_answered(port, time.clock, 10, channel_read, 400ms, ReplyKind::Data, 30ms);
         }
     }
 }
@@ -436,11 +444,7 @@ TEST(Resync, AWrongAddressCorrectedIsAnsweredAtOnce) {
         for (int n = 0; n < 5 && !watch.stopped(); ++n) (void)send_and_wait_reply(&port, wrong, 500ms, ReplyKind::Acknowledgement);
         EXPECT_EQ(watch.stop_reason(""), "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)");
     }
-    LinkWatch watch;
-    for (unsigned n = 1; n <= 5; ++n) {
-        const auto outcome = exchange(port, level_write(n), 500ms, ReplyKind::Acknowledgement);
-        EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
-    }
+    expect_every_item_answered(port, time.clock, 5, level_write, 500ms, ReplyKind::Acknowledgement, 0ms);
 }
 
 // One or two bytes of line noise before every reply, or before one reply in two, with one write
@@ -574,13 +578,7 @@ TEST(Resync, QueriesRefusedAfterEveryNameWasAskedAreNeverTakenByARequest) {
         ASSERT_GT(queries, 11u);
         held = false;
         port.release(20ms);
-        LinkWatch watch;
-        for (unsigned n = 1; n <= 10; ++n) {
-            const auto outcome = exchange(port, level_write(n), 150ms, ReplyKind::Acknowledgement);
-            EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
-            time.clock.sleep_for(25ms);
-        }
-        EXPECT_FALSE(watch.stopped());
+        expect_every_item_answered(port, time.clock, 10, level_write, 150ms, ReplyKind::Acknowledgement, 25ms);
     }
 }
 
