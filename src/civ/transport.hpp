@@ -2,12 +2,13 @@
 // The CI-V transport: send one frame, or send one and wait for the reply frame that answers it.
 // Each exchange has its own reply buffer and nothing is ever retried.
 //
-// Why no request can take another's answer, though FB and FA carry no request number: after a
-// time-out, the next request goes out only once the whole reply to the last resync query asked has
-// come; a query's reply never fits a request (the program neither reads nor writes what the queries
-// ask); and the radio answers in order. So the timed-out request's late answer, and every query
-// asked before, has gone by before the next request is written, and what may still come before its
-// answer is repeats of the query that put the port in step, which it skips.
+// Why no request can take another's answer, though FB and FA carry no request number: (a) after a
+// time-out, the next request goes out only once the whole reply to the last resync query asked,
+// told by what it names (a name not asked twice since the last such reply), has come; (b) a
+// query's reply never fits a request (the program neither reads nor writes what the queries ask);
+// (c) the radio answers in order. So the timed-out request's late answer and every query asked
+// before have gone by when the next request is written: nothing else is owed, not even a query's
+// refusal, which would fit any request.
 
 #include <chrono>
 #include <cstddef>
