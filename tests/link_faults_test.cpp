@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "civ/jobs/full_dump.hpp"
@@ -344,6 +345,9 @@ TEST(LinkFaultsInMemory, ARowWritesLateAnswerIsNotTakenByTheNextJob) {
 
 
 struct PtyRig {
+    // A stretch above 1 runs the program's time that many times slower than the machine's.
+    explicit PtyRig(int stretch = 1) : clock(stretch) {}
+
     testing::PauselessClock clock;
     ScopedClock installed{clock};
     App app = [] {
@@ -459,6 +463,65 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
 INSTANTIATE_TEST_SUITE_P(Table, LinkFaultsThroughPty,
                          ::testing::Values(PulledCase{Start::MemoryRead, 2}, PulledCase{Start::MemoryRead, 40},
                                            PulledCase{Start::FullDump, 150}, PulledCase{Start::FullRestore, 150}));
+
+// A full restore through the App over a line that loses 1 % of the radio's bytes (3 % has its own
+// test at the job's level): never stopped, and an item is left unwritten only when its own
+// exchange failed, never kept back by a resync. The program's time runs three times slower than
+// the machine's, so that a loaded machine is not a silent radio.
+TEST(LinkFaultsThroughPty, ARestoreOverALossyLineIsNeverStopped) {
+    for (const double loss : {0.01}) {
+        SCOPED_TRACE(fmt::format("{} % of the radio's bytes lost", loss * 100));
+        PtyRig rig(3);
+        App& app = rig.app;
+        RadioSimulator radio;
+        testing::fill_radio(radio.state);
+        radio.options.byte_loss = loss;
+        radio.options.loss_seed = 11;
+        testing::PtyLink link(std::move(radio));
+        ASSERT_EQ(link.error(), "");
+        app.selected_port = link.slave_path();
+        connect_port(app);
+        ASSERT_TRUE(app.port);
+        const std::size_t first_line = app.journal.size();
+        start_full_restore(app);
+        ASSERT_TRUE(rig.run_to_end(300s)) << "the restore did not end";
+        const std::string& closing = app.journal.back().message;
+        EXPECT_EQ(closing.find("interrompu"), std::string::npos) << closing;
+        std::size_t failures = 0;
+        for (std::size_t i = first_line; i + 1 < app.journal.size(); ++i) {
+            const std::string& line = app.journal[i].message;
+            EXPECT_EQ(line.find("non envoy"), std::string::npos) << line;
+            EXPECT_EQ(line.find("ne répond plus"), std::string::npos) << line;
+            if (app.journal[i].kind == LogKind::Err) ++failures;
+        }
+        const std::size_t damaged = link.with_simulator([](RadioSimulator& r) { return r.frames_damaged(); });
+        EXPECT_GT(damaged, 0u);
+        EXPECT_LE(failures, damaged) << closing;
+    }
+}
+
+// The radio switched on just after the port was opened (the connection's probe unanswered): the
+// dump started at once reads every item.
+TEST(LinkFaultsThroughPty, ADumpRightAfterTheRadioIsSwitchedOnReadsEverything) {
+    PtyRig rig(3);
+    App& app = rig.app;
+    auto link = filled_link();
+    ASSERT_EQ(link->error(), "");
+    link->with_simulator([](RadioSimulator& r) { r.options.silent = true; });
+    app.selected_port = link->slave_path();
+    connect_port(app);
+    ASSERT_TRUE(app.port);
+    ASSERT_TRUE(app.link_warning);
+    link->with_simulator([](RadioSimulator& r) { r.options.silent = false; });
+    const std::size_t first_line = app.journal.size();
+    start_full_dump(app);
+    ASSERT_TRUE(rig.run_to_end(300s)) << "the dump did not end";
+    std::string lines;
+    for (std::size_t i = first_line; i < app.journal.size(); ++i) lines += app.journal[i].message + "\n";
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info) << lines;
+    EXPECT_NE(app.journal.back().message.find("succès"), std::string::npos) << lines;
+    EXPECT_EQ(app.memories[41].FrequencyHz, 14'042'000u);
+}
 
 // The other end gone while a read waits: the port says so instead of reading silence.
 TEST(LinkFaultsThroughPty, AHangUpDuringAReadIsAnError) {

@@ -116,7 +116,7 @@ void expect_port_after(const App& app, const SerialPort* port, Fault fault) {
 // Why the operation stopped, as its closing line says it.
 std::string expected_reason(Fault fault, std::string_view last_answered) {
     switch (fault) {
-        case Fault::NeverAnswers: return "la radio ne répond pas (3 demandes sans réponse)";
+        case Fault::NeverAnswers: return "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)";
         case Fault::FallsSilent: return "la radio a cessé de répondre après " + std::string(last_answered);
         default: return "liaison série perdue (Erreur d'écriture : Input/output error) après " + std::string(last_answered);
     }
@@ -185,8 +185,11 @@ TEST(SilentRadio, EveryJobEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNo
             }
             ASSERT_TRUE(fault_began);
 
-            // Within three seconds of the start when nothing was ever answered, five of the silence.
-            EXPECT_LE(ended - *fault_began, fault == Fault::NeverAnswers ? 3s : 5s);
+            // Five seconds of the silence once the radio had answered. When it never answered, three
+            // waits of one limit each, as three requests would take: the reads' 400 ms, the channel
+            // writes' 500 ms.
+            const std::chrono::milliseconds never_answered = job.reads ? 1400ms : 1650ms;
+            EXPECT_LE(ended - *fault_began, fault == Fault::NeverAnswers ? never_answered : 5s);
 
             // One closing line; every other line names one failed exchange.
             const std::string tag = fmt::format("[{}] ", job.label);
@@ -345,7 +348,8 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
                 port->on_release = nullptr;
             }
             ASSERT_TRUE(fault_began);
-            EXPECT_LE(time.clock.now() - *fault_began, fault == Fault::NeverAnswers ? 3s : 5s);
+            // A radio that never answered is given up within three of the batch's limits.
+            EXPECT_LE(time.clock.now() - *fault_began, fault == Fault::NeverAnswers ? 1100ms : 5s);
             // Each frame after the fault waited at least a 150 ms limit, within the watch's three seconds.
             EXPECT_LT(frames, bad + 20) << "the batch went on asking a radio that did not answer";
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <utility>
 
 #include <fmt/format.h>
@@ -112,225 +111,182 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
     });
 }
 
-// The resync's queries, asked in turn, so that each reply names the query it answers and an
-// older query's reply is never taken for a newer one's: reads of levels (14 sub: a level
-// 0000-0255) and of functions (16 sub: one byte, 00-03) that the program never reads, so that no
-// request of its own can take a resync's reply for its answer.
+// The resync's queries: reads of levels (14 sub: 0000-0255) and functions (16 sub: one byte
+// 00-03) that the program neither reads nor writes, so that no request of its own can take a
+// query's reply for its answer. Asked in turn, so that a reply names the query it answers.
 struct ResyncQuery {
     std::uint8_t command;
     std::uint8_t sub;
 };
 constexpr std::uint8_t kLevelCommand = 0x14;
 constexpr std::uint8_t kFunctionCommand = 0x16;
-constexpr std::array<ResyncQuery, 12> kResyncQueries{{
+constexpr std::array<ResyncQuery, 11> kResyncQueries{{
     {kLevelCommand, 0x01},     // AF gain
     {kFunctionCommand, 0x12},  // AGC
-    {kLevelCommand, 0x07},     // twin PBT inside
-    {kFunctionCommand, 0x42},  // repeater tone
     {kLevelCommand, 0x02},     // RF gain
-    {kFunctionCommand, 0x43},  // tone squelch
-    {kLevelCommand, 0x08},     // twin PBT outside
-    {kFunctionCommand, 0x50},  // dial lock
+    {kFunctionCommand, 0x42},  // repeater tone
     {kLevelCommand, 0x03},     // squelch
+    {kFunctionCommand, 0x43},  // tone squelch
+    {kLevelCommand, 0x0C},     // key speed
+    {kFunctionCommand, 0x50},  // dial lock
     {kFunctionCommand, 0x56},  // DSP filter shape
-    {kLevelCommand, 0x0D},     // manual notch position
+    {kFunctionCommand, 0x57},  // manual notch width
     {kFunctionCommand, 0x65},  // IP+
 }};
 
-// At most this many queries are on their way at a time, so that queries do not queue up behind a
-// slow radio. A name comes back only after every other one has been asked, and none is asked again
-// while a query that asked it may still be answered. After ten seconds with nothing at all on the
-// line (no radio takes that long to send an answer it owes) every query asked counts as lost.
-constexpr std::size_t kMostPendingQueries = 4;
-constexpr std::chrono::milliseconds kPendingForgottenAfter{10'000};
-// A line that damages every reply is not asked again for ever: at most this many queries a wait.
-constexpr std::size_t kMostQueriesAWait = 8;
+// A line that damages every reply is not asked again for ever: at most this many queries a wait
+// on account of damaged frames, noise or refusals. Queries asked because nothing came are spaced
+// twice as far apart each time.
+constexpr std::size_t kMostPromptedQueriesAWait = 8;
 // However prompt the radio, a query is given this long before it is asked again.
 constexpr std::chrono::milliseconds kShortestReplyWait{20};
 // The longest pause between two bytes of one frame: a byte takes 2 ms at 4800 bauds, and a USB
 // bridge may hold bytes back for up to 16 ms.
 constexpr std::chrono::milliseconds kFrameGap{50};
+// Without a link watch (a single exchange of the window), a radio that has shown itself is given
+// this many limits.
+constexpr int kLimitsWithoutWatch = 4;
 
-// Which pending query a frame answers, and whether it came whole. A frame from the radio that
-// begins like a pending query's reply and is anything else is that reply damaged on the line: the
-// radio did answer it.
-struct ResyncReply {
-    std::optional<std::size_t> answers;  // its place in the pending list
-    bool damaged = false;
+// What a frame to the controller tells the resync.
+enum class ResyncSign : std::uint8_t {
+    Nothing,   // FB: a write's late answer, never a query's reply
+    Named,     // a query's reply, whole
+    Unnamed,   // another reply from the radio: a read's late answer, or a query's reply damaged
+    Damaged,   // a query's reply not whole, a refusal (maybe of a query), another sender: ask again
 };
-ResyncReply judge_resync_reply(std::span<const std::uint8_t> frame, std::uint8_t radio,
-                               const std::vector<std::uint8_t>& pending) {
+struct ResyncReading {
+    ResyncSign sign = ResyncSign::Nothing;
+    std::uint8_t query = 0;  // with Named: which query it answers
+};
+
+ResyncReading read_resync_frame(std::span<const std::uint8_t> frame, std::uint8_t radio) {
     const auto body = body_of(frame);
-    if (frame[3] != radio || body.empty() || (body[0] != kLevelCommand && body[0] != kFunctionCommand)) return {};
+    if (frame[3] != radio || (body.size() == 1 && body[0] == kCivRefused)) return {ResyncSign::Damaged};
+    if (body.size() == 1 && body[0] == kCivOk) return {};
+    const auto query = std::find_if(kResyncQueries.begin(), kResyncQueries.end(), [&](const ResyncQuery& q) {
+        return body.size() >= 2 && q.command == body[0] && q.sub == body[1];
+    });
+    if (query == kResyncQueries.end()) return {ResyncSign::Unnamed};
     bool whole = false;
-    if (body[0] == kLevelCommand) {
+    if (query->command == kLevelCommand) {
         ReplyFields fields(frame);
         (void)fields.level(kBodyStart + 2);
         whole = body.size() == 4 && fields.sound();
     } else {
         whole = body.size() == 3 && body[2] <= 0x03;
     }
-    const auto asked = std::find_if(pending.begin(), pending.end(), [&](std::uint8_t query) {
-        return body.size() >= 2 && kResyncQueries[query].command == body[0] && kResyncQueries[query].sub == body[1];
-    });
-    // A level or function reply the program never asked for, or not whole, is a query's damaged.
-    if (asked == pending.end()) return {std::nullopt, !whole || body.size() < 2};
-    return {static_cast<std::size_t>(asked - pending.begin()), !whole};
+    if (!whole) return {ResyncSign::Damaged};
+    return {ResyncSign::Named, static_cast<std::uint8_t>(query - kResyncQueries.begin())};
 }
 
-// A new query asks what no pending one asked. None is asked while too many are pending, nor once
-// every name has been asked since the radio last answered a query whole: the next one would ask
-// what a query whose reply may still come asked.
+// The next query in turn. A round of queries asks each name once, the one that ended the last
+// round aside; once every other name is asked, the last one is asked again (the round repeats).
+std::uint8_t next_query(SerialPort::ResyncState& state) {
+    const auto next = static_cast<std::uint8_t>((state.last_query + 1) % kResyncQueries.size());
+    if (!state.awaited || next != state.round_ended_by) return next;
+    state.repeating = true;
+    return state.last_query;
+}
+
 Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
     auto& state = port->resync();
-    if (current_clock().now() - state.last_traffic_at >= kPendingForgottenAfter) {
-        state.pending.clear();
-        state.asked_unproven = 0;
-    }
-    if (state.pending.size() >= kMostPendingQueries || state.asked_unproven + 1 >= kResyncQueries.size()) return {};
-    std::uint8_t query = state.next_query;
-    while (std::find(state.pending.begin(), state.pending.end(), query) != state.pending.end()) {
-        query = static_cast<std::uint8_t>((query + 1) % kResyncQueries.size());
-    }
+    if (!state.awaited) state.repeating = false;
+    const std::uint8_t query = next_query(state);
     const std::array<std::uint8_t, 7> frame{kCivPreamble, kCivPreamble, radio, kControllerAddress,
                                             kResyncQueries[query].command, kResyncQueries[query].sub, kCivEnd};
     // Nothing is purged: what the radio still owes must be seen go by before the reply.
     if (Status sent = write_frame(port, frame, false); !sent) return sent;
-    state.pending.push_back(query);
-    ++state.asked_unproven;
+    state.last_query = query;
     state.awaited = true;
-    state.asked_at = state.last_traffic_at = current_clock().now();
-    state.heard_since_query = false;
-    state.next_query = static_cast<std::uint8_t>((query + 1) % kResyncQueries.size());
+    state.asked_at = current_clock().now();
     return {};
 }
 
 // An FB or FA carries no request number: after a request went unanswered, its late answer could be
-// taken for the next one's. The radio answers in order, so a query whose reply names it, and
-// dropping every frame before that reply, leaves nothing owed. One query is awaited at a time: a
-// later resync waits for it, and asks again only when that one's reply came damaged or refused, or
-// when nothing came for a whole limit (the query, or its reply, was lost on the line).
+// taken for the next one's. The radio answers in order, so once the reply to a query asked after
+// that request has come, the request's answer has gone by. The resync ends only on the whole reply
+// of the last query asked: then no query is owed either when the next request goes out, and every
+// frame before it is dropped. Anything else (the late answer, noise, a damaged or refused reply, an
+// older query's reply) ends nothing; a damaged frame asks again at once.
 Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::milliseconds request_limit) {
     auto& state = port->resync();
     Clock& time = current_clock();
     const auto limit = std::max(*state.owed_limit, request_limit);
-    // A new job or batch starts afresh: it asks again rather than wait for what the last one
-    // still awaited, and its first wait is the shorter one.
-    const std::uint64_t scope = current_watch != nullptr ? current_watch->id() : 0;
-    if (state.scope != scope) {
-        state.scope = scope;
-        state.awaited = false;
-        state.waited = false;
-    }
-    // The reply queues behind the late answer, which may come long after its limit: the first wait
-    // lasts two limits, the next ones four. Anything from the radio puts the end off by a limit, up
-    // to twice the wait; the watch's silence ends it in any case.
-    const auto patience = limit * (state.waited ? 4 : 2);
-    state.waited = true;
-    auto end_cap = time.now() + 2 * patience;
-    if (current_watch != nullptr) end_cap = std::min(end_cap, current_watch->last_send_at(request_limit));
-    auto deadline = std::min(time.now() + patience, end_cap);
-    if (time.now() >= deadline) return fail(kTimeoutText);
+    const auto start = time.now();
+    // A radio that has answered nothing in this job or batch gets one limit a wait, as a request
+    // does; once it has shown itself, the reply may queue behind an answer several limits late, and
+    // the wait goes on until the watch would call the link silent.
+    bool shown = current_watch != nullptr && current_watch->answered();
+    const auto patient_end =
+        current_watch != nullptr ? current_watch->last_send_at(request_limit) : start + kLimitsWithoutWatch * limit;
+    const auto deadline = [&] { return shown ? patient_end : std::min(start + limit, patient_end); };
+    if (start >= deadline()) return fail(kTimeoutText);
+
     std::vector<std::uint8_t> buffer;
     buffer.reserve(kReplyCapacity);
     std::array<std::uint8_t, kReadChunk> chunk{};
-    std::size_t asked_here = 0;
+    std::size_t prompted = 0;
+    std::size_t quiet_asks = 0;
+    bool prompt = false;
+    // Whether a whole frame came from the radio in this wait: it is no longer busy with a late answer.
+    bool caught_up = false;
+    bool cut_seen = false;
+    auto last_traffic = state.asked_at;
     for (;;) {
-        // Nothing for as long as the reply may take: the query or its reply was lost or damaged on
-        // the line. Once the radio has shown that it answers the queries, that is twice the time it
-        // took to answer one. Until then it may still be busy with the late answer: a query is
-        // given up only when the radio fell quiet for a whole limit after sending something, or
-        // when a whole wait brought nothing at all (the next wait asks again).
-        const bool quiet = state.caught_up && state.answer_time
-                               ? time.now() - state.last_traffic_at >= std::clamp(2 * *state.answer_time,
-                                                                                  kShortestReplyWait, limit)
-                               : state.heard_since_query && time.now() - state.last_traffic_at >= limit;
-        // The bytes of a frame come one right after the other: a frame begun and left unfinished
-        // was cut short on the line, and may be the query's reply.
-        const bool cut_short = !buffer.empty() && time.now() - state.last_traffic_at >= kFrameGap;
-        if (cut_short) {
-            buffer.clear();
-            if (state.caught_up && !state.pending.empty()) {
-                state.pending.erase(state.pending.begin());
-            } else if (++state.strays >= 2) {
-                state.caught_up = true;
-            }
-        }
-        if (state.awaited && (quiet || cut_short)) {
-            state.awaited = false;
-            buffer.clear();
-        }
-        if (!state.awaited && time.now() < end_cap && asked_here < kMostQueriesAWait) {
+        // A query is asked again at once after a damaged reply or a refusal; after nothing for twice
+        // the radio's answer time once the radio has sent a whole frame in this wait; otherwise after
+        // a whole limit, since the reply may queue behind a late answer. Each such wait is twice the
+        // one before.
+        const auto gap =
+            state.answer_time && caught_up ? std::clamp(2 * *state.answer_time, kShortestReplyWait, limit) : limit;
+        const auto quiet_for = time.now() - std::max(state.asked_at, last_traffic);
+        const bool quiet = quiet_for >= gap * (1 << std::min<std::size_t>(quiet_asks, 6));
+        if (!state.awaited || prompt || quiet) {
             if (Status asked = ask_resync_query(port, radio); !asked) return asked;
-            ++asked_here;
+            if (!prompt && quiet) ++quiet_asks;
+            prompt = false;
         }
         const auto received = read_chunk(port, chunk);
         if (!received) return fail(received.error());
         const std::size_t count = *received;
-        if (count == 0) {
-            // Looked at after a read, so that a held-up process still takes a reply that came.
-            if (time.now() >= deadline) {
-                if (!state.heard_since_query) state.awaited = false;
-                return fail(kTimeoutText);
-            }
-            continue;
+        if (count > 0) {
+            last_traffic = time.now();
+            cut_seen = false;
+            buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
+        } else if (!buffer.empty() && !cut_seen && time.now() - last_traffic >= kFrameGap) {
+            // A frame begun and left unfinished, once the port holds nothing more: cut short on the
+            // line, and maybe the query's reply.
+            cut_seen = true;
+            prompt = true;
         }
-        state.last_traffic_at = time.now();
-        state.heard_since_query = true;
-        deadline = std::min(std::max(deadline, time.now() + limit), end_cap);
-        buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
         bool damaged = false;
-        bool ask_again = false;
-        // The late answer is one frame at most: a second frame that answers no query is a query's
-        // reply, damaged, so the radio has caught up. Until then a damaged frame may be the query's
-        // reply, and a refusal a query the line damaged on its way: the query is asked again.
-        const auto stray = [&](bool may_be_the_query) {
-            if (!state.caught_up && ++state.strays < 2) {
-                ask_again = ask_again || may_be_the_query;
-                return;
-            }
-            // The radio answers in order, and has caught up: this is the reply, damaged, of the
-            // oldest query still pending. The last one's asks again.
-            state.caught_up = true;
-            if (!state.pending.empty()) state.pending.erase(state.pending.begin());
-            ask_again = ask_again || state.pending.empty();
-        };
         while (auto frame = extract_reply(buffer, &damaged)) {
-            if (damaged) stray(true);
-            damaged = false;
-            // A reply to the controller from another sender is the radio's, damaged.
-            if (frame->at(3) != radio) {
-                stray(true);
-                continue;
+            const ResyncReading reading = read_resync_frame(*frame, radio);
+            // The first reply from the radio may be the late answer; one after it is a query's.
+            if (reading.sign == ResyncSign::Damaged || (reading.sign == ResyncSign::Unnamed && caught_up)) {
+                prompt = true;
             }
-            const ResyncReply reply = judge_resync_reply(*frame, radio, state.pending);
-            if (!reply.answers) {
-                const auto body = body_of(*frame);
-                stray(reply.damaged || (body.size() == 1 && body[0] == kCivRefused));
-                continue;
-            }
-            // The radio answers in order: every query up to this one has been answered, or lost.
-            state.caught_up = true;
-            const bool last = *reply.answers + 1 == state.pending.size();
-            state.pending.erase(state.pending.begin(),
-                                state.pending.begin() + static_cast<std::ptrdiff_t>(*reply.answers + 1));
-            state.asked_unproven = state.pending.size();
-            if (reply.damaged) {
-                ask_again = ask_again || last;
-            } else if (last) {
+            if (frame->at(3) == radio) shown = caught_up = true;
+            if (reading.sign == ResyncSign::Named && reading.query == state.last_query && state.awaited) {
+                // Asked once in its round, the query is told by its name: every query before it has
+                // been answered, or lost. Asked several times, any of them may have been answered,
+                // and the later ones are still owed (their refusal would fit a request): a new round
+                // begins, without that name.
+                state.round_ended_by = state.last_query;
+                state.awaited = false;
+                if (state.repeating) continue;
                 state.answer_time = time.now() - state.asked_at;
                 // A reply within the limit shows a radio that answers in time, whatever the line
                 // did to its last answers: the watch does not call it silent.
                 if (current_watch != nullptr && *state.answer_time <= limit) current_watch->note_radio_heard();
                 state.owed_limit.reset();
-                state.awaited = false;
-                state.waited = false;
                 return {};
             }
         }
-        if (damaged) stray(true);
-        if (ask_again) state.awaited = false;
-        if (time.now() >= deadline) return fail(kTimeoutText);
+        if (damaged) prompt = true;
+        if (prompt && prompted++ >= kMostPromptedQueriesAWait) prompt = false;
+        // Looked at after a read, so that a held-up process still takes a reply that came.
+        if (time.now() >= deadline()) return fail(kTimeoutText);
     }
 }
 
@@ -341,12 +297,11 @@ Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::
     Status sent;
     if (port != nullptr && port->resync().owed_limit && frame.size() > 2) {
         sent = resynchronise(port, frame[2], time_limit);
+        // The request's own line must not read as if it had gone out unanswered.
+        if (!sent && sent.error() == kTimeoutText) sent = fail(kKeptBackText);
     }
-    const bool kept_back = !sent && sent.error() == kTimeoutText;
     if (sent) sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error(), time_limit);
-    // The request's own line must not read as if it had gone out unanswered.
-    if (kept_back) return fail(kKeptBackText);
     return sent;
 }
 
@@ -412,9 +367,6 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
     if (!reply && reply.error() == kTimeoutText) {
         auto& resync = port->resync();
         resync.owed_limit = time_limit;
-        resync.waited = false;
-        resync.caught_up = false;
-        resync.strays = 0;
     }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply, time_limit);
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
@@ -429,11 +381,7 @@ LinkFault link_fault(std::string_view error) {
     return port_error ? LinkFault::PortLost : LinkFault::Other;
 }
 
-namespace {
-std::atomic<std::uint64_t> watches_made{0};
-}  // namespace
-
-LinkWatch::LinkWatch() : previous_(current_watch), id_(++watches_made), heard_at_(current_clock().now()) {
+LinkWatch::LinkWatch() : previous_(current_watch), heard_at_(current_clock().now()) {
     current_watch = this;
 }
 
@@ -447,9 +395,10 @@ void LinkWatch::note_failure(const std::string& error, std::chrono::milliseconds
             stop_text_ = error;
             break;
         case LinkFault::NoReply:
-            ++silent_run_;
+            ++(error == kKeptBackText ? kept_back_run_ : unanswered_run_);
             // Another such request could not go out in time: the link is silent now.
-            if (current_clock().now() >= last_send_at(time_limit) || (!answered_ && silent_run_ >= kSilentAtStart)) {
+            if (current_clock().now() >= last_send_at(time_limit) ||
+                (!answered_ && unanswered_run_ + kept_back_run_ >= kSilentAtStart)) {
                 stop_text_ = error;
             }
             break;
@@ -466,7 +415,7 @@ void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Resul
         note_failure(reply.error(), time_limit);
         return;
     }
-    silent_run_ = 0;
+    unanswered_run_ = kept_back_run_ = 0;
     answered_ = true;
     heard_at_ = current_clock().now();
     const auto answer = body_of(*reply);
@@ -475,20 +424,31 @@ void LinkWatch::note_exchange(std::span<const std::uint8_t> request, const Resul
     }
 }
 
+namespace {
+// "1 demande sans réponse, 2 non envoyées": requests that went out apart from those kept back.
+std::string silent_run_text(std::size_t unanswered, std::size_t kept_back) {
+    const auto plural = [](std::size_t n) { return n > 1 ? "s" : ""; };
+    if (kept_back == 0) return fmt::format("{} demande{} sans réponse", unanswered, plural(unanswered));
+    if (unanswered == 0) return fmt::format("{} demande{} non envoyée{}", kept_back, plural(kept_back), plural(kept_back));
+    return fmt::format("{} demande{} sans réponse, {} non envoyée{}", unanswered, plural(unanswered), kept_back,
+                       plural(kept_back));
+}
+}  // namespace
+
 std::optional<std::string> LinkWatch::stop_reason(std::string_view last_answered) const {
     if (!stopped()) return std::nullopt;
     if (port_error_) {
         if (!answered_ || last_answered.empty()) return fmt::format("liaison série perdue ({})", *port_error_);
         return fmt::format("liaison série perdue ({}) après {}", *port_error_, last_answered);
     }
-    if (!answered_) return fmt::format("la radio ne répond pas ({} demandes sans réponse)", silent_run_);
+    if (!answered_) return fmt::format("la radio ne répond pas ({})", silent_run_text(unanswered_run_, kept_back_run_));
     if (last_answered.empty()) return std::string("la radio a cessé de répondre");
     return fmt::format("la radio a cessé de répondre après {}", last_answered);
 }
 
 void LinkWatch::note_radio_heard() {
     if (stopped()) return;
-    silent_run_ = 0;
+    unanswered_run_ = kept_back_run_ = 0;
     heard_at_ = current_clock().now();
 }
 

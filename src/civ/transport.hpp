@@ -1,6 +1,14 @@
 #pragma once
 // The CI-V transport: send one frame, or send one and wait for the reply frame that answers it.
 // Each exchange has its own reply buffer and nothing is ever retried.
+//
+// Why no request can take another's answer, though FB and FA carry no request number: (a) after a
+// time-out, the next request goes out only once the whole reply to the last resync query asked,
+// told by what it names (a name not asked twice since the last such reply), has come; (b) a
+// query's reply never fits a request (the program neither reads nor writes what the queries ask);
+// (c) the radio answers in order. So the timed-out request's late answer and every query asked
+// before have gone by when the next request is written: nothing else is owed, not even a query's
+// refusal, which would fit any request.
 
 #include <chrono>
 #include <cstddef>
@@ -45,12 +53,12 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
 // next frame goes out on it, from whichever thread holds it then, the transport asks the radio a
 // level or a function whose reply names what was asked (FE FE radio E0 14|16 sub FD, another one for
-// each query) and drops every frame before that query's own reply, late answers and older queries'
-// replies included. The resync waits twice the longer of the unanswered request's limit and the
-// next one's, longer for a resync that has already waited, asks again when its reply came damaged,
-// and never waits past the moment the thread's watch calls the link silent. When it gets no reply
-// the frame is not sent and fails with kKeptBackText (or the port's error); the port still needs a
-// resync, and its query is still awaited. A read, write or flush error marks the port lost
+// each query) and drops every frame up to the whole reply of the last query asked. A damaged frame,
+// noise or a refusal asks again at once; nothing for a while asks again too. A radio that has
+// answered nothing in the thread's job or batch is waited for one limit (the longer of the
+// unanswered request's and the next one's); one that has answered, until the watch would call the
+// link silent. When no reply comes the frame is not sent and fails with kKeptBackText (or the
+// port's error); the port still needs a resync. A read, write or flush error marks the port lost
 // (SerialPort::lost).
 Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint8_t> frame,
                                      std::chrono::milliseconds time_limit, ReplyKind kind);
@@ -101,13 +109,11 @@ public:
     // The last moment at which a request with that time limit, or the resync before it, may start
     // a read: past it the link counts as silent.
     std::chrono::milliseconds last_send_at(std::chrono::milliseconds time_limit) const;
-    // Tells this watch from every other one made in the program's life.
-    std::uint64_t id() const { return id_; }
-
     // Why the link stopped, for a closing line, or nothing while it has not: "liaison série perdue
     // ({error})" (then " après {last_answered}" once the radio had answered), "la radio ne répond pas
-    // ({n} demandes sans réponse)", or "la radio a cessé de répondre après {last_answered}": the last
-    // item the radio answered, as the caller names it.
+    // ({n} demandes sans réponse, {k} non envoyées)" (the requests that went out unanswered, then
+    // those kept back, each part only when it counts any), or "la radio a cessé de répondre après
+    // {last_answered}": the last item the radio answered, as the caller names it.
     std::optional<std::string> stop_reason(std::string_view last_answered) const;
 
     // Called by the transport.
@@ -124,11 +130,12 @@ private:
     std::chrono::milliseconds silent_at() const;
 
     LinkWatch* previous_;
-    std::uint64_t id_;
     // The watch's start, the radio's last answer or the last prompt resync reply.
     std::chrono::milliseconds heard_at_;
     std::size_t sent_ = 0;
-    std::size_t silent_run_ = 0;
+    // The requests with no reply since the last answer: sent and unanswered, and kept back.
+    std::size_t unanswered_run_ = 0;
+    std::size_t kept_back_run_ = 0;
     std::size_t refused_ = 0;
     bool answered_ = false;
     std::string first_refusal_;

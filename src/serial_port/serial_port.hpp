@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "util/result.hpp"
 
@@ -51,32 +50,18 @@ public:
     // port next gets back in step with the device before sending, and never takes a late answer to
     // an earlier request for its own.
     struct ResyncState {
-        // The time limit of the last request that got no answer in time, while a resync is needed.
+        // Whether the port needs a resync: the time limit of the last request that got no answer.
         std::optional<std::chrono::milliseconds> owed_limit;
-        // The resync queries asked whose reply has not been seen, oldest first (queries are told
-        // apart by what they ask): the last one's reply ends the resync. A reply to one of them
-        // shows that every query before it has been answered, or lost.
-        std::vector<std::uint8_t> pending;
-        // Queries asked since a reply showed every query before them answered or lost.
-        std::size_t asked_unproven = 0;
-        // Whether the last query is still worth waiting for: nothing said it was lost; and whether
-        // anything came from the device since it was asked.
+        // The last query asked (its place in the transport's list), whether its reply is awaited,
+        // and when it was asked; whether it was asked again in its round, and the query whose reply
+        // ended the last round (not asked in this one).
+        std::uint8_t last_query = 0;
         bool awaited = false;
-        bool heard_since_query = false;
-        // Whether the device has shown since the time-out that it answers the queries (it is no
-        // longer busy with the late answer), and how many frames came that answered no query.
-        bool caught_up = false;
-        std::uint8_t strays = 0;
-        // How long the device took to answer the last query that got the port back in step.
-        std::optional<std::chrono::milliseconds> answer_time;
         std::chrono::milliseconds asked_at{0};
-        std::uint8_t next_query = 0;
-        // When the device last sent something during a resync, or a query last went out.
-        std::chrono::milliseconds last_traffic_at{0};
-        // The job or batch (its link watch) in which the resync last waited; 0 for none.
-        std::uint64_t scope = 0;
-        // Whether this resync has waited already: the next waits last longer than the first.
-        bool waited = false;
+        bool repeating = false;
+        std::uint8_t round_ended_by = 0;
+        // How long the device took to answer the last query that put the port back in step.
+        std::optional<std::chrono::milliseconds> answer_time;
     };
     ResyncState& resync() { return resync_; }
 

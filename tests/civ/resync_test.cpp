@@ -65,6 +65,20 @@ Outcome exchange(InOrderPort& port, const Bytes& request, milliseconds limit, Re
     return outcome;
 }
 
+// A job of `items` requests made by `request`, `pause` apart: every one is answered, each with its
+// own answer, and the link is never stopped.
+template <class Request>
+void expect_every_item_answered(InOrderPort& port, testing::FakeClock& clock, unsigned items, Request request,
+                                milliseconds limit, ReplyKind kind, milliseconds pause) {
+    LinkWatch watch;
+    for (unsigned n = 1; n <= items; ++n) {
+        const auto outcome = exchange(port, request(n), limit, kind);
+        EXPECT_TRUE(outcome.reply.ok()) << "item " << n << ": " << outcome.reply.error();
+        clock.sleep_for(pause);
+    }
+    EXPECT_FALSE(watch.stopped());
+}
+
 // A batch of writes, one of them answered far past its limit; some refused. The radio answers
 // every frame in `latency`. Back in step within two items: only the late write and the one after
 // it may fail, each write that is answered is told its own answer, and the link is never silent.
@@ -72,7 +86,7 @@ TEST(Resync, BackInStepWithinTwoItemsAfterOneLateAnswer) {
     const std::set<unsigned> refused{3, 7, 8, 9, 14};
     constexpr unsigned kLate = 5;
     for (const milliseconds latency : {60ms, 100ms, 120ms}) {
-        for (const milliseconds lateness : {400ms, 700ms, 1000ms}) {
+        for (const milliseconds lateness : {400ms, 700ms, 1000ms, 1500ms}) {
             for (const bool joined : {false, true}) {
                 SCOPED_TRACE(fmt::format("answers in {} ms, item {} in {} ms, {}", latency.count(), kLate,
                                          lateness.count(), joined ? "replies due together in one read" : "one per read"));
@@ -168,7 +182,8 @@ TEST(Resync, ADamagedResyncReplyIsAskedAgainAndTheRequestGoesOut) {
         EXPECT_TRUE(is_resync_query(port.written()[1]));
         EXPECT_TRUE(is_resync_query(port.written()[2]));
         EXPECT_NE(port.written()[1], port.written()[2]);
-        EXPECT_LE(time.clock.now() - started, 300ms);
+        // A reply that names nothing may be a read's late answer: asked again a limit later at most.
+        EXPECT_LE(time.clock.now() - started, 400ms);
         EXPECT_EQ(watch.stop_text(), std::nullopt);
     }
 }
@@ -222,28 +237,41 @@ TEST(Resync, ALostQueryIsAskedAgainAfterAWaitWithNothing) {
     EXPECT_FALSE(watch.stopped());
 }
 
-// The resync is addressed to the radio of the request that follows; its first wait lasts twice the
-// longer of the two limits, the next ones four times.
-TEST(Resync, WaitsForTheNextRequestsRadioLongerEachTime) {
-    FakeTime time;
-    InOrderPort port(time.clock);
-    bool silent = true;
-    port.answer = switched_radio(silent);
-    ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 500ms, ReplyKind::Acknowledgement).error(), "Timeout CI-V");
-    const Bytes to_another{0xFE, 0xFE, 0x70, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
-    for (const milliseconds wait : {1000ms, 2000ms, 2000ms}) {
-        const auto started = time.clock.now();
-        EXPECT_EQ(send_and_wait_reply(&port, to_another, 150ms, ReplyKind::Acknowledgement).error(), kKeptBackText);
-        EXPECT_GE(time.clock.now() - started, wait);
-        EXPECT_LE(time.clock.now() - started, wait + 17ms);
-        EXPECT_EQ(port.written().back()[2], 0x70);
-        EXPECT_TRUE(is_resync_query(port.written().back()));
+// The resync is addressed to the radio of the request that follows. A radio that has answered
+// nothing is waited for one limit, the longer of the unanswered request's and the next one's, each
+// time, with one query a wait.
+TEST(Resync, ARadioThatNeverAnsweredIsWaitedForOneLimit) {
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "in a job" : "a single exchange");
+        FakeTime time;
+        InOrderPort port(time.clock);
+        bool silent = true;
+        port.answer = switched_radio(silent);
+        std::optional<LinkWatch> watch;
+        if (watched) watch.emplace();
+        ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 500ms, ReplyKind::Acknowledgement).error(),
+                  "Timeout CI-V");
+        const Bytes to_another{0xFE, 0xFE, 0x70, 0xE0, 0x14, 0x0A, 0x01, 0x28, 0xFD};
+        for (int wait = 0; wait < (watched ? 2 : 4); ++wait) {
+            const std::size_t before = port.written().size();
+            const auto started = time.clock.now();
+            EXPECT_EQ(send_and_wait_reply(&port, to_another, 150ms, ReplyKind::Acknowledgement).error(), kKeptBackText);
+            EXPECT_GE(time.clock.now() - started, 500ms);
+            EXPECT_LE(time.clock.now() - started, 500ms + 17ms);
+            ASSERT_EQ(port.written().size(), before + 1);
+            EXPECT_EQ(port.written().back()[2], 0x70);
+            EXPECT_TRUE(is_resync_query(port.written().back()));
+        }
+        if (watched) {
+            EXPECT_TRUE(watch->stopped());
+            EXPECT_EQ(watch->stop_reason(""), "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)");
+            watch.reset();
+        }
+        // Every query asked anew, since nothing came: no two alike in a row.
+        for (std::size_t i = 2; i < port.written().size(); ++i) EXPECT_NE(port.written()[i], port.written()[i - 1]);
+        silent = false;
+        EXPECT_TRUE(exchange(port, to_another, 150ms, ReplyKind::Acknowledgement).reply.ok());
     }
-    // Every query asked anew, since nothing came: no two alike in a row.
-    for (std::size_t i = 2; i < port.written().size(); ++i) EXPECT_NE(port.written()[i], port.written()[i - 1]);
-    silent = false;
-    time.clock.advance(5s);
-    EXPECT_TRUE(send_and_wait_reply(&port, to_another, 150ms, ReplyKind::Acknowledgement).ok());
 }
 
 // A request is not sent when the resync fails: silence keeps it back, a port error fails it with
@@ -325,7 +353,7 @@ TEST(Resync, AfterATimeOutTheNextRequestTakesItsOwnAnswer) {
             const auto next = exchange(port, level_write(2), 150ms, ReplyKind::Acknowledgement);
             ASSERT_TRUE(next.reply.ok()) << next.reply.error();
             EXPECT_EQ(*next.reply, next_refused ? kRefusal : kAck);
-            // One query; a late refusal, which may be a query the line damaged, asks once more.
+            // One query; a late refusal, which may be a query the radio refused, asks once more.
             const std::size_t queries = *next.frame - 1;
             EXPECT_EQ(queries, c.late == kRefusal && c.fate == LineFate::Intact ? 2u : 1u);
             for (std::size_t i = 1; i <= queries; ++i) EXPECT_TRUE(is_resync_query(port.written()[i])) << i;
@@ -365,43 +393,193 @@ TEST(Resync, OnlyAfterATimeOutAndOnlyOnThatPort) {
     EXPECT_EQ(port.written().back(), level_write(7));
 }
 
-// A new job or batch starts afresh: it asks anew and its first wait is the short one again. The
-// queries a radio switched off never answered are given up once the line has been silent for ten
-// seconds, and the radio, back on, is back in step.
-TEST(Resync, ANewJobAsksAnewAndQueriesLostWhileTheRadioWasOffAreGivenUp) {
+// A radio switched off (nothing it is sent reaches it) or held up (it answers everything, in
+// order, once released) for the connection probe and two jobs, each stopped as silent; then on.
+// The next job, started at once or twelve seconds later with the answers owed from before waiting
+// in the input, is answered from its first item, each request its own answer.
+TEST(Resync, ARadioSwitchedOnIsAnsweredFromTheNextJobsFirstItem) {
+    const Bytes probe{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD};
+    for (const bool held : {false, true}) {
+        for (const milliseconds later : {0ms, 12000ms}) {
+            SCOPED_TRACE(fmt::format("radio {}, next job {} ms after", held ? "held up" : "off", later.count()));
+            FakeTime time;
+            InOrderPort port(time.clock);
+            bool off = true;
+            port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+                return off && !held ? Bytes{} : testing::answer_like_a_radio(frame);
+            };
+            port.latency = [&](std::size_t, std::span<const std::uint8_t>) {
+                return off ? 60s : 20ms;  // held: answered once released, in order
+            };
+            ASSERT_EQ(send_and_wait_reply(&port, probe, 200ms, ReplyKind::Data).error(), "Timeout CI-V");
+            for (int job = 0; job < 2; ++job) {
+                LinkWatch watch;
+                for (unsigned n = 1; n <= 5 && !watch.stopped(); ++n) {
+                    EXPECT_FALSE(send_and_wait_reply(&port, channel_read(n), 400ms, ReplyKind::Data).ok());
+                    time.clock.sleep_for(30ms);
+                }
+                ASSERT_TRUE(watch.stopped());
+                EXPECT_EQ(watch.stop_reason(""), "la radio ne répond pas (3 demandes non envoyées)");
+            }
+            off = false;
+            if (held) port.release(20ms);
+            time.clock.advance(later);
+            expect_every_item_answered(port, time.clock, 10, channel_read, 400ms, ReplyKind::Data, 30ms);
+        }
+    }
+}
+
+// A job sent to the wrong address, stopped as silent; the address corrected, the next job is
+// answered from its first item.
+TEST(Resync, AWrongAddressCorrectedIsAnsweredAtOnce) {
     FakeTime time;
     InOrderPort port(time.clock);
-    bool silent = true;
-    port.answer = switched_radio(silent);
+    port.answer = [](std::size_t, std::span<const std::uint8_t> frame) {
+        return frame[2] == 0x94 ? testing::answer_like_a_radio(frame) : Bytes{};
+    };
     {
-        LinkWatch job;
-        for (unsigned n = 1; n <= 3 && !job.stopped(); ++n) {
-            (void)send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+        LinkWatch watch;
+        Bytes wrong = level_write(1);
+        wrong[2] = 0x76;
+        for (int n = 0; n < 5 && !watch.stopped(); ++n) (void)send_and_wait_reply(&port, wrong, 500ms, ReplyKind::Acknowledgement);
+        EXPECT_EQ(watch.stop_reason(""), "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)");
+    }
+    expect_every_item_answered(port, time.clock, 5, level_write, 500ms, ReplyKind::Acknowledgement, 0ms);
+}
+
+// One or two bytes of line noise before every reply, or before one reply in two, with one write
+// answered 400 ms or 1.5 s late: the batch is never stopped, and only the late item and the one
+// after it may fail.
+TEST(Resync, NoiseBeforeRepliesAndOneLateAnswerNeverStopABatch) {
+    constexpr unsigned kLate = 6;
+    for (const milliseconds lateness : {400ms, 1500ms}) {
+        for (const bool every_reply : {true, false}) {
+            for (unsigned seed = 1; seed <= (every_reply ? 10u : 50u); ++seed) {
+                SCOPED_TRACE(fmt::format("item {} {} ms late, noise before {} reply, seed {}", kLate, lateness.count(),
+                                         every_reply ? "every" : "one", seed));
+                FakeTime time;
+                InOrderPort port(time.clock);
+                std::mt19937 random(seed);
+                port.noise = [&](std::size_t, std::span<const std::uint8_t>) {
+                    if (!every_reply && std::uniform_int_distribution<int>(0, 1)(random) == 0) return Bytes{};
+                    Bytes noise(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 2)(random)));
+                    for (auto& byte : noise) byte = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
+                    return noise;
+                };
+                port.latency = [&](std::size_t, std::span<const std::uint8_t> frame) {
+                    return Bytes(frame.begin(), frame.end()) == level_write(kLate) ? lateness : 30ms;
+                };
+                LinkWatch watch;
+                std::vector<unsigned> failed;
+                for (unsigned n = 1; n <= 20; ++n) {
+                    if (!exchange(port, level_write(n), 500ms, ReplyKind::Acknowledgement).reply) failed.push_back(n);
+                    time.clock.sleep_for(30ms);
+                }
+                EXPECT_FALSE(watch.stopped()) << *watch.stop_text();
+                for (const unsigned n : failed) EXPECT_TRUE(n == kLate || n == kLate + 1) << "item " << n << " failed";
+            }
         }
-        EXPECT_TRUE(job.stopped());
     }
-    const std::size_t before = port.written().size();
-    {
-        LinkWatch next_job;
+}
+
+// Bursts of damaged, cut or lost answers, 0.3 to 1 s long, in the middle of a batch: never
+// stopped, and every item sent after the burst is answered.
+TEST(Resync, ABurstOfDamagedOrLostAnswersNeverStopsABatch) {
+    for (const LineFate damage : {LineFate::DropByte, LineFate::Cut, LineFate::Lost}) {
+        for (const milliseconds burst : {300ms, 700ms, 1000ms}) {
+            for (const milliseconds limit : {150ms, 400ms}) {
+                SCOPED_TRACE(fmt::format("{} answers for {} ms, limit {} ms",
+                                         damage == LineFate::DropByte ? "damaged" : damage == LineFate::Cut ? "cut" : "lost",
+                                         burst.count(), limit.count()));
+                FakeTime time;
+                InOrderPort port(time.clock);
+                const auto burst_from = time.clock.now() + 500ms;
+                port.fate = [&](std::size_t, std::span<const std::uint8_t>) {
+                    const auto now = time.clock.now();
+                    return now >= burst_from && now < burst_from + burst ? damage : LineFate::Intact;
+                };
+                LinkWatch watch;
+                std::vector<unsigned> failed_after;
+                for (unsigned n = 1; n <= 60; ++n) {
+                    const auto started = time.clock.now();
+                    const auto outcome = exchange(port, channel_read(n), limit, ReplyKind::Data);
+                    if (!outcome.reply && started >= burst_from + burst) failed_after.push_back(n);
+                    time.clock.sleep_for(25ms);
+                }
+                EXPECT_FALSE(watch.stopped()) << *watch.stop_text();
+                EXPECT_TRUE(failed_after.empty()) << "first item failed after the burst: " << failed_after.front();
+            }
+        }
+    }
+}
+
+// The process held up for 60 ms in the middle of the resync's reply, the rest arriving meanwhile:
+// the reply is read whole, and the request goes out after that one query.
+TEST(Resync, AProcessHeldUpInTheMiddleOfTheReplyStillTakesIt) {
+    FakeTime time;
+    testing::HeldUpClock held(time.clock);
+    ScopedClock installed(held);
+    InOrderPort port(time.clock);
+    port.hold_on = &held;
+    port.answer = [](std::size_t n, std::span<const std::uint8_t> frame) {
+        return n == 0 ? Bytes{} : testing::answer_like_a_radio(frame);
+    };
+    port.held_up = [](std::size_t n, std::span<const std::uint8_t>) { return n == 1 ? 60ms : 0ms; };
+    LinkWatch watch;
+    ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 150ms, ReplyKind::Acknowledgement).error(), "Timeout CI-V");
+    const auto next = exchange(port, level_write(2), 150ms, ReplyKind::Acknowledgement);
+    ASSERT_TRUE(next.reply.ok()) << next.reply.error();
+    ASSERT_EQ(port.written().size(), 3u);
+    EXPECT_TRUE(is_resync_query(port.written()[1]));
+}
+
+// A radio that never answers is given up as a request would be: three waits of one limit each,
+// whether the requests are reads or writes.
+TEST(Resync, ARadioThatNeverAnswersIsGivenUpInThreeLimits) {
+    for (const milliseconds limit : {150ms, 200ms, 400ms, 500ms}) {
+        SCOPED_TRACE(fmt::format("limit {} ms", limit.count()));
+        FakeTime time;
+        InOrderPort port(time.clock);
+        port.answer = [](std::size_t, std::span<const std::uint8_t>) { return Bytes{}; };
+        LinkWatch watch;
         const auto started = time.clock.now();
-        EXPECT_EQ(send_and_wait_reply(&port, level_write(9), 150ms, ReplyKind::Acknowledgement).error(), kKeptBackText);
-        EXPECT_GE(time.clock.now() - started, 300ms);
-        EXPECT_LE(time.clock.now() - started, 317ms);
-        ASSERT_EQ(port.written().size(), before + 1);
-        EXPECT_TRUE(is_resync_query(port.written().back()));
+        unsigned sent = 0;
+        while (!watch.stopped() && sent < 10) {
+            (void)send_and_wait_reply(&port, level_write(++sent), limit, ReplyKind::Acknowledgement);
+            if (!watch.stopped()) time.clock.sleep_for(30ms);
+        }
+        EXPECT_EQ(sent, 3u);
+        EXPECT_LE(time.clock.now() - started, 3 * (limit + 17ms) + 2 * 30ms);
+        EXPECT_EQ(watch.stop_reason(""), "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)");
     }
-    // While the radio was off, no more than four queries were on their way.
-    EXPECT_LE(std::count_if(port.written().begin(), port.written().end(),
-                            [](const Bytes& frame) { return is_resync_query(frame); }),
-              4);
-    silent = false;
-    const auto back_on = time.clock.now();
-    bool sent = false;
-    for (int tries = 0; tries < 20 && !sent; ++tries) {
-        sent = send_and_wait_reply(&port, level_write(10), 150ms, ReplyKind::Acknowledgement).ok();
+}
+
+// A radio held up while more queries were asked than there are names, the queries asked again
+// refused: once released, no request is given a query's refusal for its answer.
+TEST(Resync, QueriesRefusedAfterEveryNameWasAskedAreNeverTakenByARequest) {
+    for (const unsigned jobs : {4u, 6u}) {
+        SCOPED_TRACE(fmt::format("{} jobs stopped while the radio was held", jobs));
+        FakeTime time;
+        InOrderPort port(time.clock);
+        bool held = true;
+        std::size_t queries = 0;
+        port.latency = [&](std::size_t, std::span<const std::uint8_t>) { return held ? 60s : 20ms; };
+        port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+            if (held && is_resync_query(frame) && ++queries > 10) return kRefusal;
+            return testing::answer_like_a_radio(frame);
+        };
+        ASSERT_EQ(send_and_wait_reply(&port, level_write(1), 150ms, ReplyKind::Acknowledgement).error(), "Timeout CI-V");
+        for (unsigned job = 0; job < jobs; ++job) {
+            LinkWatch watch;
+            for (unsigned n = 1; n <= 5 && !watch.stopped(); ++n) {
+                (void)send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+            }
+        }
+        ASSERT_GT(queries, 11u);
+        held = false;
+        port.release(20ms);
+        expect_every_item_answered(port, time.clock, 10, level_write, 150ms, ReplyKind::Acknowledgement, 25ms);
     }
-    EXPECT_TRUE(sent);
-    EXPECT_LE(time.clock.now() - back_on, 10s + 600ms + 17ms);
 }
 
 }  // namespace

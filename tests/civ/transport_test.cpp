@@ -389,9 +389,11 @@ TEST(LinkWatch, ARadioThatNeverAnswersStopsTheLinkWithinThreeSeconds) {
             EXPECT_TRUE(link_stopped());
             EXPECT_FALSE(watch.answered());
             EXPECT_FALSE(watch.port_error());
-            EXPECT_LE(exchanges, 3u);
+            EXPECT_EQ(exchanges, 3u);
+            // Requests that went out unanswered are told apart from those kept back.
             EXPECT_EQ(watch.stop_reason("Canal 05"),
-                      fmt::format("la radio ne répond pas ({} demandes sans réponse)", exchanges));
+                      owed_before ? "la radio ne répond pas (3 demandes non envoyées)"
+                                  : "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)");
             EXPECT_LE(time.clock.now() - started, 3s);
             // The first time-out leaves an answer owed: from then on only resync queries go out,
             // at most one for each request they could not clear, which is kept back.
@@ -448,7 +450,8 @@ TEST(LinkWatch, OnceTheRadioHasAnsweredThreeSecondsOfSilenceStopTheLink) {
         ASSERT_TRUE(watch.stopped());
         EXPECT_GE(time.clock.now() - answered_at, 3s - 17ms);
         EXPECT_LE(time.clock.now() - answered_at, 5s);
-        EXPECT_GE(silent, 3u);
+        // One request unanswered, then the next one kept back by a resync that waited out the silence.
+        EXPECT_EQ(silent, 2u);
         EXPECT_EQ(watch.stop_reason("Canal 05"), "la radio a cessé de répondre après Canal 05");
         // After the answer, one request went out; then only resync queries, none of which got a reply.
         const auto& frames = port.written();

@@ -1,7 +1,8 @@
 // A run of exchanges through the transport against a radio that answers in order, each answer
-// late or prompt, lost, damaged or joined to the next as the input says, resync queries
-// included, with or without a link watch and with jobs that end and begin: whatever happens, a
-// request that is given an answer is given its own, whole.
+// late or prompt, lost, damaged, preceded by noise or joined to the next as the input says, resync
+// queries included (some of them refused), a radio that may be slow, or switched off and on, with
+// or without a link watch and with jobs that end and begin: whatever happens, a request that is
+// given an answer is given its own, whole.
 
 #include <chrono>
 #include <cstdlib>
@@ -53,13 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     port.joined = (settings & 1) != 0;
     std::optional<varnolt::LinkWatch> watch;
     if ((settings & 2) != 0) watch.emplace();
+    const bool noisy = (settings & 8) != 0;
+    const bool refuses_queries = (settings & 16) != 0;
+    const bool switched = (settings & 32) != 0;
+    const bool slow = (settings & 64) != 0;
+    bool off = false;
 
     // Every frame written, resync queries included, takes its lateness and its fate from the input.
-    std::vector<bool> refused;  // per frame written
     port.latency = [&](std::size_t, std::span<const std::uint8_t>) {
         const std::uint8_t b = input.next();
-        // Mostly prompt, sometimes far past any limit, never more than a second and a quarter.
-        return (b & 0x80) != 0 ? std::chrono::milliseconds(150 + (b & 0x7F) * 8) : std::chrono::milliseconds(b & 0x7F);
+        // Mostly prompt, sometimes far past any limit: up to a second and a quarter, or three and a
+        // half seconds for a slow radio.
+        const int step = slow ? 26 : 8;
+        return (b & 0x80) != 0 ? std::chrono::milliseconds(150 + (b & 0x7F) * step) : std::chrono::milliseconds(b & 0x7F);
+    };
+    port.noise = [&](std::size_t, std::span<const std::uint8_t>) {
+        Bytes noise;
+        if (!noisy) return noise;
+        const std::uint8_t b = input.next();
+        for (int i = 0; i < (b & 3); ++i) noise.push_back(input.next());
+        return noise;
     };
     port.fate = [&](std::size_t, std::span<const std::uint8_t>) {
         switch (input.next() % 16) {
@@ -70,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
     port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+        if (off) return Bytes{};
         Bytes reply = varnolt::testing::answer_like_a_radio(frame);
-        if (!varnolt::testing::is_resync_query(frame) && input.next() % 4 == 0) {
-            reply = {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
-        }
+        const bool query = varnolt::testing::is_resync_query(frame);
+        if ((!query || refuses_queries) && input.next() % 4 == 0) reply = {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
         return reply;
     };
 
@@ -94,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             require(port.owner_of(*reply) == sent);
         }
         time.clock.sleep_for(std::chrono::milliseconds(step >> 3));
+        // The radio switched off or back on.
+        if (switched && (step & 0x80) != 0) off = !off;
         // Now and then a job ends and the next one begins on the same port.
         if ((settings & 4) != 0 && (step & 0x40) != 0) {
             watch.reset();

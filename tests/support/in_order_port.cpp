@@ -51,6 +51,14 @@ std::optional<std::size_t> InOrderPort::owner_of(std::span<const std::uint8_t> r
     return std::nullopt;
 }
 
+void InOrderPort::release(milliseconds each) {
+    radio_free_at_ = clock_.now();
+    for (Arrival& arrival : pending_) {
+        radio_free_at_ += each;
+        arrival.at = radio_free_at_;
+    }
+}
+
 Status InOrderPort::purge_input() {
     // Only what has already arrived can be discarded.
     const auto now = clock_.now();
@@ -81,7 +89,16 @@ Status InOrderPort::write_all(std::span<const std::uint8_t> bytes) {
             ++lost_;
             return {};
     }
-    pending_.push_back(Arrival{radio_free_at_, index, std::move(reply)});
+    Arrival arrival{radio_free_at_, index, std::move(reply)};
+    if (noise) {
+        const Bytes before = noise(index, bytes);
+        arrival.bytes.insert(arrival.bytes.begin(), before.begin(), before.end());
+    }
+    if (held_up) {
+        arrival.hold = held_up(index, bytes);
+        if (arrival.hold.count() > 0) arrival.hold_after = arrival.bytes.size() / 2;
+    }
+    pending_.push_back(std::move(arrival));
     return {};
 }
 
@@ -94,12 +111,19 @@ Result<std::size_t> InOrderPort::read(std::span<std::uint8_t> into) {
     std::size_t count = 0;
     do {
         auto& front = pending_.front();
-        const std::size_t n = std::min(into.size() - count, front.bytes.size());
+        const std::size_t available = front.hold_after > 0 ? front.hold_after : front.bytes.size();
+        const std::size_t n = std::min(into.size() - count, available);
         std::copy_n(front.bytes.begin(), n, into.begin() + static_cast<std::ptrdiff_t>(count));
         stream_.insert(stream_.end(), front.bytes.begin(), front.bytes.begin() + static_cast<std::ptrdiff_t>(n));
         owners_.insert(owners_.end(), n, front.owner);
         front.bytes.erase(front.bytes.begin(), front.bytes.begin() + static_cast<std::ptrdiff_t>(n));
         count += n;
+        if (front.hold_after > 0) {
+            // The rest arrives while the reader is held up.
+            front.hold_after = 0;
+            if (hold_on != nullptr) hold_on->pending = front.hold;
+            break;
+        }
         if (front.bytes.empty()) pending_.pop_front();
     } while (joined && count < into.size() && !pending_.empty() && pending_.front().at <= clock_.now());
     return count;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_clock.hpp"
@@ -39,6 +40,12 @@ public:
     std::function<Bytes(std::size_t, std::span<const std::uint8_t>)> answer;
     std::function<std::chrono::milliseconds(std::size_t, std::span<const std::uint8_t>)> latency;
     std::function<LineFate(std::size_t, std::span<const std::uint8_t>)> fate;
+    // Bytes of line noise that arrive right before frame n's answer (by default none).
+    std::function<Bytes(std::size_t, std::span<const std::uint8_t>)> noise;
+    // The process that reads the port is held up this long right after it read the first half of
+    // frame n's answer and took the time, the rest arriving meanwhile (by default never). Needs the
+    // HeldUpClock below installed as the program's clock.
+    std::function<std::chrono::milliseconds(std::size_t, std::span<const std::uint8_t>)> held_up;
     // Answers that are due by the time of a read come in that one read.
     bool joined = false;
     // The next writes or reads fail with this text until it is cleared.
@@ -47,6 +54,9 @@ public:
     // The written frame whose answer the reply taken last was, found in the latest read; nothing
     // when that frame is not one answer, whole and alone, of that read.
     std::optional<std::size_t> owner_of(std::span<const std::uint8_t> reply) const;
+    // A radio held up (answers due far later) lets go of every answer it owes, in order, one every
+    // `each` from now.
+    void release(std::chrono::milliseconds each);
     const std::vector<Bytes>& written() const { return written_; }
     // How many answers the line damaged (dropped a byte of or cut), and lost.
     std::size_t answers_damaged() const { return damaged_; }
@@ -60,11 +70,17 @@ public:
     Status set_dtr(bool) override { return {}; }
     Status set_rts(bool) override { return {}; }
 
+    // Where the port puts the hold-ups of `held_up`.
+    struct HeldUpClock* hold_on = nullptr;
+
 private:
     struct Arrival {
         std::chrono::milliseconds at;
         std::size_t owner;
         Bytes bytes;
+        // Bytes up to which a read stops, then holds the reader up for `hold`.
+        std::size_t hold_after = 0;
+        std::chrono::milliseconds hold{0};
     };
     FakeClock& clock_;
     std::vector<Bytes> written_;
@@ -75,6 +91,21 @@ private:
     std::size_t last_read_from_ = 0;
     std::size_t damaged_ = 0;
     std::size_t lost_ = 0;
+};
+
+// The fake clock as the program sees it, with a process that can be held up: after a hold-up is
+// set, the next look at the time is the last before it, and the time has moved on at the one after.
+struct HeldUpClock final : Clock {
+    explicit HeldUpClock(FakeClock& clock) : inner(clock) {}
+    std::chrono::milliseconds now() override {
+        const auto time = inner.now();
+        if (pending.count() > 0) inner.advance(std::exchange(pending, std::chrono::milliseconds{0}));
+        return time;
+    }
+    void sleep_for(std::chrono::milliseconds duration) override { inner.sleep_for(duration); }
+
+    FakeClock& inner;
+    std::chrono::milliseconds pending{0};
 };
 
 // An IC-7300 at the address asked, as far as the transport's tests need: 19 00 gives its address,

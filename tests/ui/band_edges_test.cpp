@@ -171,7 +171,7 @@ TEST_F(BandEdgesTab, ReadAllWarnsOfEachFailedSlotAndCountsThem) {
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
     EXPECT_EQ(last().message,
-              "[CI-V 1E 03] Lecture interrompue : la radio ne répond pas (3 demandes sans réponse). 0/1 échanges "
+              "[CI-V 1E 03] Lecture interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). 0/1 échanges "
               "réussis (1 sans réponse valable, 2 non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
               "Échecs : Slot 01. Non envoyés : Slot 02, Slot 03.");
 }

@@ -94,7 +94,7 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Err, "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio ne répond pas "
-                                              "(3 demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, "
+                                              "(1 demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, "
                                               "2 non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
                                               "Échecs : Mode VFO en cours (04). Non envoyés : Filtre actif (1A 03), "
                                               "Sélection du VFO à rétablir (04)."},
@@ -132,12 +132,12 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     // kept back never went out and are not counted as exchanges.
     EXPECT_EQ(lines.back().message,
               "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé de répondre après Filtre actif "
-              "(1A 03). 2/3 échanges réussis (1 sans réponse valable, 4 non envoyés : la radio ne répond plus). "
+              "(1A 03). 2/3 échanges réussis (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). "
               "Valeurs non lues conservées. Échecs : Sélection du VFO à rétablir (04). Non envoyés : Filtre DSP SSB "
-              "FIL1, Filtre DSP SSB FIL2, Filtre DSP SSB FIL3, Filtre DSP CW FIL1.");
+              "FIL1.");
     for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
     // No width is asked for after an unanswered selection: once the mode read went unanswered,
-    // only resync queries go out, each keeping its selection back.
+    // only resync queries go out, and the resync keeps the selection back.
     const auto& written = port.written();
     ASSERT_GE(written.size(), 4u);
     for (std::size_t i = 3; i < written.size(); ++i) EXPECT_TRUE(testing::is_resync_query(written[i].bytes)) << i;

@@ -498,8 +498,8 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
                                "WARN [CI-V 1A 02] Mémoire CW M1 : Timeout CI-V",
                                "WARN [CI-V 1A 02] Mémoire CW M2 : non envoyé : la radio ne répond plus (Timeout CI-V)",
                                "WARN [CI-V 1A 02] Mémoire CW M3 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                               "ERR [CI-V 1A 02] Lecture des 8 mémoires CW interrompue : la radio ne répond pas (3 "
-                               "demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : "
+                               "ERR [CI-V 1A 02] Lecture des 8 mémoires CW interrompue : la radio ne répond pas (1 "
+                               "demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : "
                                "la radio ne répond plus). Valeurs non lues conservées. Échecs : Mémoire CW M1. Non "
                                "envoyés : Mémoire CW M2, Mémoire CW M3.",
                            }));
@@ -700,7 +700,7 @@ TEST_F(MessagesTab, DecoderWriteSendsTheFieldsAndReportsTheOutcome) {
     press("📥 Lire Décodeur RTTY (1A 05 / 16 4F)");
     EXPECT_EQ(app.rtty_decoder, before);
     EXPECT_EQ(new_lines().back(), "ERR [CI-V 1A 05 / 16 4F] Lecture du Décodeur RTTY interrompue : la radio ne répond pas "
-                                  "(3 demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 non "
+                                  "(1 demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, 2 non "
                                   "envoyés : la radio ne répond plus). Valeurs non lues conservées. Échecs : RTTY Mark. "
                                   "Non envoyés : RTTY Shift, RTTY Polarité.");
 }

@@ -160,8 +160,8 @@ TEST_F(ScopeTab, ReadAllAsksBands1To13EdgeAfterEdge) {
     radio.options.silent = true;
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope interrompue : la radio ne répond pas (3 "
-                              "demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : la "
+    EXPECT_EQ(last().message, "[CI-V 27 1E] Lecture des limites du Bandscope interrompue : la radio ne répond pas (1 "
+                              "demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : la "
                               "radio ne répond plus). Valeurs non lues conservées. Échecs : Scope bande 01 limite 1. "
                               "Non envoyés : Scope bande 01 limite 2, Scope bande 01 limite 3.");
 }

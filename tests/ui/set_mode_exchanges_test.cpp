@@ -426,8 +426,8 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
         expected_read.push_back({LogKind::Warn, fmt::format("[CI-V READ {}] {} -> Erreur: {}", item_tag(step), step.name,
                                                             i == 0 ? kTimeoutText : kKeptBackText)});
     }
-    expected_read.push_back({LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode interrompue : la radio ne répond pas (3 "
-                                           "demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 "
+    expected_read.push_back({LogKind::Err, "[CI-V 1A 05] Lecture du Set Mode interrompue : la radio ne répond pas (1 "
+                                           "demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, 2 "
                                            "non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
                                            "Échecs : SSB RX Bass. Non envoyés : SSB RX Treble, AM RX Bass."});
     expected_read.push_back({LogKind::Info, "[RÉSUMÉ SET MODE] LCD: 80% (non lu) | Saver: 0m (non lu) | Peak Hold: "
@@ -442,8 +442,8 @@ TEST_F(SetModeExchanges, ASilentRadioLeavesEveryValueAndSaysHowManyStepsGotNoAns
         {LogKind::Err, "[CI-V WRITE 1A 05 00 02] SSB RX Bass : non envoyé : la radio ne répond plus (Timeout CI-V)"},
         {LogKind::Err, "[CI-V WRITE 1A 05 00 03] SSB RX Treble : non envoyé : la radio ne répond plus (Timeout CI-V)"},
         {LogKind::Err, "[CI-V WRITE 1A 05 00 05] AM RX Bass : non envoyé : la radio ne répond plus (Timeout CI-V)"},
-        {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode interrompue : la radio ne répond pas (3 demandes sans "
-                       "réponse). 0/0 échanges réussis (3 non envoyés : la radio ne répond plus). Non envoyés : SSB RX "
+        {LogKind::Err, "[CI-V 1A 05] Écriture du Set Mode interrompue : la radio ne répond pas (3 demandes non "
+                       "envoyées). 0/0 échanges réussis (3 non envoyés : la radio ne répond plus). Non envoyés : SSB RX "
                        "Bass, SSB RX Treble, AM RX Bass."},
         kWriteEnd,
         kKeys,

@@ -246,8 +246,8 @@ TEST_F(StackingTab, BatchesReportFailuresFromTheirCounts) {
     const std::vector<BandStack> before = app.band_stacks;
     click(kReadAll);
     EXPECT_EQ(last().kind, LogKind::Err);
-    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 33 registres d'empilement interrompue : la radio ne répond pas (3 "
-                              "demandes sans réponse). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : la "
+    EXPECT_EQ(last().message, "[CI-V 1A 01] Lecture des 33 registres d'empilement interrompue : la radio ne répond pas (1 "
+                              "demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, 2 non envoyés : la "
                               "radio ne répond plus). Valeurs non lues conservées. Échecs : Bande 1 Pile 1. Non envoyés "
                               ": Bande 1 Pile 2, Bande 1 Pile 3.");
     EXPECT_EQ(app.band_stacks, before);

@@ -268,7 +268,7 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     // Three channels without a reply stop the dump: no other block starts.
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2 "
+                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Canal 01 à P2 "
                   "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
                   "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
                   rig.port);
@@ -283,7 +283,7 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     blocks.channels.clear();
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non lus : 7 blocs (Piles "
+                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : 7 blocs (Piles "
                   "de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond plus. "
                   "Échecs : Bande 1 Pile 1. Non envoyés : Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
@@ -561,7 +561,7 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
         std::string text_start;
     } cases[] = {
         {true, 3,
-         "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à P2 et "
+         "Restore Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non écrits : Canal 01 à P2 et "
          "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond "
          "plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},

@@ -310,9 +310,9 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
         {"dump: channel 2 refused", dump(), {1}, {}, {}, "D",
          "Dump Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
          "94 FA FD]) sur 284 échanges (valeurs non lues conservées). Échecs : Canal 02."},
-        {"restore: channel 2 unanswered, channel 3 kept back", restore(), {}, {2, 3}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 284 échanges vers l'IC-7300 (1 non envoyé : la radio ne répond "
-         "plus). Échecs : Canal 02. Non envoyés : Canal 03."},
+        // The resync's first query lost too: it asks again, and channel 3 goes out.
+        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {2, 3}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

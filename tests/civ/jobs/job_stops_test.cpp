@@ -160,17 +160,16 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         std::string text;
         std::size_t frames;
     } cases[] = {
-        // Two refusals, then three seconds of silence: channel 3's read, then only resyncs, each
-        // waiting longer than the one before.
+        // Two refusals, then three seconds of silence: channel 3's read, then the resync's queries,
+        // asked further and further apart while it waits out the silence.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
-         "2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]). 3 non "
-         "envoyés : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04, "
-         "Canal 05, Canal 06.",
+         "2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]). 1 non "
+         "envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04.",
          6},
         {0,
-         "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal 01 à P2. "
-         "2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
+         "Lecture des canaux interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : "
+         "Canal 01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
          3},
     };
     for (const auto& c : cases) {
@@ -196,13 +195,14 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
               "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
-              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 3 non envoyés : la radio ne répond "
-              "plus. Valeurs non lues conservées. Échecs : Canal 51. Non envoyés : Canal 52, Canal 53, Canal 54.");
+              "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : la radio ne répond "
+              "plus. Valeurs non lues conservées. Échecs : Canal 51. Non envoyés : Canal 52.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 4u);
+    EXPECT_EQ(ending.failures, 2u);
     EXPECT_EQ(ending.items, 50u);
-    EXPECT_EQ(ending.progress, 54u);  // channels 1 to 54; no other block starts
-    EXPECT_EQ(link.frames_written, 54u);  // channel 51's read, then one resync query for each channel after it
+    EXPECT_EQ(ending.progress, 52u);  // channels 1 to 52; no other block starts
+    // Channel 51's read, then the queries of the one resync that waits out the silence.
+    EXPECT_EQ(link.frames_written, 54u);
     ASSERT_TRUE(ending.blocks);
     EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
     EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
@@ -244,14 +244,12 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
         // three seconds after M1's answer, before the end of the CW memories.
         {"silent in the CW memories", 266, false,
          "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
-         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 4 non "
-         "envoyés : la radio ne répond plus. Échecs : Mémoire CW M3. Non envoyés : Mémoire CW M4, Mémoire CW M5, "
-         "Mémoire CW M6, Mémoire CW M7."},
+         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 1 non "
+         "envoyé : la radio ne répond plus. Échecs : Mémoire CW M3. Non envoyés : Mémoire CW M4."},
         {"silent in Set Mode, one channel held back", 358, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
-         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300, 5 non envoyés : la radio ne répond plus. Échecs "
-         ": AF Out Level. Non envoyés : Canal 05, ACC MOD Level, USB MOD Level, USB SEND, USB Keying CW, USB Keying "
-         "RTTY."},
+         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : la radio ne répond plus. Échecs "
+         ": AF Out Level. Non envoyés : Canal 05, ACC MOD Level."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,11 +276,12 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (1 sans réponse valable, 2 non envoyés : la radio ne répond plus). Échecs : "
-              "Canal 06. Non envoyés : Canal 07, Canal 08.");
+              "P2. 5/101 canaux acceptés (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). Échecs : "
+              "Canal 06. Non envoyés : Canal 07.");
     EXPECT_EQ(ending.closing, LogKind::Err);
-    EXPECT_EQ(ending.failures, 3u);
-    EXPECT_EQ(link.frames_written, 13u);  // channel 6's write, then one resync query for each channel after it
+    EXPECT_EQ(ending.failures, 2u);
+    // Channel 6's write, then the queries of the one resync that waits out the silence.
+    EXPECT_EQ(link.frames_written, 13u);
 }
 
 }  // namespace

@@ -179,23 +179,19 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     const auto messages = rig.messages();
 
     // Channel 1 is unanswered, channel 2 answers; from channel 3 on, three seconds without an
-    // answer (channel 3's time-out, then resyncs that get no reply, each waiting longer than the
-    // one before) stop the job at channel 6.
-    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "L", "P", "L", "P",
-                                                            "F"}));
+    // answer (channel 3's time-out, then a resync that waits out the silence, asking again further
+    // and further apart) stop the job at channel 4.
+    EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "F"}));
     EXPECT_EQ(testing::journal_lines_of(messages),
               (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
                                         "WARN [Lecture des canaux] Canal 03 : Timeout CI-V",
-                                        "WARN [Lecture des canaux] Canal 04 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 05 : non envoyé : la radio ne répond plus (Timeout CI-V)",
-                                        "WARN [Lecture des canaux] Canal 06 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
+                                        "WARN [Lecture des canaux] Canal 04 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
                     "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
-                    "à P2. 1/101 canaux mis à jour (2 sans réponse valable, 3 non envoyés : la radio ne répond plus). "
-                    "Échecs : Canal 01, Canal 03. Non envoyés : Canal 04, Canal 05, "
-                    "Canal 06.",
-                    5u, rig.port);
+                    "à P2. 1/101 canaux mis à jour (2 sans réponse valable, 1 non envoyé : la radio ne répond plus). "
+                    "Échecs : Canal 01, Canal 03. Non envoyés : Canal 04.",
+                    3u, rig.port);
     const auto& written = rig.port->written();
     ASSERT_EQ(written.size(), 7u);
     EXPECT_EQ(written[3].bytes, read_request(3));
@@ -239,7 +235,7 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     // Three channels without a reply, not 101.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
-                  "Lecture des canaux interrompue : la radio ne répond pas (3 demandes sans réponse). Non lus : Canal "
+                  "Lecture des canaux interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Canal "
                   "01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal "
                   "03.",
                   rig.port);

@@ -282,7 +282,7 @@ TEST(SlowRadio, RefusalsAndSilenceAreCountedAlikeAtEveryReplyDelay) {
                 reference = row;
                 for (const Outcome& outcome : row.outcomes) {
                     EXPECT_EQ(outcome.final_text.find(refusing ? "la radio a refusé toutes les demandes (NAK 0xFA"
-                                                               : "la radio ne répond pas (3 demandes sans réponse)"),
+                                                               : "la radio ne répond pas (1 demande sans réponse, 2 non envoyées)"),
                               outcome.final_text.find(':') + 2)
                         << outcome.final_text;
                 }
