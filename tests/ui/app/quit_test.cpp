@@ -14,6 +14,7 @@
 #include "support/fake_port.hpp"
 #include "support/gated_job.hpp"
 #include "support/held_port.hpp"
+#include "support/job_frames.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -265,11 +266,7 @@ public:
 
     void end_job() {
         gate.open();
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (app.busy && std::chrono::steady_clock::now() < limit) {
-            driver.run_frame();
-            std::this_thread::yield();
-        }
+        testing::run_frames_until_job_ends(driver, app);
     }
 
     testing::FakeTime time;

@@ -8,12 +8,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "civ/block_summary.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/faulty_radio_port.hpp"
+#include "support/job_frames.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -46,11 +46,7 @@ protected:
     }
 
     void wait_for_job_end() {
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (app.busy && std::chrono::steady_clock::now() < limit) {
-            driver.run_frame();
-            std::this_thread::yield();
-        }
+        testing::run_frames_until_job_ends(driver, app);
         driver.run_frames(2);
     }
 

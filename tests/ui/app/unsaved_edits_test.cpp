@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -20,6 +18,7 @@
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/gated_job.hpp"
+#include "support/job_frames.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
@@ -27,8 +26,6 @@
 
 namespace varnolt {
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr char kExport[] = "Exporter…";
 constexpr char kDiscard[] = "Abandonner les modifications";
@@ -91,11 +88,7 @@ public:
     }
 
     void wait_for_job_end() {
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (app.busy && std::chrono::steady_clock::now() < limit) {
-            driver.run_frame();
-            std::this_thread::yield();
-        }
+        testing::run_frames_until_job_ends(driver, app);
         driver.run_frames(2);
     }
 
