@@ -15,9 +15,11 @@
 #include "civ/jobs/full_dump.hpp"
 #include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
+#include "support/pauseless_clock.hpp"
 #include "support/port_link.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
+#include "util/clock.hpp"
 
 namespace varnolt {
 namespace {
@@ -75,6 +77,11 @@ TEST(Win32SerialPort, AMissingPortIsRefusedWithTheSystemText) {
 TEST(Win32SerialPort, MemoryJobsAndAFullDumpAgainstTheSimulator) {
     const auto pair = com_pair();
     if (!pair) GTEST_SKIP() << "VARNOLT_TEST_COM_PORTS is not set";
+    // What this test checks is what comes back through the Win32 port, not how fast: on a clock four
+    // times slower than the machine's, with the jobs' pauses skipped, a loaded machine's pause under
+    // Wine is not a silent radio.
+    testing::PauselessClock clock(4);
+    const ScopedClock installed(clock);
     auto radio_side = open_serial_port(pair->radio, 115200);
     ASSERT_TRUE(radio_side.ok()) << radio_side.error();
     RadioSimulator radio;
