@@ -6,28 +6,49 @@
 
 #include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
 
-constexpr std::size_t kNamedFailures = 10;
+constexpr std::size_t kNamedItems = 10;
+// Past this many bytes a given text is shown cut, with "…": the journal line stays one line.
+constexpr std::size_t kLongestShownText = 80;
 
-// "{heading}{item}, {item}…." over the failures sent (or never sent), the first ten named; empty
+// "{heading}{name}{separator}{name}…." with the first ten named, then " … et {n} autres."; empty
 // when there are none.
+std::string named_list(std::string_view heading, const std::vector<std::string>& names, std::string_view separator) {
+    if (names.empty()) return {};
+    std::string text(heading);
+    for (std::size_t i = 0; i < names.size() && i < kNamedItems; ++i) {
+        if (i > 0) text += separator;
+        text += names[i];
+    }
+    if (names.size() <= kNamedItems) return text + ".";
+    const std::size_t rest = names.size() - kNamedItems;
+    return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
+}
+
+// The failures sent (or never sent), by item.
 std::string items_list(std::string_view heading, const std::vector<ItemFailure>& failures, bool unsent) {
-    std::string text;
-    std::size_t count = 0;
-    for (const ItemFailure& failure : failures) {
-        if (never_sent(failure.reason) != unsent) continue;
-        ++count;
-        if (count <= kNamedFailures) text += fmt::format("{}{}", count == 1 ? heading : ", ", failure.item);
+    std::vector<std::string> items;
+    for (const ItemFailure& failure : failures)
+        if (never_sent(failure.reason) == unsent) items.push_back(failure.item);
+    return named_list(heading, items, ", ");
+}
+
+// A given text on one line: each control character as "¶", cut past kLongestShownText bytes.
+std::string shown_given_text(std::string_view given) {
+    std::string shown;
+    for (const char c : given) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += "¶";
+        else
+            shown.push_back(c);
     }
-    if (count == 0) return text;
-    if (count > kNamedFailures) {
-        const std::size_t rest = count - kNamedFailures;
-        return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
-    }
-    return text + ".";
+    if (shown.size() <= kLongestShownText) return shown;
+    return shown.substr(0, utf8_cut_size(shown, kLongestShownText)) + "…";
 }
 
 }  // namespace
@@ -58,6 +79,36 @@ void count_exchange(BlockSummary& summary, std::string_view item, const Status& 
     count_exchange(summary, item, outcome.ok(), refused, outcome.ok() ? std::string_view{} : outcome.error());
 }
 
+std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent) {
+    if (sent == given) return std::nullopt;
+    return TextChange{std::string(item), std::string(given), std::move(sent)};
+}
+
+void note_text_change(BlockSummary& summary, const Status& written, std::optional<TextChange> change) {
+    if (written && change) summary.changed.push_back(std::move(*change));
+}
+
+std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes) {
+    std::vector<std::string> items;
+    items.reserve(changes.size());
+    for (const TextChange& change : changes)
+        items.push_back(fmt::format("{}\xC2\xA0: «\xC2\xA0{}\xC2\xA0» → «\xC2\xA0{}\xC2\xA0»", change.item,
+                                    shown_given_text(change.given), change.sent));
+    return named_list(fmt::format("{} Textes adaptés à la radio\xC2\xA0: ", tag), items, "\xC2\xA0; ");
+}
+
+std::string text_changes_sentence(std::size_t changes) {
+    if (changes == 0) return {};
+    return fmt::format(" {} {} à la radio.", changes, changes == 1 ? "texte adapté" : "textes adaptés");
+}
+
+std::vector<LogEntry> accepted_write_lines(std::string_view tag, std::string_view accepted,
+                                           const std::optional<TextChange>& change) {
+    if (!change) return {make_log_entry(LogKind::Info, std::string(accepted))};
+    return {make_log_entry(LogKind::Warn, text_changes_text(tag, {*change})),
+            make_log_entry(LogKind::Warn, fmt::format("{}.{}", accepted, text_changes_sentence(1)))};
+}
+
 void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.attempted += part.attempted;
     summary.failed += part.failed;
@@ -66,6 +117,7 @@ void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.held_back += part.held_back;
     summary.kept_back += part.kept_back;
     summary.failures.insert(summary.failures.end(), part.failures.begin(), part.failures.end());
+    summary.changed.insert(summary.changed.end(), part.changed.begin(), part.changed.end());
     if (!part.last_answered.empty()) summary.last_answered = part.last_answered;
 }
 

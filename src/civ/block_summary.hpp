@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/log_entry.hpp"
 #include "util/result.hpp"
 
 namespace varnolt {
@@ -16,6 +17,16 @@ struct ItemFailure {
     std::string item;
     std::string reason;
     bool operator==(const ItemFailure&) const = default;
+};
+
+// A text the radio accepted otherwise than it was given: cut to its field, its letters folded, a
+// character it cannot show sent as a space. The item as the journal names it, the text as given and
+// as sent.
+struct TextChange {
+    std::string item;
+    std::string given;
+    std::string sent;
+    bool operator==(const TextChange&) const = default;
 };
 
 struct BlockSummary {
@@ -31,6 +42,7 @@ struct BlockSummary {
     unsigned kept_back = 0;  // of `failed`: never sent, the radio having stopped answering before it
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
+    std::vector<TextChange> changed;    // texts of accepted writes that went out changed, in order
 
     unsigned succeeded() const { return attempted - failed - refused; }
     // What went on the wire, and of that what failed: a held-back or kept-back item was never sent.
@@ -63,6 +75,23 @@ void count_exchange(BlockSummary& summary, std::string_view item, const Status& 
 // is a refusal counts as refused.
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason);
+
+// The change of a text sent as `sent`, or nothing when it went out as it was given.
+std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent);
+// Notes the change, if any, of a write the radio accepted.
+void note_text_change(BlockSummary& summary, const Status& written, std::optional<TextChange> change);
+
+// The one line that tells the texts the radio got changed: "{tag} Textes adaptés à la radio :
+// Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Mémoire CW M3 : « cq » → « CQ »." (no-break spaces
+// as French sets them), the first ten named, then " … et {n} autres."; empty without changes. A
+// character of the given text that shows nothing on one line (line break, tab) is shown as "¶".
+std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes);
+// How a closing line counts them: " 2 textes adaptés à la radio."; empty without changes.
+std::string text_changes_sentence(std::size_t changes);
+// The lines of one write the radio accepted: `accepted` as INFO; or, when its text went out
+// changed, the line that tells it, then "{accepted}. 1 texte adapté à la radio." as WARN.
+std::vector<LogEntry> accepted_write_lines(std::string_view tag, std::string_view accepted,
+                                           const std::optional<TextChange>& change);
 
 // Appends what `part` counted to `summary`.
 void add_summary(BlockSummary& summary, const BlockSummary& part);
