@@ -54,6 +54,7 @@ std::string shown_given_text(std::string_view given) {
 }  // namespace
 
 std::optional<std::string_view> held_back_value(std::string_view reason) {
+    if (const auto fault = order_fault_of(reason)) return fault;
     static const std::string suffix = out_of_range_reason({});
     if (reason.size() <= suffix.size() || !reason.ends_with(suffix)) return std::nullopt;
     return reason.substr(0, reason.size() - suffix.size());
@@ -70,6 +71,7 @@ void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded
     if (succeeded) return;
     ++(refused ? summary.refused : summary.failed);
     if (!refused && held_back_value(reason)) ++summary.held_back;
+    if (!refused && order_fault_of(reason)) ++summary.misordered;
     if (!refused && reason == kKeptBackText) ++summary.kept_back;
     summary.failures.push_back({std::string(item), std::string(reason)});
 }
@@ -115,6 +117,7 @@ void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.refused += part.refused;
     summary.skipped += part.skipped;
     summary.held_back += part.held_back;
+    summary.misordered += part.misordered;
     summary.kept_back += part.kept_back;
     summary.failures.insert(summary.failures.end(), part.failures.begin(), part.failures.end());
     summary.changed.insert(summary.changed.end(), part.changed.begin(), part.changed.end());
@@ -136,7 +139,8 @@ std::string not_sent_text(const BlockSummary& summary) {
         if (!text.empty()) text += ", ";
         text += fmt::format("{} {} : {}", count, count == 1 ? "non envoyé" : "non envoyés", why);
     };
-    add(summary.held_back, "hors de la plage de l'IC-7300");
+    add(summary.held_back - summary.misordered, "hors de la plage de l'IC-7300");
+    add(summary.misordered, "limites dans le mauvais ordre");
     add(summary.kept_back, "la radio ne répond plus");
     return text;
 }
@@ -183,8 +187,16 @@ bool nothing_sent(const BlockSummary& summary) {
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary) {
     const auto first = std::find_if(summary.failures.begin(), summary.failures.end(),
                                     [](const ItemFailure& failure) { return held_back_value(failure.reason); });
-    std::string text = fmt::format("{} : {} {} hors de la plage de l'IC-7300", nothing_sent, summary.held_back,
-                                   summary.held_back == 1 ? "valeur" : "valeurs");
+    const unsigned beyond = summary.held_back - summary.misordered;
+    std::string text(nothing_sent);
+    std::string_view between = " : ";
+    if (beyond > 0) {
+        text += fmt::format("{}{} {} hors de la plage de l'IC-7300", between, beyond, beyond == 1 ? "valeur" : "valeurs");
+        between = ", ";
+    }
+    if (summary.misordered > 0)
+        text += fmt::format("{}{} {} dans le mauvais ordre", between, summary.misordered,
+                            summary.misordered == 1 ? "paire de limites" : "paires de limites");
     if (first == summary.failures.end()) return text;
     return text + fmt::format(" ({} : {})", first->item, *held_back_value(first->reason));
 }

@@ -39,6 +39,7 @@ struct BlockSummary {
     unsigned refused = 0;    // of those: a write the radio answered NAK 0xFA
     unsigned skipped = 0;    // no CI-V command on the IC-7300: nothing was sent
     unsigned held_back = 0;  // of `failed`: never sent, holding a value the radio cannot hold
+    unsigned misordered = 0;  // of `held_back`: an edge whose lower limit is not below its upper one
     unsigned kept_back = 0;  // of `failed`: never sent, the radio having stopped answering before it
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
@@ -62,7 +63,8 @@ struct BlockSummary {
 inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") != std::string_view::npos; }
 
 // A failure whose reason is a writer's "{value} hors de la plage de l'IC-7300, non envoyé": the
-// value, or nothing for any other reason.
+// value; or an edge's "{limits in the wrong order}, non envoyé" (radio_limits.hpp): that fault;
+// nothing for any other reason.
 std::optional<std::string_view> held_back_value(std::string_view reason);
 // The reason of an item that never went on the wire: held back by the range check, or kept back by
 // the transport because the radio did not answer before it.
@@ -105,8 +107,8 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure);
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
 
 // How every closing line counts the items that never went on the wire: "{h} non envoyés : hors de
-// la plage de l'IC-7300, {k} non envoyés : la radio ne répond plus", each part only when it counts
-// something; empty when every item was sent.
+// la plage de l'IC-7300, {m} non envoyés : limites dans le mauvais ordre, {k} non envoyés : la radio
+// ne répond plus", each part only when it counts something; empty when every item was sent.
 std::string not_sent_text(const BlockSummary& summary);
 
 // The first refused exchange among the failures, with its frames: its reason from "NAK 0xFA" on when
@@ -128,7 +130,8 @@ std::string failure_counts(const BlockSummary& summary, std::string_view seen = 
 std::string split_failure_counts(const BlockSummary& summary, std::string_view seen);
 
 // A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :
-// {n} valeurs hors de la plage de l'IC-7300 ({first item} : {its value})", `nothing_sent` naming
+// {n} valeurs hors de la plage de l'IC-7300, {m} paires de limites dans le mauvais ordre ({first
+// item} : {its value or fault})", each count only when it counts something, `nothing_sent` naming
 // what the write is made of ("aucun canal envoyé").
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary);
 // Every item was attempted and held back: nothing reached the radio.

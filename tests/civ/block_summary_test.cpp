@@ -136,6 +136,28 @@ TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
     }
 }
 
+// An edge whose limits do not rise is held back like a value beyond the radio, and every count
+// names it for its own reason.
+TEST(BlockSummary, EdgesInTheWrongOrderAreHeldBackForThatReason) {
+    BlockSummary summary;
+    count_exchange(summary, "Slot 03",
+                   Status{fail(order_fault_reason("limite basse 2 100 000 Hz au-dessus de la limite haute 2 000 000 Hz"))});
+    EXPECT_EQ(summary.held_back, 1u);
+    EXPECT_EQ(summary.misordered, 1u);
+    EXPECT_TRUE(nothing_sent(summary));
+    EXPECT_EQ(nothing_sent_text("aucune limite envoyée", summary),
+              "aucune limite envoyée : 1 paire de limites dans le mauvais ordre (Slot 03 : limite basse 2 100 000 Hz "
+              "au-dessus de la limite haute 2 000 000 Hz)");
+    count_exchange(summary, "Slot 04", Status{fail(out_of_range_reason("limites 0 Hz - 7 000 000 Hz"))});
+    count_exchange(summary, "Slot 05", Status{fail(kKeptBackText)});
+    EXPECT_EQ(not_sent_text(summary), "1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : limites dans le "
+                                      "mauvais ordre, 1 non envoyé : la radio ne répond plus");
+    EXPECT_EQ(failed_items_text(summary.failures), " Non envoyés : Slot 03, Slot 04, Slot 05.");
+    BlockSummary total;
+    add_summary(total, summary);
+    EXPECT_EQ(total.misordered, 1u);
+}
+
 // A text the radio took changed is told with what it got: only when the write was accepted, on one
 // line whatever the text held, the first ten named and the rest counted.
 TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {

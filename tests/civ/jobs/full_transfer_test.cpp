@@ -562,7 +562,8 @@ TEST(FullTransfers, ADumpRestoredGivesEveryChannelBackWithItsSelectGroup) {
 }
 
 // What the range check held back never reached the radio: the closing text counts it apart from
-// the exchanges, of which none failed here, and does not call the restore a success.
+// the exchanges, of which none failed here, each for its own reason, and does not call the restore
+// a success.
 TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     TransferRig rig;
     TransferBlocks blocks = factory_transfer_blocks();
@@ -576,9 +577,15 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
     EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 0 échec(s) sur ")) << finished->text;
-    EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
-                                         "Non envoyés : Canal 05, Slot 03, VOX Delay."))
+    EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (2 non envoyés : hors de la plage de l'IC-7300, 1 "
+                                         "non envoyé : limites dans le mauvais ordre). Non envoyés : Canal 05, Slot "
+                                         "03, VOX Delay."))
         << finished->text;
+    const auto lines = testing::journal_lines_of(rig.messages());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ERR [Restore Intégral] Slot 03 : limite basse 2 100 000 Hz au-dessus de la limite haute 2 000 "
+                        "000 Hz, non envoyé"),
+              lines.end());
 }
 
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
