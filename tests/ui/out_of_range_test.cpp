@@ -15,6 +15,7 @@
 
 #include "model/radio_limits.hpp"
 #include "support/french_spaces.hpp"
+#include "support/worker_inbox.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/mod.hpp"
@@ -194,12 +195,12 @@ TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow
     EXPECT_TRUE(driver.is_visible(sent_as_hint_text("Nom bien t")));
     ASSERT_TRUE(driver.click(driver.find_all("📤").at(4)));
     EXPECT_EQ(radio.state.memory(5).name, "Nom bien t");
-    ASSERT_GE(app.journal.size(), 2u);
-    const LogEntry& told = app.journal[app.journal.size() - 2];
-    EXPECT_EQ(told.kind, LogKind::Warn);
-    EXPECT_EQ(told.message, testing::with_no_break_spaces("[CI-V 1A 00] Textes adaptés à la radio~: Canal 05~: "
-                                                          "«~Nom bien trop long~» → «~Nom bien t~»."));
-    EXPECT_EQ(app.journal.back().kind, LogKind::Warn) << app.journal.back().message;
+    EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
+              (std::vector<std::string>{
+                  testing::with_no_break_spaces("WARN [CI-V 1A 00] Textes adaptés à la radio~: Canal 05~: «~Nom bien "
+                                                "trop long~» → «~Nom bien t~»."),
+                  "WARN [CI-V 1A 00] Canal 05 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte "
+                  "adapté à la radio."}));
 }
 
 class StackingOutOfRange : public OutOfRangeOnScreen {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "support/french_spaces.hpp"
+#include "support/worker_inbox.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -203,14 +204,12 @@ TEST_F(TransferWindow, ARestoreThatChangesANameSaysWhatTheRadioGot) {
     run_until_idle();
     ASSERT_FALSE(app.busy) << "the restore did not end";
     EXPECT_EQ(radio.state.memory(7).name, "Pere Noel ");
-    ASSERT_GE(app.journal.size(), 2u);
-    const LogEntry& told = app.journal[app.journal.size() - 2];
-    EXPECT_EQ(told.kind, LogKind::Warn);
-    EXPECT_EQ(told.message, testing::with_no_break_spaces("[Restore Intégral] Textes adaptés à la radio~: Canal 07~: "
-                                                          "«~Père Noël au relais~» → «~Pere Noel ~»."));
-    EXPECT_EQ(app.journal.back().kind, LogKind::Warn);
     const std::string closing = "Restore Intégral achevé vers l'IC-7300. 1 texte adapté à la radio.";
-    EXPECT_EQ(app.journal.back().message, closing);
+    EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
+              (std::vector<std::string>{testing::with_no_break_spaces("WARN [Restore Intégral] Textes adaptés à la "
+                                                                      "radio~: Canal 07~: «~Père Noël au relais~» → "
+                                                                      "«~Pere Noel ~»."),
+                                        "WARN " + closing}));
     driver.run_frames(2);
     EXPECT_TRUE(driver.is_visible(closing)) << driver.describe_items();
 }
