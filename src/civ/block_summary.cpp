@@ -93,9 +93,12 @@ void note_text_change(BlockSummary& summary, const Status& written, std::optiona
 std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes) {
     std::vector<std::string> items;
     items.reserve(changes.size());
-    for (const TextChange& change : changes)
+    for (const TextChange& change : changes) {
+        // The radio pads a text with spaces: the spaces that end what was sent are its padding.
+        const std::string_view sent = std::string_view(change.sent).substr(0, change.sent.find_last_not_of(' ') + 1);
         items.push_back(fmt::format("{}\xC2\xA0: «\xC2\xA0{}\xC2\xA0» → «\xC2\xA0{}\xC2\xA0»", change.item,
-                                    shown_given_text(change.given), change.sent));
+                                    shown_given_text(change.given), sent));
+    }
     return named_list(fmt::format("{} Textes adaptés à la radio\xC2\xA0: ", tag), items, "\xC2\xA0; ");
 }
 

@@ -168,7 +168,7 @@ TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {
     note_text_change(summary, Status{}, text_change("Canal 10", "AB\r\nCD\t", "AB  CD "));
     EXPECT_EQ(text_changes_text("[CI-V 1A 00]", summary.changed),
               testing::with_no_break_spaces("[CI-V 1A 00] Textes adaptés à la radio~: Canal 07~: «~ABCDEFGHIJK~» → "
-                                            "«~ABCDEFGHIJ~»~; Canal 10~: «~AB¶¶CD¶~» → «~AB  CD ~»."));
+                                            "«~ABCDEFGHIJ~»~; Canal 10~: «~AB¶¶CD¶~» → «~AB  CD~»."));
     EXPECT_EQ(text_changes_sentence(summary.changed.size()), " 2 textes adaptés à la radio.");
     EXPECT_EQ(text_changes_sentence(1), " 1 texte adapté à la radio.");
     EXPECT_EQ(text_changes_sentence(0), "");

@@ -208,7 +208,7 @@ TEST_F(TransferWindow, ARestoreThatChangesANameSaysWhatTheRadioGot) {
     EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
               (std::vector<std::string>{testing::with_no_break_spaces("WARN [Restore Intégral] Textes adaptés à la "
                                                                       "radio~: Canal 07~: «~Père Noël au relais~» → "
-                                                                      "«~Pere Noel ~»."),
+                                                                      "«~Pere Noel~»."),
                                         "WARN " + closing}));
     driver.run_frames(2);
     EXPECT_TRUE(driver.is_visible(closing)) << driver.describe_items();
