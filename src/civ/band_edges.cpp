@@ -52,6 +52,7 @@ CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot) {
 
 Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge) {
     if (const auto value = band_edge_out_of_range(edge)) return fail(out_of_range_reason(*value));
+    if (const auto fault = band_edge_order_fault(edge)) return fail(order_fault_reason(*fault));
     if (is_empty_band_edge(edge)) return fail("slot vide, non envoyé");
     std::array<std::uint8_t, 14> body{0x1E, 0x03, to_bcd(edge.Slot)};
     const auto lower = encode_frequency(edge.LowerHz);

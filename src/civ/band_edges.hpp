@@ -17,9 +17,10 @@ namespace varnolt {
 
 // Slots 1-30 (radio_has_band_edge_slot).
 CivFrame build_band_edge_read(std::uint8_t address, std::uint8_t slot);
-// "limites … hors de la plage de l'IC-7300, non envoyé" unless the slot is the radio's and the
-// limits are ordered and tunable; a free slot (both limits 0) is not framed either: no documented
-// command empties a slot, so the writes leave the radio's own as it is and say so.
+// "limites … hors de la plage de l'IC-7300, non envoyé" unless the slot is the radio's and both
+// limits tunable, then "limite basse … au-dessus de la limite haute …, non envoyé" unless they rise;
+// a free slot (both limits 0) is not framed either: no documented command empties a slot, so the
+// writes leave the radio's own as it is and say so.
 Result<CivFrame> build_band_edge_write(std::uint8_t address, const BandEdge& edge);
 
 // The WARN of a write that leaves free slots out: "[CI-V 1E 03] Slots vides non envoyés : 05, 06

@@ -6,33 +6,55 @@
 
 #include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
 
-constexpr std::size_t kNamedFailures = 10;
+constexpr std::size_t kNamedItems = 10;
+// Past this many bytes a given text is shown cut, with "…": the journal line stays one line.
+constexpr std::size_t kLongestShownText = 80;
 
-// "{heading}{item}, {item}…." over the failures sent (or never sent), the first ten named; empty
+// "{heading}{name}{separator}{name}…." with the first ten named, then " … et {n} autres."; empty
 // when there are none.
+std::string named_list(std::string_view heading, const std::vector<std::string>& names, std::string_view separator) {
+    if (names.empty()) return {};
+    std::string text(heading);
+    for (std::size_t i = 0; i < names.size() && i < kNamedItems; ++i) {
+        if (i > 0) text += separator;
+        text += names[i];
+    }
+    if (names.size() <= kNamedItems) return text + ".";
+    const std::size_t rest = names.size() - kNamedItems;
+    return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
+}
+
+// The failures sent (or never sent), by item.
 std::string items_list(std::string_view heading, const std::vector<ItemFailure>& failures, bool unsent) {
-    std::string text;
-    std::size_t count = 0;
-    for (const ItemFailure& failure : failures) {
-        if (never_sent(failure.reason) != unsent) continue;
-        ++count;
-        if (count <= kNamedFailures) text += fmt::format("{}{}", count == 1 ? heading : ", ", failure.item);
+    std::vector<std::string> items;
+    for (const ItemFailure& failure : failures)
+        if (never_sent(failure.reason) == unsent) items.push_back(failure.item);
+    return named_list(heading, items, ", ");
+}
+
+// A given text on one line: each control character as "¶", cut past kLongestShownText bytes.
+std::string shown_given_text(std::string_view given) {
+    std::string shown;
+    for (const char c : given) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += "¶";
+        else
+            shown.push_back(c);
     }
-    if (count == 0) return text;
-    if (count > kNamedFailures) {
-        const std::size_t rest = count - kNamedFailures;
-        return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
-    }
-    return text + ".";
+    if (shown.size() <= kLongestShownText) return shown;
+    return shown.substr(0, utf8_cut_size(shown, kLongestShownText)) + "…";
 }
 
 }  // namespace
 
 std::optional<std::string_view> held_back_value(std::string_view reason) {
+    if (const auto fault = order_fault_of(reason)) return fault;
     static const std::string suffix = out_of_range_reason({});
     if (reason.size() <= suffix.size() || !reason.ends_with(suffix)) return std::nullopt;
     return reason.substr(0, reason.size() - suffix.size());
@@ -49,6 +71,7 @@ void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded
     if (succeeded) return;
     ++(refused ? summary.refused : summary.failed);
     if (!refused && held_back_value(reason)) ++summary.held_back;
+    if (!refused && order_fault_of(reason)) ++summary.misordered;
     if (!refused && reason == kKeptBackText) ++summary.kept_back;
     summary.failures.push_back({std::string(item), std::string(reason)});
 }
@@ -58,14 +81,49 @@ void count_exchange(BlockSummary& summary, std::string_view item, const Status& 
     count_exchange(summary, item, outcome.ok(), refused, outcome.ok() ? std::string_view{} : outcome.error());
 }
 
+std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent) {
+    if (sent == given) return std::nullopt;
+    return TextChange{std::string(item), std::string(given), std::move(sent)};
+}
+
+void note_text_change(BlockSummary& summary, const Status& written, std::optional<TextChange> change) {
+    if (written && change) summary.changed.push_back(std::move(*change));
+}
+
+std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes) {
+    std::vector<std::string> items;
+    items.reserve(changes.size());
+    for (const TextChange& change : changes) {
+        // The radio pads a text with spaces: the spaces that end what was sent are its padding.
+        const std::string_view sent = std::string_view(change.sent).substr(0, change.sent.find_last_not_of(' ') + 1);
+        items.push_back(fmt::format("{}\xC2\xA0: «\xC2\xA0{}\xC2\xA0» → «\xC2\xA0{}\xC2\xA0»", change.item,
+                                    shown_given_text(change.given), sent));
+    }
+    return named_list(fmt::format("{} Textes adaptés à la radio\xC2\xA0: ", tag), items, "\xC2\xA0; ");
+}
+
+std::string text_changes_sentence(std::size_t changes) {
+    if (changes == 0) return {};
+    return fmt::format(" {} {} à la radio.", changes, changes == 1 ? "texte adapté" : "textes adaptés");
+}
+
+std::vector<LogEntry> accepted_write_lines(std::string_view tag, std::string_view accepted,
+                                           const std::optional<TextChange>& change) {
+    if (!change) return {make_log_entry(LogKind::Info, std::string(accepted))};
+    return {make_log_entry(LogKind::Warn, text_changes_text(tag, {*change})),
+            make_log_entry(LogKind::Warn, fmt::format("{}.{}", accepted, text_changes_sentence(1)))};
+}
+
 void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.attempted += part.attempted;
     summary.failed += part.failed;
     summary.refused += part.refused;
     summary.skipped += part.skipped;
     summary.held_back += part.held_back;
+    summary.misordered += part.misordered;
     summary.kept_back += part.kept_back;
     summary.failures.insert(summary.failures.end(), part.failures.begin(), part.failures.end());
+    summary.changed.insert(summary.changed.end(), part.changed.begin(), part.changed.end());
     if (!part.last_answered.empty()) summary.last_answered = part.last_answered;
 }
 
@@ -84,7 +142,8 @@ std::string not_sent_text(const BlockSummary& summary) {
         if (!text.empty()) text += ", ";
         text += fmt::format("{} {} : {}", count, count == 1 ? "non envoyé" : "non envoyés", why);
     };
-    add(summary.held_back, "hors de la plage de l'IC-7300");
+    add(summary.held_back - summary.misordered, "hors de la plage de l'IC-7300");
+    add(summary.misordered, "limites dans le mauvais ordre");
     add(summary.kept_back, "la radio ne répond plus");
     return text;
 }
@@ -131,8 +190,16 @@ bool nothing_sent(const BlockSummary& summary) {
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary) {
     const auto first = std::find_if(summary.failures.begin(), summary.failures.end(),
                                     [](const ItemFailure& failure) { return held_back_value(failure.reason); });
-    std::string text = fmt::format("{} : {} {} hors de la plage de l'IC-7300", nothing_sent, summary.held_back,
-                                   summary.held_back == 1 ? "valeur" : "valeurs");
+    const unsigned beyond = summary.held_back - summary.misordered;
+    std::string text(nothing_sent);
+    std::string_view between = " : ";
+    if (beyond > 0) {
+        text += fmt::format("{}{} {} hors de la plage de l'IC-7300", between, beyond, beyond == 1 ? "valeur" : "valeurs");
+        between = ", ";
+    }
+    if (summary.misordered > 0)
+        text += fmt::format("{}{} {} dans le mauvais ordre", between, summary.misordered,
+                            summary.misordered == 1 ? "paire de limites" : "paires de limites");
     if (first == summary.failures.end()) return text;
     return text + fmt::format(" ({} : {})", first->item, *held_back_value(first->reason));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/log_entry.hpp"
 #include "util/result.hpp"
 
 namespace varnolt {
@@ -18,6 +19,16 @@ struct ItemFailure {
     bool operator==(const ItemFailure&) const = default;
 };
 
+// A text the radio accepted otherwise than it was given: cut to its field, its letters folded, a
+// character it cannot show sent as a space. The item as the journal names it, the text as given and
+// as sent.
+struct TextChange {
+    std::string item;
+    std::string given;
+    std::string sent;
+    bool operator==(const TextChange&) const = default;
+};
+
 struct BlockSummary {
     BlockSummary() = default;
     BlockSummary(unsigned attempted_, unsigned failed_, unsigned refused_, unsigned skipped_)
@@ -28,9 +39,11 @@ struct BlockSummary {
     unsigned refused = 0;    // of those: a write the radio answered NAK 0xFA
     unsigned skipped = 0;    // no CI-V command on the IC-7300: nothing was sent
     unsigned held_back = 0;  // of `failed`: never sent, holding a value the radio cannot hold
+    unsigned misordered = 0;  // of `held_back`: an edge whose lower limit is not below its upper one
     unsigned kept_back = 0;  // of `failed`: never sent, the radio having stopped answering before it
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
+    std::vector<TextChange> changed;    // texts of accepted writes that went out changed, in order
 
     unsigned succeeded() const { return attempted - failed - refused; }
     // What went on the wire, and of that what failed: a held-back or kept-back item was never sent.
@@ -50,7 +63,8 @@ struct BlockSummary {
 inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") != std::string_view::npos; }
 
 // A failure whose reason is a writer's "{value} hors de la plage de l'IC-7300, non envoyé": the
-// value, or nothing for any other reason.
+// value; or an edge's "{limits in the wrong order}, non envoyé" (radio_limits.hpp): that fault;
+// nothing for any other reason.
 std::optional<std::string_view> held_back_value(std::string_view reason);
 // The reason of an item that never went on the wire: held back by the range check, or kept back by
 // the transport because the radio did not answer before it.
@@ -64,6 +78,24 @@ void count_exchange(BlockSummary& summary, std::string_view item, const Status& 
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason);
 
+// The change of a text sent as `sent`, or nothing when it went out as it was given.
+std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent);
+// Notes the change, if any, of a write the radio accepted.
+void note_text_change(BlockSummary& summary, const Status& written, std::optional<TextChange> change);
+
+// The one line that tells the texts the radio got changed: "{tag} Textes adaptés à la radio :
+// Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Mémoire CW M3 : « cq » → « CQ »." (no-break spaces
+// as French sets them), the first ten named, then " … et {n} autres."; empty without changes. A
+// character of the given text that shows nothing on one line (line break, tab) is shown as "¶"; the
+// spaces that end the text sent are not shown, the radio padding its texts with spaces.
+std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes);
+// How a closing line counts them: " 2 textes adaptés à la radio."; empty without changes.
+std::string text_changes_sentence(std::size_t changes);
+// The lines of one write the radio accepted: `accepted` as INFO; or, when its text went out
+// changed, the line that tells it, then "{accepted}. 1 texte adapté à la radio." as WARN.
+std::vector<LogEntry> accepted_write_lines(std::string_view tag, std::string_view accepted,
+                                           const std::optional<TextChange>& change);
+
 // Appends what `part` counted to `summary`.
 void add_summary(BlockSummary& summary, const BlockSummary& part);
 
@@ -76,8 +108,8 @@ std::string failure_text(std::string_view tag, const ItemFailure& failure);
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
 
 // How every closing line counts the items that never went on the wire: "{h} non envoyés : hors de
-// la plage de l'IC-7300, {k} non envoyés : la radio ne répond plus", each part only when it counts
-// something; empty when every item was sent.
+// la plage de l'IC-7300, {m} non envoyés : limites dans le mauvais ordre, {k} non envoyés : la radio
+// ne répond plus", each part only when it counts something; empty when every item was sent.
 std::string not_sent_text(const BlockSummary& summary);
 
 // The first refused exchange among the failures, with its frames: its reason from "NAK 0xFA" on when
@@ -99,7 +131,8 @@ std::string failure_counts(const BlockSummary& summary, std::string_view seen = 
 std::string split_failure_counts(const BlockSummary& summary, std::string_view seen);
 
 // A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :
-// {n} valeurs hors de la plage de l'IC-7300 ({first item} : {its value})", `nothing_sent` naming
+// {n} valeurs hors de la plage de l'IC-7300, {m} paires de limites dans le mauvais ordre ({first
+// item} : {its value or fault})", each count only when it counts something, `nothing_sent` naming
 // what the write is made of ("aucun canal envoyé").
 std::string nothing_sent_text(std::string_view nothing_sent, const BlockSummary& summary);
 // Every item was attempted and held back: nothing reached the radio.

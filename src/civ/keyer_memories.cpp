@@ -46,6 +46,10 @@ std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text) {
 
 std::string cw_keyer_text_as_sent(std::string_view text) { return sent_text(encode_cw_keyer_text(text)); }
 
+std::optional<TextChange> cw_text_change(const CwMemory& memory) {
+    return text_change(cw_memory_item(memory.Slot), memory.Text, cw_keyer_text_as_sent(memory.Text));
+}
+
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
     std::string text;
@@ -140,7 +144,9 @@ BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span
     for (const std::size_t position : cw_write_order(memories)) {
         if (link_stopped()) break;
         const CwMemory& memory = memories[position];
-        count_exchange(summary, cw_memory_item(memory.Slot), write_cw_memory(port, address, memory));
+        const Status written = write_cw_memory(port, address, memory);
+        count_exchange(summary, cw_memory_item(memory.Slot), written);
+        note_text_change(summary, written, cw_text_change(memory));
         current_clock().sleep_for(30ms);
     }
     return summary;

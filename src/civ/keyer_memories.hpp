@@ -23,6 +23,8 @@ namespace varnolt {
 std::vector<std::uint8_t> encode_cw_keyer_text(std::string_view text);
 // What encode_cw_keyer_text sends, as text: the text itself when it goes out unchanged.
 std::string cw_keyer_text_as_sent(std::string_view text);
+// The memory's text as the write sends it, when that is not the text itself; nothing otherwise.
+std::optional<TextChange> cw_text_change(const CwMemory& memory);
 // UTF-8 with invalid sequences replaced by U+FFFD, trimmed of white space at both ends.
 std::string decode_keyer_text(std::span<const std::uint8_t> bytes);
 
@@ -46,7 +48,7 @@ Status write_cw_memory(SerialPort* port, std::uint8_t address, const CwMemory& m
 // 70th character is not sent.
 std::vector<std::size_t> cw_write_order(std::span<const CwMemory> memories);
 // Every memory, 25 ms (read) or 30 ms (write) after each exchange, until the link stops; the write
-// goes in cw_write_order.
+// goes in cw_write_order and notes the texts the radio accepted changed.
 BlockSummary read_cw_memories(SerialPort* port, std::uint8_t address, std::span<CwMemory> memories);
 BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span<const CwMemory> memories);
 // The WARN text to journal before writing when two or more memories hold '*'; nothing otherwise.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "civ/encoding.hpp"
+#include "civ/item_names.hpp"
 #include "civ/reply_checks.hpp"
 #include "civ/transport.hpp"
 #include "model/labels.hpp"
@@ -75,6 +76,11 @@ Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChan
     append_operating_half(body, channel, *transmit_frequency(channel));
     append(body, encode_name(channel.Name));
     return make_frame(radio_address, body);
+}
+
+std::optional<TextChange> name_change(const MemoryChannel& channel) {
+    if (is_empty_channel(channel)) return std::nullopt;
+    return text_change(channel_item(channel.Channel), channel.Name, name_as_sent(channel.Name));
 }
 
 Status decode_memory_reply(std::span<const std::uint8_t> reply, MemoryChannel& channel) {

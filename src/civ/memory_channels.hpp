@@ -2,8 +2,10 @@
 // One memory channel to and from the radio: 1A 00 (contents) and 08 (select).
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "civ/block_summary.hpp"
 #include "civ/frame.hpp"
 #include "model/records.hpp"
 #include "serial_port/serial_port.hpp"
@@ -27,6 +29,10 @@ CivFrame memory_read_request(std::uint8_t radio_address, std::uint16_t channel);
 // 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé". The name is never refused: it goes
 // out as encode_name gives it.
 Result<CivFrame> memory_write_frame(std::uint8_t radio_address, const MemoryChannel& channel);
+// The record's name as memory_write_frame sends it, when that is not the name itself ("Canal 07",
+// "ABCDEFGHIJK", "ABCDEFGHIJ"); nothing for a name sent as it is, and for a channel written blank,
+// whose write carries no name.
+std::optional<TextChange> name_change(const MemoryChannel& channel);
 CivFrame memory_select_frame(std::uint8_t radio_address, std::uint16_t channel);
 // Decodes a reply to a read into the record; the record changes only when the result is Ok. The
 // reply is 10 bytes (blank channel, FF), 34 (no transmit half: simplex) or 48, every BCD digit

@@ -14,7 +14,10 @@ namespace {
 // Counts the items of one block that a check refuses, keeping the first with its item name.
 class BlockTally {
 public:
-    explicit BlockTally(std::string_view block) { result_.block = block; }
+    explicit BlockTally(std::string_view block, bool misordered = false) {
+        result_.block = block;
+        result_.misordered = misordered;
+    }
 
     template <class Item>
     void check(const std::optional<std::string>& refused, Item&& item_name) {
@@ -41,10 +44,17 @@ std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config) {
                        [&] { return fmt::format("canal {}", format_channel_label(channel.Channel)); });
     std::move(memories).add_to(blocks);
 
+    // An edge beyond the radio is named for that; one whose limits merely do not rise, for their order.
     BlockTally band_edges("Limites de bandes");
-    for (const BandEdge& edge : config.band_edges)
-        band_edges.check(band_edge_out_of_range(edge), [&] { return fmt::format("slot {:02}", edge.Slot); });
+    BlockTally band_edge_order("Limites de bandes", true);
+    for (const BandEdge& edge : config.band_edges) {
+        const auto slot = [&] { return fmt::format("slot {:02}", edge.Slot); };
+        const auto beyond = band_edge_out_of_range(edge);
+        band_edges.check(beyond, slot);
+        if (!beyond) band_edge_order.check(band_edge_order_fault(edge), slot);
+    }
     std::move(band_edges).add_to(blocks);
+    std::move(band_edge_order).add_to(blocks);
 
     BlockTally cw_memories("Mémoires CW");
     for (const CwMemory& memory : config.cw_memories)
@@ -52,12 +62,18 @@ std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config) {
     std::move(cw_memories).add_to(blocks);
 
     BlockTally scope("Limites du Bandscope");
+    BlockTally scope_order("Limites du Bandscope", true);
     for (const ScopeBand& band : config.scope_bands) {
-        for (std::size_t edge = 0; edge < band.edges.size(); ++edge)
-            scope.check(scope_edge_out_of_range(band.BandNumber, band.edges[edge]),
-                        [&] { return fmt::format("bande {:02} edge {}", band.BandNumber, edge + 1); });
+        for (std::size_t edge = 0; edge < band.edges.size(); ++edge) {
+            const EdgePair& pair = band.edges[edge];
+            const auto name = [&] { return fmt::format("bande {:02} edge {}", band.BandNumber, edge + 1); };
+            const auto beyond = scope_edge_out_of_range(band.BandNumber, pair);
+            scope.check(beyond, name);
+            if (!beyond) scope_order.check(limits_order_fault(pair.LowerHz, pair.UpperHz), name);
+        }
     }
     std::move(scope).add_to(blocks);
+    std::move(scope_order).add_to(blocks);
 
     // FM's widths are fixed on the radio: never sent, so never refused.
     BlockTally dsp("Filtres DSP");

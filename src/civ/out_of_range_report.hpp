@@ -16,12 +16,16 @@ struct OutOfRangeBlock {
     std::string_view block;  // "Mémoires"
     std::size_t count = 0;   // the items the writers would refuse
     std::string first;       // "canal 05 : fréquence 145 500 000 Hz"
+    // The items are edges whose limits do not rise, refused for that and not for their range:
+    // "slot 03 : limite basse 2 100 000 Hz au-dessus de la limite haute 2 000 000 Hz".
+    bool misordered = false;
     bool operator==(const OutOfRangeBlock&) const = default;
 };
 
 // The blocks holding at least one such value, in the order of the file's sections: memories, band
-// edges, CW memories, bandscope edges, DSP widths, Set Mode, band stacks, RTTY decoder. Each item
-// (channel, slot, register, setting…) counts once, with the first value the writer would name.
+// edges, CW memories, bandscope edges, DSP widths, Set Mode, band stacks, RTTY decoder; the edges
+// whose limits do not rise each after their block, as a block of their own. Each item (channel,
+// slot, register, setting…) counts once, with the first value the writer would name.
 std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config);
 
 }  // namespace varnolt

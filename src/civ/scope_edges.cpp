@@ -52,6 +52,7 @@ Result<CivFrame> build_scope_edge_write(std::uint8_t address, std::uint8_t band,
     if (const Status numbers = check_numbers(band, edge, "envoyé"); !numbers) return fail(numbers.error());
     if (const auto value = scope_edge_out_of_range(band, pair))
         return fail(out_of_range_reason(*value));
+    if (const auto fault = limits_order_fault(pair.LowerHz, pair.UpperHz)) return fail(order_fault_reason(*fault));
     std::array<std::uint8_t, 14> body{0x27, 0x1E, to_bcd(band), edge_byte(edge)};
     const auto lower = encode_frequency(pair.LowerHz);
     const auto upper = encode_frequency(pair.UpperHz);
@@ -69,9 +70,10 @@ Result<EdgePair> parse_scope_edge_reply(std::span<const std::uint8_t> reply, std
     ReplyFields fields(reply);
     const EdgePair pair{fields.frequency(kLowerAt), fields.frequency(kUpperAt)};
     if (!fields.sound()) return fields.error();
-    fields.require(scope_edge_fits(band, pair),
+    fields.require(scope_limit_fits(band, pair.LowerHz) && scope_limit_fits(band, pair.UpperHz),
                    fmt::format("limites {} - {} hors de la bande {} de l'IC-7300", format_hz_grouped(pair.LowerHz),
                                format_hz_grouped(pair.UpperHz), band));
+    if (const auto fault = limits_order_fault(pair.LowerHz, pair.UpperHz)) fields.require(false, *fault);
     if (!fields.sound()) return fields.error();
     return pair;
 }

@@ -14,8 +14,8 @@ namespace varnolt {
 
 // Bands 1-13, edges 1-4 (0 counts as 1).
 CivFrame build_scope_edge_read(std::uint8_t address, std::uint8_t band, std::uint8_t edge);
-// "Scope Bande 02 Edge 1 : limites … hors de la plage de l'IC-7300, non envoyé" unless the limits
-// are ordered and inside the band's range.
+// "limites … hors de la plage de l'IC-7300, non envoyé" for a limit outside the band's range, then
+// "limite basse … au-dessus de la limite haute …, non envoyé" for limits that do not rise.
 Result<CivFrame> build_scope_edge_write(std::uint8_t address, std::uint8_t band, std::uint8_t edge,
                                         const EdgePair& pair);
 // The reply is exactly 19 bytes of decimal digits whose limits are ordered and inside the band's

@@ -194,14 +194,35 @@ std::optional<std::string> stack_register_out_of_range(const StackRegister& stac
 
 std::optional<std::string> band_edge_out_of_range(const BandEdge& edge) {
     if (!radio_has_band_edge_slot(edge.Slot)) return fmt::format("slot {}", static_cast<unsigned>(edge.Slot));
-    if (is_empty_band_edge(edge) || band_edge_fits(edge.LowerHz, edge.UpperHz)) return std::nullopt;
+    if (is_empty_band_edge(edge) || (radio_can_tune(edge.LowerHz) && radio_can_tune(edge.UpperHz))) return std::nullopt;
     return pair_out_of_range(edge.LowerHz, edge.UpperHz);
 }
 
 std::optional<std::string> scope_edge_out_of_range(std::uint8_t band_number, const EdgePair& pair) {
     if (!scope_range(band_number)) return fmt::format("bande {}", static_cast<unsigned>(band_number));
-    if (scope_edge_fits(band_number, pair)) return std::nullopt;
+    if (scope_limit_fits(band_number, pair.LowerHz) && scope_limit_fits(band_number, pair.UpperHz)) return std::nullopt;
     return pair_out_of_range(pair.LowerHz, pair.UpperHz);
+}
+
+std::optional<std::string> limits_order_fault(std::uint64_t lower_hz, std::uint64_t upper_hz) {
+    if (lower_hz < upper_hz) return std::nullopt;
+    if (lower_hz == upper_hz)
+        return fmt::format("limite basse {} égale à la limite haute", format_hz_grouped(lower_hz));
+    return fmt::format("limite basse {} au-dessus de la limite haute {}", format_hz_grouped(lower_hz),
+                       format_hz_grouped(upper_hz));
+}
+
+std::optional<std::string> band_edge_order_fault(const BandEdge& edge) {
+    if (is_empty_band_edge(edge)) return std::nullopt;
+    return limits_order_fault(edge.LowerHz, edge.UpperHz);
+}
+
+std::string order_fault_reason(std::string_view fault) { return fmt::format("{}, non envoyé", fault); }
+
+std::optional<std::string_view> order_fault_of(std::string_view reason) {
+    static const std::string suffix = order_fault_reason({});
+    if (!reason.starts_with("limite basse ") || !reason.ends_with(suffix)) return std::nullopt;
+    return reason.substr(0, reason.size() - suffix.size());
 }
 
 std::optional<std::string> cw_memory_out_of_range(const CwMemory& memory) {

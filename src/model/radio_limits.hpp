@@ -87,11 +87,22 @@ bool radio_has_stack_register(std::uint8_t index);   // 1-3
 // A blank channel (or one without a frequency) is sent as the blanking write and is always in range.
 std::optional<std::string> memory_channel_out_of_range(const MemoryChannel& channel);
 std::optional<std::string> stack_register_out_of_range(const StackRegister& stack_register);
-// A free slot (is_empty_band_edge) is not out of range: it is never sent (civ/band_edges.hpp).
+// A free slot (is_empty_band_edge) is not out of range: it is never sent (civ/band_edges.hpp). An
+// edge's limits are out of range each for itself; their order is no range, but limits_order_fault.
 std::optional<std::string> band_edge_out_of_range(const BandEdge& edge);
 std::optional<std::string> scope_edge_out_of_range(std::uint8_t band_number, const EdgePair& pair);
 std::optional<std::string> cw_memory_out_of_range(const CwMemory& memory);
 std::optional<std::string> dsp_width_out_of_range(DspMode mode, std::uint32_t width_hz);
+
+// An edge whose lower limit is not below its upper one, which the writers refuse as well: "limite
+// basse 7 200 000 Hz au-dessus de la limite haute 7 000 000 Hz", "limite basse 7 000 000 Hz égale à
+// la limite haute"; nothing when the limits rise. A free band-edge slot is never sent: nothing.
+std::optional<std::string> limits_order_fault(std::uint64_t lower_hz, std::uint64_t upper_hz);
+std::optional<std::string> band_edge_order_fault(const BandEdge& edge);
+// Why such an edge is not sent: "{fault}, non envoyé"; and the fault of such a reason, nothing for
+// any other.
+std::string order_fault_reason(std::string_view fault);
+std::optional<std::string_view> order_fault_of(std::string_view reason);
 
 // Why a value is not sent, for a caller that names the item: "{value} hors de la plage de l'IC-7300,
 // non envoyé".

@@ -94,14 +94,18 @@ TEST(BandEdgeOperations, FreeSlotsAreLeftOutWithOneWarning) {
     EXPECT_EQ(empty_slots_warning(std::span(edges).first(2)), std::nullopt);
 }
 
-// Inverted or untunable limits, and a slot the radio does not have, are named and not sent.
+// Inverted or untunable limits, and a slot the radio does not have, are named and not sent, each
+// for its own reason: limits both in range but not rising are refused for their order.
 TEST(BandEdgeOperations, LimitsTheRadioCannotHoldAreNotSent) {
     const struct {
         BandEdge edge;
         const char* error;
     } cases[] = {
         {{5, true, "", 7'200'000, 7'000'000},
-         "limites 7 200 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
+         "limite basse 7 200 000 Hz au-dessus de la limite haute 7 000 000 Hz, non envoyé"},
+        {{5, true, "", 7'000'000, 7'000'000}, "limite basse 7 000 000 Hz égale à la limite haute, non envoyé"},
+        {{5, true, "", 146'000'000, 7'000'000},
+         "limites 146 000 000 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {{5, true, "", 0, 0}, "slot vide, non envoyé"},
         {{5, true, "", 0, 7'000'000}, "limites 0 Hz - 7 000 000 Hz hors de la plage de l'IC-7300, non envoyé"},
         {{5, true, "", 144'000'000, 146'000'000},

@@ -9,6 +9,7 @@
 #include "civ/block_summary.hpp"
 #include "civ/transport.hpp"
 #include "model/radio_limits.hpp"
+#include "support/french_spaces.hpp"
 
 namespace varnolt {
 namespace {
@@ -133,6 +134,55 @@ TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
         failures.push_back({"Canal 05", kKeptBackText});
         EXPECT_EQ(failed_items_text(failures), text + " Non envoyés : Canal 05.");
     }
+}
+
+// An edge whose limits do not rise is held back like a value beyond the radio, and every count
+// names it for its own reason.
+TEST(BlockSummary, EdgesInTheWrongOrderAreHeldBackForThatReason) {
+    BlockSummary summary;
+    count_exchange(summary, "Slot 03",
+                   Status{fail(order_fault_reason("limite basse 2 100 000 Hz au-dessus de la limite haute 2 000 000 Hz"))});
+    EXPECT_EQ(summary.held_back, 1u);
+    EXPECT_EQ(summary.misordered, 1u);
+    EXPECT_TRUE(nothing_sent(summary));
+    EXPECT_EQ(nothing_sent_text("aucune limite envoyée", summary),
+              "aucune limite envoyée : 1 paire de limites dans le mauvais ordre (Slot 03 : limite basse 2 100 000 Hz "
+              "au-dessus de la limite haute 2 000 000 Hz)");
+    count_exchange(summary, "Slot 04", Status{fail(out_of_range_reason("limites 0 Hz - 7 000 000 Hz"))});
+    count_exchange(summary, "Slot 05", Status{fail(kKeptBackText)});
+    EXPECT_EQ(not_sent_text(summary), "1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : limites dans le "
+                                      "mauvais ordre, 1 non envoyé : la radio ne répond plus");
+    EXPECT_EQ(failed_items_text(summary.failures), " Non envoyés : Slot 03, Slot 04, Slot 05.");
+    BlockSummary total;
+    add_summary(total, summary);
+    EXPECT_EQ(total.misordered, 1u);
+}
+
+// A text the radio took changed is told with what it got: only when the write was accepted, on one
+// line whatever the text held, the first ten named and the rest counted.
+TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {
+    BlockSummary summary;
+    note_text_change(summary, Status{}, text_change("Canal 07", "ABCDEFGHIJK", "ABCDEFGHIJ"));
+    note_text_change(summary, Status{fail("Timeout CI-V")}, text_change("Canal 08", "Père Noël", "Pere Noel"));
+    note_text_change(summary, Status{}, text_change("Canal 09", "Balise", "Balise"));
+    note_text_change(summary, Status{}, text_change("Canal 10", "AB\r\nCD\t", "AB  CD "));
+    EXPECT_EQ(text_changes_text("[CI-V 1A 00]", summary.changed),
+              testing::with_no_break_spaces("[CI-V 1A 00] Textes adaptés à la radio~: Canal 07~: «~ABCDEFGHIJK~» → "
+                                            "«~ABCDEFGHIJ~»~; Canal 10~: «~AB¶¶CD¶~» → «~AB  CD~»."));
+    EXPECT_EQ(text_changes_sentence(summary.changed.size()), " 2 textes adaptés à la radio.");
+    EXPECT_EQ(text_changes_sentence(1), " 1 texte adapté à la radio.");
+    EXPECT_EQ(text_changes_sentence(0), "");
+    EXPECT_EQ(text_changes_text("[CI-V 1A 00]", {}), "");
+
+    std::vector<TextChange> many;
+    for (int n = 1; n <= 13; ++n) many.push_back({fmt::format("M{}", n), "é", "e"});
+    many[0].given = std::string(100, 'x') + "é";
+    const std::string line = text_changes_text("[Restore Intégral]", many);
+    EXPECT_TRUE(line.starts_with(testing::with_no_break_spaces("[Restore Intégral] Textes adaptés à la radio~: M1~: «~" +
+                                                               std::string(80, 'x') + "…~» → «~e~»~; M2~:")))
+        << line;
+    EXPECT_TRUE(line.ends_with(testing::with_no_break_spaces("~; M10~: «~é~» → «~e~» … et 3 autres."))) << line;
+    EXPECT_EQ(line.find("M11"), std::string::npos);
 }
 
 }  // namespace

@@ -96,6 +96,12 @@ TEST(CwMemoryFrames, TextsAreSentAsTheKeyerHoldsThem) {
         EXPECT_EQ(cw_keyer_text_as_sent(c.text), c.sent);
         RadioBench bench;
         const CwMemory memory{3, "", c.text};
+        const auto change = cw_text_change(memory);
+        if (c.sent == c.text) {
+            EXPECT_EQ(change, std::nullopt);
+        } else {
+            EXPECT_EQ(change, (TextChange{"Mémoire CW M3", c.text, c.sent}));
+        }
         ASSERT_TRUE(write_cw_memory(&bench.port, 0x94, memory).ok());
         ASSERT_EQ(bench.radio.received().size(), 1u);
         EXPECT_EQ(Bytes(bench.radio.received()[0].begin() + 7, bench.radio.received()[0].end() - 1), as_bytes(c.sent));

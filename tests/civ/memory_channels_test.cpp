@@ -161,7 +161,22 @@ TEST(MemoryFrames, NamesAreCutAndFoldedNotRefused) {
         ASSERT_EQ(frame->size(), 48u);
         EXPECT_EQ(std::string(frame->begin() + 37, frame->begin() + 47), c.field) << c.name;
         EXPECT_EQ(name_as_sent(c.name), c.as_sent) << c.name;
+        // The change told is exactly what the frame carries.
+        const auto change = name_change(channel);
+        if (c.as_sent == c.name) {
+            EXPECT_EQ(change, std::nullopt) << c.name;
+        } else {
+            EXPECT_EQ(change, (TextChange{"Canal 12", c.name, c.as_sent})) << c.name;
+        }
     }
+    // A channel written blank carries no name: nothing to tell.
+    MemoryChannel blank = repeater();
+    blank.Name = "LONGNAME12345";
+    blank.Blank = true;
+    EXPECT_EQ(name_change(blank), std::nullopt);
+    blank.Blank = false;
+    blank.FrequencyHz = 0;
+    EXPECT_EQ(name_change(blank), std::nullopt);
 }
 
 // Records a file can hold and the radio cannot: each is refused by its name and value, and no frame

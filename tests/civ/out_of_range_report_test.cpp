@@ -10,7 +10,7 @@
 namespace varnolt {
 
 void PrintTo(const OutOfRangeBlock& block, std::ostream* out) {
-    *out << block.block << " " << block.count << " (" << block.first << ")";
+    *out << block.block << " " << block.count << " (" << block.first << ")" << (block.misordered ? " ordre" : "");
 }
 
 namespace {
@@ -46,6 +46,18 @@ TEST(OutOfRangeReport, EachBlockTheWritersCheckWithItsCountAndFirstItem) {
          {}},
         {"an edge above the radio", [](CsvConfig& c) { c.band_edges[2].UpperHz = 90'000'000; },
          {{"Limites de bandes", 1, "slot 03 : limites 1 810 000 Hz - 90 000 000 Hz"}}},
+        {"edges in range whose limits do not rise, each after its block", [](CsvConfig& c) {
+             c.band_edges[2].UpperHz = 90'000'000;
+             c.band_edges[4] = BandEdge{5, true, "80m", 3'800'000, 3'500'000};
+             c.band_edges[6] = BandEdge{7, true, "40m", 7'000'000, 7'000'000};
+             c.band_edges[8] = BandEdge{9, true, "x", 95'000'000, 90'000'000};  // beyond the radio first
+             c.scope_bands[5].edges[1] = EdgePair{14'100'000, 14'000'000};
+         },
+         {{"Limites de bandes", 2, "slot 03 : limites 1 810 000 Hz - 90 000 000 Hz"},
+          {"Limites de bandes", 2, "slot 05 : limite basse 3 800 000 Hz au-dessus de la limite haute 3 500 000 Hz",
+           true},
+          {"Limites du Bandscope", 1,
+           "bande 06 edge 2 : limite basse 14 100 000 Hz au-dessus de la limite haute 14 000 000 Hz", true}}},
         {"texts go out cut and folded, never out of range", [](CsvConfig& c) {
              c.cw_memories[2].Text = "cq-test " + std::string(70, '?');
              c.memories[4].Name = "Été€Ωç~àÎx et plus";

@@ -37,8 +37,13 @@ TEST(ScopeEdgeFrames, ReadAndWrite) {
 TEST(ScopeEdgeFrames, LimitsTheRadioCannotHoldAreNotFramed) {
     EXPECT_EQ(build_scope_edge_write(0x94, 2, 1, EdgePair{1'500'000, 2'000'000}).error(),
               "limites 1 500 000 Hz - 2 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+    // Both limits inside the band: refused for their order, not their range.
     EXPECT_EQ(build_scope_edge_write(0x94, 6, 2, EdgePair{14'100'000, 14'000'000}).error(),
-              "limites 14 100 000 Hz - 14 000 000 Hz hors de la plage de l'IC-7300, non envoyé");
+              "limite basse 14 100 000 Hz au-dessus de la limite haute 14 000 000 Hz, non envoyé");
+    EXPECT_EQ(build_scope_edge_write(0x94, 6, 2, EdgePair{14'000'000, 14'000'000}).error(),
+              "limite basse 14 000 000 Hz égale à la limite haute, non envoyé");
+    EXPECT_EQ(build_scope_edge_write(0x94, 2, 1, EdgePair{2'000'000, 1'500'000}).error(),
+              "limites 2 000 000 Hz - 1 500 000 Hz hors de la plage de l'IC-7300, non envoyé");
     EXPECT_EQ(build_scope_edge_write(0x94, 14, 1, EdgePair{70'000'000, 70'500'000}).error(),
               "numéro de bande ou de limite hors de la plage de l'IC-7300, non envoyé");
 }
@@ -66,6 +71,8 @@ TEST(ScopeEdgeReply, CorruptReplies) {
          "Réponse corrompue (chiffre BCD invalide 0x0A à l'octet 9) | RX: [FE FE E0 94 27 1E 06 02 0A 00 00 14 00 00 00 10 14 00 FD]"},
         {"outside band 6", edge_reply({0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x10, 0x14, 0x00}),
          "Réponse corrompue (limites 7 000 000 Hz - 14 100 000 Hz hors de la bande 6 de l'IC-7300) | RX: [FE FE E0 94 27 1E 06 02 00 00 00 07 00 00 00 10 14 00 FD]"},
+        {"inside band 6, inverted", edge_reply({0x00, 0x00, 0x10, 0x14, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00}),
+         "Réponse corrompue (limite basse 14 100 000 Hz au-dessus de la limite haute 14 000 000 Hz) | RX: [FE FE E0 94 27 1E 06 02 00 00 10 14 00 00 00 00 14 00 FD]"},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_scope_edge_reply(c.reply, 6, 2).error(), c.error) << c.what;
 }

@@ -126,27 +126,40 @@ TEST(RadioLimits, StackRegisterChecksItsIndexAndOperatingValues) {
     EXPECT_EQ(stack_register_out_of_range(r), "registre 4");
 }
 
+// A limit beyond the radio is out of range; limits in range that do not rise are refused for their
+// order, not called out of range.
 TEST(RadioLimits, BandEdgesOrderedAndTunable) {
     const struct {
         std::uint8_t slot;
         std::uint64_t lower, upper;
         std::optional<std::string> expected;
+        std::optional<std::string> order;
     } cases[] = {
-        {5, 7'000'000, 7'200'000, std::nullopt},
-        {5, 7'200'000, 7'000'000, "limites 7 200 000 Hz - 7 000 000 Hz"},
-        {5, 7'000'000, 7'000'000, "limites 7 000 000 Hz - 7 000 000 Hz"},
-        {5, 0, 7'000'000, "limites 0 Hz - 7 000 000 Hz"},
-        {5, 0, 0, std::nullopt},  // a free slot is never sent, so never out of range
-        {5, 70'000'000, 75'000'000, "limites 70 000 000 Hz - 75 000 000 Hz"},
-        {0, 7'000'000, 7'200'000, "slot 0"},
-        {31, 7'000'000, 7'200'000, "slot 31"},
+        {5, 7'000'000, 7'200'000, std::nullopt, std::nullopt},
+        {5, 7'200'000, 7'000'000, std::nullopt, "limite basse 7 200 000 Hz au-dessus de la limite haute 7 000 000 Hz"},
+        {5, 7'000'000, 7'000'000, std::nullopt, "limite basse 7 000 000 Hz égale à la limite haute"},
+        {5, 0, 7'000'000, "limites 0 Hz - 7 000 000 Hz", std::nullopt},
+        {5, 0, 0, std::nullopt, std::nullopt},  // a free slot is never sent, so never out of range
+        {5, 70'000'000, 75'000'000, "limites 70 000 000 Hz - 75 000 000 Hz", std::nullopt},
+        {5, 75'000'000, 70'000'000, "limites 75 000 000 Hz - 70 000 000 Hz",
+         "limite basse 75 000 000 Hz au-dessus de la limite haute 70 000 000 Hz"},
+        {0, 7'000'000, 7'200'000, "slot 0", std::nullopt},
+        {31, 7'000'000, 7'200'000, "slot 31", std::nullopt},
     };
     for (const auto& c : cases) {
         BandEdge edge{c.slot, true, "x", c.lower, c.upper};
         EXPECT_EQ(band_edge_out_of_range(edge), c.expected) << c.lower << " " << c.upper;
+        EXPECT_EQ(band_edge_order_fault(edge), c.order) << c.lower << " " << c.upper;
         const bool free = c.lower == 0 && c.upper == 0;
-        EXPECT_EQ(band_edge_fits(c.lower, c.upper), (c.expected == std::nullopt && !free) || c.slot == 0 || c.slot == 31);
+        EXPECT_EQ(band_edge_fits(c.lower, c.upper),
+                  (c.expected == std::nullopt && c.order == std::nullopt && !free) || c.slot == 0 || c.slot == 31);
+        if (c.order) {
+            EXPECT_EQ(order_fault_of(order_fault_reason(*c.order)), *c.order);
+        }
     }
+    // Only an order fault's own reason is one.
+    EXPECT_EQ(order_fault_of(out_of_range_reason("limites 0 Hz - 7 000 000 Hz")), std::nullopt);
+    EXPECT_EQ(order_fault_of("limite basse inconnue | RX: [FD]"), std::nullopt);
 }
 
 TEST(RadioLimits, ScopeEdgesInsideTheirBand) {
@@ -159,7 +172,7 @@ TEST(RadioLimits, ScopeEdgesInsideTheirBand) {
         {2, 1'600'000, 2'000'000, std::nullopt},
         {2, 1'500'000, 2'000'000, "limites 1 500 000 Hz - 2 000 000 Hz"},
         {2, 1'800'000, 2'000'001, "limites 1 800 000 Hz - 2 000 001 Hz"},
-        {7, 18'110'000, 18'068'000, "limites 18 110 000 Hz - 18 068 000 Hz"},
+        {7, 18'110'000, 18'068'000, std::nullopt},  // inside the band, inverted: refused for its order
         {13, 70'000'000, 74'800'000, std::nullopt},
         {13, 70'000'000, 16'300'000'000, "limites 70 000 000 Hz - 16 300 000 000 Hz"},
         {0, 100'000, 600'000, "bande 0"},

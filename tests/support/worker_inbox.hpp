@@ -1,6 +1,7 @@
 #pragma once
 // Reading what a worker sent: every waiting message in order, and views of the common kinds.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,15 +60,25 @@ inline std::string kind_of(const WorkerMessage& message) {
     return "X";
 }
 
+// A journal line as "INFO …", "WARN …" or "ERR …".
+inline std::string kind_and_text(const LogEntry& entry) {
+    return (entry.kind == LogKind::Warn ? "WARN " : entry.kind == LogKind::Err ? "ERR " : "INFO ") + entry.message;
+}
+
 // The failure lines a job sent, "WARN …" or "ERR …", in order.
 inline std::vector<std::string> journal_lines_of(const std::vector<WorkerMessage>& messages) {
     std::vector<std::string> lines;
     for (const auto& message : messages) {
-        if (const auto* line = as<WorkerMessage::JournalLine>(message)) {
-            lines.push_back((line->entry.kind == LogKind::Warn ? "WARN " : line->entry.kind == LogKind::Err ? "ERR " : "INFO ") +
-                            line->entry.message);
-        }
+        if (const auto* line = as<WorkerMessage::JournalLine>(message)) lines.push_back(kind_and_text(line->entry));
     }
+    return lines;
+}
+
+// The last `count` lines of a journal (all of it when shorter), each as kind_and_text.
+inline std::vector<std::string> last_journal_lines(const std::vector<LogEntry>& journal, std::size_t count) {
+    std::vector<std::string> lines;
+    for (std::size_t i = journal.size() - std::min(count, journal.size()); i < journal.size(); ++i)
+        lines.push_back(kind_and_text(journal[i]));
     return lines;
 }
 

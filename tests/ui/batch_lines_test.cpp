@@ -154,20 +154,25 @@ TEST(BatchLines, AWriteAllThatHeldBackEveryItemSendsNothingAndSaysWhat) {
          "de l'IC-7300 (Bande 1 Pile 1 : fréquence 1 Hz)."},
         {"band edges",
          [](App& app) {
+             // Every other slot beyond the radio, the others in range but inverted: each counted for its reason.
              for (BandEdge& edge : app.band_edges) {
-                 edge.LowerHz = 7'200'000;
+                 edge.LowerHz = edge.Slot % 2 == 1 ? 7'200'000 : 75'000'000;
                  edge.UpperHz = 7'000'000;
              }
          },
-         write_all_band_edges, "[CI-V 1E 03] Écriture : aucune limite envoyée : 30 valeurs hors de la plage de l'IC-7300 (Slot 01 : "},
+         write_all_band_edges,
+         "[CI-V 1E 03] Écriture : aucune limite envoyée : 15 valeurs hors de la plage de l'IC-7300, 15 paires de "
+         "limites dans le mauvais ordre (Slot 01 : limite basse 7 200 000 Hz au-dessus de la limite haute 7 000 000 "
+         "Hz). Non envoyés : "},
         {"bandscope",
          [](App& app) {
              for (ScopeBand& band : app.scope_bands)
                  for (EdgePair& pair : band.edges) std::swap(pair.LowerHz, pair.UpperHz);
          },
          write_all_scope_edges,
-         "[CI-V 27 1E] Écriture des limites du Bandscope : aucune limite envoyée : 39 valeurs hors de la plage de "
-         "l'IC-7300 (Scope bande 01 limite 1 : "},
+         "[CI-V 27 1E] Écriture des limites du Bandscope : aucune limite envoyée : 39 paires de limites dans le "
+         "mauvais ordre (Scope bande 01 limite 1 : limite basse 1 500 000 Hz au-dessus de la limite haute 500 000 "
+         "Hz). Non envoyés : "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

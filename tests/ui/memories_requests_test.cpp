@@ -9,6 +9,7 @@
 #include "civ/memory_channels.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
+#include "support/french_spaces.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/central_panel/row_requests.hpp"
 
@@ -70,6 +71,45 @@ TEST_F(RowRequests, AcceptedWriteSendsTheChannelThenSelectsItTwice) {
                            "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)"});
     EXPECT_EQ(journal[0].kind, LogKind::Info);
     EXPECT_EQ(radio.state.memory(12).receive.frequency_hz, 29'620'000u);
+}
+
+// A name the radio gets cut or folded is said with what it got, and the write's line is then a
+// warning; a name sent as it is leaves the line INFO.
+TEST_F(RowRequests, AWriteThatChangesTheNameSaysSo) {
+    const struct {
+        const char* name;
+        const char* held;  // by the radio, padded to ten
+        std::vector<std::string> lines;
+        LogKind kind;
+    } cases[] = {
+        {"ABCDEFGHIJK", "ABCDEFGHIJ",
+         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~ABCDEFGHIJK~» → «~ABCDEFGHIJ~».",
+          "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
+         LogKind::Warn},
+        {"Père Noël", "Pere Noel ",
+         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~Père Noël~» → «~Pere Noel~».",
+          "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
+         LogKind::Warn},
+        {"AB\nCD", "AB CD     ",
+         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~AB¶CD~» → «~AB CD~».",
+          "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
+         LogKind::Warn},
+        {"Pere Noel", "Pere Noel ",
+         {"[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)"},
+         LogKind::Info},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        memories[11].Name = c.name;
+        run(MemoryRowRequests{.write_channel = 12});
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back(testing::with_no_break_spaces(line));
+        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(journal.back().kind, c.kind);
+        EXPECT_EQ(journal.front().kind, c.kind);
+        EXPECT_EQ(radio.state.memory(12).name, c.held);
+    }
 }
 
 TEST_F(RowRequests, RefusedWriteJournalsTheRefusalAndSelectsNothing) {

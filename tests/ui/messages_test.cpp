@@ -10,6 +10,7 @@
 
 #include "civ/not_available.hpp"
 #include "support/fake_port.hpp"
+#include "support/french_spaces.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/ui_driver.hpp"
 #include "ui/app/app.hpp"
@@ -23,6 +24,7 @@ using namespace std::chrono_literals;
 using testing::FakePort;
 using testing::FakeTime;
 using testing::RadioSimulator;
+using testing::with_no_break_spaces;
 using Bytes = std::vector<std::uint8_t>;
 
 const ImVec2 kScreen{1600, 1000};
@@ -325,7 +327,15 @@ TEST_F(MessagesTab, CwRowReadAndWriteAgainstTheRadio) {
     EXPECT_EQ(received(), (std::vector<Bytes>{frame({0x1A, 0x02, 0x02, 'Q', 'R', 'Z', '?', ' ', 'D', 'E', ' ', 'F', '4',
                                                      'A', 'B', 'C'})}));
     EXPECT_EQ(radio.state.keyer_memories[1], "QRZ? DE F4ABC");
+    // The keyer holds the text otherwise than typed: said with what it got, and the write is a warning.
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               with_no_break_spaces("WARN [CI-V 1A 02] Textes adaptés à la radio~: Mémoire CW M2~: "
+                                                    "«~qrz? de f4abc~» → «~QRZ? DE F4ABC~»."),
+                               "WARN [CI-V 1A 02] M2 écrit -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."}));
+    app.cw_memories[1].Text = "QRZ? DE F4ABC";
+    press("📤##cw_write_1");
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] M2 écrit -> 🟢 ACK 0xFB (ACCEPTÉ)"}));
+    received();
 
     radio.state.keyer_memories[1].clear();  // an empty memory reads as 70 spaces
     press("📥##cw_read_1");
@@ -472,11 +482,25 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 25ms), 8);  // after every memory, the last included
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Lecture des 8 mémoires CW terminée."}));
 
-    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "tu " + std::to_string(i);
+    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "TU " + std::to_string(i);
     press("📤 Écrire mémoires CW");
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(radio.state.keyer_memories[i], "TU " + std::to_string(i));
     EXPECT_EQ(received().size(), 8u);
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] Écriture des 8 mémoires CW terminée."}));
+
+    // Texts the keyer holds otherwise than typed: one line says what it got, and the closing line warns.
+    app.cw_memories[1].Text = "tu 1";
+    app.cw_memories[4].Text = "Père Noël 73";
+    press("📤 Écrire mémoires CW");
+    EXPECT_EQ(radio.state.keyer_memories[4], "PERE NOEL 73");
+    EXPECT_EQ(received().size(), 8u);
+    EXPECT_EQ(new_lines(), (std::vector<std::string>{
+                               with_no_break_spaces("WARN [CI-V 1A 02] Textes adaptés à la radio~: Mémoire CW M2~: "
+                                                    "«~tu 1~» → «~TU 1~»~; Mémoire CW M5~: «~Père Noël 73~» → "
+                                                    "«~PERE NOEL 73~»."),
+                               "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 8/8 échanges réussis. 2 "
+                               "textes adaptés à la radio."}));
+    for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "tu " + std::to_string(i);
 
     app.cw_memories[3].Text = std::string(70, 'e');
     app.cw_memories[6].Text = "#";  // no keyer sign: sent as a space

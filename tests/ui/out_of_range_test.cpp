@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include "model/radio_limits.hpp"
+#include "support/french_spaces.hpp"
+#include "support/worker_inbox.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/central_panel/row_requests.hpp"
 #include "ui/mod/mod.hpp"
@@ -182,7 +184,8 @@ TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow
     channel.OffsetHz = 1'500;
     shown("1.5 kHz##mem_offset");
 
-    // A name is never out of range: it is written cut and folded, and the field says so.
+    // A name is never out of range: it is written cut and folded, the field says so and the journal
+    // says what the radio got.
     channel.Name = "Nom bien trop long";
     driver.run_frames(2);
     const UiItem name = driver.find_all("##mem_name")[4];
@@ -192,7 +195,12 @@ TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow
     EXPECT_TRUE(driver.is_visible(sent_as_hint_text("Nom bien t")));
     ASSERT_TRUE(driver.click(driver.find_all("📤").at(4)));
     EXPECT_EQ(radio.state.memory(5).name, "Nom bien t");
-    EXPECT_EQ(app.journal.back().kind, LogKind::Info) << app.journal.back().message;
+    EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
+              (std::vector<std::string>{
+                  testing::with_no_break_spaces("WARN [CI-V 1A 00] Textes adaptés à la radio~: Canal 05~: «~Nom bien "
+                                                "trop long~» → «~Nom bien t~»."),
+                  "WARN [CI-V 1A 00] Canal 05 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte "
+                  "adapté à la radio."}));
 }
 
 class StackingOutOfRange : public OutOfRangeOnScreen {

@@ -8,13 +8,11 @@
 #include "civ/band_stacks.hpp"
 #include "civ/data_presets.hpp"
 #include "civ/dsp_filters.hpp"
-#include "civ/item_names.hpp"
 #include "civ/jobs/job_blocks.hpp"
 #include "civ/jobs/job_endings.hpp"
 #include "civ/jobs/transfer_steps.hpp"
 #include "civ/key_assignments.hpp"
 #include "civ/keyer_memories.hpp"
-#include "civ/memory_channels.hpp"
 #include "civ/rtty_decoder.hpp"
 #include "civ/scope_edges.hpp"
 #include "civ/set_mode_steps.hpp"
@@ -30,7 +28,7 @@ constexpr auto kItemPause = 30ms;
 void write_channels(TransferJob& job, ExchangeTally& tally) {
     const auto& channels = job.blocks.channels;
     for (std::size_t i = 0; i < channels.size() && !link_stopped(); ++i) {
-        tally.count(channel_item(channels[i].Channel), write_memory_channel(job.port.get(), job.civ_address, channels[i]));
+        write_counted_channel(tally, job.port.get(), job.civ_address, channels[i]);
         send_channel_progress(job.sender, channels[i].Channel, i, channels.size());
         pause(kItemPause);
     }
@@ -82,6 +80,7 @@ WorkerMessage restore(TransferJob& job) {
         {"Enregistreur SD", "12/12 Écriture Enregistreur SD...", 0.99f, [] {}, false, {}, false},
     }};
     run_blocks(job.sender, tally, steps);
+    tally.report_changes();
 
     const JobOutcome outcome = job_outcome(tally, watch);
     JobEnding end = transfer_ending(kFullRestoreTexts, steps, outcome);
@@ -89,7 +88,7 @@ WorkerMessage restore(TransferJob& job) {
         return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port), outcome.radio_answered}};
     return WorkerMessage{
         WorkerMessage::Finished{std::move(end.text), std::move(job.port), tally.failed(), end.stopped,
-                                outcome.radio_answered}};
+                                outcome.radio_answered, tally.changed()}};
 }
 
 }  // namespace

@@ -73,19 +73,24 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome) {
     const BlockSummary& summary = outcome.summary;
     const std::string items = failed_items_text(summary.failures);
+    const std::string changes = text_changes_sentence(summary.changed.size());
     if (auto end = early_end(texts, blocks, outcome)) {
         if (!end->failed)
             end->text += refusals_sentence(outcome) + not_sent_sentence(summary) + std::string(texts.stopped_tail);
-        end->text += items;
+        end->text += items + changes;
         return std::move(*end);
     }
-    if (summary.failed == 0 && summary.refused == 0) return JobEnding{std::string(texts.succeeded)};
+    if (summary.failed == 0 && summary.refused == 0) {
+        // Every exchange went through, yet the radio holds some texts otherwise than given: no success.
+        if (summary.changed.empty()) return JobEnding{std::string(texts.succeeded)};
+        return JobEnding{fmt::format("{} achevé{}.{}", texts.label, texts.exchanges_tail, changes)};
+    }
     const std::string not_sent = not_sent_text(summary);
     const std::string refusals = refusals_text(summary, outcome.first_refusal);
-    return JobEnding{fmt::format("{} achevé avec {} échec(s){} sur {} échanges{}{}.{}", texts.label,
+    return JobEnding{fmt::format("{} achevé avec {} échec(s){} sur {} échanges{}{}.{}{}", texts.label,
                                  summary.failed_exchanges(), refusals.empty() ? refusals : " dont " + refusals,
                                  summary.exchanged(), texts.exchanges_tail,
-                                 not_sent.empty() ? not_sent : fmt::format(" ({})", not_sent), items)};
+                                 not_sent.empty() ? not_sent : fmt::format(" ({})", not_sent), items, changes)};
 }
 
 WorkerMessage failed_message(const JobEnding& end, const JobOutcome& outcome, SerialPortHandle port) {

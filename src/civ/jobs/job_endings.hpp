@@ -66,7 +66,9 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
 // The whole closing line of a full dump or restore, its failed items included: an early end (a stop
 // that was answered adds the refusals and the items never sent, then `stopped_tail`), `succeeded`,
 // or "{label} achevé avec {f} échec(s){ dont {refusals_text}} sur {m} échanges{exchanges_tail}{
-// ({not_sent_text})}.", f and m counting only what went on the wire.
+// ({not_sent_text})}.", f and m counting only what went on the wire. Texts the radio accepted
+// changed end the line with text_changes_sentence, and a job that succeeded otherwise then says
+// "{label} achevé{exchanges_tail}." instead of `succeeded`.
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
 
 // Failed with the early end's text and the failed items.

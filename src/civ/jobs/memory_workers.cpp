@@ -63,7 +63,7 @@ WorkerMessage write_every_channel(MemoryJob& job) {
     const auto write_channels = [&] {
         for (std::size_t i = 0; i < total && !link_stopped(); ++i) {
             const MemoryChannel& channel = job.channels[i];
-            tally.count(channel_item(channel.Channel), write_memory_channel(job.port.get(), job.civ_address, channel));
+            write_counted_channel(tally, job.port.get(), job.civ_address, channel);
             const float fraction = fraction_of(i + 1, total);
             send_progress(job.sender,
                           fmt::format("Écriture canal {}/{} ({}%)", channel.Channel, total, percent_text(fraction)),
@@ -74,6 +74,7 @@ WorkerMessage write_every_channel(MemoryJob& job) {
     const std::array<JobBlock, 1> blocks{{{kChannelsBlock, {}, 0.0f, write_channels, false,
                                            channel_items(job.channels)}}};
     run_blocks(job.sender, tally, blocks);
+    tally.report_changes();
 
     const JobOutcome outcome = job_outcome(tally, watch);
     const auto end = early_end(kWriteTexts, blocks, outcome);
@@ -87,8 +88,9 @@ WorkerMessage write_every_channel(MemoryJob& job) {
             ? fmt::format("Écriture terminée : {} canaux transmis.", total)
             : fmt::format("Écriture terminée : {}/{} canaux acceptés{}.{}", tally.succeeded(), total, counts,
                           tally.failed_items());
+    text += text_changes_sentence(tally.changed());
     return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end.has_value(),
-                                                 outcome.radio_answered}};
+                                                 outcome.radio_answered, tally.changed()}};
 }
 
 }  // namespace

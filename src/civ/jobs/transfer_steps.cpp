@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "civ/item_names.hpp"
+#include "civ/memory_channels.hpp"
 
 namespace varnolt {
 
@@ -10,6 +11,12 @@ void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::siz
     const float done = fraction_of(index + 1, total);
     send_progress(sender, fmt::format("1/12 Canaux Mémoires : {}/101 ({}%)", channel, percent_text(done)),
                   0.4f * done);
+}
+
+void write_counted_channel(ExchangeTally& tally, SerialPort* port, std::uint8_t address, const MemoryChannel& channel) {
+    const Status written = write_memory_channel(port, address, channel);
+    tally.count(channel_item(channel.Channel), written);
+    tally.note_change(written, name_change(channel));
 }
 
 std::vector<std::string> channel_items(std::span<const MemoryChannel> channels) {

@@ -33,11 +33,11 @@ struct TransferBlocks {
 };
 
 struct WorkerMessage {
-    // How the frame loop journals a closing text: INFO, WARN when exchanges failed, ERR when the
-    // job was stopped.
-    static LogKind closing_kind_of(std::size_t failures, bool stopped) {
+    // How the frame loop journals a closing text: INFO, WARN when exchanges failed or texts went
+    // out changed, ERR when the job was stopped.
+    static LogKind closing_kind_of(std::size_t failures, bool stopped, std::size_t changed = 0) {
         if (stopped) return LogKind::Err;
-        return failures == 0 ? LogKind::Info : LogKind::Warn;
+        return failures == 0 && changed == 0 ? LogKind::Info : LogKind::Warn;
     }
 
     struct Progress {
@@ -71,7 +71,9 @@ struct WorkerMessage {
         std::size_t failures = 0;  // as in DumpComplete
         bool stopped = false;
         bool radio_answered = false;  // as in DumpComplete
-        LogKind closing_kind() const { return closing_kind_of(failures, stopped); }
+        // Texts the radio accepted cut or folded: not 0, the text says so and the line is a warning.
+        std::size_t changed = 0;
+        LogKind closing_kind() const { return closing_kind_of(failures, stopped, changed); }
     };
 
     // The job could not be done (no exchange answered, or an internal error); journalled as an error.

@@ -47,6 +47,16 @@ void ExchangeTally::add(const BlockSummary& block) {
     report_from(before);
 }
 
+void ExchangeTally::note_change(const Status& written, std::optional<TextChange> change) {
+    note_text_change(summary_, written, std::move(change));
+}
+
+void ExchangeTally::report_changes() {
+    if (summary_.changed.empty()) return;
+    deliver(sender_, WorkerMessage{WorkerMessage::JournalLine{
+                         make_log_entry(LogKind::Warn, text_changes_text(tag_, summary_.changed))}});
+}
+
 void ExchangeTally::begin_block(std::size_t index) {
     block_ = index;
     answered_before_block_ = answered();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ public:
     bool count(std::string_view item, const Status& outcome);
     // A whole-block operation's exchanges; its refusals count as failures, its skipped settings not at all.
     void add(const BlockSummary& block);
+    // Notes the change, if any, of a text the radio accepted.
+    void note_change(const Status& written, std::optional<TextChange> change);
+    // Sends the one WARN line "[{label}] Textes adaptés à la radio : …" when texts went out changed.
+    void report_changes();
+    std::size_t changed() const { return summary_.changed.size(); }
 
     const BlockSummary& summary() const { return summary_; }
     std::size_t attempted() const { return summary_.attempted; }

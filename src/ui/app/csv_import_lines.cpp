@@ -57,8 +57,10 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
         lines.push_back({LogKind::Warn, fmt::format("Section {} : {}", notice.title, notice.text)});
     }
     for (const OutOfRangeBlock& block : out_of_range) {
-        lines.push_back({LogKind::Warn, fmt::format("{} : {} hors de la plage de l'IC-7300 ({})", block.block,
-                                                    counted(block.count, "valeur", "valeurs"), block.first)});
+        const std::string what = block.misordered
+                                     ? counted(block.count, "paire de limites", "paires de limites") + " dans le mauvais ordre"
+                                     : counted(block.count, "valeur", "valeurs") + " hors de la plage de l'IC-7300";
+        lines.push_back({LogKind::Warn, fmt::format("{} : {} ({})", block.block, what, block.first)});
     }
     // Values kept but never sent, cells left out, rows ignored, columns or records the file lacks
     // or repeats and sections it lacks are no full success.

@@ -45,9 +45,12 @@ void write_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, c
                 fmt::format("[CI-V 1A 00] Erreur écriture canal {:02} : {}", number, written.error()));
         return;
     }
-    journal(target, LogKind::Info,
-            fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)",
-                        number));
+    // A name the radio took cut or folded is told, and the write's line is then a warning.
+    for (LogEntry& line : accepted_write_lines(
+             "[CI-V 1A 00]",
+             fmt::format("[CI-V 1A 00] Canal {:02} écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ)", number),
+             name_change(*channel)))
+        target.journal.push_back(std::move(line));
     // The write has selected the channel already; the radio gets the select a second time, and
     // its answer is read like any other.
     (void)select_and_report(number, target);

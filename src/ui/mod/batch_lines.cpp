@@ -14,7 +14,8 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
                                             const std::optional<std::string>& stop,
                                             std::string_view first_refusal) {
     const bool complete = summary.failures.empty() && summary.failed == 0 && summary.refused == 0;
-    if (complete && !stop) {
+    const std::string changes = text_changes_sentence(summary.changed.size());
+    if (complete && !stop && changes.empty()) {
         if (texts.done.empty()) return std::nullopt;
         return make_log_entry(LogKind::Info, std::string(texts.done));
     }
@@ -24,9 +25,9 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
                                                         failed_items_text(summary.failures)));
     // Refusals, and items held back or kept back (never on the wire), are counted apart.
     const std::string counts = fmt::format(
-        "{}/{} échanges réussis{}.{}{}", summary.succeeded(), summary.exchanged(),
+        "{}/{} échanges réussis{}.{}{}{}", summary.succeeded(), summary.exchanged(),
         split_failure_counts(summary, first_refusal), texts.reads ? " Valeurs non lues conservées." : "",
-        failed_items_text(summary.failures));
+        failed_items_text(summary.failures), changes);
     if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
     return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
                           fmt::format("{} terminée : {}", texts.head, counts));
@@ -40,6 +41,8 @@ LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, co
         for (const ItemFailure& failure : summary.failures)
             lines.push_back(make_log_entry(kind, failure_text(texts.tag, failure)));
     }
+    if (!summary.changed.empty())
+        lines.push_back(make_log_entry(LogKind::Warn, text_changes_text(texts.tag, summary.changed)));
     if (auto closing = batch_closing_entry(texts, summary, stop, first_refusal)) lines.push_back(std::move(*closing));
     return lines;
 }

@@ -39,6 +39,8 @@ struct BatchTexts {
 //   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link
 //   watch stopped the batch, `stop` saying why and after which item.
+// Texts the radio accepted changed end the line with " {c} textes adaptés à la radio.", and a batch
+// whose every exchange succeeded is then a WARN "{head} terminée : {ok}/{n} échanges réussis. …".
 // `first_refusal`: the first refusal the batch's link watch saw, for the refusals whose own reason
 // carries no frames.
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
@@ -46,7 +48,8 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
                                             std::string_view first_refusal = {});
 
 // What ends a batch in the journal: one line per failure ("{tag} {item} : {reason}", WARN for a
-// read, ERR for a write) unless the batch wrote its own, then the closing line.
+// read, ERR for a write) unless the batch wrote its own, the WARN line of the texts the radio
+// accepted changed (text_changes_text), then the closing line.
 LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop,
                         std::string_view first_refusal = {});
 

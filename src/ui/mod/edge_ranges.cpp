@@ -14,15 +14,10 @@ constexpr ColouredText kBeyondRadio{"❌ Hors plage", palette::red};
 
 // The writers refuse the pair for a value the radio cannot hold, not merely for the order of its
 // limits (that one is "❌ Inversé").
-bool band_edge_beyond_radio(const BandEdge& edge) {
-    const bool values_held =
-        radio_has_band_edge_slot(edge.Slot) && radio_can_tune(edge.LowerHz) && radio_can_tune(edge.UpperHz);
-    return band_edge_out_of_range(edge) && !values_held;
-}
+bool band_edge_beyond_radio(const BandEdge& edge) { return band_edge_out_of_range(edge).has_value(); }
 
 bool scope_edge_beyond_radio(std::uint8_t band_number, const EdgePair& edge) {
-    const bool values_held = scope_limit_fits(band_number, edge.LowerHz) && scope_limit_fits(band_number, edge.UpperHz);
-    return scope_edge_out_of_range(band_number, edge) && !values_held;
+    return scope_edge_out_of_range(band_number, edge).has_value();
 }
 
 ColouredText range_coherence(std::uint64_t lower_hz, std::uint64_t upper_hz) {

@@ -127,9 +127,13 @@ void write_cw_memory_of_slot(App& app, std::uint8_t slot) {
     const CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
     if (memory == nullptr) return;
     const Status written = write_cw_memory(app.port.get(), app.civ_address, *memory);
-    if (written.ok())
-        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 02] M{} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", slot));
-    else
+    if (written.ok()) {
+        // A text the keyer took changed is told, and the write's line is then a warning.
+        for (LogEntry& line : accepted_write_lines("[CI-V 1A 02]",
+                                                   fmt::format("[CI-V 1A 02] M{} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", slot),
+                                                   cw_text_change(*memory)))
+            app.journal.push_back(std::move(line));
+    } else
         app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 02] Erreur écriture M{} : {}", slot, written.error()));
 }
 

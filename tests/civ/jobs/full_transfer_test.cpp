@@ -18,6 +18,7 @@
 #include "civ/set_mode_steps.hpp"
 #include "model/factory.hpp"
 #include "support/captured_log.hpp"
+#include "support/french_spaces.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
 #include "support/transfer_fixtures.hpp"
@@ -381,6 +382,7 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     EXPECT_EQ(progress[100].fraction, 0.4f);
     EXPECT_EQ(progress[111].fraction, 0.99f);
     expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
+    EXPECT_EQ(as<WorkerMessage::Finished>(rig.messages().back())->closing_kind(), LogKind::Info);
     EXPECT_FALSE(std::any_of(rig.messages().begin(), rig.messages().end(),
                              [](const WorkerMessage& m) { return as<WorkerMessage::MemoryItem>(m) != nullptr; }));
 
@@ -441,6 +443,31 @@ TEST(FullRestore, FreeBandEdgeSlotsAreLeftOutWithOneWarning) {
               "[CI-V 1E 03] Slots vides non envoyés : 05, 21 (aucune commande CI-V ne vide un slot de l'IC-7300 : la "
               "radio garde ce qu'elle y tient).");
     expect_finished(rig.messages().back(), "Restore Intégral achevé avec succès vers l'IC-7300.", 0, rig.port);
+}
+
+// Names and keyer texts the radio can hold only cut or folded are restored so, told in one line
+// with what the radio got, and the restore is then no success.
+TEST(FullRestore, TextsTheRadioGotChangedAreToldAndTheRestoreIsNoSuccess) {
+    TransferRig rig;
+    TransferBlocks blocks = factory_transfer_blocks();
+    blocks.channels[6].Name = "ABCDEFGHIJK";
+    blocks.channels[11].Name = "Père Noël";
+    blocks.channels[12].Name = "AB\nCD";
+    blocks.cw_memories[2].Text = "cq de f4xyz";
+    run_full_restore_job(rig.job(blocks));
+
+    EXPECT_EQ(testing::journal_lines_of(rig.messages()),
+              std::vector<std::string>{testing::with_no_break_spaces(
+                  "WARN [Restore Intégral] Textes adaptés à la radio~: Canal 07~: «~ABCDEFGHIJK~» → «~ABCDEFGHIJ~»~; "
+                  "Canal 12~: «~Père Noël~» → «~Pere Noel~»~; Canal 13~: «~AB¶CD~» → «~AB CD~»~; Mémoire CW M3~: "
+                  "«~cq de f4xyz~» → «~CQ DE F4XYZ~».")});
+    expect_finished(rig.messages().back(), "Restore Intégral achevé vers l'IC-7300. 4 textes adaptés à la radio.", 0,
+                    rig.port);
+    EXPECT_EQ(as<WorkerMessage::Finished>(rig.messages().back())->closing_kind(), LogKind::Warn);
+    EXPECT_EQ(rig.radio.state.memory(7).name, "ABCDEFGHIJ");
+    EXPECT_EQ(rig.radio.state.memory(12).name, "Pere Noel ");
+    EXPECT_EQ(rig.radio.state.memory(13).name, "AB CD     ");
+    EXPECT_EQ(rig.radio.state.keyer_memories[2], "CQ DE F4XYZ");
 }
 
 // The memory that gives up the contest number is written before the one that takes it.
@@ -535,7 +562,8 @@ TEST(FullTransfers, ADumpRestoredGivesEveryChannelBackWithItsSelectGroup) {
 }
 
 // What the range check held back never reached the radio: the closing text counts it apart from
-// the exchanges, of which none failed here, and does not call the restore a success.
+// the exchanges, of which none failed here, each for its own reason, and does not call the restore
+// a success.
 TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     TransferRig rig;
     TransferBlocks blocks = factory_transfer_blocks();
@@ -549,9 +577,15 @@ TEST(FullRestore, ItemsHeldBackAreCountedApartFromRefusals) {
     ASSERT_NE(finished, nullptr);
     EXPECT_EQ(finished->closing_kind(), LogKind::Warn);
     EXPECT_TRUE(finished->text.starts_with("Restore Intégral achevé avec 0 échec(s) sur ")) << finished->text;
-    EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (3 non envoyés : hors de la plage de l'IC-7300). "
-                                         "Non envoyés : Canal 05, Slot 03, VOX Delay."))
+    EXPECT_TRUE(finished->text.ends_with(" échanges vers l'IC-7300 (2 non envoyés : hors de la plage de l'IC-7300, 1 "
+                                         "non envoyé : limites dans le mauvais ordre). Non envoyés : Canal 05, Slot "
+                                         "03, VOX Delay."))
         << finished->text;
+    const auto lines = testing::journal_lines_of(rig.messages());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ERR [Restore Intégral] Slot 03 : limite basse 2 100 000 Hz au-dessus de la limite haute 2 000 "
+                        "000 Hz, non envoyé"),
+              lines.end());
 }
 
 TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {

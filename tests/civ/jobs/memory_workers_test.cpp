@@ -13,6 +13,7 @@
 #include "model/factory.hpp"
 #include "support/captured_log.hpp"
 #include "support/fake_port.hpp"
+#include "support/french_spaces.hpp"
 #include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
@@ -43,6 +44,7 @@ using testing::SeenProgress;
 using testing::SimMemoryChannel;
 using testing::take_all;
 using testing::ThrowingPort;
+using testing::with_no_break_spaces;
 using Bytes = std::vector<std::uint8_t>;
 
 std::uint8_t bcd(unsigned n) { return static_cast<std::uint8_t>(((n / 10) << 4) | (n % 10)); }
@@ -429,6 +431,84 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
             return line.ends_with(" : fréquence 145 500 000 Hz hors de la plage de l'IC-7300, non envoyé");
         }));
     }
+}
+
+// A name the radio gets cut or folded is told in one WARN line before the closing one, which is then
+// a warning too; a channel written blank carries no name, and one the radio refused got nothing.
+TEST(MemoryWriteJob, NamesTheRadioGotChangedAreToldInOneLine) {
+    const Bytes ack{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD};
+    const Bytes nak{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::size_t, const char*>> names;  // position, name
+        std::vector<Bytes> replies;                              // none: the simulated radio
+        std::vector<std::string> lines;                          // their starts, '~' a no-break space
+        std::string text;                                        // the closing text's start
+        std::size_t failures;
+        LogKind kind;
+    } cases[] = {
+        {"cut, folded and on one line",
+         {{2, "AB\nCD"}, {6, "ABCDEFGHIJK"}, {11, "Père Noël"}, {40, "Balise"}},
+         {},
+         {"WARN [Écriture des canaux] Textes adaptés à la radio~: Canal 03~: «~AB¶CD~» → «~AB CD~»~; Canal 07~: "
+          "«~ABCDEFGHIJK~» → «~ABCDEFGHIJ~»~; Canal 12~: «~Père Noël~» → «~Pere Noel~»."},
+         "Écriture terminée : 101 canaux transmis. 3 textes adaptés à la radio.",
+         0,
+         LogKind::Warn},
+        {"every name as it is", {{6, "ABCDEFGHIJ"}, {11, "Pere Noel"}}, {}, {}, "Écriture terminée : 101 canaux transmis.",
+         0, LogKind::Info},
+        {"the refused channel's name untold",
+         {{0, "ABCDEFGHIJK"}, {1, "Père Noël"}},
+         {nak, ack, ack},
+         {"ERR [Écriture des canaux] Canal 01 : NAK 0xFA",
+          "WARN [Écriture des canaux] Textes adaptés à la radio~: Canal 02~: «~Père Noël~» → «~Pere Noel~»."},
+         "Écriture terminée : 1/2 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [",
+         1,
+         LogKind::Warn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MemoryChannel> channels = make_default_memory_channels();
+        channels[20].Name = "Vide mais trop long";  // written blank: its name is not sent
+        channels[20].Blank = true;
+        for (const auto& [position, name] : c.names) channels[position].Name = name;
+        const bool simulated = c.replies.empty();
+        if (!simulated) channels.resize(2);
+        Rig rig;
+        auto job = rig.job({}, channels, simulated);
+        for (const Bytes& reply : c.replies) rig.port->script_reply(reply);
+        run_memory_write_job(std::move(job));
+        const auto messages = rig.messages();
+
+        const auto lines = testing::journal_lines_of(messages);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].starts_with(with_no_break_spaces(c.lines[i]))) << lines[i];
+        const auto* finished = as<WorkerMessage::Finished>(messages.back());
+        ASSERT_NE(finished, nullptr);
+        EXPECT_TRUE(finished->text.starts_with(c.text)) << finished->text;
+        if (!simulated) {
+            EXPECT_TRUE(finished->text.ends_with(". Échecs : Canal 01. 1 texte adapté à la radio.")) << finished->text;
+        }
+        EXPECT_EQ(finished->failures, c.failures);
+        EXPECT_EQ(finished->closing_kind(), c.kind);
+        if (simulated && c.lines.empty()) {
+            EXPECT_EQ(finished->text, c.text);
+        }
+    }
+}
+
+// The simulated radio holds the names as the line tells them.
+TEST(MemoryWriteJob, TheRadioHoldsTheNamesAsTold) {
+    std::vector<MemoryChannel> channels = make_default_memory_channels();
+    channels[2].Name = "AB\nCD";
+    channels[6].Name = "ABCDEFGHIJK";
+    channels[11].Name = "Père Noël";
+    Rig rig;
+    run_memory_write_job(rig.job({}, channels));
+    EXPECT_EQ(rig.radio.state.memory(3).name, "AB CD     ");
+    EXPECT_EQ(rig.radio.state.memory(7).name, "ABCDEFGHIJ");
+    EXPECT_EQ(rig.radio.state.memory(12).name, "Pere Noel ");
 }
 
 struct JobAndText {

@@ -116,10 +116,14 @@ TEST_F(FileMenu, ValuesTheRadioCannotHoldAreKeptAsReadAndNamedPerBlock) {
     text = replaced(std::move(text), "VOX_Delay_ms,500", "VOX_Delay_ms,250");
     text = replaced(std::move(text), "\nRTTY,0,2400,500,250", "\nRTTY,0,2400,550,250");
     text = replaced(std::move(text), "\n2125,170,", "\n2000,170,");
+    // Both limits in range but inverted: named for their order, not their range.
+    text = replaced(std::move(text), "\n5,1,\"80m (HF)\",3500000,3800000", "\n5,1,\"80m (HF)\",3800000,3500000");
     const auto lines = import(text);
     EXPECT_EQ(lines, (std::vector<JournalLine>{
                          {LogKind::Warn, "Mémoires : 2 valeurs hors de la plage de l'IC-7300 (canal 05 : fréquence "
                                          "145 500 000 Hz)"},
+                         {LogKind::Warn, "Limites de bandes : 1 paire de limites dans le mauvais ordre (slot 05 : "
+                                         "limite basse 3 800 000 Hz au-dessus de la limite haute 3 500 000 Hz)"},
                          {LogKind::Warn, "Filtres DSP : 1 valeur hors de la plage de l'IC-7300 (RTTY FIL2 : largeur "
                                          "550 Hz)"},
                          {LogKind::Warn, "Set Mode : 1 valeur hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "support/french_spaces.hpp"
+#include "support/worker_inbox.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -188,7 +190,28 @@ TEST_F(TransferWindow, TheRestoreButtonWritesOnceConfirmed) {
     run_until_idle();
     ASSERT_FALSE(app.busy) << "the restore did not end";
     EXPECT_EQ(app.journal.back().message, "Restore Intégral achevé avec succès vers l'IC-7300.");
+    EXPECT_EQ(app.journal.back().kind, LogKind::Info);
     EXPECT_FALSE(radio.received().empty());
+}
+
+// A name the radio can hold only cut and folded is restored so; the journal says what the radio got
+// and the closing line, a warning, stays in view.
+TEST_F(TransferWindow, ARestoreThatChangesANameSaysWhatTheRadioGot) {
+    app.memories[6].Name = "Père Noël au relais";
+    ASSERT_TRUE(driver.click("📤 Restore Total"));
+    driver.run_frame();
+    ASSERT_TRUE(driver.click("📤 Écrire dans la radio")) << driver.describe_items();
+    run_until_idle();
+    ASSERT_FALSE(app.busy) << "the restore did not end";
+    EXPECT_EQ(radio.state.memory(7).name, "Pere Noel ");
+    const std::string closing = "Restore Intégral achevé vers l'IC-7300. 1 texte adapté à la radio.";
+    EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
+              (std::vector<std::string>{testing::with_no_break_spaces("WARN [Restore Intégral] Textes adaptés à la "
+                                                                      "radio~: Canal 07~: «~Père Noël au relais~» → "
+                                                                      "«~Pere Noel~»."),
+                                        "WARN " + closing}));
+    driver.run_frames(2);
+    EXPECT_TRUE(driver.is_visible(closing)) << driver.describe_items();
 }
 
 TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {
