@@ -189,6 +189,12 @@ public:
 
     bool question_shown() const { return driver.find(kDiscard).has_value(); }
 
+    bool shows_starting(std::string_view start) const {
+        return std::any_of(driver.items().begin(), driver.items().end(), [&](const UiItem& item) {
+            return item.visible_label().starts_with(start) && item.visible();
+        });
+    }
+
     void press(ImGuiKey key) {
         driver.press_key(key);
         driver.run_frame();
@@ -358,7 +364,9 @@ TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
             case Answer::Enter: w.press(ImGuiKey_Enter); break;
         }
         w.driver.run_frames(2);
-        EXPECT_FALSE(w.question_shown());
+        // A failed export leaves the question open, saying why, so that another folder can be chosen.
+        EXPECT_EQ(w.question_shown(), c.answer == Answer::ExportFailed);
+        EXPECT_EQ(w.shows_starting("L'export a échoué : "), c.answer == Answer::ExportFailed);
         EXPECT_EQ(w.carried_out(c.action), c.done);
         EXPECT_EQ(std::filesystem::exists(elsewhere), c.exported);
         if (c.exported) {
