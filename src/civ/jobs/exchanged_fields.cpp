@@ -11,6 +11,7 @@
 #include "civ/dsp_filters.hpp"
 #include "civ/encoding.hpp"
 #include "civ/keyer_memories.hpp"
+#include "civ/memory_channels.hpp"
 #include "civ/rtty_decoder.hpp"
 
 namespace varnolt {
@@ -298,6 +299,15 @@ Carried set_mode_field_carried(const AdvancedField& field) {
 }
 
 MemoryChannel as_held_after_write(MemoryChannel sent) {
+    // The write's frame read back as the radio would answer a read of the channel: a blanked
+    // channel holds nothing, a name is cut and folded.
+    const Result<CivFrame> frame = memory_write_frame(kDefaultRadioAddress, sent);
+    if (frame && frame->size() > 3) {
+        CivFrame reply = *frame;
+        std::swap(reply[2], reply[3]);
+        MemoryChannel held = sent;
+        if (decode_memory_reply(reply, held)) return held;
+    }
     sent.Name = name_as_held(sent.Name);
     return sent;
 }
