@@ -248,6 +248,16 @@ struct Take {
     void mismatch(Carried, T&, const T&, const T&) const {}
 };
 
+// A field the write carries is taken where the radio holds it as sent.
+struct TakeWritten {
+    template <class T>
+    void operator()(Carried carried, T& saved, const T& sent, const T& held) const {
+        if (carries(carried, Exchange::Write) && sent == held) saved = sent;
+    }
+    template <class T>
+    void mismatch(Carried, T&, const T&, const T&) const {}
+};
+
 struct TakeRead {
     template <class T>
     void operator()(Carried carried, T& saved, const T& before, const T& after) const {
@@ -340,6 +350,11 @@ void take_exchanged(BandStack& held, const BandStack& exchanged, Exchange exchan
 void take_exchanged(BandEdge& held, const BandEdge& exchanged, Exchange exchange) {
     Take take{exchange};
     walk(take, kBoth, held, exchanged, exchanged);
+}
+
+void take_written(TransferBlocks& saved, const TransferBlocks& sent) {
+    TakeWritten take;
+    walk(take, kBoth, saved, sent, as_held_after_write(sent));
 }
 
 void take_read(TransferBlocks& saved, const TransferBlocks& before, const TransferBlocks& after) {

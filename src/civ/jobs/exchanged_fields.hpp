@@ -36,6 +36,11 @@ void take_exchanged(MemoryChannel& held, const MemoryChannel& exchanged, Exchang
 void take_exchanged(BandStack& held, const BandStack& exchanged, Exchange exchange);
 void take_exchanged(BandEdge& held, const BandEdge& exchanged, Exchange exchange);
 
+// After a write of `sent` that succeeded: every field it carries that the radio holds as sent is
+// taken from it; one the radio holds otherwise (a name cut or folded) keeps its own state, so that
+// what only a file holds stays held there.
+void take_written(TransferBlocks& saved, const TransferBlocks& sent);
+
 // After a read that may have failed in places, from the App's values `before` and `after` it: a
 // field it carries is taken from `after` when it changed, or when it held no edit (`saved` held it
 // already), so that a value it did not read and that held an edit stays an edit.

@@ -59,7 +59,7 @@ void mark_read(App& app, const BlocksPart& part, const TransferBlocks& before, b
 }
 
 void mark_written(App& app, const BlocksPart& part, const TransferBlocks& sent) {
-    take_exchanged(app.saved.blocks, saved_with(app, part, as_held_after_write(sent)), Exchange::Write);
+    take_written(app.saved.blocks, saved_with(app, part, sent));
 }
 
 void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections) {

@@ -200,5 +200,21 @@ TEST(ExchangedFields, WhatTheRadioHoldsOfAWrittenChannelIsItsNameCutAndFoldedAnd
     EXPECT_EQ(held.FrequencyHz, 0u);
 }
 
+// A write marks what the radio holds as sent; a name it holds cut keeps its own state: saved when a
+// file holds it, unsaved when only typed.
+TEST(ExchangedFields, AWriteMarksOnlyWhatTheRadioHoldsAsSent) {
+    TransferBlocks sent = base_blocks();
+    sent.channels[0].Name = "ABCDEFGHIJK";
+    sent.channels[1].Name = "OK";
+    for (const std::string_view before : {"ABCDEFGHIJK", "TAPE"}) {
+        TransferBlocks saved = base_blocks();
+        saved.channels[0].Name = before;
+        saved.channels[1].Name = "AVANT";
+        take_written(saved, sent);
+        EXPECT_EQ(saved.channels[0].Name, before);
+        EXPECT_EQ(saved.channels[1].Name, "OK");
+    }
+}
+
 }  // namespace
 }  // namespace varnolt
