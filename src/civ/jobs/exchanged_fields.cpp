@@ -353,8 +353,11 @@ void take_exchanged(BandEdge& held, const BandEdge& exchanged, Exchange exchange
 }
 
 void take_written(TransferBlocks& saved, const TransferBlocks& sent) {
+    const std::uint16_t shift = saved.rtty_decoder.ShiftHz;
     TakeWritten take;
     walk(take, kBoth, saved, sent, as_held_after_write(sent));
+    // A shift the radio has no code for is not sent: the radio keeps its own.
+    if (!rtty_byte_to_send(RttyItem::Shift, sent.rtty_decoder)) saved.rtty_decoder.ShiftHz = shift;
 }
 
 void take_read(TransferBlocks& saved, const TransferBlocks& before, const TransferBlocks& after) {
