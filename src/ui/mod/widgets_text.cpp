@@ -110,7 +110,8 @@ void report_shown_text([[maybe_unused]] std::string_view text, [[maybe_unused]] 
 
 ImVec2 wrapped_text_size(std::string_view text, const TextStyle& style, float wrap_width) {
     const SizedFont font = sized_font(style.face, style.size);
-    const TextRange range = text_range(text);
+    const std::string shown = with_no_break_spaces(text);
+    const TextRange range = text_range(shown);
     return font.font->CalcTextSizeA(font.pixels, FLT_MAX, wrap_width, range.begin, range.end);
 }
 

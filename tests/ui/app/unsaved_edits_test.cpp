@@ -507,7 +507,7 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
 // to ask about.
 enum class TabAction {
     SetModeRead, SetModeReset, EdgesRead, EdgesClear, IaruTemplate, DspRead, DspReset, StacksRead, StacksReset,
-    ScopeReset, CwRead, ChannelRowRead, PresetReset, FullDump
+    ScopeRead, ScopeReset, CwRead, DecoderRead, ChannelRowRead, PresetReset, FullDump
 };
 
 struct TabActionRow {
@@ -528,8 +528,10 @@ constexpr TabActionRow kTabActions[] = {
     {TabAction::DspReset, Tab::DspFilters, "🔄 Réinitialiser usine", "Réinitialiser usine remplace celles des filtres DSP", false},
     {TabAction::StacksRead, Tab::BandStacking, "📥 Lire les 33 Registres (1A 01)", "La lecture des registres", true},
     {TabAction::StacksReset, Tab::BandStacking, "🔄 Réinitialiser aux valeurs usine", "celles des piles de bandes", false},
+    {TabAction::ScopeRead, Tab::Bandscope, "📥 Lire les 39 Scope Edges (27 1E)", "La lecture des limites du Bandscope", true},
     {TabAction::ScopeReset, Tab::Bandscope, "🔄 Rétablir les limites Scope usine", "Rétablir les limites usine", false},
     {TabAction::CwRead, Tab::Messages, "📥 Lire mémoires CW", "La lecture des mémoires CW", true},
+    {TabAction::DecoderRead, Tab::Messages, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "La lecture du décodeur RTTY", true},
     {TabAction::ChannelRowRead, Tab::Memories, "📥", "La lecture du canal 01 remplace", true},
     {TabAction::PresetReset, Tab::DataPresets, "🗑 Réinitialiser ce profil", "celles du Preset #1", false},
     {TabAction::FullDump, Tab::Memories, "📥 Dump Total", "Le Dump Intégral remplace", true},
@@ -560,6 +562,8 @@ TEST(UnsavedEdits, ATabActionAsksExactlyWhenItWouldReplaceAnEdit) {
             UnsavedWindow w;
             w.make(edit);
             const SavedConfiguration typed = saved_configuration_of(w.app);
+            w.app.messages_sub_tab =
+                row.action == TabAction::DecoderRead ? MessagesSubTab::RttyDecoder : MessagesSubTab::CwKeyer;
             w.show_tab(row.tab);
             // The row buttons repeat on every row: the first is channel 01's.
             const auto found = w.driver.find_all(row.button);
