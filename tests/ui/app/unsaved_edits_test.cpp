@@ -19,6 +19,7 @@
 #include "support/fake_port.hpp"
 #include "support/gated_job.hpp"
 #include "support/job_frames.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
@@ -410,6 +411,42 @@ TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
         }
     }
 }
+
+#ifndef _WIN32
+// An export chosen from the question into a folder the user may not write to: the question opens
+// again with the reason, and another folder chosen then exports and carries the close out.
+TEST(UnsavedEdits, AFailedExportUnderTheQuestionSaysWhyAndLetsAnotherFolderBeChosen) {
+    UnsavedWindow w;
+    w.make(Edit::ChannelName);
+    w.act(Action::QuitMenu);
+    ASSERT_TRUE(w.question_shown());
+    const std::filesystem::path locked = w.folder / "verrou";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    testing::run_as_ordinary_user(
+        [&] {
+            std::optional<std::filesystem::path> chosen = locked / "config.csv";
+            ScopedFileDialogs dialogs{FileDialogs{[&w](const auto&...) { return std::optional(w.file); },
+                                                  [&](const auto&...) { return chosen; }}};
+            ASSERT_TRUE(w.driver.click(kExport));
+            w.driver.run_frames(2);
+            ASSERT_TRUE(w.question_shown()) << w.driver.describe_items();
+            EXPECT_TRUE(w.shows_containing("L'export a échoué : ")) << w.driver.describe_items();
+            EXPECT_TRUE(w.shows_containing("pas le droit d'écrire dans le dossier")) << w.driver.describe_items();
+            EXPECT_FALSE(w.driver.close_requested());
+            EXPECT_TRUE(w.holds_typed_name());
+
+            chosen = w.folder / "ailleurs.csv";
+            ASSERT_TRUE(w.driver.click(kExport));
+            w.driver.run_frames(2);
+            EXPECT_FALSE(w.question_shown());
+            EXPECT_TRUE(w.driver.close_requested());
+            EXPECT_NE(file_text(w.folder / "ailleurs.csv").find("RELAIS"), std::string::npos);
+        },
+        {w.folder, locked});
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+#endif
 
 enum class Operation { Export, Import, ImportWithoutSetMode, Dump, Restore, WriteAllMemories, ReadAllMemories };
 
