@@ -323,6 +323,7 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
             testing::fill_radio(radio.state);
             App app;
             load_factory_configuration(app);
+            mark_configuration_saved(app);  // the values as a file holds them
             app.selected_port = "COM3";
             auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
             FaultyRadioPort* port = owned.get();

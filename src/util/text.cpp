@@ -106,4 +106,26 @@ std::string one_line_text(std::string_view text) {
     return line;
 }
 
+std::string with_no_break_spaces(std::string_view text) {
+    static constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    static constexpr std::string_view kOpeningQuote = "\xC2\xAB";
+    static constexpr std::string_view kClosingQuote = "\xC2\xBB";
+    const auto closing_mark_at = [&](std::size_t pos) {
+        if (pos >= text.size()) return false;
+        const char c = text[pos];
+        return c == ':' || c == ';' || c == '?' || c == '!' || text.substr(pos).starts_with(kClosingQuote);
+    };
+    std::string result;
+    result.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool after_opening = i >= kOpeningQuote.size() && text.substr(i - kOpeningQuote.size(), kOpeningQuote.size()) == kOpeningQuote;
+        if (text[i] == ' ' && (closing_mark_at(i + 1) || after_opening)) {
+            result.append(kNoBreakSpace);
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
 }  // namespace varnolt

@@ -37,6 +37,10 @@ std::size_t utf8_cut_size(std::string_view text, std::size_t limit);
 // copied line carries, are dropped.
 std::string one_line_text(std::string_view text);
 
+// The text with each blank that French typography puts before « : », « ; », « ? », « ! » and « »
+// (and after « « ») made a no-break space, so that a wrapped line never starts with the mark.
+std::string with_no_break_spaces(std::string_view text);
+
 // A decimal integer of type T: one or more digits after an optional "+" (or "-" when T is
 // signed), leading zeros allowed, value within T's range. Anything else gives nothing.
 template <class T>

@@ -492,6 +492,30 @@ void shoot_the_unsaved_questions(Shooter& shooter, App& app) {
     mark_configuration_saved(app);
 }
 
+// The question over a tab's read that would replace a Set Mode edit, and the question open again
+// after its export failed, with the reason.
+void shoot_the_questions_over_a_tab_read_and_a_failed_export(Shooter& shooter, App& app) {
+    app.current_tab = Tab::SetMode;
+    app.setmode_category = SetModeCategories::RepeaterSplit;
+    app.advanced.FM_Repeater_Offset_50M_Hz = 700'000;
+    read_set_mode_block(app);
+    shooter.shoot("24_unsaved_edits_tab_read");
+    ImGui::GetCurrentContext()->OpenPopupStack.clear();
+    shooter.draw_frames(2);
+    app.discard_question.reset();
+    app.current_tab = Tab::Memories;
+    if (!free_to_discard(app, DiscardAction::Quit)) {
+        app.discard_question->export_failure =
+            "pas le droit d'écrire dans le dossier /home/f4xyz/Documents/IC-7300 (choisissez un autre dossier)";
+        shooter.shoot("24_unsaved_edits_export_failed");
+        ImGui::GetCurrentContext()->OpenPopupStack.clear();
+        shooter.draw_frames(2);
+    }
+    app.discard_question.reset();
+    load_factory_configuration(app);
+    mark_configuration_saved(app);
+}
+
 // The window's close button pressed while a restore writes to a radio that then falls silent: the
 // window stays open and the question shows how the restore ended.
 void shoot_a_close_pending_over_a_stopped_restore(Shooter& shooter, App& app) {
@@ -544,6 +568,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_a_close_before_the_dump_ends(shooter, app, context, dump_time);
         shoot_a_port_lost_during_a_restore(shooter, app);
         shoot_the_unsaved_questions(shooter, app);
+        shoot_the_questions_over_a_tab_read_and_a_failed_export(shooter, app);
         shoot_a_close_pending_over_a_stopped_restore(shooter, app);
         use_ui_fonts(nullptr);
     }

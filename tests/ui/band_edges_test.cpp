@@ -88,6 +88,7 @@ TEST_F(BandEdgesTab, EveryRegionLoadsTheSameEdgesWithItsOwnLines) {
     for (const Case& c : cases) {
         app.band_edges[3].LowerHz = 1;
         app.band_edges[8].Description = "changée";
+        mark_configuration_saved(app);  // the values as a file holds them
         const std::size_t before = app.journal.size();
         click(c.button);
         EXPECT_EQ(app.band_edges, make_default_band_edges()) << c.button;
@@ -133,6 +134,7 @@ TEST_F(BandEdgesTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
 
     app.band_edges = make_default_band_edges();
     radio.options.echo = true;
+    mark_configuration_saved(app);  // the values as a file holds them
     radio.options.latency = 100ms;
     click(kReadAll);
     EXPECT_EQ(app.band_edges, quick);
@@ -254,6 +256,7 @@ TEST_F(BandEdgesTab, WithoutAPortTheBatchesRefuse) {
 
 TEST_F(BandEdgesTab, ClearAllFreesEverySlotWithOneLine) {
     app.band_edges[6].Slot = 9;
+    mark_configuration_saved(app);  // the values as a file holds them
     const std::size_t before = app.journal.size();
     click(kClearAll);
     EXPECT_EQ(app.band_edges[6].Slot, 7);

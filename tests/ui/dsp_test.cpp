@@ -235,6 +235,7 @@ TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {
     for (const Case& c : cases) {
         DspFilterSets expected = app.dsp_filter_sets;
         expected[static_cast<std::size_t>(c.mode)] = c.set;
+        mark_configuration_saved(app);  // the values as a file holds them
         click(c.button);
         EXPECT_EQ(app.dsp_filter_sets, expected) << c.button;
         EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, c.line}));
@@ -248,6 +249,7 @@ TEST_F(DspTab, FactoryResetAlsoRecentresThePbtAndSwitchesTheNotchesOff) {
     set(DspMode::AM).FIL1_Hz = 200;
     set(DspMode::RTTY).Shape = FilterShape::Soft;
     app.twin_pbt_notch = TwinPbtNotchSettings{-500, 700, 2, 12, true, true};
+    mark_configuration_saved(app);  // the values as a file holds them
 
     click("🔄 Réinitialiser usine");
 
@@ -337,6 +339,7 @@ TEST_F(DspTab, ALateRadioGivesTheSameRead) {
             app.dsp_filter_sets = make_default_dsp_filter_sets();
             radio.options.latency = latency;
             radio.options.echo = echo;
+            mark_configuration_saved(app);  // the values as a file holds them
             click("📥 Lire DSP (1A 03)");
             EXPECT_EQ(app.dsp_filter_sets, on_time) << latency.count() << " ms, echo " << echo;
             EXPECT_EQ(new_lines().back(), (Line{LogKind::Info, "[CI-V 1A 03] --- FIN LECTURE DES FILTRES DSP ---"}))

@@ -226,6 +226,7 @@ TEST_F(MemoriesTab, RowReadWriteSelectAndClearAgainstTheRadio) {
     EXPECT_EQ(last_line(), "Canal 100 sélectionné sur le poste.");
     EXPECT_EQ(radio.received().back(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x08, 0x01, 0x00, 0xFD}));
 
+    mark_configuration_saved(app);  // the values as a file holds them
     // The clear names the record's place in the whole list, not the row's place in the filtered one.
     ASSERT_TRUE(driver.click("🗑"));
     EXPECT_TRUE(app.memories[99].Blank);

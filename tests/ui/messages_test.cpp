@@ -338,6 +338,7 @@ TEST_F(MessagesTab, CwRowReadAndWriteAgainstTheRadio) {
     received();
 
     radio.state.keyer_memories[1].clear();  // an empty memory reads as 70 spaces
+    mark_configuration_saved(app);  // the values as a file holds them
     press("📥##cw_read_1");
     EXPECT_EQ(app.cw_memories[1].Text, "");
     EXPECT_EQ(new_lines(), (std::vector<std::string>{"INFO [CI-V 1A 02] M2 lu : \"\""}));
@@ -345,6 +346,7 @@ TEST_F(MessagesTab, CwRowReadAndWriteAgainstTheRadio) {
 
 TEST_F(MessagesTab, CwRowFailuresLeaveTheRecordAndSayWhy) {
     app.cw_memories[4].Text = "garde";
+    mark_configuration_saved(app);  // the values as a file holds them
     radio.options.nak_all = true;
     press("📤##cw_write_4");
     press("📥##cw_read_4");
@@ -516,6 +518,7 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
               "Mémoire CW M2, Mémoire CW M3, Mémoire CW M4, Mémoire CW M5, Mémoire CW M6, Mémoire CW M7, Mémoire CW M8.");
     radio.options.nak_all = false;
     radio.options.silent = true;
+    mark_configuration_saved(app);  // the values as a file holds them
     press("📥 Lire mémoires CW");
     EXPECT_EQ(app.cw_memories[3].Text, std::string(70, 'e'));
     EXPECT_EQ(new_lines(), (std::vector<std::string>{
@@ -720,6 +723,7 @@ TEST_F(MessagesTab, DecoderWriteSendsTheFieldsAndReportsTheOutcome) {
                               "Horodatage Local / UTC, RTTY Journal SD.");
     radio.options.nak_all = false;
     radio.options.silent = true;
+    mark_configuration_saved(app);  // the values as a file holds them
     const RttyDecoderSettings before = app.rtty_decoder;
     press("📥 Lire Décodeur RTTY (1A 05 / 16 4F)");
     EXPECT_EQ(app.rtty_decoder, before);

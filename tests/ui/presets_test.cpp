@@ -99,6 +99,7 @@ TEST_F(PresetsTab, TemplatesOverwriteTheSelectedPresetWithoutARadio) {
     select(2);
     for (const Case& c : cases) {
         app.data_presets[2] = DataPreset{9, "x", DataModSource::Mic, 3, 500, AgcSpeed::Slow, false};
+        mark_configuration_saved(app);  // the values as a file holds them
         click(c.button);
         DataPreset expected = make_default_data_presets()[c.factory];
         expected.Slot = 3;
@@ -141,6 +142,7 @@ TEST_F(PresetsTab, RadioButtonsExchangeNothingAndWarnOncePerPress) {
 TEST_F(PresetsTab, ResetRestoresTheFactoryPresetOfItsNumber) {
     select(3);
     app.data_presets[3] = DataPreset{4, "Perso", DataModSource::MicAcc, 80, 1200, AgcSpeed::Slow, false};
+    mark_configuration_saved(app);  // the values as a file holds them
     journal_start = app.journal.size();
     click("🗑 Réinitialiser ce profil");
     EXPECT_EQ(app.data_presets[3], (DataPreset{4, "Preset 4", DataModSource::Usb, 50, 3000, AgcSpeed::Fast, true}));

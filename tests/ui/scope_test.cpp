@@ -174,6 +174,7 @@ TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
 
     app.scope_bands = make_default_scope_bands();
     radio.options.echo = true;
+    mark_configuration_saved(app);  // the values as a file holds them
     radio.options.latency = 100ms;
     click(kReadAll);
     EXPECT_EQ(app.scope_bands, quick);
@@ -186,6 +187,7 @@ TEST_F(ScopeTab, ASlowRadioWithEchoGivesTheSameEdgesAndLines) {
 
 TEST_F(ScopeTab, ReadAllStoresEachAnswerIntoTheBandThatCarriesItsNumber) {
     std::swap(app.scope_bands[0], app.scope_bands[1]);
+    mark_configuration_saved(app);  // the values as a file holds them
     radio.state.scope_edges[0][0] = SimEdge{100'000, 200'000};
     click(kReadAll);
     EXPECT_EQ(app.scope_bands[1].BandNumber, 1);
@@ -224,6 +226,7 @@ TEST_F(ScopeTab, WithoutAPortTheBatchesSaySo) {
 TEST_F(ScopeTab, FactoryResetNeedsNoPortAndWritesTwoLines) {
     app.port.reset();
     stored(2, 2) = EdgePair{1, 2};
+    mark_configuration_saved(app);  // the values as a file holds them
     driver.run_frame();
     const std::size_t before = app.journal.size();
     click(kReset);

@@ -307,6 +307,7 @@ TEST_F(SetModeExchanges, WholeBlockReadJournalsEveryStepAndStoresEveryValue) {
         store_on_radio(radio);
         app.advanced = make_default_advanced_settings();
         const KeyAssignments keys = app.key_assignments;
+        mark_configuration_saved(app);  // the values as a file holds them
         const SdRecorderSettings recorder = app.sd_recorder;
 
         std::vector<Line> expected{kReadStart};
@@ -463,6 +464,7 @@ TEST_F(SetModeExchanges, AReadAnswerWithoutItsDataByteIsACorruptReply) {
                                                            : Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     }
     app.advanced.Screen_Saver_min = 30;
+    mark_configuration_saved(app);  // the values as a file holds them
     const std::vector<Line> lines = click(kReadButton);
     EXPECT_EQ(app.advanced.Screen_Saver_min, 30);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -520,6 +522,7 @@ TEST_F(SetModeExchanges, FactoryResetRestoresTheThreeBlocksOnlyAndSendsNothing) 
     app.setmode_category = SetModeCategories::Display;
     app.memories[0].Name = "Gardé";
 
+    mark_configuration_saved(app);  // the values as a file holds them
     const std::vector<Line> lines = click(kResetButton);
     EXPECT_EQ(lines, (std::vector<Line>{
                          {LogKind::Info, "Tous les paramètres Set Mode ont été réinitialisés aux valeurs usine."}}));

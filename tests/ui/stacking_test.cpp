@@ -130,6 +130,7 @@ TEST_F(StackingTab, RowWriteSendsTheRegisterAndReadsBackTheSame) {
     EXPECT_EQ(target, written);  // a write changes nothing
 
     target = StackRegister{2, 0, OperatingMode::LSB, false, 1, ToneMode::Off, 670, 670};
+    mark_configuration_saved(app);  // the values as a file holds them
     click("📥##stack_read_2_2");
     EXPECT_EQ(target, written);
 }
@@ -225,6 +226,7 @@ TEST_F(StackingTab, ReadAllGivesTheSameRegistersFromASlowRadioWithEcho) {
 
     app.band_stacks = make_default_band_stacks();
     radio.options.echo = true;
+    mark_configuration_saved(app);  // the values as a file holds them
     radio.options.latency = 100ms;
     click(kReadAll);
     EXPECT_EQ(app.band_stacks, quick);
@@ -288,6 +290,7 @@ TEST_F(StackingTab, FactoryResetNeedsNoPortAndWritesOneLine) {
     app.port.reset();
     stored(0, 0).FrequencyHz = 1'850'000;
     stored(6, 2).RepeaterToneHz = 1000;
+    mark_configuration_saved(app);  // the values as a file holds them
     driver.run_frame();
     const std::size_t before = app.journal.size();
     click(kReset);

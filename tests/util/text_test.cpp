@@ -90,5 +90,23 @@ TEST(OneLineText, LineBreaksAndTabsBecomeBlanksAndTheLastOnesGo) {
     for (const auto& c : cases) EXPECT_EQ(one_line_text(c.pasted), c.line) << c.pasted;
 }
 
+TEST(NoBreakSpaces, KeepFrenchClosingMarksOnTheLineOfTheWordBefore) {
+    const std::string nbsp = "\xC2\xA0";
+    const struct {
+        std::string_view text;
+        std::string expected;
+    } cases[] = {
+        {"achevé avec 1 échec(s) : Canal 79", "achevé avec 1 échec(s)" + nbsp + ": Canal 79"},
+        {"Quitter maintenant ?", "Quitter maintenant" + nbsp + "?"},
+        {"a ; b ! c", "a" + nbsp + "; b" + nbsp + "! c"},
+        {"« ABCDEFGHIJK » → « ABCDEFGHIJ »",
+         "«" + nbsp + "ABCDEFGHIJK" + nbsp + "» → «" + nbsp + "ABCDEFGHIJ" + nbsp + "»"},
+        // Nothing else moves: times, frames, a colon with no blank before it.
+        {"12:30:05 | TX: [FE FE]", "12:30:05 | TX: [FE FE]"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(with_no_break_spaces(c.text), c.expected) << c.text;
+}
+
 }  // namespace
 }  // namespace varnolt

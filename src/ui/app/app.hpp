@@ -64,9 +64,22 @@ enum class LinkState : std::uint8_t { Disconnected, Connected, Transferring };
 // on the next pass (JobFailed), then stands until answered (JobFailedShown).
 enum class QuitRequest : std::uint8_t { None, Asked, Shown, JobFailed, JobFailedShown };
 
-// What a close or a configuration change would drop when the configuration holds unsaved edits:
-// each asks first.
+// The actions of the menus and the memories' toolbar that replace values wholesale; each asks first
+// when it would replace a value holding an unsaved edit.
 enum class DiscardAction : std::uint8_t { Quit, NewConfiguration, Import, ResetMemories, FullDump, ReadAllMemories };
+
+struct App;
+
+// The action waiting for the answer to the unsaved-edits question, and what it says.
+struct DiscardQuestion {
+    std::string text;  // "Des modifications ne sont enregistrées … ", then what the action replaces
+    std::function<void(App&, GuiContext&)> action;
+    // Why the last "Exporter…" of this question failed: the question opens again saying it.
+    std::optional<std::string> export_failure;
+};
+
+// A part of the configuration's blocks: copies that part of `from` into `into`.
+using BlocksPart = std::function<void(TransferBlocks& into, const TransferBlocks& from)>;
 
 // The configuration as last exported, imported, read from the radio or written whole to it: what
 // differs from it now is an edit that is in no file and not in the radio. The twin PBT and notch,
@@ -162,14 +175,16 @@ struct App {
     bool close_after_entry = false;
     // The action waiting for the answer to the unsaved-edits question; the question opens on the
     // next pass of the frame.
-    std::optional<DiscardAction> discard_question;
+    std::optional<DiscardQuestion> discard_question;
     bool discard_question_shown = false;
+    // Why the last export failed; none after one that wrote its file or was cancelled.
+    std::optional<std::string> export_failure;
     SavedConfiguration saved;
     // What a successful write job marks as held by the radio; set where the job starts, run once
     // with the job's closing kind when it ends.
     std::function<void(App&, LogKind)> job_end_marks;
-    // The full dump started with nothing unsaved: whatever it read, the rest is as saved.
-    bool dump_started_saved = false;
+    // The blocks as they were when the running full dump started: what it changed, it read.
+    TransferBlocks dump_before;
     // What the running job (or the last one) does to the radio; set where it starts.
     TransferDirection job_direction = TransferDirection::Reads;
     // The closing line of the last job or tab batch when it says something failed: the status bar
@@ -306,29 +321,57 @@ void note_transfer_end(App& app, const LogEntry& closing);
 
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);
+// The App's blocks replaced by these, whole.
+void set_transfer_blocks(App& app, TransferBlocks blocks);
 
 // ---- unsaved edits (unsaved_edits.cpp, unsaved_question.cpp) ---------------------------------
+// A value holds an unsaved edit when it differs from `App::saved`. What marks a value saved: an
+// export and a new configuration (everything), an import (what its file held), a read from the
+// radio (the fields it read, exchanged_fields.hpp) and a write to it that succeeded (the fields it
+// sent, as the radio holds them). Whatever would replace a value holding an edit asks first.
 
 SavedConfiguration saved_configuration_of(const App& app);
 // The whole configuration is now in a file or came from one (export, import, new configuration).
 void mark_configuration_saved(App& app);
 bool has_unsaved_edits(const App& app);
-bool memories_unsaved(const App& app);
-// Unsaved edits that a read from the radio would replace: every block it reads, or the memory
-// channels alone; the scan-skip flags and what never travels over the wire stay as they are.
-bool radio_blocks_unsaved(const App& app);
-bool memories_unsaved_on_radio(const App& app);
-// What the radio now holds: `radio` as written or read. What never travels over the wire (the
-// scan-skip flags, the SD recorder, the voice memories, the metadata) keeps its own state.
-void mark_blocks_on_radio(App& app, const TransferBlocks& radio);
-void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio);
-void mark_channel_on_radio(App& app, std::size_t index);
+
+extern const BlocksPart kAllBlocks;
+// One record of a list, by position.
+BlocksPart channel_part(std::size_t index);
+BlocksPart band_edge_part(std::size_t index);
+// One block of the configuration.
+template <class T>
+BlocksPart block_part(T TransferBlocks::*block) {
+    return [block](TransferBlocks& into, const TransferBlocks& from) { into.*block = from.*block; };
+}
+
+// Whether a read of `part` from the radio would replace a value holding an edit.
+bool read_replaces_edits(const App& app, const BlocksPart& part);
+// After a read of `part` (the blocks were `before` it): a complete one marks every field of the
+// part that it reads; one that failed in places marks the fields it changed and those that held
+// no edit, so that an edit it did not replace stays one.
+void mark_read(App& app, const BlocksPart& part, const TransferBlocks& before, bool complete);
+// After a write of `part` of `sent` that succeeded: the fields it sent, as the radio holds them.
+void mark_written(App& app, const BlocksPart& part, const TransferBlocks& sent);
 // After a successful import: what the file held is saved; the blocks of the sections it lacks
 // (`missing_sections`, by title) keep their state.
 void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections);
-// After a dump's blocks replaced the App's: all read when it succeeded; otherwise what it did not
-// read is as it was when it started, saved if it then was.
-void note_dump_applied(App& app, LogKind closing_kind);
+// Whether `change`, tried on a scratch copy of the configuration, would replace a value holding an
+// edit.
+bool change_replaces_edits(const App& app, const std::function<void(App&)>& change);
+
+// The rule of every action that replaces values: at once when it replaces no value holding an
+// edit, otherwise after the question, which says `replaces` (what the action does to the edits).
+// A read of `part` from the radio, run by `read`, which is true when it read all of it; what it
+// read is marked.
+void read_or_ask(App& app, std::string replaces, BlocksPart part, std::function<bool(App&)> read);
+// A change of the configuration on the user's request (a factory reset, a template, a profile).
+void change_or_ask(App& app, std::string replaces, std::function<void(App&)> change);
+// A tab's write of `part`, run by `write`, which is true when every exchange succeeded; what it sent
+// is then marked.
+void write_and_mark(App& app, const BlocksPart& part, const std::function<bool(App&)>& write);
+// A tab batch that ran (run_batch's answer) and left no failed closing line.
+bool batch_complete(const App& app, bool ran);
 
 // True when the action drops nothing unsaved and may be carried out at once; otherwise the
 // question opens on the next pass of the frame, and its answer carries the action out or not.
@@ -340,9 +383,10 @@ void close_or_ask(App& app, GuiContext& context);
 // "Des modifications ne sont enregistrées ni dans un fichier ni dans la radio. …", then what the
 // action does to them.
 std::string discard_question_text(DiscardAction action);
+std::string discard_question_text(std::string_view replaces);
 // The question in a modal window: "Exporter…" exports and, when the export succeeded, carries out
-// the action; "Abandonner les modifications" carries it out; "Annuler" (also Enter and Escape)
-// drops it.
+// the action (when it failed, the question opens again with the reason); "Abandonner les
+// modifications" carries it out; "Annuler" (also Enter and Escape) drops it.
 void show_discard_question(App& app, GuiContext& context);
 
 // ---- quitting (quit_confirmation.cpp) -------------------------------------------------------
@@ -350,6 +394,19 @@ void show_discard_question(App& app, GuiContext& context);
 // A question in a modal window centred in the main one and sized to its contents; true while it
 // is open (then end it with ImGui::EndPopup).
 bool begin_question(const char* title);
+
+// What every question shows, top to bottom: its text, a line apart in its own colour (a closing line,
+// an error) when there is one, the question itself when there is one, then its answers on one row,
+// the default one framed in the accent colour and chosen by Enter and Escape too.
+struct QuestionLayout {
+    std::string_view text;
+    const LogEntry* line = nullptr;
+    std::string_view question = {};
+    std::span<const std::string_view> answers;
+    std::size_t default_answer = 0;
+};
+// The answer chosen in this frame, by its position; none while none is.
+std::optional<std::size_t> question_answer(const QuestionLayout& layout);
 // The answer that Enter gives, framed and lettered in the accent colour, with the keyboard focus
 // when the question opens.
 bool default_answer_button(const char* label);

@@ -46,19 +46,7 @@ void replace_keeping_skip(MemoryChannel& record, MemoryChannel&& read) {
 void apply_dump(App& app, TransferBlocks& blocks) {
     const std::size_t kept = std::min(app.memories.size(), blocks.channels.size());
     for (std::size_t i = 0; i < kept; ++i) blocks.channels[i].Skip = app.memories[i].Skip;
-    app.memories = std::move(blocks.channels);
-    app.band_stacks = std::move(blocks.band_stacks);
-    app.band_edges = std::move(blocks.band_edges);
-    app.cw_memories = std::move(blocks.cw_memories);
-    app.rtty_memories = std::move(blocks.rtty_memories);
-    app.rtty_decoder = blocks.rtty_decoder;
-    app.scope_bands = std::move(blocks.scope_bands);
-    app.data_presets = std::move(blocks.data_presets);
-    app.dsp_filter_sets = blocks.dsp_filter_sets;
-    app.twin_pbt_notch = blocks.twin_pbt_notch;
-    app.advanced = blocks.advanced;
-    app.key_assignments = blocks.key_assignments;
-    app.sd_recorder = blocks.sd_recorder;
+    set_transfer_blocks(app, std::move(blocks));
 }
 
 // Applies one message; true when it was the job's final one.
@@ -73,12 +61,13 @@ bool apply_message(App& app, WorkerMessage& message) {
             } else if constexpr (std::is_same_v<Content, WorkerMessage::MemoryItem>) {
                 if (content.index < app.memories.size()) {
                     replace_keeping_skip(app.memories[content.index], std::move(content.channel));
-                    mark_channel_on_radio(app, content.index);
+                    // The channel was read whole: what it holds now is the radio's.
+                    mark_read(app, channel_part(content.index), transfer_blocks_of(app), true);
                 }
                 return false;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::DumpComplete>) {
                 apply_dump(app, content.blocks);
-                note_dump_applied(app, content.closing_kind());
+                mark_read(app, kAllBlocks, app.dump_before, content.closing_kind() == LogKind::Info);
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
                         content.radio_answered);
                 return true;

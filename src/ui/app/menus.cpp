@@ -91,6 +91,7 @@ void import_csv(App& app) {
 bool export_csv(App& app) {
     const std::optional<std::filesystem::path> path =
         save_csv_dialog(dialog_folder(app.last_file_folder), default_csv_file_name);
+    app.export_failure.reset();
     if (!path) return false;
     app.last_file_folder = path->parent_path();
     std::error_code ignored;
@@ -100,8 +101,8 @@ bool export_csv(App& app) {
         app.journal_line(LogKind::Info, fmt::format("Configuration exportée vers {}", path_text(*path)));
         mark_configuration_saved(app);
     } else {
-        app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}{}", written.error(),
-                                                   replacing ? existing_file_fate(*path) : ""));
+        app.export_failure = fmt::format("{}{}", written.error(), replacing ? existing_file_fate(*path) : "");
+        app.journal_line(LogKind::Err, fmt::format("Erreur export CSV : {}", *app.export_failure));
     }
     return static_cast<bool>(written);
 }

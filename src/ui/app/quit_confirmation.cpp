@@ -1,6 +1,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -52,26 +56,17 @@ void show_quit_after_failure(App& app, GuiContext& context) {
         ImGui::EndPopup();
         return;
     }
-    // The closing line stands apart, in the colour the status bar gives it.
-    const LogEntry& closing = *app.failed_transfer_line;
-    const TextStyle closing_style{FontFace::regular, body_text_size,
-                                  closing.kind == LogKind::Err ? palette::red : palette::orange};
-    wrapped_label(kAfterFailureIntro, TextStyle{}, kQuestionWidth);
-    add_space(4);
-    wrapped_label(closing.message, closing_style, kQuestionWidth);
-    add_space(4);
-    wrapped_label(kAfterFailureQuestion, TextStyle{}, kQuestionWidth);
-    add_space(8);
+    constexpr std::array<std::string_view, 2> kAnswers{kStay, kQuitAnyway};
     // Staying is the default: the user may want to read the journal, or try again.
-    const bool stay = default_answer_button(kStay) || default_answer_key_pressed();
-    ImGui::SameLine();
-    const bool quit = ImGui::Button(kQuitAnyway);
-    if (stay || quit) {
+    const std::optional<std::size_t> answer =
+        question_answer({kAfterFailureIntro, &*app.failed_transfer_line, kAfterFailureQuestion, kAnswers, 0});
+    const bool quit = answer == 1;
+    if (answer) {
         ImGui::CloseCurrentPopup();
         app.quit_request = QuitRequest::None;
     }
     ImGui::EndPopup();
-    if (quit && !stay) close_or_ask(app, context);
+    if (quit) close_or_ask(app, context);
 }
 
 }  // namespace
@@ -95,6 +90,36 @@ bool default_answer_button(const char* label) {
     ImGui::PopStyleVar();
     ImGui::SetItemDefaultFocus();
     return clicked;
+}
+
+std::optional<std::size_t> question_answer(const QuestionLayout& layout) {
+    wrapped_label(layout.text, TextStyle{}, kQuestionWidth);
+    if (layout.line != nullptr) {
+        // The line stands apart, in the colour the status bar gives it.
+        const TextStyle line_style{FontFace::regular, body_text_size,
+                                   layout.line->kind == LogKind::Err ? palette::red : palette::orange};
+        add_space(4);
+        wrapped_label(layout.line->message, line_style, kQuestionWidth);
+    }
+    if (!layout.question.empty()) {
+        add_space(4);
+        wrapped_label(layout.question, TextStyle{}, kQuestionWidth);
+    }
+    add_space(8);
+    std::optional<std::size_t> chosen;
+    bool default_chosen = default_answer_key_pressed();
+    for (std::size_t i = 0; i < layout.answers.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        const std::string label(layout.answers[i]);
+        if (i == layout.default_answer) {
+            default_chosen = default_answer_button(label.c_str()) || default_chosen;
+        } else if (ImGui::Button(label.c_str()) && !chosen) {
+            chosen = i;
+        }
+    }
+    // The default answer, given in the same frame as another, wins.
+    if (default_chosen) chosen = layout.default_answer;
+    return chosen;
 }
 
 std::string quit_question(const App& app) {
@@ -141,19 +166,18 @@ void show_quit_confirmation(App& app, GuiContext& context) {
         return;
     }
     if (!shown) return;
-    wrapped_label(quit_question(app), TextStyle{}, kQuestionWidth);
-    add_space(8);
-    // Going on is the default: Enter and Escape choose it as its button does.
-    const bool go_on = default_answer_button(kContinue) || default_answer_key_pressed();
-    ImGui::SameLine();
-    const bool quit = ImGui::Button(kQuitAnyway);
-    if (quit || go_on) {
+    constexpr std::array<std::string_view, 2> kAnswers{kContinue, kQuitAnyway};
+    // Going on is the default.
+    const std::string text = quit_question(app);
+    const std::optional<std::size_t> answer = question_answer({text, nullptr, {}, kAnswers, 0});
+    const bool quit = answer == 1;
+    if (answer) {
         ImGui::CloseCurrentPopup();
         app.quit_request = QuitRequest::None;
     }
     ImGui::EndPopup();
     // Stopping the job is answered for; unsaved edits still ask first.
-    if (quit && !go_on) close_or_ask(app, context);
+    if (quit) close_or_ask(app, context);
 }
 
 }  // namespace varnolt

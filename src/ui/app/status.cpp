@@ -127,8 +127,9 @@ std::string cut_to_width(std::string_view text, const TextStyle& style, float wi
 }
 
 // What the bar says instead of the plain link state when no job runs, as journal lines: the lost
-// link or the failed connection, or the probe the radio refused, then the closing line of a job or
-// batch that stopped or failed in part. None when all is as the link state says.
+// link or the failed connection, or the warning of a radio that does not answer or refused the
+// probe (never the green "connected" the badge would contradict), then the closing line of a job
+// or batch that stopped or failed in part. None when all is as the link state says.
 std::vector<LogEntry> status_lines(const App& app) {
     std::vector<LogEntry> lines;
     if (!app.port) {
@@ -137,7 +138,7 @@ std::vector<LogEntry> status_lines(const App& app) {
         } else if (app.connection_failure) {
             lines.push_back({{}, fmt::format("○ {}", app.connection_failure->message), LogKind::Err});
         }
-    } else if (probe_refused(app)) {
+    } else if (app.link_warning) {
         lines.push_back({{}, fmt::format("● {}", *app.link_warning), LogKind::Warn});
     }
     if (app.failed_transfer_line) lines.push_back(*app.failed_transfer_line);

@@ -45,6 +45,22 @@ TransferBlocks transfer_blocks_of(const App& app) {
     return blocks;
 }
 
+void set_transfer_blocks(App& app, TransferBlocks blocks) {
+    app.memories = std::move(blocks.channels);
+    app.band_stacks = std::move(blocks.band_stacks);
+    app.band_edges = std::move(blocks.band_edges);
+    app.cw_memories = std::move(blocks.cw_memories);
+    app.rtty_memories = std::move(blocks.rtty_memories);
+    app.scope_bands = std::move(blocks.scope_bands);
+    app.data_presets = std::move(blocks.data_presets);
+    app.advanced = blocks.advanced;
+    app.dsp_filter_sets = blocks.dsp_filter_sets;
+    app.twin_pbt_notch = blocks.twin_pbt_notch;
+    app.rtty_decoder = blocks.rtty_decoder;
+    app.key_assignments = blocks.key_assignments;
+    app.sd_recorder = blocks.sd_recorder;
+}
+
 void note_transfer_end(App& app, const LogEntry& closing) {
     if (closing.kind == LogKind::Err || closing.kind == LogKind::Warn) {
         app.failed_transfer_line = closing;
@@ -112,12 +128,12 @@ bool start_transfer(App& app, const TransferTexts& texts, TransferWorker worker)
 }
 
 void start_full_dump(App& app) {
-    const bool saved = !has_unsaved_edits(app);
+    TransferBlocks before = transfer_blocks_of(app);
     if (start_transfer(app,
                    {"Connexion série requise pour le Dump Intégral.", "Démarrage du Dump Intégral...",
                     "DÉMARRAGE DU DUMP INTÉGRAL DE L'IC-7300 (12 BLOCS)...", TransferDirection::Reads},
                        &run_full_dump_job)) {
-        app.dump_started_saved = saved;
+        app.dump_before = std::move(before);
     }
 }
 
@@ -133,7 +149,7 @@ void start_full_restore(App& app) {
                        &run_full_restore_job)) {
         // Only a restore that wrote everything leaves the radio holding the configuration.
         app.job_end_marks = [written = std::move(written)](App& ended, LogKind kind) {
-            if (kind == LogKind::Info) mark_blocks_on_radio(ended, written);
+            if (kind == LogKind::Info) mark_written(ended, kAllBlocks, written);
         };
     }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "civ/jobs/exchanged_fields.hpp"
 #include "csv_engine/section_table.hpp"
 #include "ui/app/app.hpp"
 
@@ -20,67 +21,45 @@ void mark_configuration_saved(App& app) { app.saved = saved_configuration_of(app
 
 bool has_unsaved_edits(const App& app) { return app.saved != saved_configuration_of(app); }
 
-bool memories_unsaved(const App& app) { return app.memories != app.saved.blocks.channels; }
+const BlocksPart kAllBlocks = [](TransferBlocks& into, const TransferBlocks& from) { into = from; };
+
+BlocksPart channel_part(std::size_t index) {
+    return [index](TransferBlocks& into, const TransferBlocks& from) {
+        if (index < into.channels.size() && index < from.channels.size()) into.channels[index] = from.channels[index];
+    };
+}
+
+BlocksPart band_edge_part(std::size_t index) {
+    return [index](TransferBlocks& into, const TransferBlocks& from) {
+        if (index < into.band_edges.size() && index < from.band_edges.size())
+            into.band_edges[index] = from.band_edges[index];
+    };
+}
 
 namespace {
 
-// The channels as a read from the radio replaces them: their scan-skip flags stay as they are.
-std::vector<MemoryChannel> without_skip(std::vector<MemoryChannel> channels) {
-    for (MemoryChannel& channel : channels) channel.Skip = false;
-    return channels;
-}
-
-// The blocks as a read from the radio replaces them.
-TransferBlocks as_read_from_radio(TransferBlocks blocks) {
-    blocks.channels = without_skip(std::move(blocks.channels));
-    blocks.twin_pbt_notch = {};
-    blocks.sd_recorder = {};
-    return blocks;
+// The saved blocks with `part` taken from `blocks`.
+TransferBlocks saved_with(const App& app, const BlocksPart& part, const TransferBlocks& blocks) {
+    TransferBlocks mixed = app.saved.blocks;
+    part(mixed, blocks);
+    return mixed;
 }
 
 }  // namespace
 
-bool radio_blocks_unsaved(const App& app) {
-    return as_read_from_radio(transfer_blocks_of(app)) != as_read_from_radio(app.saved.blocks);
+bool read_replaces_edits(const App& app, const BlocksPart& part) {
+    return exchanged_differ(saved_with(app, part, transfer_blocks_of(app)), app.saved.blocks, Exchange::Read);
 }
 
-bool memories_unsaved_on_radio(const App& app) {
-    return without_skip(app.memories) != without_skip(app.saved.blocks.channels);
+void mark_read(App& app, const BlocksPart& part, const TransferBlocks& before, bool complete) {
+    TransferBlocks from = before;
+    // A complete read brought every value of its part: each is the radio's, edited before or not.
+    if (complete) part(from, app.saved.blocks);
+    take_read(app.saved.blocks, from, transfer_blocks_of(app));
 }
 
-void mark_channels_on_radio(App& app, std::span<const MemoryChannel> radio) {
-    std::vector<MemoryChannel>& saved = app.saved.blocks.channels;
-    // Another list of channels than the one saved cannot be matched record by record: it stays
-    // unsaved.
-    if (saved.size() != radio.size()) return;
-    for (std::size_t i = 0; i < radio.size(); ++i) {
-        const bool skip = saved[i].Skip;
-        saved[i] = radio[i];
-        saved[i].Skip = skip;
-    }
-}
-
-void mark_channel_on_radio(App& app, std::size_t index) {
-    std::vector<MemoryChannel>& saved = app.saved.blocks.channels;
-    if (index >= app.memories.size() || index >= saved.size()) return;
-    const bool skip = saved[index].Skip;
-    saved[index] = app.memories[index];
-    saved[index].Skip = skip;
-}
-
-void mark_blocks_on_radio(App& app, const TransferBlocks& radio) {
-    TransferBlocks& saved = app.saved.blocks;
-    mark_channels_on_radio(app, radio.channels);
-    saved.band_stacks = radio.band_stacks;
-    saved.band_edges = radio.band_edges;
-    saved.cw_memories = radio.cw_memories;
-    saved.rtty_memories = radio.rtty_memories;
-    saved.scope_bands = radio.scope_bands;
-    saved.data_presets = radio.data_presets;
-    saved.advanced = radio.advanced;
-    saved.dsp_filter_sets = radio.dsp_filter_sets;
-    saved.rtty_decoder = radio.rtty_decoder;
-    saved.key_assignments = radio.key_assignments;
+void mark_written(App& app, const BlocksPart& part, const TransferBlocks& sent) {
+    take_written(app.saved.blocks, saved_with(app, part, sent));
 }
 
 void mark_imported(App& app, const SavedConfiguration& before, std::span<const std::string> missing_sections) {
@@ -109,8 +88,13 @@ void mark_imported(App& app, const SavedConfiguration& before, std::span<const s
     }
 }
 
-void note_dump_applied(App& app, LogKind closing_kind) {
-    if (closing_kind == LogKind::Info || app.dump_started_saved) mark_blocks_on_radio(app, transfer_blocks_of(app));
+bool change_replaces_edits(const App& app, const std::function<void(App&)>& change) {
+    // Tried on a scratch copy of the configuration: what it would replace is what it changes.
+    App trial;
+    set_transfer_blocks(trial, transfer_blocks_of(app));
+    trial.selected_preset = app.selected_preset;
+    change(trial);
+    return replaces_edits(app.saved.blocks, saved_configuration_of(app).blocks, saved_configuration_of(trial).blocks);
 }
 
 }  // namespace varnolt

@@ -1,10 +1,13 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "model/log_entry.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 
@@ -13,20 +16,43 @@ namespace {
 
 // "###": the toolkit knows the window by this part alone.
 constexpr char kTitle[] = "⚠️ Modifications non enregistrées###discard_question";
-constexpr char kExport[] = "Exporter…";
-constexpr char kDiscard[] = "Abandonner les modifications";
-constexpr char kCancel[] = "Annuler";
-constexpr float kQuestionWidth = 420.0f;
+constexpr std::string_view kExport = "Exporter…";
+constexpr std::string_view kDiscard = "Abandonner les modifications";
+constexpr std::string_view kCancel = "Annuler";
+constexpr std::array<std::string_view, 3> kAnswers{kExport, kDiscard, kCancel};
+constexpr std::size_t kExportAnswer = 0;
+constexpr std::size_t kDiscardAnswer = 1;
+constexpr std::size_t kCancelAnswer = 2;
 
 constexpr char kUnsaved[] = "Des modifications ne sont enregistrées ni dans un fichier ni dans la radio.";
+constexpr char kExportFailed[] = "L'export a échoué : {}";
 
-bool drops_unsaved_edits(const App& app, DiscardAction action) {
-    // The reset replaces the memories alone: edits elsewhere stay.
+std::string export_failure_line(std::string reason) {
+    if (!reason.empty() && reason.back() != '.') reason.push_back('.');
+    return fmt::format(kExportFailed, reason);
+}
+
+std::string_view replaces_text(DiscardAction action) {
     switch (action) {
-        case DiscardAction::ResetMemories: return memories_unsaved(app);
-        // A read replaces only what it reads from the radio.
-        case DiscardAction::FullDump: return radio_blocks_unsaved(app);
-        case DiscardAction::ReadAllMemories: return memories_unsaved_on_radio(app);
+        case DiscardAction::Quit: return "Quitter maintenant les perd.";
+        case DiscardAction::NewConfiguration: return "La configuration vierge les remplace.";
+        case DiscardAction::Import: return "Le fichier importé remplace celles qu'il contient.";
+        case DiscardAction::ResetMemories:
+            return "Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.";
+        case DiscardAction::FullDump: return "Le Dump Intégral remplace celles des réglages qu'il lit dans la radio.";
+        case DiscardAction::ReadAllMemories: return "La lecture des 101 canaux remplace celles des mémoires.";
+    }
+    return {};
+}
+
+// Whether the action replaces a value holding an edit: a close, a new configuration and an import
+// may replace any; the others replace what they read or change.
+bool drops_unsaved_edits(const App& app, DiscardAction action) {
+    switch (action) {
+        case DiscardAction::ResetMemories:
+            return change_replaces_edits(app, [](App& trial) { reset_memories(trial.memories, trial.journal); });
+        case DiscardAction::FullDump: return read_replaces_edits(app, kAllBlocks);
+        case DiscardAction::ReadAllMemories: return read_replaces_edits(app, block_part(&TransferBlocks::channels));
         case DiscardAction::Quit:
         case DiscardAction::NewConfiguration:
         case DiscardAction::Import: break;
@@ -34,25 +60,29 @@ bool drops_unsaved_edits(const App& app, DiscardAction action) {
     return has_unsaved_edits(app);
 }
 
+void ask(App& app, std::string replaces, std::function<void(App&, GuiContext&)> action) {
+    app.discard_question = DiscardQuestion{discard_question_text(replaces), std::move(action), std::nullopt};
+    app.discard_question_shown = false;
+}
+
+// An export chosen from the question: the action goes on once the file is written; a failure opens
+// the question again, saying why.
+void export_then(App& app, GuiContext& context, DiscardQuestion question) {
+    if (export_csv(app)) {
+        question.action(app, context);
+        return;
+    }
+    if (!app.export_failure) return;  // the user closed the file dialog: the action is dropped
+    question.export_failure = app.export_failure;
+    app.discard_question = std::move(question);
+    app.discard_question_shown = false;
+}
+
 }  // namespace
 
-std::string discard_question_text(DiscardAction action) {
-    switch (action) {
-        case DiscardAction::Quit: return fmt::format("{} Quitter maintenant les perd.", kUnsaved);
-        case DiscardAction::NewConfiguration:
-            return fmt::format("{} La configuration vierge les remplace.", kUnsaved);
-        case DiscardAction::Import:
-            return fmt::format("{} Le fichier importé remplace celles qu'il contient.", kUnsaved);
-        case DiscardAction::ResetMemories:
-            return fmt::format(
-                "{} Réinitialiser remet les canaux aux valeurs constructeur et perd celles des mémoires.", kUnsaved);
-        case DiscardAction::FullDump:
-            return fmt::format("{} Le Dump Intégral remplace celles des réglages qu'il lit dans la radio.", kUnsaved);
-        case DiscardAction::ReadAllMemories:
-            return fmt::format("{} La lecture des 101 canaux remplace celles des mémoires.", kUnsaved);
-    }
-    return kUnsaved;
-}
+std::string discard_question_text(std::string_view replaces) { return fmt::format("{} {}", kUnsaved, replaces); }
+
+std::string discard_question_text(DiscardAction action) { return discard_question_text(replaces_text(action)); }
 
 void carry_out(App& app, GuiContext& context, DiscardAction action) {
     switch (action) {
@@ -71,9 +101,38 @@ void carry_out(App& app, GuiContext& context, DiscardAction action) {
 
 bool free_to_discard(App& app, DiscardAction action) {
     if (!drops_unsaved_edits(app, action)) return true;
-    app.discard_question = action;
+    ask(app, std::string(replaces_text(action)),
+        [action](App& answered, GuiContext& context) { carry_out(answered, context, action); });
     return false;
 }
+
+void read_or_ask(App& app, std::string replaces, BlocksPart part, std::function<bool(App&)> read) {
+    auto run = [part, read = std::move(read)](App& target) {
+        const TransferBlocks before = transfer_blocks_of(target);
+        const bool complete = read(target);
+        mark_read(target, part, before, complete);
+    };
+    if (!read_replaces_edits(app, part)) {
+        run(app);
+        return;
+    }
+    ask(app, std::move(replaces), [run = std::move(run)](App& target, GuiContext&) { run(target); });
+}
+
+void change_or_ask(App& app, std::string replaces, std::function<void(App&)> change) {
+    if (!change_replaces_edits(app, change)) {
+        change(app);
+        return;
+    }
+    ask(app, std::move(replaces), [change = std::move(change)](App& target, GuiContext&) { change(target); });
+}
+
+void write_and_mark(App& app, const BlocksPart& part, const std::function<bool(App&)>& write) {
+    const TransferBlocks sent = transfer_blocks_of(app);
+    if (write(app)) mark_written(app, part, sent);
+}
+
+bool batch_complete(const App& app, bool ran) { return ran && !app.failed_transfer_line; }
 
 void close_or_ask(App& app, GuiContext& context) {
     if (free_to_discard(app, DiscardAction::Quit)) context.request_close();
@@ -95,24 +154,24 @@ void show_discard_question(App& app, GuiContext& context) {
         ImGui::EndPopup();
         return;
     }
-    const DiscardAction action = *app.discard_question;
-    wrapped_label(discard_question_text(action), TextStyle{}, kQuestionWidth);
-    add_space(8);
-    const bool export_first = ImGui::Button(kExport);
-    ImGui::SameLine();
-    const bool discard = ImGui::Button(kDiscard);
-    ImGui::SameLine();
-    // Keeping the edits is the default: Enter and Escape choose it as its button does.
-    const bool cancel = default_answer_button(kCancel) || default_answer_key_pressed();
-    if (export_first || discard || cancel) {
-        ImGui::CloseCurrentPopup();
-        app.discard_question.reset();
-        app.discard_question_shown = false;
+    std::optional<LogEntry> failure;
+    if (app.discard_question->export_failure)
+        failure = make_log_entry(LogKind::Err, export_failure_line(*app.discard_question->export_failure));
+    // Keeping the edits is the default.
+    const std::optional<std::size_t> answer = question_answer(
+        {app.discard_question->text, failure ? &*failure : nullptr, {}, kAnswers, kCancelAnswer});
+    if (!answer) {
+        ImGui::EndPopup();
+        return;
     }
+    ImGui::CloseCurrentPopup();
+    DiscardQuestion question = std::move(*app.discard_question);
+    app.discard_question.reset();
+    app.discard_question_shown = false;
     ImGui::EndPopup();
-    // After the popup is closed: the action may open a dialog or another question. The default
-    // answer, given in the same frame as another, wins.
-    if (!cancel && (discard || (export_first && export_csv(app)))) carry_out(app, context, action);
+    // After the popup is closed: the action may open a dialog or another question.
+    if (*answer == kDiscardAnswer) question.action(app, context);
+    if (*answer == kExportAnswer) export_then(app, context, std::move(question));
 }
 
 }  // namespace varnolt

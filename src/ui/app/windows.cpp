@@ -11,6 +11,7 @@
 
 #include "platform/build_info.hpp"
 #include "ui/app/app.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -22,8 +23,10 @@ const ImVec2 kProtocolSize(500, 360);
 constexpr float kWindowGap = 12.0f;
 
 void wrapped_label(std::string_view text) {
+    // A line never starts with a colon or another French closing mark.
+    const std::string shown = with_no_break_spaces(text);
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
     ImGui::PopTextWrapPos();
 }
 

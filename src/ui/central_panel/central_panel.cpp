@@ -59,7 +59,7 @@ void show_memories_tab(App& app) {
     const bool ready = radio_ready(app);
     MemoryRowRequests requests;
     show_memory_rows(visible, app.memories, ready, requests);
-    run_memory_row_requests(app, requests);
+    run_memory_row_requests_or_ask(app, requests);
 }
 
 }  // namespace

@@ -79,4 +79,17 @@ bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
     return true;
 }
 
+void read_batch_or_ask(App& app, std::string replaces, BlocksPart part, const BatchTexts& texts,
+                       BatchExchanges exchanges) {
+    read_or_ask(app, std::move(replaces), std::move(part), [&texts, exchanges = std::move(exchanges)](App& target) {
+        return batch_complete(target, run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }));
+    });
+}
+
+void write_batch_and_mark(App& app, const BlocksPart& part, const BatchTexts& texts, const BatchExchanges& exchanges) {
+    write_and_mark(app, part, [&](App& target) {
+        return batch_complete(target, run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }));
+    });
+}
+
 }  // namespace varnolt

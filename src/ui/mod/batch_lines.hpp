@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "civ/block_summary.hpp"
+#include "civ/jobs/worker_messages.hpp"
 #include "civ/not_available.hpp"
 #include "model/records.hpp"
 
@@ -58,5 +59,17 @@ LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, co
 // lines above; a port that failed is dropped. The exchanges return what they counted. Without a
 // port nothing is exchanged: the line without a port, and false.
 bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
+
+// The exchanges of a batch, against the App they are run for.
+using BatchExchanges = std::function<BlockSummary(App& app, LogList& lines)>;
+using BlocksPart = std::function<void(TransferBlocks& into, const TransferBlocks& from)>;
+
+// A tab's read of `part`: asks first when it would replace a value holding an unsaved edit (the
+// question says `replaces`), then runs the batch and marks what it read. `texts` must outlive the
+// question.
+void read_batch_or_ask(App& app, std::string replaces, BlocksPart part, const BatchTexts& texts,
+                       BatchExchanges exchanges);
+// A tab's write of `part`: runs the batch and, when every exchange succeeded, marks what it sent.
+void write_batch_and_mark(App& app, const BlocksPart& part, const BatchTexts& texts, const BatchExchanges& exchanges);
 
 }  // namespace varnolt

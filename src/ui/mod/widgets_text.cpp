@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/mod/mod.hpp"
+#include "util/text.hpp"
 
 namespace varnolt {
 namespace {
@@ -109,7 +110,8 @@ void report_shown_text([[maybe_unused]] std::string_view text, [[maybe_unused]] 
 
 ImVec2 wrapped_text_size(std::string_view text, const TextStyle& style, float wrap_width) {
     const SizedFont font = sized_font(style.face, style.size);
-    const TextRange range = text_range(text);
+    const std::string shown = with_no_break_spaces(text);
+    const TextRange range = text_range(shown);
     return font.font->CalcTextSizeA(font.pixels, FLT_MAX, wrap_width, range.begin, range.end);
 }
 
@@ -118,7 +120,9 @@ void wrapped_label(std::string_view text, const TextStyle& style, float wrap_wid
     if (window->SkipItems) return;
     if (wrap_width <= 0.0f) wrap_width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     const SizedFont font = sized_font(style.face, style.size);
-    const TextRange range = text_range(text);
+    // Wrapped as French is set: a line never starts with a colon or another closing mark.
+    const std::string shown = with_no_break_spaces(text);
+    const TextRange range = text_range(shown);
     const ImVec2 size = font.font->CalcTextSizeA(font.pixels, FLT_MAX, wrap_width, range.begin, range.end);
     const ImVec2 pos(window->DC.CursorPos.x, window->DC.CursorPos.y + window->DC.CurrLineTextBaseOffset);
     const ImRect bb(pos, pos + size);

@@ -69,7 +69,11 @@ void show_templates(App& app) {
     for (const RegionTemplate& entry : kRegionTemplates) {
         const std::string label(entry.button);
         same_line_or_wrap(button_width(label));
-        if (hint_button(label.c_str(), true, entry.hint)) apply_band_edge_template(app, entry.region);
+        if (hint_button(label.c_str(), true, entry.hint)) {
+            const IaruRegion region = entry.region;
+            change_or_ask(app, fmt::format("Le gabarit {} remplace celles des limites de bandes.", entry.button),
+                          [region](App& target) { apply_band_edge_template(target, region); });
+        }
     }
 }
 
@@ -79,6 +83,33 @@ void show_batches(App& app) {
         kRead, {"📤 Écrire 30 Band Edges", "Écrit l'ensemble des 30 limites de bandes dans l'IC-7300"}, radio_ready(app));
     if (click.read) read_all_band_edges(app);
     if (click.write) write_all_band_edges(app);
+}
+
+// A row's read asks first when it would replace an edit of that row, and marks what it read; its
+// reset asks first the same way.
+void run_edge_row_requests(App& app, const BandEdgeRowRequests& requests) {
+    const auto position_of = [&](std::uint8_t slot) {
+        const auto found = std::find_if(app.band_edges.begin(), app.band_edges.end(),
+                                        [slot](const BandEdge& edge) { return edge.Slot == slot; });
+        return static_cast<std::size_t>(found - app.band_edges.begin());
+    };
+    if (requests.read_slot) {
+        const std::uint8_t slot = *requests.read_slot;
+        read_or_ask(app, fmt::format("La lecture du Slot {:02} remplace celles de cette limite.", slot),
+                    band_edge_part(position_of(slot)), [slot](App& target) {
+                        run_band_edge_row_requests(target, BandEdgeRowRequests{.read_slot = slot});
+                        // Whether it read is in its journal line only: what it did not change stays as it was.
+                        return false;
+                    });
+    }
+    if (requests.write_slot) run_band_edge_row_requests(app, BandEdgeRowRequests{.write_slot = requests.write_slot});
+    if (requests.reset_row) {
+        const std::size_t row = *requests.reset_row;
+        change_or_ask(app, fmt::format("Réinitialiser le Slot {:02} remplace celles de cette limite.", row + 1),
+                      [row](App& target) {
+                          run_band_edge_row_requests(target, BandEdgeRowRequests{.reset_row = row});
+                      });
+    }
 }
 
 }  // namespace
@@ -91,8 +122,10 @@ void apply_band_edge_template(App& app, IaruRegion region) {
 }
 
 void read_all_band_edges(App& app) {
-    run_batch(app, kReadAll,
-              [&](LogList& lines) { return read_band_edges(app.port.get(), app.civ_address, app.band_edges, &lines); });
+    read_batch_or_ask(app, "La lecture des 30 limites de bandes remplace celles de ces limites.",
+                      block_part(&TransferBlocks::band_edges), kReadAll, [](App& target, LogList& lines) {
+                          return read_band_edges(target.port.get(), target.civ_address, target.band_edges, &lines);
+                      });
 }
 
 void write_all_band_edges(App& app) {
@@ -111,8 +144,9 @@ void write_all_band_edges(App& app) {
     const std::string done = fmt::format(fmt::runtime(kWriteAllDone), held);
     BatchTexts texts = kWriteAll;
     texts.done = done;
-    run_batch(app, texts,
-              [&](LogList& lines) { return write_band_edges(app.port.get(), app.civ_address, edges, &lines); });
+    write_batch_and_mark(app, block_part(&TransferBlocks::band_edges), texts, [&](App& target, LogList& lines) {
+        return write_band_edges(target.port.get(), target.civ_address, edges, &lines);
+    });
 }
 
 void clear_band_edges(App& app) {
@@ -126,7 +160,7 @@ void show_band_edges_toolbar(App& app) {
     constexpr char kClearAll[] = "🧹 Vider / Désactiver tout";
     separator_or_wrap(button_width(kClearAll));
     if (hint_button(kClearAll, true, "Désactive toutes les limites et les remet à 0 Hz")) {
-        clear_band_edges(app);
+        change_or_ask(app, "Vider / Désactiver tout remplace celles des limites de bandes.", &clear_band_edges);
     }
 }
 
@@ -140,7 +174,7 @@ void show_band_edges_tab(App& app) {
         show_band_edge_rows(ready, app.band_edges, requests);
         end_grid();
     });
-    run_band_edge_row_requests(app, requests);
+    run_edge_row_requests(app, requests);
 }
 
 }  // namespace varnolt

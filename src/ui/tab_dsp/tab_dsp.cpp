@@ -59,8 +59,12 @@ void show_profile_buttons(App& app) {
         const std::string label(profile.button);
         same_line_or_wrap(button_width(label));
         if (!hint_button(label.c_str(), true, profile.hint)) continue;
-        app.dsp_filter_sets[static_cast<std::size_t>(profile.mode)] = profile.set;
-        app.journal_line(LogKind::Info, std::string(profile.journal_text));
+        change_or_ask(app, fmt::format("Le profil {} remplace celles des filtres DSP {}.", profile.button,
+                                       kDspModeTable[static_cast<std::size_t>(profile.mode)].name),
+                      [&profile](App& target) {
+                          target.dsp_filter_sets[static_cast<std::size_t>(profile.mode)] = profile.set;
+                          target.journal_line(LogKind::Info, std::string(profile.journal_text));
+                      });
     }
 }
 
@@ -87,21 +91,25 @@ void show_dsp_toolbar(App& app) {
 }
 
 void read_dsp_from_radio(App& app) {
-    run_batch(app, kRead, [&](LogList& lines) {
-        return read_dsp_filters_shown(app.port.get(), app.civ_address, app.dsp_filter_sets, lines);
-    });
+    read_batch_or_ask(app, "La lecture des filtres DSP remplace celles de leurs largeurs.",
+                      block_part(&TransferBlocks::dsp_filter_sets), kRead, [](App& target, LogList& lines) {
+                          return read_dsp_filters_shown(target.port.get(), target.civ_address, target.dsp_filter_sets,
+                                                        lines);
+                      });
 }
 
 void write_dsp_to_radio(App& app) {
-    run_batch(app, kWrite, [&](LogList& lines) {
-        return BlockSummary(write_dsp_filters(app.port.get(), app.civ_address, app.dsp_filter_sets, &lines));
+    write_batch_and_mark(app, block_part(&TransferBlocks::dsp_filter_sets), kWrite, [](App& target, LogList& lines) {
+        return BlockSummary(write_dsp_filters(target.port.get(), target.civ_address, target.dsp_filter_sets, &lines));
     });
 }
 
 void reset_dsp_to_factory(App& app) {
-    app.dsp_filter_sets = make_default_dsp_filter_sets();
-    app.twin_pbt_notch = make_default_twin_pbt_notch();
-    app.journal_line(LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine.");
+    change_or_ask(app, "Réinitialiser usine remplace celles des filtres DSP.", [](App& target) {
+        target.dsp_filter_sets = make_default_dsp_filter_sets();
+        target.twin_pbt_notch = make_default_twin_pbt_notch();
+        target.journal_line(LogKind::Info, "Filtres DSP réinitialisés aux valeurs d'usine.");
+    });
 }
 
 void show_dsp_filters_tab(App& app) {

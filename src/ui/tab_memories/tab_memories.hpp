@@ -27,6 +27,9 @@ void show_memory_templates(App& app);
 void start_memory_read_all(App& app);
 void start_memory_write_all(App& app);
 // The factory channels, and a journal line.
+// The memory grid's row requests: a row's read asks first when it would replace an edit of that
+// channel and marks what it read; a row's clear asks first the same way.
+void run_memory_row_requests_or_ask(App& app, const MemoryRowRequests& requests);
 void reset_memories(std::vector<MemoryChannel>& memories, std::vector<LogEntry>& journal);
 
 // Positions in memories of the records that the search text finds, ascending (all when empty).

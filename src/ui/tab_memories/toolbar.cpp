@@ -1,12 +1,16 @@
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "model/log_entry.hpp"
+#include "ui/central_panel/row_requests.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/mod.hpp"
 #include "ui/tab_memories/memory_templates.hpp"
@@ -79,9 +83,36 @@ void show_memory_templates(App& app) {
         const std::string label(memory_template.button);
         same_line_or_wrap(button_width(label));
         if (hint_button(label.c_str(), true, memory_template.hint)) {
-            apply_memory_template(memory_template, app.memories);
-            app.journal_line(LogKind::Info, std::string(memory_template.journal_text));
+            change_or_ask(app, fmt::format("Le modèle {} remplace celles des canaux qu'il remplit.", memory_template.button),
+                          [&memory_template](App& target) {
+                              apply_memory_template(memory_template, target.memories);
+                              target.journal_line(LogKind::Info, std::string(memory_template.journal_text));
+                          });
         }
+    }
+}
+
+void run_memory_row_requests_or_ask(App& app, const MemoryRowRequests& requests) {
+    if (requests.read_channel) {
+        const std::uint16_t number = *requests.read_channel;
+        const auto found = std::find_if(app.memories.begin(), app.memories.end(),
+                                        [number](const MemoryChannel& channel) { return channel.Channel == number; });
+        read_or_ask(app, fmt::format("La lecture du canal {:02} remplace celles de ce canal.", number),
+                    channel_part(static_cast<std::size_t>(found - app.memories.begin())), [number](App& target) {
+                        run_memory_row_requests(target, MemoryRowRequests{.read_channel = number});
+                        // Whether it read is in its journal line only: what it did not change stays as it was.
+                        return false;
+                    });
+    }
+    MemoryRowRequests others = requests;
+    others.read_channel.reset();
+    others.clear_row.reset();
+    run_memory_row_requests(app, others);
+    if (requests.clear_row) {
+        const std::size_t row = *requests.clear_row;
+        change_or_ask(app, "Vider ce canal remplace celles qu'il contient.", [row](App& target) {
+            run_memory_row_requests(target, MemoryRowRequests{.clear_row = row});
+        });
     }
 }
 
@@ -111,8 +142,10 @@ void start_memory_write_all(App& app) {
         });
     // Only a write of every channel leaves the radio holding them.
     if (started) {
-        app.job_end_marks = [written = app.memories](App& ended, LogKind kind) {
-            if (kind == LogKind::Info) mark_channels_on_radio(ended, written);
+        TransferBlocks sent;
+        sent.channels = app.memories;
+        app.job_end_marks = [sent = std::move(sent)](App& ended, LogKind kind) {
+            if (kind == LogKind::Info) mark_written(ended, block_part(&TransferBlocks::channels), sent);
         };
     }
 }

@@ -113,28 +113,50 @@ void send_cw_memory_of_slot(App& app, std::uint8_t slot) {
         app.journal_line(LogKind::Err, fmt::format("[CI-V 17] Erreur émission CW M{} : {}", slot, sent.error()));
 }
 
+namespace {
+
+// One CW memory, by its slot.
+BlocksPart cw_memory_part(std::uint8_t slot) {
+    return [slot](TransferBlocks& into, const TransferBlocks& from) {
+        CwMemory* to = first_record_with(into.cw_memories, &CwMemory::Slot, slot);
+        const CwMemory* given = first_record_with(from.cw_memories, &CwMemory::Slot, slot);
+        if (to != nullptr && given != nullptr) *to = *given;
+    };
+}
+
+}  // namespace
+
 void read_cw_memory_of_slot(App& app, std::uint8_t slot) {
-    CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
-    if (memory == nullptr) return;
-    const Status read = read_cw_memory(app.port.get(), app.civ_address, *memory);
-    if (read.ok())
-        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 02] M{} lu : \"{}\"", slot, memory->Text));
-    else
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 02] Erreur lecture M{} : {}", slot, read.error()));
+    read_or_ask(app, fmt::format("La lecture de M{} remplace celles de son texte.", slot), cw_memory_part(slot),
+                [slot](App& target) {
+                    CwMemory* memory = first_record_with(target.cw_memories, &CwMemory::Slot, slot);
+                    if (memory == nullptr) return false;
+                    const Status read = read_cw_memory(target.port.get(), target.civ_address, *memory);
+                    if (read.ok())
+                        target.journal_line(LogKind::Info, fmt::format("[CI-V 1A 02] M{} lu : \"{}\"", slot, memory->Text));
+                    else
+                        target.journal_line(LogKind::Err,
+                                            fmt::format("[CI-V 1A 02] Erreur lecture M{} : {}", slot, read.error()));
+                    return read.ok();
+                });
 }
 
 void write_cw_memory_of_slot(App& app, std::uint8_t slot) {
-    const CwMemory* memory = first_record_with(app.cw_memories, &CwMemory::Slot, slot);
-    if (memory == nullptr) return;
-    const Status written = write_cw_memory(app.port.get(), app.civ_address, *memory);
-    if (written.ok()) {
-        // A text the keyer took changed is told, and the write's line is then a warning.
-        for (LogEntry& line : accepted_write_lines("[CI-V 1A 02]",
-                                                   fmt::format("[CI-V 1A 02] M{} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", slot),
-                                                   cw_text_change(*memory)))
-            app.journal.push_back(std::move(line));
-    } else
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 02] Erreur écriture M{} : {}", slot, written.error()));
+    write_and_mark(app, cw_memory_part(slot), [slot](App& target) {
+        const CwMemory* memory = first_record_with(target.cw_memories, &CwMemory::Slot, slot);
+        if (memory == nullptr) return false;
+        const Status written = write_cw_memory(target.port.get(), target.civ_address, *memory);
+        if (written.ok()) {
+            // A text the keyer took changed is told, and the write's line is then a warning.
+            for (LogEntry& line :
+                 accepted_write_lines("[CI-V 1A 02]", fmt::format("[CI-V 1A 02] M{} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", slot),
+                                      cw_text_change(*memory)))
+                target.journal.push_back(std::move(line));
+        } else
+            target.journal_line(LogKind::Err,
+                                fmt::format("[CI-V 1A 02] Erreur écriture M{} : {}", slot, written.error()));
+        return written.ok();
+    });
 }
 
 void show_cw_memory_actions(App& app, bool radio_ready, std::size_t row, std::uint8_t slot) {

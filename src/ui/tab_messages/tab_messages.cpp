@@ -195,8 +195,10 @@ void show_sub_view_body(App& app, bool ready) {
 
 void read_all_cw_memories(App& app) {
     if (!app.port) return;
-    run_batch(app, kCwRead,
-              [&](LogList&) { return read_cw_memories(app.port.get(), app.civ_address, app.cw_memories); });
+    read_batch_or_ask(app, "La lecture des mémoires CW remplace celles de leurs textes.",
+                      block_part(&TransferBlocks::cw_memories), kCwRead, [](App& target, LogList&) {
+                          return read_cw_memories(target.port.get(), target.civ_address, target.cw_memories);
+                      });
 }
 
 // The memories that give up the contest number '*' go first, and two that both hold one are sent
@@ -204,21 +206,26 @@ void read_all_cw_memories(App& app) {
 void write_all_cw_memories(App& app) {
     if (!app.port) return;
     if (const auto warning = contest_number_warning(app.cw_memories)) app.journal_line(LogKind::Warn, *warning);
-    run_batch(app, kCwWrite,
-              [&](LogList&) { return write_cw_memories(app.port.get(), app.civ_address, app.cw_memories); });
+    write_batch_and_mark(app, block_part(&TransferBlocks::cw_memories), kCwWrite, [](App& target, LogList&) {
+        return write_cw_memories(target.port.get(), target.civ_address, target.cw_memories);
+    });
 }
 
 void read_rtty_decoder_from_radio(App& app) {
     if (!app.port) return;
-    run_batch(app, kDecoderRead,
-              [&](LogList& lines) { return read_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines); });
+    read_batch_or_ask(app, "La lecture du décodeur RTTY remplace celles de ses réglages.",
+                      block_part(&TransferBlocks::rtty_decoder), kDecoderRead, [](App& target, LogList& lines) {
+                          return read_rtty_decoder(target.port.get(), target.civ_address, target.rtty_decoder, &lines);
+                      });
 }
 
 void write_rtty_decoder_to_radio(App& app) {
     if (!app.port) return;
-    run_batch(app, kDecoderWrite, [&](LogList& lines) {
-        return write_rtty_decoder(app.port.get(), app.civ_address, app.rtty_decoder, &lines);
-    });
+    write_batch_and_mark(app, block_part(&TransferBlocks::rtty_decoder), kDecoderWrite,
+                         [](App& target, LogList& lines) {
+                             return write_rtty_decoder(target.port.get(), target.civ_address, target.rtty_decoder,
+                                                       &lines);
+                         });
 }
 
 void show_messages_toolbar(App& app) {

@@ -182,7 +182,12 @@ void show_preset_card_actions(bool radio_ready, std::size_t index, App& app) {
     ImGui::PushStyleColor(ImGuiCol_Text, imgui_colour(kResetColour));
     const bool reset = hint_button(kResetLabel, true, {});
     ImGui::PopStyleColor();
-    if (reset) app.data_presets[index] = factory_preset(number);
+    if (reset) {
+        change_or_ask(app, fmt::format("Réinitialiser ce profil remplace celles du Preset #{}.", number),
+                      [index, number](App& target) {
+                          if (index < target.data_presets.size()) target.data_presets[index] = factory_preset(number);
+                      });
+    }
 }
 
 }  // namespace varnolt

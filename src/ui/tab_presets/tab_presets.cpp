@@ -49,7 +49,12 @@ void show_template_buttons(App& app) {
     for (const PresetTemplate& preset_template : kTemplates) {
         const std::string label(preset_template.button);
         same_line_or_wrap(button_width(label));
-        if (hint_button(label.c_str(), true, preset_template.hint)) apply_template(preset_template, app);
+        if (hint_button(label.c_str(), true, preset_template.hint)) {
+            change_or_ask(app,
+                          fmt::format("Le modèle {} remplace celles du Preset #{}.", preset_template.journal_name,
+                                      app.selected_preset + 1),
+                          [&preset_template](App& target) { apply_template(preset_template, target); });
+        }
     }
 }
 

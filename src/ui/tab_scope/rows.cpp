@@ -15,6 +15,17 @@
 namespace varnolt {
 namespace {
 
+// One edge of one band, by the band's number and the edge's, 1-3.
+BlocksPart scope_edge_part(std::uint8_t band_number, std::uint8_t edge) {
+    return [band_number, edge](TransferBlocks& into, const TransferBlocks& from) {
+        for (std::size_t j = 0; j < into.scope_bands.size() && j < from.scope_bands.size(); ++j) {
+            if (into.scope_bands[j].BandNumber != band_number || edge < 1 || edge > into.scope_bands[j].edges.size())
+                continue;
+            into.scope_bands[j].edges[edge - 1] = from.scope_bands[j].edges[edge - 1];
+        }
+    };
+}
+
 constexpr int kColumns = 6;
 constexpr std::array<std::string_view, kColumns> kHeaders{"Preset", "Fréquence Début (Lower)",
                                                           "Fréquence Fin (Upper)", "Largeur (Span)", "Cohérence",
@@ -83,23 +94,33 @@ void show_scope_row_actions(bool radio_ready, std::uint8_t band_number, std::siz
 }
 
 void read_one_scope_edge(App& app, std::uint8_t band_number, std::uint8_t edge) {
-    const Status read = read_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band_number, edge);
-    if (!read) {
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}", band_number,
-                                                   edge, read.error()));
-        return;
-    }
-    app.journal_line(LogKind::Info, fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} lu.", band_number, edge));
+    read_or_ask(app, fmt::format("La lecture de la Bande #{} Edge {} remplace celles de cette limite.", band_number, edge),
+                scope_edge_part(band_number, edge), [band_number, edge](App& target) {
+                    const Status read = read_scope_edge(target.port.get(), target.civ_address, target.scope_bands,
+                                                        band_number, edge);
+                    if (!read) {
+                        target.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}",
+                                                                      band_number, edge, read.error()));
+                        return false;
+                    }
+                    target.journal_line(LogKind::Info,
+                                        fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} lu.", band_number, edge));
+                    return true;
+                });
 }
 
 void write_one_scope_edge(App& app, std::uint8_t band_number, std::uint8_t edge) {
-    const Status written = write_scope_edge(app.port.get(), app.civ_address, app.scope_bands, band_number, edge);
-    if (!written) {
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}", band_number,
-                                                   edge, written.error()));
-        return;
-    }
-    app.journal_line(LogKind::Info, fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} écrit.", band_number, edge));
+    write_and_mark(app, scope_edge_part(band_number, edge), [band_number, edge](App& target) {
+        const Status written = write_scope_edge(target.port.get(), target.civ_address, target.scope_bands,
+                                                band_number, edge);
+        if (!written) {
+            target.journal_line(LogKind::Err, fmt::format("[CI-V 27 1E] Erreur Scope Bande {} Edge {} : {}",
+                                                          band_number, edge, written.error()));
+            return false;
+        }
+        target.journal_line(LogKind::Info, fmt::format("[CI-V 27 1E] Scope Bande {} Edge {} écrit.", band_number, edge));
+        return true;
+    });
 }
 
 }  // namespace varnolt

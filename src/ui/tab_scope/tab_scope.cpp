@@ -22,19 +22,25 @@ constexpr BatchTexts kWriteAll{.tag = "[CI-V 27 1E]",
 }  // namespace
 
 void read_all_scope_edges(App& app) {
-    run_batch(app, kReadAll,
-              [&](LogList&) { return read_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
+    read_batch_or_ask(app, "La lecture des limites du Bandscope remplace celles de ces limites.",
+                      block_part(&TransferBlocks::scope_bands), kReadAll, [](App& target, LogList&) {
+                          return read_scope_edges(target.port.get(), target.civ_address, target.scope_bands);
+                      });
 }
 
 void write_all_scope_edges(App& app) {
-    run_batch(app, kWriteAll,
-              [&](LogList&) { return write_scope_edges(app.port.get(), app.civ_address, app.scope_bands); });
+    write_batch_and_mark(app, block_part(&TransferBlocks::scope_bands), kWriteAll, [](App& target, LogList&) {
+        return write_scope_edges(target.port.get(), target.civ_address, target.scope_bands);
+    });
 }
 
 void reset_scope_bands(App& app) {
-    app.scope_bands = make_default_scope_bands();
-    app.journal_line(LogKind::Info, "Limites Bandscope réinitialisées aux valeurs usine.");
-    app.journal_line(LogKind::Info, "Limites fixes du Bandscope réinitialisées aux valeurs par défaut constructeur.");
+    change_or_ask(app, "Rétablir les limites usine remplace celles des limites du Bandscope.", [](App& target) {
+        target.scope_bands = make_default_scope_bands();
+        target.journal_line(LogKind::Info, "Limites Bandscope réinitialisées aux valeurs usine.");
+        target.journal_line(LogKind::Info,
+                            "Limites fixes du Bandscope réinitialisées aux valeurs par défaut constructeur.");
+    });
 }
 
 void show_scope_toolbar(App& app) {

@@ -63,32 +63,44 @@ std::string set_mode_read_summary(const AdvancedSettings& s, std::span<const Ste
 }
 
 void read_set_mode_block(App& app) {
-    std::vector<StepOutcome> outcomes;
-    if (run_batch(app, kRead, [&](LogList& lines) {
-            return read_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines, &outcomes);
-        })) {
-        app.journal_line(LogKind::Info, set_mode_read_summary(app.advanced, outcomes));
-        app.journal_line(LogKind::Info, std::string(kReadEnd));
-    }
-    pull_key_assignments(app);
-    app.journal.push_back(not_available_entry(kSdRecorderSetting));
+    read_or_ask(app, "La lecture du Set Mode remplace celles de ses réglages.", block_part(&TransferBlocks::advanced),
+                [](App& target) {
+                    std::vector<StepOutcome> outcomes;
+                    const bool ran = run_batch(target, kRead, [&](LogList& lines) {
+                        return read_set_mode_steps(target.port.get(), target.civ_address, target.advanced, &lines,
+                                                   &outcomes);
+                    });
+                    const bool complete = batch_complete(target, ran);
+                    if (ran) {
+                        target.journal_line(LogKind::Info, set_mode_read_summary(target.advanced, outcomes));
+                        target.journal_line(LogKind::Info, std::string(kReadEnd));
+                    }
+                    pull_key_assignments(target);
+                    target.journal.push_back(not_available_entry(kSdRecorderSetting));
+                    return complete;
+                });
 }
 
 void write_set_mode_block(App& app) {
-    if (run_batch(app, kWrite, [&](LogList& lines) {
-            return write_set_mode_steps(app.port.get(), app.civ_address, app.advanced, &lines);
-        })) {
-        app.journal_line(LogKind::Info, std::string(kWriteEnd));
-    }
-    push_key_assignments(app);
-    app.journal.push_back(not_available_entry(kSdRecorderSetting));
+    write_and_mark(app, block_part(&TransferBlocks::advanced), [](App& target) {
+        const bool ran = run_batch(target, kWrite, [&](LogList& lines) {
+            return write_set_mode_steps(target.port.get(), target.civ_address, target.advanced, &lines);
+        });
+        const bool complete = batch_complete(target, ran);
+        if (ran) target.journal_line(LogKind::Info, std::string(kWriteEnd));
+        push_key_assignments(target);
+        target.journal.push_back(not_available_entry(kSdRecorderSetting));
+        return complete;
+    });
 }
 
 void reset_set_mode_defaults(App& app) {
-    app.advanced = make_default_advanced_settings();
-    app.key_assignments = make_default_key_assignments();
-    app.sd_recorder = make_default_sd_recorder();
-    app.journal_line(LogKind::Info, std::string(kResetDone));
+    change_or_ask(app, "Réinitialiser usine remplace celles du Set Mode.", [](App& target) {
+        target.advanced = make_default_advanced_settings();
+        target.key_assignments = make_default_key_assignments();
+        target.sd_recorder = make_default_sd_recorder();
+        target.journal_line(LogKind::Info, std::string(kResetDone));
+    });
 }
 
 }  // namespace varnolt

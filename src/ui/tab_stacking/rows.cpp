@@ -82,9 +82,11 @@ void show_register_row(App& app, std::size_t position, std::size_t k, std::uint8
 }
 
 // The band's register at position stack_index (1-3) of the first band with that code.
-StackRegister* stack_target(std::vector<BandStack>& bands, std::uint8_t band_code, std::uint8_t stack_index) {
+// The register in `bands`, or null; const for const bands.
+template <class Bands>
+auto stack_target(Bands& bands, std::uint8_t band_code, std::uint8_t stack_index) -> decltype(&bands[0].registers[0]) {
     if (stack_index < 1 || stack_index > 3) return nullptr;
-    BandStack* band = first_record_with(bands, &BandStack::BandCode, band_code);
+    auto* band = first_record_with(bands, &BandStack::BandCode, band_code);
     return band == nullptr ? nullptr : &band->registers[stack_index - 1u];
 }
 
@@ -120,36 +122,53 @@ void show_stacking_row_actions(bool radio_ready, std::uint8_t band_code, std::ui
     if (click.write) write_stack_register(app, band_code, stack_index);
 }
 
+// One register of one band.
+BlocksPart stack_register_part(std::uint8_t band_code, std::uint8_t stack_index) {
+    return [band_code, stack_index](TransferBlocks& into, const TransferBlocks& from) {
+        StackRegister* to = stack_target(into.band_stacks, band_code, stack_index);
+        const StackRegister* given = stack_target(from.band_stacks, band_code, stack_index);
+        if (to != nullptr && given != nullptr) *to = *given;
+    };
+}
+
 void read_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
-    StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
-    if (target == nullptr) return;
-    if (!on_radio(app, band_code)) return;
-    StackRegister copy = *target;
-    const Status read =
-        read_band_stack_register(app.port.get(), app.civ_address, band_code, copy, kRegisterTimeLimit).outcome;
-    *target = copy;
-    if (!read) {
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur lecture Bande {} Pile {} : {}", band_code,
-                                                   stack_index, read.error()));
-        return;
-    }
-    app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 01] Bande {} Pile {} lu : {} Hz", band_code, stack_index,
-                                                copy.FrequencyHz));
+    read_or_ask(
+        app, fmt::format("La lecture de la Bande {} Pile {} remplace celles de ce registre.", band_code, stack_index),
+        stack_register_part(band_code, stack_index), [band_code, stack_index](App& app) {
+            StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
+            if (target == nullptr) return false;
+            if (!on_radio(app, band_code)) return false;
+            StackRegister copy = *target;
+            const Status read =
+                read_band_stack_register(app.port.get(), app.civ_address, band_code, copy, kRegisterTimeLimit).outcome;
+            *target = copy;
+            if (!read) {
+                app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur lecture Bande {} Pile {} : {}",
+                                                           band_code, stack_index, read.error()));
+                return false;
+            }
+            app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 01] Bande {} Pile {} lu : {} Hz", band_code,
+                                                        stack_index, copy.FrequencyHz));
+            return true;
+        });
 }
 
 void write_stack_register(App& app, std::uint8_t band_code, std::uint8_t stack_index) {
-    const StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
-    if (target == nullptr) return;
-    if (!on_radio(app, band_code)) return;
-    const Status written =
-        write_band_stack_register(app.port.get(), app.civ_address, band_code, *target, kRegisterTimeLimit);
-    if (!written) {
-        app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}", band_code,
-                                                   stack_index, written.error()));
-        return;
-    }
-    app.journal_line(LogKind::Info,
-                     fmt::format("[CI-V 1A 01] Bande {} Pile {} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)", band_code, stack_index));
+    write_and_mark(app, stack_register_part(band_code, stack_index), [band_code, stack_index](App& app) {
+        const StackRegister* target = stack_target(app.band_stacks, band_code, stack_index);
+        if (target == nullptr) return false;
+        if (!on_radio(app, band_code)) return false;
+        const Status written =
+            write_band_stack_register(app.port.get(), app.civ_address, band_code, *target, kRegisterTimeLimit);
+        if (!written) {
+            app.journal_line(LogKind::Err, fmt::format("[CI-V 1A 01] Erreur écriture Bande {} Pile {} : {}",
+                                                       band_code, stack_index, written.error()));
+            return false;
+        }
+        app.journal_line(LogKind::Info, fmt::format("[CI-V 1A 01] Bande {} Pile {} écrit -> 🟢 ACK 0xFB (ACCEPTÉ)",
+                                                    band_code, stack_index));
+        return true;
+    });
 }
 
 }  // namespace varnolt

@@ -35,18 +35,23 @@ std::size_t exchanged_band_count(const std::vector<BandStack>& band_stacks) {
 
 // The warnings of the bands without registers come first, then the batch's end lines.
 void read_all_band_stacks(App& app) {
-    run_batch(app, kReadAll,
-              [&](LogList& lines) { return read_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
+    read_batch_or_ask(app, "La lecture des registres d'empilement remplace celles des piles de bandes.",
+                      block_part(&TransferBlocks::band_stacks), kReadAll, [](App& target, LogList& lines) {
+                          return read_band_stacks(target.port.get(), target.civ_address, target.band_stacks, &lines);
+                      });
 }
 
 void write_all_band_stacks(App& app) {
-    run_batch(app, kWriteAll,
-              [&](LogList& lines) { return write_band_stacks(app.port.get(), app.civ_address, app.band_stacks, &lines); });
+    write_batch_and_mark(app, block_part(&TransferBlocks::band_stacks), kWriteAll, [](App& target, LogList& lines) {
+        return write_band_stacks(target.port.get(), target.civ_address, target.band_stacks, &lines);
+    });
 }
 
 void reset_band_stacks(App& app) {
-    app.band_stacks = make_default_band_stacks();
-    app.journal_line(LogKind::Info, std::string(kResetDone));
+    change_or_ask(app, "Réinitialiser aux valeurs usine remplace celles des piles de bandes.", [](App& target) {
+        target.band_stacks = make_default_band_stacks();
+        target.journal_line(LogKind::Info, std::string(kResetDone));
+    });
 }
 
 void show_stacking_toolbar(App& app) {

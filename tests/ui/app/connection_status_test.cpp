@@ -122,8 +122,12 @@ TEST_F(ConnectionStatusThroughPty, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAnd
     EXPECT_FALSE(driver.find(kConnectedBadge));
     EXPECT_TRUE(driver.is_visible(
         "Pas de réponse à 115200 bauds. Vérifiez que la radio est allumée et configurée à 115200 bauds."));
-    EXPECT_TRUE(driver.is_visible(
-        fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)", link.slave_path())));
+    // The status bar agrees with the badge: the port is open, the radio silent, nothing green.
+    const std::string connected_line =
+        fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)", link.slave_path());
+    EXPECT_FALSE(driver.find(connected_line));
+    ASSERT_TRUE(shown_starting("● Pas de réponse à 115200 bauds.")) << driver.describe_items();
+    for (const UiItem& item : driver.items()) EXPECT_FALSE(driver.drew_colour(item, palette::green)) << item.label;
     EXPECT_FALSE(latency_shown());
     ASSERT_TRUE(driver.click(kTabTitles[static_cast<std::size_t>(Tab::Diagnostics)]));
     driver.run_frame();
@@ -138,6 +142,8 @@ TEST_F(ConnectionStatusThroughPty, TheBadgeIsGreenOnlyOnceTheRadioHasAnsweredAnd
     ASSERT_TRUE(connected && connected->visible()) << driver.describe_items();
     EXPECT_TRUE(driver.drew_colour(*connected, palette::green));
     EXPECT_FALSE(driver.find(kSilentBadge));
+    EXPECT_TRUE(driver.is_visible(connected_line));
+    EXPECT_FALSE(shown_starting("● Pas de réponse"));
     EXPECT_TRUE(latency_shown());
     EXPECT_TRUE(driver.is_visible(kModel));
     EXPECT_FALSE(driver.find("Non détecté"));

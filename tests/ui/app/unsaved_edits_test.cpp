@@ -19,6 +19,7 @@
 #include "support/fake_port.hpp"
 #include "support/gated_job.hpp"
 #include "support/job_frames.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/app/app.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
@@ -37,7 +38,7 @@ constexpr char kNewDone[] = "Configuration réinitialisée aux valeurs construct
 constexpr char kResetDone[] = "Mémoires réinitialisées aux valeurs constructeur.";
 
 enum class Action { QuitMenu, CloseButton, New, Import, ResetMemories, FullDump, ReadAllMemories };
-enum class Edit { None, ChannelName, SetModeValue, EdgeDescription, Callsign, PbtShift };
+enum class Edit { None, ChannelName, FoldedChannelName, SetModeValue, EdgeDescription, PresetName, Callsign, PbtShift };
 
 const char* action_name(Action action) {
     switch (action) {
@@ -56,6 +57,8 @@ const char* edit_name(Edit edit) {
     switch (edit) {
         case Edit::None: return "nothing edited";
         case Edit::ChannelName: return "a channel's name";
+        case Edit::FoldedChannelName: return "a channel's name with letters the radio folds";
+        case Edit::PresetName: return "a data preset's name";
         case Edit::SetModeValue: return "a Set Mode value";
         case Edit::EdgeDescription: return "a band edge's description";
         case Edit::Callsign: return "the callsign";
@@ -101,13 +104,18 @@ public:
     void make(Edit edit) {
         switch (edit) {
             case Edit::None: break;
-            case Edit::ChannelName: {
+            case Edit::ChannelName:
+            case Edit::FoldedChannelName: {
                 show_tab(Tab::Memories);
                 const auto fields = driver.find_all("##mem_name");
                 ASSERT_FALSE(fields.empty()) << driver.describe_items();
-                ASSERT_TRUE(driver.type_text(fields[0], "RELAIS"));
+                ASSERT_TRUE(driver.type_text(fields[0], edit == Edit::ChannelName ? "RELAIS" : "Père Noël"));
                 break;
             }
+            case Edit::PresetName:
+                show_tab(Tab::DataPresets);
+                ASSERT_TRUE(driver.type_text("##preset_name", "Perso")) << driver.describe_items();
+                break;
             case Edit::SetModeValue: {
                 app.setmode_category = SetModeCategories::RepeaterSplit;
                 show_tab(Tab::SetMode);
@@ -188,6 +196,33 @@ public:
     }
 
     bool question_shown() const { return driver.find(kDiscard).has_value(); }
+
+    bool shows_containing(std::string_view part) const {
+        return std::any_of(driver.items().begin(), driver.items().end(), [&](const UiItem& item) {
+            return item.visible_label().find(part) != std::string::npos && item.visible();
+        });
+    }
+
+    // The edit as typed is still in the configuration.
+    bool holds(Edit edit) const {
+        switch (edit) {
+            case Edit::None: return true;
+            case Edit::ChannelName: return holds_typed_name();
+            case Edit::FoldedChannelName: return app.memories[0].Name == "Père Noël";
+            case Edit::SetModeValue: return app.advanced.FM_Repeater_Offset_50M_Hz == 700'000;
+            case Edit::EdgeDescription: return app.band_edges[5].Description == "Bande privée";
+            case Edit::PresetName: return app.data_presets[0].Name == "Perso";
+            case Edit::Callsign: return app.metadata.Callsign == "F4XYZ";
+            case Edit::PbtShift: return app.twin_pbt_notch.pbt1_hz == 250;
+        }
+        return false;
+    }
+
+    bool shows_starting(std::string_view start) const {
+        return std::any_of(driver.items().begin(), driver.items().end(), [&](const UiItem& item) {
+            return item.visible_label().starts_with(start) && item.visible();
+        });
+    }
 
     void press(ImGuiKey key) {
         driver.press_key(key);
@@ -358,7 +393,9 @@ TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
             case Answer::Enter: w.press(ImGuiKey_Enter); break;
         }
         w.driver.run_frames(2);
-        EXPECT_FALSE(w.question_shown());
+        // A failed export leaves the question open, saying why, so that another folder can be chosen.
+        EXPECT_EQ(w.question_shown(), c.answer == Answer::ExportFailed);
+        EXPECT_EQ(w.shows_starting("L'export a échoué : "), c.answer == Answer::ExportFailed);
         EXPECT_EQ(w.carried_out(c.action), c.done);
         EXPECT_EQ(std::filesystem::exists(elsewhere), c.exported);
         if (c.exported) {
@@ -374,6 +411,42 @@ TEST(UnsavedEdits, EachAnswerDoesWhatItSays) {
         }
     }
 }
+
+#ifndef _WIN32
+// An export chosen from the question into a folder the user may not write to: the question opens
+// again with the reason, and another folder chosen then exports and carries the close out.
+TEST(UnsavedEdits, AFailedExportUnderTheQuestionSaysWhyAndLetsAnotherFolderBeChosen) {
+    UnsavedWindow w;
+    w.make(Edit::ChannelName);
+    w.act(Action::QuitMenu);
+    ASSERT_TRUE(w.question_shown());
+    const std::filesystem::path locked = w.folder / "verrou";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    testing::run_as_ordinary_user(
+        [&] {
+            std::optional<std::filesystem::path> chosen = locked / "config.csv";
+            ScopedFileDialogs dialogs{FileDialogs{[&w](const auto&...) { return std::optional(w.file); },
+                                                  [&](const auto&...) { return chosen; }}};
+            ASSERT_TRUE(w.driver.click(kExport));
+            w.driver.run_frames(2);
+            ASSERT_TRUE(w.question_shown()) << w.driver.describe_items();
+            EXPECT_TRUE(w.shows_containing("L'export a échoué : ")) << w.driver.describe_items();
+            EXPECT_TRUE(w.shows_containing("pas le droit d'écrire dans le dossier")) << w.driver.describe_items();
+            EXPECT_FALSE(w.driver.close_requested());
+            EXPECT_TRUE(w.holds_typed_name());
+
+            chosen = w.folder / "ailleurs.csv";
+            ASSERT_TRUE(w.driver.click(kExport));
+            w.driver.run_frames(2);
+            EXPECT_FALSE(w.question_shown());
+            EXPECT_TRUE(w.driver.close_requested());
+            EXPECT_NE(file_text(w.folder / "ailleurs.csv").find("RELAIS"), std::string::npos);
+        },
+        {w.folder, locked});
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+#endif
 
 enum class Operation { Export, Import, ImportWithoutSetMode, Dump, Restore, WriteAllMemories, ReadAllMemories };
 
@@ -424,6 +497,14 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
         {Operation::WriteAllMemories, Edit::SetModeValue, false, true},
         {Operation::ReadAllMemories, Edit::ChannelName, false, false},
         {Operation::ReadAllMemories, Edit::EdgeDescription, false, true},
+        // What a restore never sends and a dump never reads stays unsaved after either succeeded.
+        {Operation::Restore, Edit::EdgeDescription, false, true},
+        {Operation::Dump, Edit::EdgeDescription, false, true},
+        {Operation::Restore, Edit::PresetName, false, true},
+        {Operation::Dump, Edit::PresetName, false, true},
+        // The radio holds the name folded (« Pere Noel »): the one typed is in no file.
+        {Operation::Restore, Edit::FoldedChannelName, false, true},
+        {Operation::WriteAllMemories, Edit::FoldedChannelName, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} after {}{}", operation_name(c.operation), edit_name(c.edit),
@@ -454,6 +535,111 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
         w.act(Action::CloseButton);
         EXPECT_EQ(w.question_shown(), c.still_unsaved);
         EXPECT_EQ(w.closes_now, !c.still_unsaved);
+    }
+}
+
+// The tabs' reads, factory resets and templates replace the values of their part: each asks first
+// exactly when a value it replaces holds an edit, and says what it replaces; otherwise it goes at
+// once, and an edit it does not replace is still there. A read with nothing typed leaves nothing
+// to ask about.
+enum class TabAction {
+    SetModeRead, SetModeReset, EdgesRead, EdgesClear, IaruTemplate, DspRead, DspReset, StacksRead, StacksReset,
+    ScopeRead, ScopeReset, CwRead, DecoderRead, ChannelRowRead, PresetReset, FullDump
+};
+
+struct TabActionRow {
+    TabAction action;
+    Tab tab;
+    const char* button;
+    const char* says;  // what the question says the action replaces
+    bool reads;
+};
+
+constexpr TabActionRow kTabActions[] = {
+    {TabAction::SetModeRead, Tab::SetMode, "📥 Tout Lire Set Mode (1A 05)", "La lecture du Set Mode remplace", true},
+    {TabAction::SetModeReset, Tab::SetMode, "🔄 Réinitialiser usine", "Réinitialiser usine remplace celles du Set Mode", false},
+    {TabAction::EdgesRead, Tab::BandEdges, "📥 Lire 30 Band Edges (1E 03)", "La lecture des 30 limites", true},
+    {TabAction::EdgesClear, Tab::BandEdges, "🧹 Vider / Désactiver tout", "Vider / Désactiver tout remplace", false},
+    {TabAction::IaruTemplate, Tab::BandEdges, "🇫🇷 IARU Région 1 (Europe/France + 4m)", "Le gabarit 🇫🇷 IARU Région 1", false},
+    {TabAction::DspRead, Tab::DspFilters, "📥 Lire DSP (1A 03)", "La lecture des filtres DSP", true},
+    {TabAction::DspReset, Tab::DspFilters, "🔄 Réinitialiser usine", "Réinitialiser usine remplace celles des filtres DSP", false},
+    {TabAction::StacksRead, Tab::BandStacking, "📥 Lire les 33 Registres (1A 01)", "La lecture des registres", true},
+    {TabAction::StacksReset, Tab::BandStacking, "🔄 Réinitialiser aux valeurs usine", "celles des piles de bandes", false},
+    {TabAction::ScopeRead, Tab::Bandscope, "📥 Lire les 39 Scope Edges (27 1E)", "La lecture des limites du Bandscope", true},
+    {TabAction::ScopeReset, Tab::Bandscope, "🔄 Rétablir les limites Scope usine", "Rétablir les limites usine", false},
+    {TabAction::CwRead, Tab::Messages, "📥 Lire mémoires CW", "La lecture des mémoires CW", true},
+    {TabAction::DecoderRead, Tab::Messages, "📥 Lire Décodeur RTTY (1A 05 / 16 4F)", "La lecture du décodeur RTTY", true},
+    {TabAction::ChannelRowRead, Tab::Memories, "📥", "La lecture du canal 01 remplace", true},
+    {TabAction::PresetReset, Tab::DataPresets, "🗑 Réinitialiser ce profil", "celles du Preset #1", false},
+    {TabAction::FullDump, Tab::Memories, "📥 Dump Total", "Le Dump Intégral remplace", true},
+};
+
+// Whether the action replaces the value that the edit typed.
+bool replaces(TabAction action, Edit edit) {
+    switch (edit) {
+        case Edit::ChannelName:
+        case Edit::FoldedChannelName: return action == TabAction::ChannelRowRead || action == TabAction::FullDump;
+        case Edit::SetModeValue:
+            return action == TabAction::SetModeRead || action == TabAction::SetModeReset || action == TabAction::FullDump;
+        // The description is never read: only the band edges' own resets and templates replace it.
+        case Edit::EdgeDescription: return action == TabAction::EdgesClear || action == TabAction::IaruTemplate;
+        case Edit::PresetName: return action == TabAction::PresetReset;
+        case Edit::None:
+        case Edit::Callsign:
+        case Edit::PbtShift: break;
+    }
+    return false;
+}
+
+TEST(UnsavedEdits, ATabActionAsksExactlyWhenItWouldReplaceAnEdit) {
+    for (const Edit edit : {Edit::None, Edit::ChannelName, Edit::SetModeValue, Edit::EdgeDescription, Edit::PresetName,
+                            Edit::Callsign}) {
+        for (const TabActionRow& row : kTabActions) {
+            SCOPED_TRACE(fmt::format("{} then {}", edit_name(edit), row.button));
+            UnsavedWindow w;
+            w.make(edit);
+            const SavedConfiguration typed = saved_configuration_of(w.app);
+            w.app.messages_sub_tab =
+                row.action == TabAction::DecoderRead ? MessagesSubTab::RttyDecoder : MessagesSubTab::CwKeyer;
+            w.show_tab(row.tab);
+            // The row buttons repeat on every row: the first is channel 01's.
+            const auto found = w.driver.find_all(row.button);
+            ASSERT_FALSE(found.empty()) << w.driver.describe_items();
+            const std::optional<UiItem> button = found.front();
+            ASSERT_TRUE(w.driver.click(*button));
+            w.driver.run_frames(2);
+            const bool asks = replaces(row.action, edit);
+            ASSERT_EQ(w.question_shown(), asks);
+            if (asks) {
+                EXPECT_TRUE(w.shows_starting(fmt::format(
+                    "Des modifications ne sont enregistrées ni dans un fichier ni dans la radio. {}", row.says)) ||
+                            w.shows_containing(row.says))
+                    << w.driver.describe_items();
+                // Kept: nothing was replaced, nothing went to the radio.
+                const std::size_t frames = w.radio.received().size();
+                ASSERT_TRUE(w.driver.click(kCancel));
+                w.driver.run_frames(2);
+                EXPECT_FALSE(w.question_shown());
+                EXPECT_EQ(saved_configuration_of(w.app), typed);
+                EXPECT_EQ(w.radio.received().size(), frames);
+                // Discarded: the action goes.
+                ASSERT_TRUE(w.driver.click(*button));
+                w.driver.run_frames(2);
+                ASSERT_TRUE(w.question_shown());
+                ASSERT_TRUE(w.driver.click(kDiscard));
+                w.driver.run_frames(2);
+                w.wait_for_job_end();
+                EXPECT_NE(saved_configuration_of(w.app), typed);
+                continue;
+            }
+            w.wait_for_job_end();
+            // Gone at once, and the edit it does not replace is still there, still unsaved.
+            EXPECT_TRUE(w.holds(edit));
+            // A read with nothing typed leaves nothing to ask about (a reset is an edit of its own).
+            if (row.reads || edit != Edit::None) {
+                EXPECT_EQ(has_unsaved_edits(w.app), edit != Edit::None) << w.app.journal.back().message;
+            }
+        }
     }
 }
 
