@@ -96,10 +96,10 @@ std::string text_changes_text(std::string_view tag, const std::vector<TextChange
     for (const TextChange& change : changes) {
         // The radio pads a text with spaces: the spaces that end what was sent are its padding.
         const std::string_view sent = std::string_view(change.sent).substr(0, change.sent.find_last_not_of(' ') + 1);
-        items.push_back(fmt::format("{}\xC2\xA0: «\xC2\xA0{}\xC2\xA0» → «\xC2\xA0{}\xC2\xA0»", change.item,
+        items.push_back(fmt::format("{} : « {} » → « {} »", change.item,
                                     shown_given_text(change.given), sent));
     }
-    return named_list(fmt::format("{} Textes adaptés à la radio\xC2\xA0: ", tag), items, "\xC2\xA0; ");
+    return named_list(fmt::format("{} Textes adaptés à la radio : ", tag), items, " ; ");
 }
 
 std::string text_changes_sentence(std::size_t changes) {

@@ -9,7 +9,6 @@
 #include "civ/memory_channels.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
-#include "support/french_spaces.hpp"
 #include "support/radio_simulator.hpp"
 #include "ui/central_panel/row_requests.hpp"
 
@@ -83,15 +82,15 @@ TEST_F(RowRequests, AWriteThatChangesTheNameSaysSo) {
         LogKind kind;
     } cases[] = {
         {"ABCDEFGHIJK", "ABCDEFGHIJ",
-         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~ABCDEFGHIJK~» → «~ABCDEFGHIJ~».",
+         {"[CI-V 1A 00] Textes adaptés à la radio : Canal 12 : « ABCDEFGHIJK » → « ABCDEFGHIJ ».",
           "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
          LogKind::Warn},
         {"Père Noël", "Pere Noel ",
-         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~Père Noël~» → «~Pere Noel~».",
+         {"[CI-V 1A 00] Textes adaptés à la radio : Canal 12 : « Père Noël » → « Pere Noel ».",
           "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
          LogKind::Warn},
         {"AB\nCD", "AB CD     ",
-         {"[CI-V 1A 00] Textes adaptés à la radio~: Canal 12~: «~AB¶CD~» → «~AB CD~».",
+         {"[CI-V 1A 00] Textes adaptés à la radio : Canal 12 : « AB¶CD » → « AB CD ».",
           "[CI-V 1A 00] Canal 12 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."},
          LogKind::Warn},
         {"Pere Noel", "Pere Noel ",
@@ -103,9 +102,7 @@ TEST_F(RowRequests, AWriteThatChangesTheNameSaysSo) {
         journal.clear();
         memories[11].Name = c.name;
         run(MemoryRowRequests{.write_channel = 12});
-        std::vector<std::string> expected;
-        for (const std::string& line : c.lines) expected.push_back(testing::with_no_break_spaces(line));
-        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(lines(), c.lines);
         EXPECT_EQ(journal.back().kind, c.kind);
         EXPECT_EQ(journal.front().kind, c.kind);
         EXPECT_EQ(radio.state.memory(12).name, c.held);

@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 
 #include "model/radio_limits.hpp"
-#include "support/french_spaces.hpp"
 #include "support/worker_inbox.hpp"
 #include "support/tab_on_radio.hpp"
 #include "ui/central_panel/row_requests.hpp"
@@ -197,8 +196,8 @@ TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow
     EXPECT_EQ(radio.state.memory(5).name, "Nom bien t");
     EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
               (std::vector<std::string>{
-                  testing::with_no_break_spaces("WARN [CI-V 1A 00] Textes adaptés à la radio~: Canal 05~: «~Nom bien "
-                                                "trop long~» → «~Nom bien t~»."),
+                  std::string("WARN [CI-V 1A 00] Textes adaptés à la radio : Canal 05 : « Nom bien "
+                                                "trop long » → « Nom bien t »."),
                   "WARN [CI-V 1A 00] Canal 05 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte "
                   "adapté à la radio."}));
 }

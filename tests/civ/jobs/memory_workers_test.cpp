@@ -13,7 +13,6 @@
 #include "model/factory.hpp"
 #include "support/captured_log.hpp"
 #include "support/fake_port.hpp"
-#include "support/french_spaces.hpp"
 #include "support/in_order_port.hpp"
 #include "support/radio_simulator.hpp"
 #include "support/throwing_port.hpp"
@@ -44,7 +43,6 @@ using testing::SeenProgress;
 using testing::SimMemoryChannel;
 using testing::take_all;
 using testing::ThrowingPort;
-using testing::with_no_break_spaces;
 using Bytes = std::vector<std::uint8_t>;
 
 std::uint8_t bcd(unsigned n) { return static_cast<std::uint8_t>(((n / 10) << 4) | (n % 10)); }
@@ -442,7 +440,7 @@ TEST(MemoryWriteJob, NamesTheRadioGotChangedAreToldInOneLine) {
         const char* name;
         std::vector<std::pair<std::size_t, const char*>> names;  // position, name
         std::vector<Bytes> replies;                              // none: the simulated radio
-        std::vector<std::string> lines;                          // their starts, '~' a no-break space
+        std::vector<std::string> lines;                          // their starts
         std::string text;                                        // the closing text's start
         std::size_t failures;
         LogKind kind;
@@ -450,8 +448,8 @@ TEST(MemoryWriteJob, NamesTheRadioGotChangedAreToldInOneLine) {
         {"cut, folded and on one line",
          {{2, "AB\nCD"}, {6, "ABCDEFGHIJK"}, {11, "Père Noël"}, {40, "Balise"}},
          {},
-         {"WARN [Écriture des canaux] Textes adaptés à la radio~: Canal 03~: «~AB¶CD~» → «~AB CD~»~; Canal 07~: "
-          "«~ABCDEFGHIJK~» → «~ABCDEFGHIJ~»~; Canal 12~: «~Père Noël~» → «~Pere Noel~»."},
+         {"WARN [Écriture des canaux] Textes adaptés à la radio : Canal 03 : « AB¶CD » → « AB CD » ; Canal 07 : "
+          "« ABCDEFGHIJK » → « ABCDEFGHIJ » ; Canal 12 : « Père Noël » → « Pere Noel »."},
          "Écriture terminée : 101 canaux transmis. 3 textes adaptés à la radio.",
          0,
          LogKind::Warn},
@@ -461,7 +459,7 @@ TEST(MemoryWriteJob, NamesTheRadioGotChangedAreToldInOneLine) {
          {{0, "ABCDEFGHIJK"}, {1, "Père Noël"}},
          {nak, ack, ack},
          {"ERR [Écriture des canaux] Canal 01 : NAK 0xFA",
-          "WARN [Écriture des canaux] Textes adaptés à la radio~: Canal 02~: «~Père Noël~» → «~Pere Noel~»."},
+          "WARN [Écriture des canaux] Textes adaptés à la radio : Canal 02 : « Père Noël » → « Pere Noel »."},
          "Écriture terminée : 1/2 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [",
          1,
          LogKind::Warn},
@@ -483,7 +481,7 @@ TEST(MemoryWriteJob, NamesTheRadioGotChangedAreToldInOneLine) {
         const auto lines = testing::journal_lines_of(messages);
         ASSERT_EQ(lines.size(), c.lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(lines[i].starts_with(with_no_break_spaces(c.lines[i]))) << lines[i];
+            EXPECT_TRUE(lines[i].starts_with(c.lines[i])) << lines[i];
         const auto* finished = as<WorkerMessage::Finished>(messages.back());
         ASSERT_NE(finished, nullptr);
         EXPECT_TRUE(finished->text.starts_with(c.text)) << finished->text;
