@@ -180,9 +180,10 @@ struct App {
     // Why the last export failed; none after one that wrote its file or was cancelled.
     std::optional<std::string> export_failure;
     SavedConfiguration saved;
-    // What a successful write job marks as held by the radio; set where the job starts, run once
-    // with the job's closing kind when it ends.
-    std::function<void(App&, LogKind)> job_end_marks;
+    // What a write job that made every exchange marks as held by the radio; set where the job
+    // starts, run once when it ends with whether every exchange went through (a text the radio
+    // accepted changed went through).
+    std::function<void(App&, bool every_exchange_made)> job_end_marks;
     // The blocks as they were when the running full dump started: what it changed, it read.
     TransferBlocks dump_before;
     // What the running job (or the last one) does to the radio; set where it starts.
@@ -191,6 +192,9 @@ struct App {
     // and the badge show it until the next job, a connection or a disconnection (a lost link keeps
     // it: the loss may be what stopped the job).
     std::optional<LogEntry> failed_transfer_line;
+    // That job or batch made every exchange all the same: its line warns only of texts the radio
+    // got changed, and nothing was left undone.
+    bool failed_transfer_made_every_exchange = false;
     KeyAssignments key_assignments;
     SdRecorderSettings sd_recorder;
     MessagesSubTab messages_sub_tab = MessagesSubTab::CwKeyer;
@@ -316,8 +320,8 @@ bool start_job(App& app, TransferDirection direction, std::string_view refusal, 
 
 // The closing line of a job or tab batch, once journalled: kept for the status bar when it is a
 // warning or an error, else the last one kept is forgotten. A job's own marks of what the radio now
-// holds are applied.
-void note_transfer_end(App& app, const LogEntry& closing);
+// holds are applied, told whether every exchange went through.
+void note_transfer_end(App& app, const LogEntry& closing, bool every_exchange_made);
 
 // Copies of every block a full dump or restore carries.
 TransferBlocks transfer_blocks_of(const App& app);
@@ -370,8 +374,6 @@ void change_or_ask(App& app, std::string replaces, std::function<void(App&)> cha
 // A tab's write of `part`, run by `write`, which is true when every exchange succeeded; what it sent
 // is then marked.
 void write_and_mark(App& app, const BlocksPart& part, const std::function<bool(App&)>& write);
-// A tab batch that ran (run_batch's answer) and left no failed closing line.
-bool batch_complete(const App& app, bool ran);
 
 // True when the action drops nothing unsaved and may be carried out at once; otherwise the
 // question opens on the next pass of the frame, and its answer carries the action out or not.

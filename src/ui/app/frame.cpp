@@ -23,7 +23,8 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 // The port comes back and the job is over, with its closing line.
 // A job the radio answered, if only with refusals, shows it is not silent: the connection's
 // "no answer" warning goes.
-void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing, bool radio_answered) {
+void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing, bool radio_answered,
+             bool every_exchange_made = false) {
     app.port.reset();
     app.port = std::move(port);
     app.busy = false;
@@ -31,7 +32,7 @@ void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std:
     app.task_status.clear();
     app.worker_rx.reset();
     app.journal_line(kind, std::move(closing));
-    note_transfer_end(app, app.journal.back());
+    note_transfer_end(app, app.journal.back(), every_exchange_made);
     if (radio_answered) app.link_warning.reset();
 }
 
@@ -69,11 +70,12 @@ bool apply_message(App& app, WorkerMessage& message) {
                 apply_dump(app, content.blocks);
                 mark_read(app, kAllBlocks, app.dump_before, content.closing_kind() == LogKind::Info);
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
-                        content.radio_answered);
+                        content.radio_answered, content.closing_kind() == LogKind::Info);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
+                const bool every_exchange_made = content.failures == 0 && !content.stopped;
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
-                        content.radio_answered);
+                        content.radio_answered, every_exchange_made);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
                 app.journal.push_back(std::move(content.entry));

@@ -30,10 +30,10 @@ constexpr float kDefaultFrameSize = 2.0f;
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressedMap(key, false); }
 
-// The job under a pending close has ended: with success the close goes on; failed or stopped, the
-// user sees how before the window closes.
+// The job under a pending close has ended: when it made every exchange the close goes on; failed
+// or stopped, the user sees how before the window closes.
 void after_job_end(App& app, GuiContext& context) {
-    if (app.failed_transfer_line) {
+    if (app.failed_transfer_line && !app.failed_transfer_made_every_exchange) {
         app.quit_request = QuitRequest::JobFailed;
         return;
     }

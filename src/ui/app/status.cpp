@@ -66,7 +66,7 @@ bool probe_refused(const App& app) { return app.link_warning && is_refusal(*app.
 LinkBadge link_badge(const App& app) {
     if (app.busy) return {"⏳ TRANSFERT", palette::orange};
     if (!app.port) return {"DÉCONNECTÉ", palette::red};
-    if (app.failed_transfer_line) {
+    if (app.failed_transfer_line && !app.failed_transfer_made_every_exchange) {
         const bool error = app.failed_transfer_line->kind == LogKind::Err;
         return {kIncompleteTransferBadge, error ? palette::red : palette::orange};
     }

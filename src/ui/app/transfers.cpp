@@ -61,13 +61,14 @@ void set_transfer_blocks(App& app, TransferBlocks blocks) {
     app.sd_recorder = blocks.sd_recorder;
 }
 
-void note_transfer_end(App& app, const LogEntry& closing) {
+void note_transfer_end(App& app, const LogEntry& closing, bool every_exchange_made) {
     if (closing.kind == LogKind::Err || closing.kind == LogKind::Warn) {
         app.failed_transfer_line = closing;
+        app.failed_transfer_made_every_exchange = every_exchange_made;
     } else {
         app.failed_transfer_line.reset();
     }
-    if (app.job_end_marks) std::exchange(app.job_end_marks, nullptr)(app, closing.kind);
+    if (app.job_end_marks) std::exchange(app.job_end_marks, nullptr)(app, every_exchange_made);
 }
 
 bool start_job(App& app, TransferDirection direction, std::string_view refusal, std::string_view start_status,
@@ -148,8 +149,8 @@ void start_full_restore(App& app) {
                         "DÉMARRAGE DU RESTORE INTÉGRAL (12 BLOCS)...", TransferDirection::Writes},
                        &run_full_restore_job)) {
         // Only a restore that wrote everything leaves the radio holding the configuration.
-        app.job_end_marks = [written = std::move(written)](App& ended, LogKind kind) {
-            if (kind == LogKind::Info) mark_written(ended, kAllBlocks, written);
+        app.job_end_marks = [written = std::move(written)](App& ended, bool every_exchange_made) {
+            if (every_exchange_made) mark_written(ended, kAllBlocks, written);
         };
     }
 }

@@ -132,8 +132,6 @@ void write_and_mark(App& app, const BlocksPart& part, const std::function<bool(A
     if (write(app)) mark_written(app, part, sent);
 }
 
-bool batch_complete(const App& app, bool ran) { return ran && !app.failed_transfer_line; }
-
 void close_or_ask(App& app, GuiContext& context) {
     if (free_to_discard(app, DiscardAction::Quit)) context.request_close();
 }

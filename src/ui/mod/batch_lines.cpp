@@ -47,12 +47,12 @@ LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, co
     return lines;
 }
 
-bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges) {
+BatchRun run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges) {
     if (!app.port) {
         app.journal_line(LogKind::Err, texts.without_port.empty()
                                            ? fmt::format("{} : {}", texts.head, kNotConnectedText)
                                            : std::string(texts.without_port));
-        return false;
+        return BatchRun::NotRun;
     }
     if (!texts.start.empty()) app.journal_line(LogKind::Info, std::string(texts.start));
     app.failed_transfer_line.reset();
@@ -73,22 +73,23 @@ bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSumma
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
     LogList end_lines = batch_end_lines(texts, summary, stop, first_refusal);
     // The closing line, when the batch has one, is the last of them: the App shows it when it warns.
-    if (!end_lines.empty()) note_transfer_end(app, end_lines.back());
+    const bool complete = !stop && summary.failures.empty() && summary.failed == 0 && summary.refused == 0;
+    if (!end_lines.empty()) note_transfer_end(app, end_lines.back(), complete);
     for (LogEntry& line : end_lines) app.journal.push_back(std::move(line));
     drop_lost_port(app);
-    return true;
+    return complete ? BatchRun::Complete : BatchRun::Incomplete;
 }
 
 void read_batch_or_ask(App& app, std::string replaces, BlocksPart part, const BatchTexts& texts,
                        BatchExchanges exchanges) {
     read_or_ask(app, std::move(replaces), std::move(part), [&texts, exchanges = std::move(exchanges)](App& target) {
-        return batch_complete(target, run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }));
+        return run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }) == BatchRun::Complete;
     });
 }
 
 void write_batch_and_mark(App& app, const BlocksPart& part, const BatchTexts& texts, const BatchExchanges& exchanges) {
     write_and_mark(app, part, [&](App& target) {
-        return batch_complete(target, run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }));
+        return run_batch(target, texts, [&](LogList& lines) { return exchanges(target, lines); }) == BatchRun::Complete;
     });
 }
 

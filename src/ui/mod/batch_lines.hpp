@@ -2,6 +2,7 @@
 // A batch of exchanges run from a tab's toolbar: its link watch, the line of each failure and the
 // one closing line, the same rule for every tab.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,8 +58,10 @@ LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, co
 // Runs a tab's batch under a link watch of its own, so that a silent radio or a lost port ends it
 // within seconds: the start line, the exchanges, then the lines they wrote into `lines` and the end
 // lines above; a port that failed is dropped. The exchanges return what they counted. Without a
-// port nothing is exchanged: the line without a port, and false.
-bool run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
+// port nothing is exchanged: the line without a port, and NotRun. Complete when every exchange went
+// through: a text the radio accepted changed still went through.
+enum class BatchRun : std::uint8_t { NotRun, Incomplete, Complete };
+BatchRun run_batch(App& app, const BatchTexts& texts, const std::function<BlockSummary(LogList& lines)>& exchanges);
 
 // The exchanges of a batch, against the App they are run for.
 using BatchExchanges = std::function<BlockSummary(App& app, LogList& lines)>;

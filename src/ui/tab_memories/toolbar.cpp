@@ -144,8 +144,8 @@ void start_memory_write_all(App& app) {
     if (started) {
         TransferBlocks sent;
         sent.channels = app.memories;
-        app.job_end_marks = [sent = std::move(sent)](App& ended, LogKind kind) {
-            if (kind == LogKind::Info) mark_written(ended, block_part(&TransferBlocks::channels), sent);
+        app.job_end_marks = [sent = std::move(sent)](App& ended, bool every_exchange_made) {
+            if (every_exchange_made) mark_written(ended, block_part(&TransferBlocks::channels), sent);
         };
     }
 }

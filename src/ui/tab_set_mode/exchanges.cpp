@@ -66,31 +66,29 @@ void read_set_mode_block(App& app) {
     read_or_ask(app, "La lecture du Set Mode remplace celles de ses réglages.", block_part(&TransferBlocks::advanced),
                 [](App& target) {
                     std::vector<StepOutcome> outcomes;
-                    const bool ran = run_batch(target, kRead, [&](LogList& lines) {
+                    const BatchRun run = run_batch(target, kRead, [&](LogList& lines) {
                         return read_set_mode_steps(target.port.get(), target.civ_address, target.advanced, &lines,
                                                    &outcomes);
                     });
-                    const bool complete = batch_complete(target, ran);
-                    if (ran) {
+                    if (run != BatchRun::NotRun) {
                         target.journal_line(LogKind::Info, set_mode_read_summary(target.advanced, outcomes));
                         target.journal_line(LogKind::Info, std::string(kReadEnd));
                     }
                     pull_key_assignments(target);
                     target.journal.push_back(not_available_entry(kSdRecorderSetting));
-                    return complete;
+                    return run == BatchRun::Complete;
                 });
 }
 
 void write_set_mode_block(App& app) {
     write_and_mark(app, block_part(&TransferBlocks::advanced), [](App& target) {
-        const bool ran = run_batch(target, kWrite, [&](LogList& lines) {
+        const BatchRun run = run_batch(target, kWrite, [&](LogList& lines) {
             return write_set_mode_steps(target.port.get(), target.civ_address, target.advanced, &lines);
         });
-        const bool complete = batch_complete(target, ran);
-        if (ran) target.journal_line(LogKind::Info, std::string(kWriteEnd));
+        if (run != BatchRun::NotRun) target.journal_line(LogKind::Info, std::string(kWriteEnd));
         push_key_assignments(target);
         target.journal.push_back(not_available_entry(kSdRecorderSetting));
-        return complete;
+        return run == BatchRun::Complete;
     });
 }
 

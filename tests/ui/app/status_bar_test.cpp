@@ -218,12 +218,13 @@ TEST_F(StatusBar, ATabBatchClosingLineIsShownWhenItWarns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(run_batch(app, kTexts, [&](LogList&) {
+        const BatchRun run = run_batch(app, kTexts, [&](LogList&) {
             BlockSummary summary;
             count_exchange(summary, "Slot 01", c.first_answers ? Status{} : Status{fail("Timeout CI-V")});
             count_exchange(summary, "Slot 02", c.second_answers ? Status{} : Status{fail("Timeout CI-V")});
             return summary;
-        }));
+        });
+        EXPECT_EQ(run, c.kind == LogKind::Info ? BatchRun::Complete : BatchRun::Incomplete);
         driver.run_frames(2);
         const LogEntry closing = app.journal.back();
         ASSERT_EQ(closing.kind, c.kind) << closing.message;

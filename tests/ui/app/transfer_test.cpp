@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "support/french_spaces.hpp"
 #include "support/worker_inbox.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
@@ -206,12 +205,14 @@ TEST_F(TransferWindow, ARestoreThatChangesANameSaysWhatTheRadioGot) {
     EXPECT_EQ(radio.state.memory(7).name, "Pere Noel ");
     const std::string closing = "Restore Intégral achevé vers l'IC-7300. 1 texte adapté à la radio.";
     EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
-              (std::vector<std::string>{testing::with_no_break_spaces("WARN [Restore Intégral] Textes adaptés à la "
-                                                                      "radio~: Canal 07~: «~Père Noël au relais~» → "
-                                                                      "«~Pere Noel~»."),
+              (std::vector<std::string>{"WARN [Restore Intégral] Textes adaptés à la radio : Canal 07 : « Père Noël "
+                                        "au relais » → « Pere Noel ».",
                                         "WARN " + closing}));
     driver.run_frames(2);
     EXPECT_TRUE(driver.is_visible(closing)) << driver.describe_items();
+    // Every exchange went through: the link is not shown as having left a transfer undone.
+    EXPECT_TRUE(driver.is_visible("CI-V CONNECTÉ")) << driver.describe_items();
+    EXPECT_FALSE(driver.find("⚠️ TRANSFERT INCOMPLET"));
 }
 
 TEST_F(TransferWindow, RestoreFromTheMenuWritesWhatTheAppHeldAtTheStart) {

@@ -471,8 +471,8 @@ const char* operation_name(Operation operation) {
     return "";
 }
 
-// What clears the edits is what puts the whole configuration, or the edited block, in a w.file or in
-// the w.radio; the same work failed, or covering another block, leaves them.
+// What clears the edits is what puts the whole configuration, or the edited block, in a file or in
+// the radio; the same work failed, or covering another block, leaves them.
 TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
     const struct {
         Operation operation;
@@ -490,7 +490,7 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
         {Operation::Dump, Edit::None, true, false},
         {Operation::Restore, Edit::ChannelName, false, false},
         {Operation::Restore, Edit::SetModeValue, true, true},
-        // Neither the w.radio nor a dump holds the metadata.
+        // Neither the radio nor a dump holds the metadata.
         {Operation::Restore, Edit::Callsign, false, true},
         {Operation::WriteAllMemories, Edit::ChannelName, false, false},
         {Operation::WriteAllMemories, Edit::ChannelName, true, true},
@@ -535,6 +535,28 @@ TEST(UnsavedEdits, WhatPutsTheEditsInAFileOrTheRadioClearsThem) {
         w.act(Action::CloseButton);
         EXPECT_EQ(w.question_shown(), c.still_unsaved);
         EXPECT_EQ(w.closes_now, !c.still_unsaved);
+    }
+}
+
+// A write whose every exchange went through marks what it sent, though a name it sent folded makes
+// its closing line a warning: only that name stays unsaved.
+TEST(UnsavedEdits, AWriteThatFoldsANameStillMarksWhatElseItSent) {
+    for (const Operation operation : {Operation::Restore, Operation::WriteAllMemories}) {
+        SCOPED_TRACE(operation_name(operation));
+        UnsavedWindow w;
+        w.make(Edit::FoldedChannelName);
+        w.app.memories[1].Name = "RELAIS";
+        if (operation == Operation::Restore)
+            start_full_restore(w.app);
+        else
+            start_memory_write_all(w.app);
+        w.wait_for_job_end();
+        ASSERT_EQ(w.app.journal.back().kind, LogKind::Warn) << w.app.journal.back().message;
+        EXPECT_EQ(w.app.saved.blocks.channels[1].Name, "RELAIS");
+        EXPECT_NE(w.app.saved.blocks.channels[0].Name, "Père Noël");
+        EXPECT_TRUE(has_unsaved_edits(w.app));
+        w.app.memories[0].Name = w.app.saved.blocks.channels[0].Name;
+        EXPECT_FALSE(has_unsaved_edits(w.app));
     }
 }
 
@@ -662,6 +684,8 @@ TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
         {true, Edit::ChannelName, Answer::QuitAnyway, false, true, "failed with an edit, quit anyway"},
         {false, Edit::ChannelName, Answer::None, true, false, "succeeded: the edit was written"},
         {false, Edit::Callsign, Answer::None, false, true, "succeeded: the callsign is in no file"},
+        // Every exchange went through, one name folded: that name alone is in no file nor the radio.
+        {false, Edit::FoldedChannelName, Answer::None, false, true, "a name folded: only the edits are asked for"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
