@@ -137,7 +137,7 @@ constexpr std::uint8_t kFirstClosingQuery = 9;
 
 // A line that damages every reply is not asked again for ever: at most this many queries a wait
 // on account of damaged frames, noise or refusals. Queries asked because nothing came are spaced
-// twice as far apart each time.
+// twice as far apart each time, up to one limit.
 constexpr std::size_t kMostPromptedQueriesAWait = 8;
 // However prompt the radio, a query is given this long before it is asked again.
 constexpr std::chrono::milliseconds kShortestReplyWait{20};

@@ -636,13 +636,16 @@ TEST(Resync, FramesNotForUsNeverHideALostQuery) {
                     LinkWatch watch;
                     std::vector<unsigned> failed;
                     for (unsigned n = 1; n <= 20; ++n) {
-                        if (!exchange(port, level_write(n), c.limit, ReplyKind::Acknowledgement).reply) failed.push_back(n);
+                        const auto outcome = exchange(port, level_write(n), c.limit, ReplyKind::Acknowledgement);
+                        if (!outcome.reply) failed.push_back(n);
                         time.clock.sleep_for(25ms);
                     }
                     EXPECT_FALSE(watch.stopped()) << *watch.stop_text();
                     ASSERT_TRUE(lost_at.has_value());
                     EXPECT_TRUE(is_resync_query(port.written()[*lost_at + 1]));
-                    for (const unsigned n : failed) EXPECT_TRUE(n == kLost || n == kLost + 1) << "item " << n << " failed";
+                    for (const unsigned n : failed) {
+                        EXPECT_TRUE(n == kLost || n == kLost + 1) << "item " << n << " failed";
+                    }
                 }
             }
         }
@@ -672,7 +675,8 @@ TEST(Resync, AQueryNameRefusedForGoodNeverHoldsThePort) {
                     LinkWatch watch;
                     for (unsigned n = 0; n < earlier; ++n) {
                         lose_next_request = true;
-                        EXPECT_FALSE(send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement).ok());
+                        const auto lost = send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+                        EXPECT_FALSE(lost.ok());
                         EXPECT_TRUE(exchange(port, level_write(n), 150ms, ReplyKind::Acknowledgement).reply.ok());
                     }
                 }
@@ -706,7 +710,9 @@ TEST(Resync, NoRequestTakesAnotherOnesAnswerWhateverTheLineAndRadioDo) {
         port.joined = chance(2);
         port.echo = chance(2);
         if (chance(2)) {
-            port.unasked_gap = [&](std::size_t) { return milliseconds(std::uniform_int_distribution<int>(40, 300)(random)); };
+            port.unasked_gap = [&](std::size_t) {
+                return milliseconds(std::uniform_int_distribution<int>(40, 300)(random));
+            };
             port.unasked = not_for_us;
         }
         const auto refused_name = kModalQueryNames[static_cast<std::size_t>(seed) % kModalQueryNames.size()];
@@ -730,7 +736,7 @@ TEST(Resync, NoRequestTakesAnotherOnesAnswerWhateverTheLineAndRadioDo) {
         };
         port.noise = [&](std::size_t, std::span<const std::uint8_t>) {
             Bytes noise(chance(4) ? 2u : 0u);
-            for (auto& byte : noise) byte = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(random));
+            for (auto& byte : noise) byte = static_cast<std::uint8_t>(random() & 0xFF);
             return noise;
         };
         std::optional<LinkWatch> watch;
