@@ -56,6 +56,9 @@ void BM_FullDumpThroughPty(benchmark::State& state) {
         }
     }
     measured /= static_cast<double>(state.iterations());
+    // Frames the radio received a dump, so that a change of the transport can be seen to send no more.
+    const auto frames = link.with_simulator([](testing::RadioSimulator& r) { return r.received().size(); });
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["measured_s"] = measured;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = measured / floor;

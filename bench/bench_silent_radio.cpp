@@ -83,6 +83,9 @@ void run_against_silence(benchmark::State& state, const Operation& operation, st
         port = std::move(app.port);
     }
     state.counters["measured_s"] = seconds / static_cast<double>(state.iterations());
+    // Frames sent before giving up, the good ones included.
+    const auto frames = link.with_simulator([](testing::RadioSimulator& r) { return r.received().size(); });
+    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.SetLabel(closing);
 }
 

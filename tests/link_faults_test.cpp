@@ -464,18 +464,28 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkFaultsThroughPty,
                          ::testing::Values(PulledCase{Start::MemoryRead, 2}, PulledCase{Start::MemoryRead, 40},
                                            PulledCase{Start::FullDump, 150}, PulledCase{Start::FullRestore, 150}));
 
-// A full restore through the App over a line that loses 1 % of the radio's bytes (3 % has its own
-// test at the job's level): never stopped, and an item is left unwritten only when its own
-// exchange failed, never kept back by a resync. The program's time runs three times slower than
-// the machine's, so that a loaded machine is not a silent radio.
+// A full restore through the App over a faulty line: one that loses 1 % of the radio's bytes (3 %
+// has its own test at the job's level), or every one of them for 1.6 s of the program's time in
+// the middle (a cable jolted, a burst of interference). Never stopped, and an item is left
+// unwritten only when its own exchange failed, never kept back by a resync: after the burst, the
+// item that was waiting fails and the resync asks until the line is back. The program's time runs
+// three times slower than the machine's, so that a loaded machine is not a silent radio.
 TEST(LinkFaultsThroughPty, ARestoreOverALossyLineIsNeverStopped) {
-    for (const double loss : {0.01}) {
-        SCOPED_TRACE(fmt::format("{} % of the radio's bytes lost", loss * 100));
+    const struct {
+        const char* name;
+        double loss;
+        bool burst;
+    } cases[] = {
+        {"1 % of the radio's bytes lost", 0.01, false},
+        {"every byte from the radio lost for 1.6 s from the 100th frame", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         PtyRig rig(3);
         App& app = rig.app;
         RadioSimulator radio;
         testing::fill_radio(radio.state);
-        radio.options.byte_loss = loss;
+        radio.options.byte_loss = c.loss;
         radio.options.loss_seed = 11;
         testing::PtyLink link(std::move(radio));
         ASSERT_EQ(link.error(), "");
@@ -484,7 +494,23 @@ TEST(LinkFaultsThroughPty, ARestoreOverALossyLineIsNeverStopped) {
         ASSERT_TRUE(app.port);
         const std::size_t first_line = app.journal.size();
         start_full_restore(app);
-        ASSERT_TRUE(rig.run_to_end(300s)) << "the restore did not end";
+        std::optional<std::chrono::milliseconds> lost_from;
+        bool line_back = !c.burst;
+        const auto give_up = std::chrono::steady_clock::now() + 300s;
+        while (take_worker_messages(app)) {
+            ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the restore did not end";
+            if (c.burst && !lost_from &&
+                link.with_simulator([](RadioSimulator& r) { return r.received().size(); }) >= 100) {
+                link.with_simulator([](RadioSimulator& r) { r.options.byte_loss = 1.0; });
+                lost_from = rig.clock.now();
+            }
+            if (lost_from && !line_back && rig.clock.now() - *lost_from >= 1600ms) {
+                link.with_simulator([](RadioSimulator& r) { r.options.byte_loss = 0.0; });
+                line_back = true;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_TRUE(line_back) << "the restore ended before the line came back";
         const std::string& closing = app.journal.back().message;
         EXPECT_EQ(closing.find("interrompu"), std::string::npos) << closing;
         std::size_t failures = 0;
@@ -494,9 +520,14 @@ TEST(LinkFaultsThroughPty, ARestoreOverALossyLineIsNeverStopped) {
             EXPECT_EQ(line.find("ne répond plus"), std::string::npos) << line;
             if (app.journal[i].kind == LogKind::Err) ++failures;
         }
-        const std::size_t damaged = link.with_simulator([](RadioSimulator& r) { return r.frames_damaged(); });
-        EXPECT_GT(damaged, 0u);
-        EXPECT_LE(failures, damaged) << closing;
+        if (c.burst) {
+            EXPECT_GE(failures, 1u) << closing;
+            EXPECT_LE(failures, 2u) << closing;
+        } else {
+            const std::size_t damaged = link.with_simulator([](RadioSimulator& r) { return r.frames_damaged(); });
+            EXPECT_GT(damaged, 0u);
+            EXPECT_LE(failures, damaged) << closing;
+        }
     }
 }
 

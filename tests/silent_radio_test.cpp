@@ -351,8 +351,9 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
             ASSERT_TRUE(fault_began);
             // A radio that never answered is given up within three of the batch's limits.
             EXPECT_LE(time.clock.now() - *fault_began, fault == Fault::NeverAnswers ? 1100ms : 5s);
-            // Each frame after the fault waited at least a 150 ms limit, within the watch's three seconds.
-            EXPECT_LT(frames, bad + 20) << "the batch went on asking a radio that did not answer";
+            // Each frame after the fault waited at least a 150 ms limit, within the watch's three
+            // seconds: the request that found the silence and at most one query a limit.
+            EXPECT_LE(frames, bad + 1 + 3000 / 150) << "the batch went on asking a radio that did not answer";
 
             std::vector<LogEntry> closings;
             for (std::size_t i = start_lines; i < app.journal.size(); ++i) {

@@ -14,8 +14,6 @@ namespace varnolt {
 namespace {
 
 constexpr std::size_t kReadChunk = 64;
-// The address a radio sends its unsolicited frames to (CI-V transceive).
-constexpr std::uint8_t kCivBroadcast = 0x00;
 constexpr std::size_t kReplyCapacity = 256;
 constexpr std::chrono::milliseconds kEmptyReadPause{2};
 // A read takes up to the port's read time-out, then a pause: what must be over by a given moment
@@ -113,7 +111,9 @@ Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> 
 
 // The resync's queries: reads of levels (14 sub: 0000-0255) and functions (16 sub: one byte
 // 00-03) that the program neither reads nor writes, so that no request of its own can take a
-// query's reply for its answer. Asked in turn, so that a reply names the query it answers.
+// query's reply for its answer. Asked in turn, so that a reply names the query it answers. The last
+// two, AF and RF gain, knobs of every mode, close the rounds: the radio answers them whatever its
+// mode and state, while it may refuse a function of another mode (DSP filter shape: SSB and CW).
 struct ResyncQuery {
     std::uint8_t command;
     std::uint8_t sub;
@@ -121,22 +121,23 @@ struct ResyncQuery {
 constexpr std::uint8_t kLevelCommand = 0x14;
 constexpr std::uint8_t kFunctionCommand = 0x16;
 constexpr std::array<ResyncQuery, 11> kResyncQueries{{
-    {kLevelCommand, 0x01},     // AF gain
     {kFunctionCommand, 0x12},  // AGC
-    {kLevelCommand, 0x02},     // RF gain
-    {kFunctionCommand, 0x42},  // repeater tone
     {kLevelCommand, 0x03},     // squelch
-    {kFunctionCommand, 0x43},  // tone squelch
+    {kFunctionCommand, 0x42},  // repeater tone
     {kLevelCommand, 0x0C},     // key speed
+    {kFunctionCommand, 0x43},  // tone squelch
     {kFunctionCommand, 0x50},  // dial lock
     {kFunctionCommand, 0x56},  // DSP filter shape
     {kFunctionCommand, 0x57},  // manual notch width
     {kFunctionCommand, 0x65},  // IP+
+    {kLevelCommand, 0x01},     // AF gain: closes rounds
+    {kLevelCommand, 0x02},     // RF gain: closes rounds
 }};
+constexpr std::uint8_t kFirstClosingQuery = 9;
 
 // A line that damages every reply is not asked again for ever: at most this many queries a wait
 // on account of damaged frames, noise or refusals. Queries asked because nothing came are spaced
-// twice as far apart each time.
+// twice as far apart each time, up to one limit.
 constexpr std::size_t kMostPromptedQueriesAWait = 8;
 // However prompt the radio, a query is given this long before it is asked again.
 constexpr std::chrono::milliseconds kShortestReplyWait{20};
@@ -149,10 +150,11 @@ constexpr int kLimitsWithoutWatch = 4;
 
 // What a frame to the controller tells the resync.
 enum class ResyncSign : std::uint8_t {
+    Other,     // from another sender: not the radio's, it tells nothing
     Nothing,   // FB: a write's late answer, never a query's reply
     Named,     // a query's reply, whole
     Unnamed,   // another reply from the radio: a read's late answer, or a query's reply damaged
-    Damaged,   // a query's reply not whole, a refusal (maybe of a query), another sender: ask again
+    Damaged,   // a query's reply not whole, a refusal (maybe of a query): ask again
 };
 struct ResyncReading {
     ResyncSign sign = ResyncSign::Nothing;
@@ -161,8 +163,9 @@ struct ResyncReading {
 
 ResyncReading read_resync_frame(std::span<const std::uint8_t> frame, std::uint8_t radio) {
     const auto body = body_of(frame);
-    if (frame[3] != radio || (body.size() == 1 && body[0] == kCivRefused)) return {ResyncSign::Damaged};
-    if (body.size() == 1 && body[0] == kCivOk) return {};
+    if (frame[3] != radio) return {ResyncSign::Other};
+    if (body.size() == 1 && body[0] == kCivRefused) return {ResyncSign::Damaged};
+    if (body.size() == 1 && body[0] == kCivOk) return {ResyncSign::Nothing};
     const auto query = std::find_if(kResyncQueries.begin(), kResyncQueries.end(), [&](const ResyncQuery& q) {
         return body.size() >= 2 && q.command == body[0] && q.sub == body[1];
     });
@@ -179,13 +182,21 @@ ResyncReading read_resync_frame(std::span<const std::uint8_t> frame, std::uint8_
     return {ResyncSign::Named, static_cast<std::uint8_t>(query - kResyncQueries.begin())};
 }
 
-// The next query in turn. A round of queries asks each name once, the one that ended the last
-// round aside; once every other name is asked, the last one is asked again (the round repeats).
+// The next query. A round asks each of the other names once in turn, then one that closes rounds,
+// then that one again and again (repeating). The name that ended the last round is left out, for
+// its later asks may still be owed. Asked last, the closing name's first ask follows every other
+// query of the round: once any of its replies has come, only its own later asks are owed.
 std::uint8_t next_query(SerialPort::ResyncState& state) {
-    const auto next = static_cast<std::uint8_t>((state.last_query + 1) % kResyncQueries.size());
-    if (!state.awaited || next != state.round_ended_by) return next;
-    state.repeating = true;
-    return state.last_query;
+    const bool after_closing = state.last_query >= kFirstClosingQuery;
+    const auto turn = [](std::uint8_t q) { return static_cast<std::uint8_t>((q + 1) % kFirstClosingQuery); };
+    if (!state.awaited) return after_closing ? 0 : turn(state.last_query);
+    if (after_closing) {
+        state.repeating = true;
+        return state.last_query;
+    }
+    const std::uint8_t next = turn(state.last_query);
+    if (next != (state.round_ended_by < kFirstClosingQuery ? state.round_ended_by : 0)) return next;
+    return state.round_ended_by == kFirstClosingQuery ? kFirstClosingQuery + 1 : kFirstClosingQuery;
 }
 
 Status ask_resync_query(SerialPort* port, std::uint8_t radio) {
@@ -231,16 +242,19 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
     // Whether a whole frame came from the radio in this wait: it is no longer busy with a late answer.
     bool caught_up = false;
     bool cut_seen = false;
-    auto last_traffic = state.asked_at;
+    // Only the radio's frames to the controller put a query off: its broadcasts, the echo of our
+    // own frames and other controllers' talk say nothing of the replies it owes.
+    auto last_heard = state.asked_at;
+    auto last_byte = state.asked_at;
     for (;;) {
         // A query is asked again at once after a damaged reply or a refusal; after nothing for twice
-        // the radio's answer time once the radio has sent a whole frame in this wait; otherwise after
-        // a whole limit, since the reply may queue behind a late answer. Each such wait is twice the
-        // one before.
+        // the radio's answer time once the radio has sent a whole frame in this wait, that wait
+        // doubling each time up to one limit: a line clean again is back in step within a limit,
+        // and a radio is not asked faster than it is given to answer (it would never catch up).
         const auto gap =
             state.answer_time && caught_up ? std::clamp(2 * *state.answer_time, kShortestReplyWait, limit) : limit;
-        const auto quiet_for = time.now() - std::max(state.asked_at, last_traffic);
-        const bool quiet = quiet_for >= gap * (1 << std::min<std::size_t>(quiet_asks, 6));
+        const auto quiet_for = time.now() - std::max(state.asked_at, last_heard);
+        const bool quiet = quiet_for >= std::min(gap * (1 << std::min<std::size_t>(quiet_asks, 6)), limit);
         if (!state.awaited || prompt || quiet) {
             if (Status asked = ask_resync_query(port, radio); !asked) return asked;
             if (!prompt && quiet) ++quiet_asks;
@@ -250,10 +264,10 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
         if (!received) return fail(received.error());
         const std::size_t count = *received;
         if (count > 0) {
-            last_traffic = time.now();
+            last_byte = time.now();
             cut_seen = false;
             buffer.insert(buffer.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(count));
-        } else if (!buffer.empty() && !cut_seen && time.now() - last_traffic >= kFrameGap) {
+        } else if (!buffer.empty() && !cut_seen && time.now() - last_byte >= kFrameGap) {
             // A frame begun and left unfinished, once the port holds nothing more: cut short on the
             // line, and maybe the query's reply.
             cut_seen = true;
@@ -262,11 +276,13 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
         bool damaged = false;
         while (auto frame = extract_reply(buffer, &damaged)) {
             const ResyncReading reading = read_resync_frame(*frame, radio);
+            if (reading.sign == ResyncSign::Other) continue;
             // The first reply from the radio may be the late answer; one after it is a query's.
             if (reading.sign == ResyncSign::Damaged || (reading.sign == ResyncSign::Unnamed && caught_up)) {
                 prompt = true;
             }
-            if (frame->at(3) == radio) shown = caught_up = true;
+            shown = caught_up = true;
+            last_heard = time.now();
             if (reading.sign == ResyncSign::Named && reading.query == state.last_query && state.awaited) {
                 // Asked once in its round, the query is told by its name: every query before it has
                 // been answered, or lost. Asked several times, any of them may have been answered,
@@ -338,12 +354,8 @@ std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer, bool* d
             }
         }
         // Bytes that belong to no whole frame (a spare preamble byte aside) are a frame damaged on the
-        // line; so is a whole frame neither to the controller, nor from it (an echo), nor to all.
+        // line. A whole frame between other addresses is another controller's talk.
         if (damaged != nullptr && std::any_of(start, header, [](std::uint8_t b) { return b != kCivPreamble; })) {
-            *damaged = true;
-        }
-        if (damaged != nullptr && header != end_mark && header[2] != kControllerAddress &&
-            header[3] != kControllerAddress && header[2] != kCivBroadcast) {
             *damaged = true;
         }
         if (header != end_mark && header[2] == kControllerAddress) {

@@ -4,11 +4,12 @@
 //
 // Why no request can take another's answer, though FB and FA carry no request number: (a) after a
 // time-out, the next request goes out only once the whole reply to the last resync query asked,
-// told by what it names (a name not asked twice since the last such reply), has come; (b) a
-// query's reply never fits a request (the program neither reads nor writes what the queries ask);
-// (c) the radio answers in order. So the timed-out request's late answer and every query asked
-// before have gone by when the next request is written: nothing else is owed, not even a query's
-// refusal, which would fit any request.
+// told by what it names (a name asked once since the port was last in step), has come from the
+// radio to the controller; (b) a query's reply never fits a request (the program neither reads nor
+// writes what the queries ask); (c) the radio answers in order. So the timed-out request's late
+// answer and every query asked before have gone by when the next request is written: nothing else
+// is owed, not even a query's refusal, which would fit any request. Nothing else ends a wait, so
+// the resync may ask as often as it likes and ignore every other frame: that is speed, not safety.
 
 #include <chrono>
 #include <cstddef>
@@ -53,8 +54,10 @@ bool reply_fits(std::span<const std::uint8_t> request, std::span<const std::uint
 // CI-V (code FC) | RX: [..]". Otherwise "Timeout CI-V", and the port then needs a resync: before the
 // next frame goes out on it, from whichever thread holds it then, the transport asks the radio a
 // level or a function whose reply names what was asked (FE FE radio E0 14|16 sub FD, another one for
-// each query) and drops every frame up to the whole reply of the last query asked. A damaged frame,
-// noise or a refusal asks again at once; nothing for a while asks again too. A radio that has
+// each query) and drops every frame up to the whole reply of the last query asked. Only the radio's
+// frames to the controller count: its broadcasts to 00, the echo of our frames and other
+// controllers' frames change nothing. A damaged frame, noise or a refusal asks again at once;
+// nothing from the radio for a while asks again too, at least once per limit. A radio that has
 // answered nothing in the thread's job or batch is waited for one limit (the longer of the
 // unanswered request's and the next one's); one that has answered, until the watch would call the
 // link silent. When no reply comes the frame is not sent and fails with kKeptBackText (or the
@@ -68,8 +71,8 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
 // on the line is dropped with the preamble that follows it). Other segments are dropped; what
 // follows the frame, finished or not, stays in the buffer for the next call.
 // When `damaged` is given, it is set once bytes were dropped that belonged to no whole frame (a
-// spare preamble byte aside), or a whole frame that is neither to the controller, nor from it (an
-// echo), nor to all (00): a frame damaged on the line.
+// spare preamble byte aside): a frame damaged on the line. Whole frames between other addresses
+// (an echo, a broadcast, another controller's talk) are dropped without a word.
 std::optional<CivFrame> extract_reply(std::vector<std::uint8_t>& buffer, bool* damaged = nullptr);
 
 // Why an operation failed, told from the transport's texts, which every operation passes on

@@ -48,13 +48,16 @@ public:
 
     // Kept by the transport, so that it follows the port from thread to thread: whoever holds the
     // port next gets back in step with the device before sending, and never takes a late answer to
-    // an earlier request for its own.
+    // an earlier request for its own. The rule: after a time-out, only the whole reply to the last
+    // query asked, a name asked once since the port was last in step, ends the wait; the radio
+    // answering in order, nothing is owed after it. Safe whatever else is asked or ignored.
     struct ResyncState {
         // Whether the port needs a resync: the time limit of the last request that got no answer.
         std::optional<std::chrono::milliseconds> owed_limit;
         // The last query asked (its place in the transport's list), whether its reply is awaited,
-        // and when it was asked; whether it was asked again in its round, and the query whose reply
-        // ended the last round (not asked in this one).
+        // and when it was asked. A round asks each name once, a read answered in every mode last;
+        // asked again (repeating), that name's reply only starts a new round without it
+        // (round_ended_by), for its later asks may still be owed.
         std::uint8_t last_query = 0;
         bool awaited = false;
         std::chrono::milliseconds asked_at{0};

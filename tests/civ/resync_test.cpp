@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -42,6 +43,27 @@ auto switched_radio(const bool& silent) {
     };
 }
 
+// Frames on the bus that are not the radio's to the program: its transceive broadcast, another
+// controller's poll and the radio's answer to it, in turn.
+Bytes broadcast(std::size_t) { return {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD}; }
+Bytes not_for_us(std::size_t n) {
+    switch (n % 3) {
+        case 0: return {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+        case 1: return {0xFE, 0xFE, 0x94, 0xE2, 0x03, 0xFD};
+        default: return {0xFE, 0xFE, 0xE2, 0x94, 0x03, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+    }
+}
+
+// The resync's query names (command, sub-command) apart from AF and RF gain, the two reads the
+// radio answers in every mode and state.
+const std::vector<std::pair<std::uint8_t, std::uint8_t>> kModalQueryNames{
+    {0x16, 0x12}, {0x16, 0x42}, {0x14, 0x03}, {0x16, 0x43}, {0x14, 0x0C},
+    {0x16, 0x50}, {0x16, 0x56}, {0x16, 0x57}, {0x16, 0x65},
+};
+
+bool names(std::span<const std::uint8_t> frame, std::pair<std::uint8_t, std::uint8_t> name) {
+    return is_resync_query(frame) && frame[4] == name.first && frame[5] == name.second;
+}
 
 // One request of a batch as the test saw it.
 struct Outcome {
@@ -482,12 +504,12 @@ TEST(Resync, NoiseBeforeRepliesAndOneLateAnswerNeverStopABatch) {
     }
 }
 
-// Bursts of damaged, cut or lost answers, 0.3 to 1 s long, in the middle of a batch: never
+// Bursts of damaged, cut or lost answers, 0.3 to 2 s long, in the middle of a batch: never
 // stopped, and every item sent after the burst is answered.
 TEST(Resync, ABurstOfDamagedOrLostAnswersNeverStopsABatch) {
     for (const LineFate damage : {LineFate::DropByte, LineFate::Cut, LineFate::Lost}) {
-        for (const milliseconds burst : {300ms, 700ms, 1000ms}) {
-            for (const milliseconds limit : {150ms, 400ms}) {
+        for (const milliseconds burst : {300ms, 700ms, 1000ms, 1200ms, 1600ms, 2000ms}) {
+            for (const milliseconds limit : {150ms, 400ms, 500ms}) {
                 SCOPED_TRACE(fmt::format("{} answers for {} ms, limit {} ms",
                                          damage == LineFate::DropByte ? "damaged" : damage == LineFate::Cut ? "cut" : "lost",
                                          burst.count(), limit.count()));
@@ -580,6 +602,156 @@ TEST(Resync, QueriesRefusedAfterEveryNameWasAskedAreNeverTakenByARequest) {
         port.release(20ms);
         expect_every_item_answered(port, time.clock, 10, level_write, 150ms, ReplyKind::Acknowledgement, 25ms);
     }
+}
+
+// The radio's broadcasts, other controllers' talk and the echo of our own frames come every 60 to
+// 300 ms while one answer and then the query after it are lost: they say nothing of the replies the
+// radio owes, so the query is asked again within a limit, and only the lost item and the next fail.
+TEST(Resync, FramesNotForUsNeverHideALostQuery) {
+    constexpr unsigned kLost = 6;
+    const struct {
+        milliseconds limit;
+        int fastest, slowest;  // ms between two frames not for us
+    } cases[] = {{150ms, 60, 140}, {500ms, 200, 300}};
+    for (const auto& c : cases) {
+        for (const bool echo : {false, true}) {
+            for (const bool other_controller : {false, true}) {
+                for (unsigned seed = 1; seed <= 5; ++seed) {
+                    SCOPED_TRACE(fmt::format("limit {} ms, {} every {}-{} ms, echo {}, seed {}", c.limit.count(),
+                                             other_controller ? "a broadcast or another controller" : "a broadcast",
+                                             c.fastest, c.slowest, echo ? "on" : "off", seed));
+                    FakeTime time;
+                    InOrderPort port(time.clock);
+                    port.echo = echo;
+                    std::mt19937 random(seed);
+                    port.unasked_gap = [&](std::size_t) {
+                        return milliseconds(std::uniform_int_distribution<int>(c.fastest, c.slowest)(random));
+                    };
+                    port.unasked = other_controller ? not_for_us : broadcast;
+                    std::optional<std::size_t> lost_at;
+                    port.fate = [&](std::size_t n, std::span<const std::uint8_t> frame) {
+                        if (Bytes(frame.begin(), frame.end()) == level_write(kLost)) lost_at = n;
+                        return lost_at && (n == *lost_at || n == *lost_at + 1) ? LineFate::Lost : LineFate::Intact;
+                    };
+                    LinkWatch watch;
+                    std::vector<unsigned> failed;
+                    for (unsigned n = 1; n <= 20; ++n) {
+                        const auto outcome = exchange(port, level_write(n), c.limit, ReplyKind::Acknowledgement);
+                        if (!outcome.reply) failed.push_back(n);
+                        time.clock.sleep_for(25ms);
+                    }
+                    EXPECT_FALSE(watch.stopped()) << *watch.stop_text();
+                    ASSERT_TRUE(lost_at.has_value());
+                    EXPECT_TRUE(is_resync_query(port.written()[*lost_at + 1]));
+                    for (const unsigned n : failed) {
+                        EXPECT_TRUE(n == kLost || n == kLost + 1) << "item " << n << " failed";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Whatever query name the radio refuses for good (as it may a function of another mode), after 0
+// to 11 earlier resyncs and with the radio off for 12 or 30 frames (the rounds of queries run out):
+// once it answers, the next job is answered from its first item.
+TEST(Resync, AQueryNameRefusedForGoodNeverHoldsThePort) {
+    for (const auto& refused_name : kModalQueryNames) {
+        for (unsigned earlier = 0; earlier <= 11; ++earlier) {
+            for (const std::size_t off_for : {12u, 30u}) {
+                SCOPED_TRACE(fmt::format("{:02X} {:02X} refused, {} resyncs before, off for {} frames",
+                                         refused_name.first, refused_name.second, earlier, off_for));
+                FakeTime time;
+                InOrderPort port(time.clock);
+                bool off = false;
+                bool lose_next_request = false;
+                port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+                    if (off) return Bytes{};
+                    if (names(frame, refused_name)) return kRefusal;
+                    if (!is_resync_query(frame) && std::exchange(lose_next_request, false)) return Bytes{};
+                    return testing::answer_like_a_radio(frame);
+                };
+                {
+                    LinkWatch watch;
+                    for (unsigned n = 0; n < earlier; ++n) {
+                        lose_next_request = true;
+                        const auto lost = send_and_wait_reply(&port, level_write(n), 150ms, ReplyKind::Acknowledgement);
+                        EXPECT_FALSE(lost.ok());
+                        EXPECT_TRUE(exchange(port, level_write(n), 150ms, ReplyKind::Acknowledgement).reply.ok());
+                    }
+                }
+                off = true;
+                const std::size_t off_from = port.written().size();
+                while (port.written().size() - off_from < off_for) {
+                    LinkWatch watch;
+                    for (unsigned n = 1; n <= 5 && !watch.stopped(); ++n) {
+                        (void)send_and_wait_reply(&port, channel_read(n), 400ms, ReplyKind::Data);
+                    }
+                    time.clock.sleep_for(300ms);
+                }
+                off = false;
+                expect_every_item_answered(port, time.clock, 10, channel_read, 400ms, ReplyKind::Data, 30ms);
+            }
+        }
+    }
+}
+
+// Everything at once, over many seeds: late and refused answers, damaged, cut and lost ones, noise,
+// the echo, broadcasts and other controllers' talk, a query name refused for good, a radio
+// switched off and on, jobs that end and begin. No request ever takes an answer not its own.
+TEST(Resync, NoRequestTakesAnotherOnesAnswerWhateverTheLineAndRadioDo) {
+    std::size_t answered = 0;
+    for (unsigned seed = 1; seed <= 2000; ++seed) {
+        SCOPED_TRACE(fmt::format("seed {}", seed));
+        FakeTime time;
+        InOrderPort port(time.clock);
+        std::mt19937 random(seed);
+        const auto chance = [&](int in) { return std::uniform_int_distribution<int>(0, in - 1)(random) == 0; };
+        port.joined = chance(2);
+        port.echo = chance(2);
+        if (chance(2)) {
+            port.unasked_gap = [&](std::size_t) {
+                return milliseconds(std::uniform_int_distribution<int>(40, 300)(random));
+            };
+            port.unasked = not_for_us;
+        }
+        const auto refused_name = kModalQueryNames[static_cast<std::size_t>(seed) % kModalQueryNames.size()];
+        bool off = false;
+        port.answer = [&](std::size_t, std::span<const std::uint8_t> frame) {
+            if (off) return Bytes{};
+            if (names(frame, refused_name) || (!is_resync_query(frame) && chance(6))) return kRefusal;
+            return testing::answer_like_a_radio(frame);
+        };
+        port.latency = [&](std::size_t, std::span<const std::uint8_t>) {
+            return chance(10) ? milliseconds(std::uniform_int_distribution<int>(150, 2500)(random))
+                              : milliseconds(std::uniform_int_distribution<int>(5, 90)(random));
+        };
+        port.fate = [&](std::size_t, std::span<const std::uint8_t>) {
+            switch (std::uniform_int_distribution<int>(0, 15)(random)) {
+                case 0: return LineFate::DropByte;
+                case 1: return LineFate::Cut;
+                case 2: return LineFate::Lost;
+                default: return LineFate::Intact;
+            }
+        };
+        port.noise = [&](std::size_t, std::span<const std::uint8_t>) {
+            Bytes noise(chance(4) ? 2u : 0u);
+            for (auto& byte : noise) byte = static_cast<std::uint8_t>(random() & 0xFF);
+            return noise;
+        };
+        std::optional<LinkWatch> watch;
+        for (unsigned n = 1; n <= 60; ++n) {
+            if (!watch || chance(15)) watch.emplace();
+            const bool read = chance(2);
+            const auto outcome = exchange(port, read ? channel_read(n) : level_write(n), read ? 400ms : 150ms,
+                                          read ? ReplyKind::Data : ReplyKind::Acknowledgement);
+            if (outcome.reply) ++answered;
+            time.clock.sleep_for(milliseconds(std::uniform_int_distribution<int>(0, 60)(random)));
+            if (chance(25)) off = !off;
+        }
+    }
+    // Not a vacuous check: the radio, off or late a good part of the time, still answers thousands.
+    EXPECT_GT(answered, 2000u * 5u);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A run of exchanges through the transport against a radio that answers in order, each answer
 // late or prompt, lost, damaged, preceded by noise or joined to the next as the input says, resync
-// queries included (some of them refused), a radio that may be slow, or switched off and on, with
-// or without a link watch and with jobs that end and begin: whatever happens, a request that is
-// given an answer is given its own, whole.
+// queries included (some of them refused, or one name refused for good), a radio that may be slow,
+// or switched off and on, that may echo every frame, with its broadcasts and another controller's
+// talk in between, with or without a link watch and with jobs that end and begin: whatever
+// happens, a request that is given an answer is given its own, whole.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -59,6 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool switched = (settings & 32) != 0;
     const bool slow = (settings & 64) != 0;
     bool off = false;
+    // With the top bit: the echo, frames not for the program every so often, a query name (the
+    // n-th seen) refused for good.
+    const std::uint8_t extras = (settings & 128) != 0 ? input.next() : 0;
+    port.echo = (extras & 1) != 0;
+    if ((extras & 2) != 0) {
+        port.unasked_gap = [&](std::size_t) { return std::chrono::milliseconds(20 + input.next() * 2); };
+        port.unasked = [&](std::size_t n) -> Bytes {
+            switch (n % 3) {
+                case 0: return {0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+                case 1: return {0xFE, 0xFE, 0x94, 0xE2, 0x14, 0x01, 0xFD};
+                default: return {0xFE, 0xFE, 0xE2, 0x94, 0x14, 0x01, 0x01, 0x28, 0xFD};
+            }
+        };
+    }
+    const bool refuses_one_name = (extras & 4) != 0;
+    const std::size_t refused_nth = extras >> 3 & 15;
+    std::vector<Bytes> names_seen;
 
     // Every frame written, resync queries included, takes its lateness and its fate from the input.
     port.latency = [&](std::size_t, std::span<const std::uint8_t>) {
@@ -87,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (off) return Bytes{};
         Bytes reply = varnolt::testing::answer_like_a_radio(frame);
         const bool query = varnolt::testing::is_resync_query(frame);
+        if (query && refuses_one_name) {
+            const Bytes name(frame.begin() + 4, frame.begin() + 6);
+            auto seen = std::find(names_seen.begin(), names_seen.end(), name);
+            if (seen == names_seen.end()) seen = names_seen.insert(names_seen.end(), name);
+            if (static_cast<std::size_t>(seen - names_seen.begin()) == refused_nth) {
+                return Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
+            }
+        }
         if ((!query || refuses_queries) && input.next() % 4 == 0) reply = {0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD};
         return reply;
     };

@@ -54,8 +54,31 @@ std::optional<std::size_t> InOrderPort::owner_of(std::span<const std::uint8_t> r
 void InOrderPort::release(milliseconds each) {
     radio_free_at_ = clock_.now();
     for (Arrival& arrival : pending_) {
+        if (arrival.owner == kNoOwner) continue;
         radio_free_at_ += each;
         arrival.at = radio_free_at_;
+    }
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Arrival& a, const Arrival& b) { return a.at < b.at; });
+}
+
+void InOrderPort::arrive(Arrival arrival) {
+    const auto after = std::upper_bound(pending_.begin(), pending_.end(), arrival.at,
+                                        [](milliseconds at, const Arrival& a) { return at < a.at; });
+    pending_.insert(after, std::move(arrival));
+}
+
+void InOrderPort::schedule_unasked(milliseconds until) {
+    if (!unasked_gap) return;
+    for (;;) {
+        if (!next_unasked_at_) next_unasked_at_ = unasked_from_ + unasked_gap(unasked_count_);
+        const milliseconds at = *next_unasked_at_;
+        if (at > until) return;
+        unasked_from_ = at;
+        next_unasked_at_.reset();
+        const std::size_t n = unasked_count_++;
+        if (at < clock_.now()) continue;
+        const Bytes broadcast{0xFE, 0xFE, 0x00, 0x94, 0x00, 0x00, 0x40, 0x07, 0x14, 0x00, 0xFD};
+        arrive({at, kNoOwner, unasked ? unasked(n) : broadcast});
     }
 }
 
@@ -70,6 +93,7 @@ Status InOrderPort::write_all(std::span<const std::uint8_t> bytes) {
     if (write_error) return fail(*write_error);
     const std::size_t index = written_.size();
     written_.emplace_back(bytes.begin(), bytes.end());
+    if (echo) arrive({clock_.now(), kNoOwner, written_.back()});
     Bytes reply = answer ? answer(index, bytes) : answer_like_a_radio(bytes);
     if (reply.empty()) return {};
     const milliseconds delay = latency ? latency(index, bytes) : milliseconds{20};
@@ -98,7 +122,7 @@ Status InOrderPort::write_all(std::span<const std::uint8_t> bytes) {
         arrival.hold = held_up(index, bytes);
         if (arrival.hold.count() > 0) arrival.hold_after = arrival.bytes.size() / 2;
     }
-    pending_.push_back(std::move(arrival));
+    arrive(std::move(arrival));
     return {};
 }
 
@@ -106,6 +130,7 @@ Status InOrderPort::write_all(std::span<const std::uint8_t> bytes) {
 // takes one answer, or every answer due by then when they come joined.
 Result<std::size_t> InOrderPort::read(std::span<std::uint8_t> into) {
     if (read_error) return fail(*read_error);
+    schedule_unasked(clock_.now() + milliseconds{kPortReadTimeoutMs});
     if (!wait_for_arrival(clock_, pending_)) return std::size_t{0};
     last_read_from_ = stream_.size();
     std::size_t count = 0;

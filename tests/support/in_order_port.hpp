@@ -32,7 +32,7 @@ enum class LineFate : std::uint8_t {
 class InOrderPort : public SerialPort {
 public:
     using Bytes = std::vector<std::uint8_t>;
-    explicit InOrderPort(FakeClock& clock) : clock_(clock) {}
+    explicit InOrderPort(FakeClock& clock) : clock_(clock), unasked_from_(clock.now()) {}
 
     // Frame n (counted from 0 in the order written) and its bytes: what the radio answers (empty:
     // nothing; by default answer_like_a_radio), how long it takes once the answer before has gone
@@ -46,6 +46,14 @@ public:
     // frame n's answer and took the time, the rest arriving meanwhile (by default never). Needs the
     // HeldUpClock below installed as the program's clock.
     std::function<std::chrono::milliseconds(std::size_t, std::span<const std::uint8_t>)> held_up;
+    // Frames nobody asked for, in between the answers: frame n (counted from 0) comes `unasked_gap(n)`
+    // after the one before (the first after the port's creation), each gap asked once; by default
+    // none. Its bytes are
+    // `unasked(n)`, by default the radio's transceive broadcast of its frequency (FE FE 00 94 00 ..).
+    std::function<std::chrono::milliseconds(std::size_t)> unasked_gap;
+    std::function<Bytes(std::size_t)> unasked;
+    // "CI-V USB Echo Back": every frame written comes back at once, before anything else due later.
+    bool echo = false;
     // Answers that are due by the time of a read come in that one read.
     bool joined = false;
     // The next writes or reads fail with this text until it is cleared.
@@ -82,7 +90,17 @@ private:
         std::size_t hold_after = 0;
         std::chrono::milliseconds hold{0};
     };
+    // Bytes that answer no written frame (an echo, an unasked frame).
+    static constexpr std::size_t kNoOwner = static_cast<std::size_t>(-1);
+    // Puts an arrival among the pending ones in the order of their times.
+    void arrive(Arrival arrival);
+    // Adds the unasked frames due up to `until`, from now on (those of times gone by are dropped).
+    void schedule_unasked(std::chrono::milliseconds until);
+
     FakeClock& clock_;
+    std::chrono::milliseconds unasked_from_;
+    std::optional<std::chrono::milliseconds> next_unasked_at_;
+    std::size_t unasked_count_ = 0;
     std::vector<Bytes> written_;
     std::deque<Arrival> pending_;
     std::chrono::milliseconds radio_free_at_{0};

@@ -161,12 +161,12 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         std::size_t frames;
     } cases[] = {
         // Two refusals, then three seconds of silence: channel 3's read, then the resync's queries,
-        // asked further and further apart while it waits out the silence.
+        // one a limit while it waits out the silence.
         {2,
          "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
          "2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]). 1 non "
          "envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04.",
-         6},
+         10},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : "
          "Canal 01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
@@ -201,8 +201,8 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
     EXPECT_EQ(ending.failures, 2u);
     EXPECT_EQ(ending.items, 50u);
     EXPECT_EQ(ending.progress, 52u);  // channels 1 to 52; no other block starts
-    // Channel 51's read, then the queries of the one resync that waits out the silence.
-    EXPECT_EQ(link.frames_written, 54u);
+    // Channel 51's read, then the queries of the one resync that waits out the silence, one a limit.
+    EXPECT_EQ(link.frames_written, 58u);
     ASSERT_TRUE(ending.blocks);
     EXPECT_EQ(ending.blocks->channels[0].Name, "FT8 40m");  // read
     EXPECT_EQ(ending.blocks->channels[55], start.channels[55]);  // never answered
@@ -280,8 +280,8 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
               "Canal 06. Non envoyés : Canal 07.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 2u);
-    // Channel 6's write, then the queries of the one resync that waits out the silence.
-    EXPECT_EQ(link.frames_written, 13u);
+    // Channel 6's write, then the queries of the one resync that waits out the silence, one a limit.
+    EXPECT_EQ(link.frames_written, 16u);
 }
 
 }  // namespace

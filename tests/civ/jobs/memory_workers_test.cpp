@@ -179,8 +179,8 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
     const auto messages = rig.messages();
 
     // Channel 1 is unanswered, channel 2 answers; from channel 3 on, three seconds without an
-    // answer (channel 3's time-out, then a resync that waits out the silence, asking again further
-    // and further apart) stop the job at channel 4.
+    // answer (channel 3's time-out, then a resync that waits out the silence, asking again at
+    // least once a limit) stop the job at channel 4.
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "M1", "P", "L", "P", "L", "P", "F"}));
     EXPECT_EQ(testing::journal_lines_of(messages),
               (std::vector<std::string>{"WARN [Lecture des canaux] Canal 01 : Timeout CI-V",
@@ -193,7 +193,7 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
                     "Échecs : Canal 01, Canal 03. Non envoyés : Canal 04.",
                     3u, rig.port);
     const auto& written = rig.port->written();
-    ASSERT_EQ(written.size(), 7u);
+    ASSERT_EQ(written.size(), 11u);
     EXPECT_EQ(written[3].bytes, read_request(3));
     for (std::size_t i = 4; i < written.size(); ++i) EXPECT_TRUE(testing::is_resync_query(written[i].bytes)) << i;
     const auto silent_for = rig.time.clock.now() - written[2].at;
