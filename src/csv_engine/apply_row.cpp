@@ -21,7 +21,7 @@ namespace {
 class Row {
 public:
     Row(Section section, std::span<const std::string> fields, const ColumnTitles& titles)
-        : section_(section), fields_(fields), titles_(titles) {}
+        : values_(column_values(section)), fields_(fields), titles_(titles) {}
 
     // The cell of known column `c`; null when the titles lack the column or the row ends before it.
     const std::string* cell(std::size_t c) const {
@@ -43,7 +43,7 @@ public:
     // A number, code or switch, as the column's value set allows.
     template <class F>
     void value(F& field, std::size_t c) {
-        value(field, c, column_values(section_, c));
+        value(field, c, values_[c]);
     }
 
     template <class F>
@@ -62,7 +62,7 @@ public:
         const std::string* text = cell(c);
         if (text == nullptr || text->empty()) return std::nullopt;
         const std::optional<std::int64_t> read_value = parse_decimal<std::int64_t>(*text);
-        if (read_value && column_values(section_, c).holds(*read_value)) return read_value;
+        if (read_value && values_[c].holds(*read_value)) return read_value;
         unread_ |= 1U << c;
         return std::nullopt;
     }
@@ -120,7 +120,7 @@ private:
         return std::nullopt;
     }
 
-    Section section_;
+    std::span<const ValueSet, kMostColumns> values_;
     std::span<const std::string> fields_;
     const ColumnTitles& titles_;
     std::optional<std::size_t> bad_position_;

@@ -190,7 +190,9 @@ void LineReader::note_clues(std::string_view line) {
     }
     // Tabs count only between cells: blanks at the ends of a line are no separator.
     line = trim_white_space(line);
-    if ((!clues_.semicolons || !clues_.tabs) && !line.empty() && line.front() != '#') {
+    // Most lines hold neither: looked for first, they cost two scans that need no count.
+    const bool separators = line.find(';') != std::string_view::npos || line.find('\t') != std::string_view::npos;
+    if (separators && (!clues_.semicolons || !clues_.tabs) && line.front() != '#') {
         std::size_t commas = 0;
         std::size_t semicolons = 0;
         std::size_t tabs = 0;

@@ -125,8 +125,8 @@ const std::array<ColumnValues, kSectionCount> kColumnValues{{
 
 }  // namespace
 
-const ValueSet& column_values(Section section, std::size_t column) {
-    return kColumnValues[static_cast<std::size_t>(section)][column];
+std::span<const ValueSet, kMostColumns> column_values(Section section) {
+    return kColumnValues[static_cast<std::size_t>(section)];
 }
 
 // The Set Mode keys with what each field holds: tone controls -5 to +5 dB, percentages, steps,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -83,13 +84,13 @@ struct ValueSet {
 
     bool holds(std::int64_t value) const {
         if (only != nullptr) return only(value);
-        return value >= low && value <= high && (value - low) % step == 0;
+        return value >= low && value <= high && (step == 1 || (value - low) % step == 0);
     }
 };
 
-// The value set of column `column` of `section`; for the Set Mode section's value column, that of
-// each key (kAdvancedKeys).
-const ValueSet& column_values(Section section, std::size_t column);
+// The value sets of the columns of `section`, in the writer's order; for the Set Mode section's
+// value column, each key has its own (kAdvancedKeys).
+std::span<const ValueSet, kMostColumns> column_values(Section section);
 
 inline constexpr std::array<std::string_view, kDspModeCount> kDspModeWords{"SSB", "CW", "RTTY", "AM", "FM"};
 
