@@ -47,6 +47,7 @@ using testing::with_cell;
 using testing::with_columns;
 using testing::with_row_after;
 using testing::with_rows;
+using testing::with_titles_from;
 using testing::without_column;
 using testing::without_rows;
 
@@ -125,19 +126,6 @@ std::vector<std::string> notice_texts(const CsvReadReport& report) {
     std::vector<std::string> texts;
     for (const CsvNotice& notice : report.notices) texts.push_back(notice.title + " " + notice.text);
     return texts;
-}
-
-// The section's data rows from `from` (from 0) on, their columns in `order`, under a title row of
-// their own: rows pasted from another sheet.
-std::string with_titles_from(const std::string& file, std::string_view title, std::size_t from,
-                             const std::vector<std::string>& order) {
-    const std::vector<std::string> lines = lines_of(file);
-    const std::vector<std::string> moved = lines_of(with_columns(file, title, order));
-    const std::size_t first = section_lines(lines, title).titles + 1 + from;
-    std::vector<std::string> joined(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
-    joined.push_back(moved[section_lines(lines, title).titles]);
-    joined.insert(joined.end(), moved.begin() + static_cast<std::ptrdiff_t>(first), moved.end());
-    return joined_lines(joined);
 }
 
 constexpr std::size_t kRowsWritten = 1 + 101 + 30 + 8 + 8 + 8 + 39 + 4 + 5 + 62 + 39 + 1 + 1 + 1;
