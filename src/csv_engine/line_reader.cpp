@@ -47,7 +47,8 @@ LineKind classify_quoted(std::string_view line, std::string& title) {
     if (!first || !first->well_formed) return LineKind::Data;
     const bool alone = first->next == kCsvRowEnd || only_empty_cells(line, first->next);
     const std::string_view value = trim_blank_and_invisible(first->value);
-    if (value.starts_with('[') && ((alone && value.ends_with(']')) || known_title_first(value))) {
+    // The writer quotes every text: a quoted cell with others beside it is a row's, whatever it holds.
+    if (alone && value.starts_with('[') && value.ends_with(']')) {
         keep_title(value, title);
         return LineKind::Title;
     }
@@ -56,6 +57,20 @@ LineKind classify_quoted(std::string_view line, std::string& title) {
 }
 
 }  // namespace
+
+bool bracketed_first_cell(std::string_view line, std::string& title) {
+    line = trim_blank_and_invisible(line);
+    std::string_view cell = line.substr(0, line.find(','));
+    std::optional<CsvField> quoted;
+    if (line.starts_with('"')) {
+        quoted = next_csv_field(line, 0);
+        if (!quoted) return false;
+        cell = quoted->value;
+    }
+    if (!trim_blank_and_invisible(cell).starts_with('[')) return false;
+    keep_title(cell, title);
+    return true;
+}
 
 void keep_title(std::string_view cell, std::string& title) {
     const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));

@@ -20,8 +20,8 @@ enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 // empty cells a spreadsheet pads it with (,,,) aside; a line whose first cell begins with one of
 // the fourteen titles is one too, whatever note follows in that cell or the others ([MEMORIES],canaux
 // HF). Any other line that begins with "[" is data: a row whose first cell is a name in brackets.
-// A first cell in quotes is a title when it is alone (only empty cells follow) and in brackets, or
-// begins with one of the fourteen titles. A comment in quotes needs only empty cells after it, and
+// A first cell in quotes is a title when it is alone (only empty cells follow) and in brackets:
+// the writer quotes every text, so a quoted cell beside others is a row's. A comment in quotes needs only empty cells after it, and
 // a line of empty cells only (,,,,) is blank. Cells in quotes ("") are never empty cells: the
 // writer quotes every text, empty ones included. `title` gets a title line's title
 // (title_in_cell), cut short when it is long.
@@ -29,6 +29,9 @@ LineKind classify_line(std::string_view trimmed, std::string& title);
 
 // The title a line in brackets shows: its first cell's (title_in_cell), cut short when it is long.
 void keep_title(std::string_view cell, std::string& title);
+
+// Whether a line's first cell, quoted or not, begins with "["; `title` then gets what it shows.
+bool bracketed_first_cell(std::string_view line, std::string& title);
 
 struct PhysicalLine {
     std::string text;  // without its LF

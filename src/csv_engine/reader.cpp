@@ -402,13 +402,9 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         // A line in brackets that is no title line is a row when it names a record of its section
         // (a channel named "[RELAIS]" in the first column); otherwise it starts an unknown section,
         // as a damaged title would, so that the rows below it never land in another section.
-        if (outcome.skip != Skip::None && record == kNoRecord) {
-            const std::string_view line = trim_blank_and_invisible(row.text);
-            if (line.starts_with('[')) {
-                keep_title(line.substr(0, line.find(',')), row.title);
-                open_section(Section::Unrecognised, row.title);
-                continue;
-            }
+        if (outcome.skip != Skip::None && record == kNoRecord && bracketed_first_cell(row.text, row.title)) {
+            open_section(Section::Unrecognised, row.title);
+            continue;
         }
         ++rows_under_title;
         tally.count(at.section, outcome, [&] { return reason_text(outcome, row, fields, at, unknown); });

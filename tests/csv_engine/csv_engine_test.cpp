@@ -1006,7 +1006,9 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
         {"a byte-order mark before it", [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }, true},
         {"a word joiner and a no-break space after it",
          [](std::string_view t) { return std::string(t) + "\u2060\u00A0"; }, true},
-        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, true},
+        {"in quotes, alone", [](std::string_view t) { return fmt::format("\"{}\",,,", t); }, true},
+        // The writer quotes every text: a quoted cell beside others is a row's, here one that names no record.
+        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, false},
         {"the closing bracket lost", unclosed, false},
         {"the closing bracket lost, a note beside it",
          [&](std::string_view t) { return unclosed(t) + ",canaux HF"; }, false},
