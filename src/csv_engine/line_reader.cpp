@@ -29,7 +29,6 @@ bool only_empty_cells(std::string_view line, std::size_t pos) {
     }
 }
 
-
 // The line without the empty cells a spreadsheet pads it with.
 std::string_view without_padding(std::string_view line) {
     while (true) {

@@ -18,13 +18,13 @@ enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 // What a trimmed line is; blanks and characters that show nothing (a zero-width space, a
 // byte-order mark) before it do not count. A title line begins with "[" and ends with "]", the
 // empty cells a spreadsheet pads it with (,,,) aside; a line whose first cell begins with one of
-// the fourteen titles is one too, whatever note follows in that cell or the others ([MEMORIES],canaux
-// HF). Any other line that begins with "[" is data: a row whose first cell is a name in brackets.
-// A first cell in quotes is a title when it is alone (only empty cells follow) and in brackets:
-// the writer quotes every text, so a quoted cell beside others is a row's. A comment in quotes needs only empty cells after it, and
-// a line of empty cells only (,,,,) is blank. Cells in quotes ("") are never empty cells: the
-// writer quotes every text, empty ones included. `title` gets a title line's title
-// (title_in_cell), cut short when it is long.
+// the fourteen titles is one too, whatever note follows in that cell or the others
+// ([MEMORIES],canaux HF). Any other line that begins with "[" is data: a row whose first cell is a
+// name in brackets. A first cell in quotes is a title when it is alone (only empty cells follow)
+// and in brackets: the writer quotes every text, so a quoted cell beside others is a row's. A
+// comment in quotes needs only empty cells after it, and a line of empty cells only (,,,,) is
+// blank. Cells in quotes ("") are never empty cells: the writer quotes every text, empty ones
+// included. `title` gets a title line's title (title_in_cell), cut short when it is long.
 LineKind classify_line(std::string_view trimmed, std::string& title);
 
 // The title a line in brackets shows: its first cell's (title_in_cell), cut short when it is long.
