@@ -79,7 +79,7 @@ struct ValueSet {
     bool whole = false;
     std::int64_t low = 0;
     std::int64_t high = 0;
-    std::int64_t step = 1;               // from `low`
+    std::int64_t step = 1;                 // from `low`
     bool (*only)(std::int64_t) = nullptr;  // else the values it holds that make no steps
 
     bool holds(std::int64_t value) const {
