@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -13,12 +14,14 @@
 namespace varnolt::csv_format {
 namespace {
 
-// The fields of one data row, each found by its column's title. A number that does not read
-// marks the row bad: nothing of it is applied. A column the titles lack leaves its field as it
-// was; a code or switch outside what its field holds is left out and marked in `unread`.
+// The fields of one data row, each found by its column's title and checked against what its field
+// holds (column_values). A number that does not read marks the row bad: nothing of it is applied.
+// A column the titles lack leaves its field as it was; a value outside what its field holds is left
+// out and marked in `unread`.
 class Row {
 public:
-    Row(std::span<const std::string> fields, const ColumnTitles& titles) : fields_(fields), titles_(titles) {}
+    Row(Section section, std::span<const std::string> fields, const ColumnTitles& titles)
+        : values_(column_values(section)), fields_(fields), titles_(titles) {}
 
     // The cell of known column `c`; null when the titles lack the column or the row ends before it.
     const std::string* cell(std::size_t c) const {
@@ -37,40 +40,29 @@ public:
         if (const std::string* text = cell(c)) field = *text;
     }
 
-    template <class T>
-    void number(T& field, std::size_t c) {
-        if (const auto value = read<T>(c)) field = *value;
+    // A number, code or switch, as the column's value set allows.
+    template <class F>
+    void value(F& field, std::size_t c) {
+        value(field, c, values_[c]);
     }
 
-    // A code taken whole, values beyond its set included: the radio's writers name those and
-    // never send them.
-    template <class E>
-    void any_code(E& field, std::size_t c) {
-        if (const auto value = read<std::underlying_type_t<E>>(c)) field = static_cast<E>(*value);
-    }
-
-    // 0 or 1.
-    void switch_on(bool& field, std::size_t c) { code(field, c, 0, 1); }
-
-    // A code taken as read when it lies in [low, high].
-    template <class E>
-    void code(E& field, std::size_t c, unsigned low, unsigned high) {
-        const auto value = read<std::uint64_t>(c);
-        if (!value) return;
-        if (*value < low || *value > high) {
-            unread_ |= 1U << c;
+    template <class F>
+    void value(F& field, std::size_t c, const ValueSet& set) {
+        using Stored = typename decltype(stored_type<F>())::type;
+        if (set.whole) {
+            if (const auto read_value = read<Stored>(c)) field = static_cast<F>(*read_value);
             return;
         }
-        field = static_cast<E>(*value);
+        if (const auto checked = read_checked<Stored>(c, set)) field = static_cast<F>(*checked);
     }
 
     // A last column that older files lack: nothing for a missing or empty cell (a spreadsheet pads
-    // an older file's rows so) nor for a cell holding no number up to `highest`, which is left out.
-    std::optional<std::uint8_t> added(std::size_t c, std::uint8_t highest) {
+    // an older file's rows so) nor for a cell holding no value of its set, which is left out.
+    std::optional<std::int64_t> added(std::size_t c) {
         const std::string* text = cell(c);
         if (text == nullptr || text->empty()) return std::nullopt;
-        const std::optional<std::uint8_t> value = parse_decimal<std::uint8_t>(*text);
-        if (value && *value <= highest) return value;
+        const std::optional<std::int64_t> read_value = parse_decimal<std::int64_t>(*text);
+        if (read_value && values_[c].holds(*read_value)) return read_value;
         unread_ |= 1U << c;
         return std::nullopt;
     }
@@ -84,6 +76,22 @@ public:
 
 private:
     template <class T>
+    struct Type {
+        using type = T;
+    };
+    // The integer a field's number is read as: an enumeration's, a byte for a switch.
+    template <class F>
+    static constexpr auto stored_type() {
+        if constexpr (std::is_enum_v<F>) {
+            return Type<std::underlying_type_t<F>>{};
+        } else if constexpr (std::is_same_v<F, bool>) {
+            return Type<std::uint8_t>{};
+        } else {
+            return Type<F>{};
+        }
+    }
+
+    template <class T>
     std::optional<T> read(std::size_t c) {
         const std::string* text = cell(c);
         if (text == nullptr) return std::nullopt;
@@ -92,6 +100,27 @@ private:
         return value;
     }
 
+    // A number read whatever its size, kept only inside the set: a value beyond the field's type is
+    // outside its set too, and left out like any other.
+    template <class T>
+    std::optional<std::int64_t> read_checked(std::size_t c, const ValueSet& set) {
+        if constexpr (std::is_signed_v<T>) {
+            const auto number = read<std::int64_t>(c);
+            if (!number) return std::nullopt;
+            if (set.holds(*number)) return number;
+        } else {
+            const auto number = read<std::uint64_t>(c);
+            if (!number) return std::nullopt;
+            if (*number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+                set.holds(static_cast<std::int64_t>(*number))) {
+                return static_cast<std::int64_t>(*number);
+            }
+        }
+        unread_ |= 1U << c;
+        return std::nullopt;
+    }
+
+    std::span<const ValueSet, kMostColumns> values_;
     std::span<const std::string> fields_;
     const ColumnTitles& titles_;
     std::optional<std::size_t> bad_position_;
@@ -149,21 +178,21 @@ RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
     constexpr std::size_t kSplitColumn = 13;
     return update_keyed(memories, &MemoryChannel::Channel, row, [&](MemoryChannel& m) {
         row.text(m.Name, 1);
-        row.number(m.FrequencyHz, 2);
-        row.code(m.Mode, 3, 0, 7);
-        row.code(m.Filter, 4, 1, 3);
-        row.switch_on(m.DataMode, 5);
-        row.any_code(m.Duplex, 6);
-        row.number(m.OffsetHz, 7);
-        row.code(m.ToneMode, 8, 0, 2);
-        row.number(m.ToneHz, 9);
-        row.number(m.TSqlHz, 10);
-        row.switch_on(m.Skip, 11);
+        row.value(m.FrequencyHz, 2);
+        row.value(m.Mode, 3);
+        row.value(m.Filter, 4);
+        row.value(m.DataMode, 5);
+        row.value(m.Duplex, 6);
+        row.value(m.OffsetHz, 7);
+        row.value(m.ToneMode, 8);
+        row.value(m.ToneHz, 9);
+        row.value(m.TSqlHz, 10);
+        row.value(m.Skip, 11);
         // Without a group of its own the row keeps the record's. A row without the split (an
         // older file's) is split as such files meant: exactly when it transmits shifted; a split
         // cell that does not read, or a split column the titles lack, keeps the record's split.
-        if (const auto group = row.added(kSelectColumn, 3)) m.Select = *group;
-        if (const auto split = row.added(kSplitColumn, 1)) {
+        if (const auto group = row.added(kSelectColumn)) m.Select = static_cast<std::uint8_t>(*group);
+        if (const auto split = row.added(kSplitColumn)) {
             m.Split = *split == 1;
         } else if (!row.left_out(kSplitColumn) && !row.kept(kSplitColumn)) {
             m.Split = transmits_shifted(m);
@@ -174,10 +203,10 @@ RowOutcome apply_memory(Row& row, std::span<MemoryChannel> memories) {
 
 RowOutcome apply_band_edge(Row& row, std::span<BandEdge> edges) {
     return update_keyed(edges, &BandEdge::Slot, row, [&](BandEdge& e) {
-        row.switch_on(e.Enabled, 1);
+        row.value(e.Enabled, 1);
         row.text(e.Description, 2);
-        row.number(e.LowerHz, 3);
-        row.number(e.UpperHz, 4);
+        row.value(e.LowerHz, 3);
+        row.value(e.UpperHz, 4);
     });
 }
 
@@ -185,19 +214,19 @@ RowOutcome apply_scope_edge(Row& row, std::span<ScopeBand> bands) {
     return update_in_band<ScopeBand, std::uint8_t, std::uint64_t>(
         bands, &ScopeBand::BandNumber, row, [](ScopeBand& band) -> auto& { return band.edges; },
         [&](EdgePair& pair) {
-            row.number(pair.LowerHz, 2);
-            row.number(pair.UpperHz, 3);
+            row.value(pair.LowerHz, 2);
+            row.value(pair.UpperHz, 3);
         });
 }
 
 RowOutcome apply_preset(Row& row, std::span<DataPreset> presets) {
     return update_keyed(presets, &DataPreset::Slot, row, [&](DataPreset& p) {
         row.text(p.Name, 1);
-        row.code(p.DataModSource, 2, 0, 4);
-        row.number(p.UsbModLevel, 3);
-        row.number(p.FilterBwHz, 4);
-        row.any_code(p.AgcSpeed, 5);
-        row.switch_on(p.ForceFlatEq, 6);
+        row.value(p.DataModSource, 2);
+        row.value(p.UsbModLevel, 3);
+        row.value(p.FilterBwHz, 4);
+        row.value(p.AgcSpeed, 5);
+        row.value(p.ForceFlatEq, 6);
     });
 }
 
@@ -219,10 +248,10 @@ RowOutcome apply_dsp_filter(Row& row, DspFilterSets& sets) {
     if (mode == kNoRecord) return {Skip::BadKey, row.position(0)};
     return update(&sets[mode], mode, row.position(0), row, [&](DspFilterSet& set) {
         // AM and FM keep their shape out of the file: their column is not read.
-        if (dsp_mode_has_shape(mode)) row.code(set.Shape, 1, 0, 1);
-        row.number(set.FIL1_Hz, 2);
-        row.number(set.FIL2_Hz, 3);
-        row.number(set.FIL3_Hz, 4);
+        if (dsp_mode_has_shape(mode)) row.value(set.Shape, 1);
+        row.value(set.FIL1_Hz, 2);
+        row.value(set.FIL2_Hz, 3);
+        row.value(set.FIL3_Hz, 4);
     });
 }
 
@@ -231,17 +260,7 @@ RowOutcome apply_advanced(Row& row, AdvancedSettings& advanced) {
     if (index == kNoRecord) return {Skip::BadKey, row.position(0)};
     const AdvancedKey* key = &kAdvancedKeys[index];
     return update(&advanced, index, row.position(0), row, [&](AdvancedSettings& settings) {
-        std::visit(
-            [&](auto member) {
-                auto& field = settings.*member;
-                using T = std::remove_reference_t<decltype(field)>;
-                if constexpr (std::is_same_v<T, bool>) {
-                    row.switch_on(field, 1);
-                } else {
-                    row.number(field, 1);
-                }
-            },
-            key->field);
+        std::visit([&](auto member) { row.value(settings.*member, 1, key->values); }, key->field);
     });
 }
 
@@ -250,51 +269,51 @@ RowOutcome apply_band_stack(Row& row, std::span<BandStack> stacks) {
     return update_in_band<BandStack, std::uint8_t, std::uint8_t>(
         stacks, &BandStack::BandCode, row, [](BandStack& band) -> auto& { return band.registers; },
         [&](StackRegister& r) {
-            row.number(r.FrequencyHz, 2);
-            row.code(r.Mode, 3, 0, 7);
-            row.switch_on(r.DataMode, 4);
-            row.code(r.Filter, 5, 1, 3);
-            row.code(r.ToneMode, 6, 0, 2);
-            row.number(r.RepeaterToneHz, 7);
-            row.number(r.TSqlHz, 8);
+            row.value(r.FrequencyHz, 2);
+            row.value(r.Mode, 3);
+            row.value(r.DataMode, 4);
+            row.value(r.Filter, 5);
+            row.value(r.ToneMode, 6);
+            row.value(r.RepeaterToneHz, 7);
+            row.value(r.TSqlHz, 8);
         });
 }
 
 RowOutcome apply_rtty_decoder(Row& row, RttyDecoderSettings& settings) {
     return update(&settings, 0, 0, row, [&](RttyDecoderSettings& d) {
-        row.number(d.MarkHz, 0);
-        row.number(d.ShiftHz, 1);
-        row.switch_on(d.KeyingPolarityRev, 2);
-        row.switch_on(d.DecodeUsos, 3);
-        row.switch_on(d.AutoCrLf, 4);
-        row.switch_on(d.TwinPeakFilter, 5);
-        row.code(d.TimeStampMode, 6, 0, 2);
-        row.switch_on(d.SdLogging, 7);
-        row.code(d.LogFormat, 8, 0, 1);
+        row.value(d.MarkHz, 0);
+        row.value(d.ShiftHz, 1);
+        row.value(d.KeyingPolarityRev, 2);
+        row.value(d.DecodeUsos, 3);
+        row.value(d.AutoCrLf, 4);
+        row.value(d.TwinPeakFilter, 5);
+        row.value(d.TimeStampMode, 6);
+        row.value(d.SdLogging, 7);
+        row.value(d.LogFormat, 8);
     });
 }
 
 RowOutcome apply_key_assignments(Row& row, KeyAssignments& assignments) {
     return update(&assignments, 0, 0, row, [&](KeyAssignments& k) {
-        row.code(k.MicUpKey, 0, 0, 13);
-        row.code(k.MicDownKey, 1, 0, 13);
-        row.any_code(k.MicSpeed, 2);
-        row.code(k.VoxBehavior, 3, 0, 1);
-        row.switch_on(k.AutoTuneEnabled, 4);
-        row.code(k.MultiDialRole, 5, 0, 6);
-        row.switch_on(k.TunerLongPushBypass, 6);
+        row.value(k.MicUpKey, 0);
+        row.value(k.MicDownKey, 1);
+        row.value(k.MicSpeed, 2);
+        row.value(k.VoxBehavior, 3);
+        row.value(k.AutoTuneEnabled, 4);
+        row.value(k.MultiDialRole, 5);
+        row.value(k.TunerLongPushBypass, 6);
     });
 }
 
 RowOutcome apply_sd_recorder(Row& row, SdRecorderSettings& settings) {
     return update(&settings, 0, 0, row, [&](SdRecorderSettings& s) {
-        row.code(s.RecMode, 0, 0, 2);
-        row.code(s.RxCondition, 1, 0, 1);
-        row.switch_on(s.FileSplit, 2);
-        row.switch_on(s.PttAutoRec, 3);
-        row.switch_on(s.PrevRecBuffer, 4);
-        row.switch_on(s.PlayerAutoMonitor, 5);
-        row.switch_on(s.ExtraPathRec, 6);
+        row.value(s.RecMode, 0);
+        row.value(s.RxCondition, 1);
+        row.value(s.FileSplit, 2);
+        row.value(s.PttAutoRec, 3);
+        row.value(s.PrevRecBuffer, 4);
+        row.value(s.PlayerAutoMonitor, 5);
+        row.value(s.ExtraPathRec, 6);
     });
 }
 
@@ -324,7 +343,7 @@ std::size_t record_count(Section section, const CsvConfigTargets& c) {
 
 std::size_t record_named_by(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
                            const CsvConfigTargets& c) {
-    const Row row(fields, titles);
+    const Row row(section, fields, titles);
     const auto at = [](auto records, auto* record) {
         return record == nullptr ? kNoRecord : index_in(records, record);
     };
@@ -352,7 +371,7 @@ std::size_t record_named_by(Section section, std::span<const std::string> fields
 
 RowOutcome apply_row(Section section, std::span<const std::string> fields, const ColumnTitles& titles,
                      const CsvConfigTargets& c) {
-    Row row(fields, titles);
+    Row row(section, fields, titles);
     switch (section) {
         case Section::Metadata:
             return update(&c.metadata, 0, 0, row, [&](ConfigMetadata& m) {

@@ -1,6 +1,7 @@
 #include "csv_engine/column_titles.hpp"
 
 #include <algorithm>
+#include <bit>
 
 #include <fmt/format.h>
 
@@ -30,6 +31,16 @@ bool names_a_column(const SectionFormat& format, std::span<const std::string> ce
     const std::size_t columns = column_count(format);
     return std::any_of(cells.begin(), cells.end(),
                        [&](const std::string& cell) { return known_column(format, columns, cell) != kNoColumn; });
+}
+
+std::size_t columns_named(const SectionFormat& format, std::span<const std::string> cells) {
+    const std::size_t columns = column_count(format);
+    std::uint32_t named = 0;
+    for (const std::string& cell : cells) {
+        const std::size_t c = known_column(format, columns, cell);
+        if (c != kNoColumn) named |= 1U << c;
+    }
+    return static_cast<std::size_t>(std::popcount(named));
 }
 
 ColumnTitles read_column_titles(const SectionFormat& format, std::span<const std::string> cells) {

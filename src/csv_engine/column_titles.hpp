@@ -44,6 +44,9 @@ struct ColumnTitles {
 // however moved, cut or widened.
 bool names_a_column(const SectionFormat& format, std::span<const std::string> cells);
 
+// How many of the section's columns a row's cells name, each counted once.
+std::size_t columns_named(const SectionFormat& format, std::span<const std::string> cells);
+
 // The column-title row `cells` of a section.
 ColumnTitles read_column_titles(const SectionFormat& format, std::span<const std::string> cells);
 

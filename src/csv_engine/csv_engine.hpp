@@ -132,16 +132,20 @@ Status write_csv(std::ostream& out, const CsvConfigView& config);
 // Updates the existing records from the file; what the file does not mention keeps its value.
 // All or nothing: the file is read into a copy, applied only when the whole read succeeded and
 // at least one row was applied; on an error nothing has changed. The first row under each title
-// names the columns: every cell is read from the column its title names, in whatever order; a
-// section without such a row, or whose titles lack a key or name a column twice, is refused whole.
-// A row that cannot be applied whole (bad key, unreadable number, badly quoted text, too few
-// fields, a second row under the title of a one-record section, the last line without its line
-// end in a file that lacks a section) is ignored and counted in the report. A code or switch
-// outside its set keeps the record's value, counted as a cell left out; columns missing or
-// unknown, titles and records given twice and records a present section lacks are named in the
-// report's notices. A line that is one quoted cell holding a whole row (a spreadsheet that split
-// the file at semicolons saved it so) is read as that row. Error texts are French, the system's
-// own descriptions included.
+// names the columns, and so does any later row that names two of them or more where a data row
+// could not be read: every cell is read from the column its last title row names, in whatever
+// order; titles that lack a key or name a column twice are refused with the rows under them, and
+// title rows that differ from their section's first are named. A line that begins with "[" is a
+// title line when it ends with "]" or begins with one of the fourteen titles; otherwise it is a row
+// of its section when it names one of its records, else it starts an unknown section. A row that
+// cannot be applied whole (bad key, unreadable number, badly quoted text, too few fields, a second
+// row under the title of a one-record section, the last line without its line end in a file that
+// lacks a section) is ignored and counted in the report. A value outside what its field holds
+// (column_values) keeps the record's value, counted as a cell left out; columns missing or
+// unknown, titles and records given more than once and records a present section lacks are named
+// in the report's notices, one line each at most. A line that is one quoted cell holding a whole
+// row (a spreadsheet that split the file at semicolons saved it so) is read as that row. Error
+// texts are French, the system's own descriptions included.
 Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
 Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 

@@ -29,17 +29,25 @@ bool only_empty_cells(std::string_view line, std::size_t pos) {
     }
 }
 
-void keep_title(std::string_view cell, std::string& title) {
-    const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));
-    title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
+// The line without the empty cells a spreadsheet pads it with.
+std::string_view without_padding(std::string_view line) {
+    while (true) {
+        line = trim_white_space(line);
+        if (!line.ends_with(',')) return line;
+        line.remove_suffix(1);
+    }
 }
+
+// A title that a note stands beside, in its cell or the next ones: one of the fourteen.
+bool known_title_first(std::string_view cell) { return section_titled(title_in_cell(cell)) != Section::Unrecognised; }
 
 LineKind classify_quoted(std::string_view line, std::string& title) {
     const std::optional<CsvField> first = next_csv_field(line, 0);
     if (!first || !first->well_formed) return LineKind::Data;
     const bool alone = first->next == kCsvRowEnd || only_empty_cells(line, first->next);
     const std::string_view value = trim_blank_and_invisible(first->value);
-    if (value.starts_with('[') && (alone || section_titled(title_in_cell(value)) != Section::Unrecognised)) {
+    // The writer quotes every text: a quoted cell with others beside it is a row's, whatever it holds.
+    if (alone && value.starts_with('[') && value.ends_with(']')) {
         keep_title(value, title);
         return LineKind::Title;
     }
@@ -49,12 +57,41 @@ LineKind classify_quoted(std::string_view line, std::string& title) {
 
 }  // namespace
 
+bool bracketed_first_cell(std::string_view line, std::string& title) {
+    line = trim_blank_and_invisible(line);
+    std::string_view cell = line.substr(0, line.find(','));
+    std::optional<CsvField> quoted;
+    if (line.starts_with('"')) {
+        quoted = next_csv_field(line, 0);
+        if (!quoted) return false;
+        cell = quoted->value;
+    }
+    if (!trim_blank_and_invisible(cell).starts_with('[')) return false;
+    keep_title(cell, title);
+    return true;
+}
+
+void keep_title(std::string_view cell, std::string& title) {
+    const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));
+    title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
+}
+
 LineKind classify_line(std::string_view line, std::string& title) {
     line = trim_blank_and_invisible(line);
     if (line.empty()) return LineKind::Blank;
     switch (line.front()) {
         case '#': return LineKind::Comment;
-        case '[': keep_title(line.substr(0, line.find(',')), title); return LineKind::Title;
+        case '[': {
+            const std::string_view first_cell = line.substr(0, line.find(','));
+            if (known_title_first(first_cell)) {
+                keep_title(first_cell, title);
+                return LineKind::Title;
+            }
+            const std::string_view bare = without_padding(line);
+            if (!bare.ends_with(']')) return LineKind::Data;
+            keep_title(bare, title);
+            return LineKind::Title;
+        }
         case ',': return only_empty_cells(line, 0) ? LineKind::Blank : LineKind::Data;
         case '"': return classify_quoted(line, title);
         default: return LineKind::Data;
@@ -165,8 +202,21 @@ void LineReader::note_clues(std::string_view line) {
         const std::size_t cr = line.find('\r');
         clues_.lone_cr = cr != std::string_view::npos && cr + 1 < line.size();
     }
-    if (!clues_.semicolons && !line.empty() && line.front() != '#') {
-        clues_.semicolons = std::count(line.begin(), line.end(), ';') > std::count(line.begin(), line.end(), ',');
+    // Tabs count only between cells: blanks at the ends of a line are no separator.
+    line = trim_white_space(line);
+    // Most lines hold neither: looked for first, they cost two scans that need no count.
+    const bool separators = line.find(';') != std::string_view::npos || line.find('\t') != std::string_view::npos;
+    if (separators && (!clues_.semicolons || !clues_.tabs) && line.front() != '#') {
+        std::size_t commas = 0;
+        std::size_t semicolons = 0;
+        std::size_t tabs = 0;
+        for (const char c : line) {
+            commas += c == ',';
+            semicolons += c == ';';
+            tabs += c == '\t';
+        }
+        clues_.semicolons = clues_.semicolons || (semicolons > commas && semicolons > tabs);
+        clues_.tabs = clues_.tabs || (tabs > commas && tabs >= semicolons);
     }
 }
 

@@ -16,15 +16,22 @@ namespace varnolt::csv_format {
 enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 
 // What a trimmed line is; blanks and characters that show nothing (a zero-width space, a
-// byte-order mark) before it do not count. A line that begins with "[" is a title line whatever
-// follows the title: a note in its cell or in others ([MEMORIES],canaux HF), padding cells
-// ([MEMORIES];;;). A first cell in quotes is a title when it begins with one of the fourteen
-// titles, or with "[" and only empty cells follow ("[NOTES]",,,); otherwise it is text, such as
-// a call sign in brackets. A comment in quotes needs only empty cells after it, and a line of
-// empty cells only (,,,,) is blank. Cells in quotes ("") are never empty cells: the writer quotes
-// every text, empty ones included. `title` gets a title line's title (title_in_cell), cut short
-// when it is long.
+// byte-order mark) before it do not count. A title line begins with "[" and ends with "]", the
+// empty cells a spreadsheet pads it with (,,,) aside; a line whose first cell begins with one of
+// the fourteen titles is one too, whatever note follows in that cell or the others
+// ([MEMORIES],canaux HF). Any other line that begins with "[" is data: a row whose first cell is a
+// name in brackets. A first cell in quotes is a title when it is alone (only empty cells follow)
+// and in brackets: the writer quotes every text, so a quoted cell beside others is a row's. A
+// comment in quotes needs only empty cells after it, and a line of empty cells only (,,,,) is
+// blank. Cells in quotes ("") are never empty cells: the writer quotes every text, empty ones
+// included. `title` gets a title line's title (title_in_cell), cut short when it is long.
 LineKind classify_line(std::string_view trimmed, std::string& title);
+
+// The title a line in brackets shows: its first cell's (title_in_cell), cut short when it is long.
+void keep_title(std::string_view cell, std::string& title);
+
+// Whether a line's first cell, quoted or not, begins with "["; `title` then gets what it shows.
+bool bracketed_first_cell(std::string_view line, std::string& title);
 
 struct PhysicalLine {
     std::string text;  // without its LF
@@ -44,7 +51,8 @@ struct SourceRow {
 // What the lines tell about a file that gives no row: the likely cause.
 struct LineClues {
     bool lone_cr = false;     // a CR inside a line: lines that end with CR alone
-    bool semicolons = false;  // a line with more semicolons than commas
+    bool semicolons = false;  // a line with more semicolons than commas or tabs
+    bool tabs = false;        // a line with more tabs than commas, and no fewer than semicolons
 };
 
 class LineReader {

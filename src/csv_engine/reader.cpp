@@ -18,6 +18,7 @@
 #include "csv_engine/line_reader.hpp"
 #include "csv_engine/record_marks.hpp"
 #include "csv_engine/section_table.hpp"
+#include "csv_engine/title_rows.hpp"
 #include "util/system_errors.hpp"
 #include "util/text.hpp"
 
@@ -81,6 +82,19 @@ bool same_cells(std::span<const std::string> fields, const ColumnTitles& titles)
            std::equal(fields.begin(), fields.end(), titles.cells.begin());
 }
 
+// A row below the first that names at least two of the section's columns is a column-title row
+// (one column title alone may be a text): the rows below it are read by its titles. Looked at only
+// for rows that cannot be read as data, so that a data row costs nothing more.
+bool later_titles(TitledSection& at, const SourceRow& row, std::string_view trimmed) {
+    if (row.unclosed_quote) return false;
+    const SectionFormat& format = format_of(at.section);
+    std::vector<std::string> cells;
+    if (split_row(trimmed, kMostTitleCells, cells) || columns_named(format, cells) < 2) return false;
+    at.titles = read_column_titles(format, cells);
+    at.titles_line = row.line;
+    return true;
+}
+
 // Everything short of applying a data row of the section `at`.
 RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view trimmed, const RowPlace& place,
                     std::vector<std::string>& fields, const CsvConfigTargets& config) {
@@ -93,7 +107,7 @@ RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view tr
     }
     const SectionFormat& format = format_of(at.section);
     // The first row under the title names the columns, in whatever order; the rows below are read
-    // by those titles only.
+    // by those titles, until a further title row.
     if (!at.titles_looked_for) {
         at.titles_looked_for = true;
         const std::optional<std::size_t> badly_quoted = split_row(trimmed, kMostTitleCells, fields);
@@ -103,8 +117,10 @@ RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view tr
             return {Skip::ColumnTitles};
         }
     }
-    if (at.titles_line == 0) return {Skip::NoColumnTitles};
-    if (!at.titles.refusal.empty()) return {Skip::RefusedTitles};
+    if (at.titles_line == 0 || !at.titles.refusal.empty()) {
+        if (later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
+        return {at.titles_line == 0 ? Skip::NoColumnTitles : Skip::RefusedTitles};
+    }
     const std::optional<std::size_t> badly_quoted = split_row(trimmed, at.titles.width, fields);
     if (!badly_quoted && !row.unclosed_quote && same_cells(fields, at.titles)) return {Skip::ColumnTitles};
     // A further row under a one-record title is no second value for it: rows of another section
@@ -113,8 +129,15 @@ RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view tr
     if (place.cut_short) return {Skip::CutShort};
     if (row.unclosed_quote) return {Skip::UnclosedQuote};
     if (badly_quoted) return {Skip::BadQuoting, *badly_quoted};
-    if (fields.size() < at.titles.needed) return {Skip::TooFewFields};
-    return apply_row(at.section, fields, at.titles, config);
+    // A title row names no record: its key cell holds a title, or the row ends before it.
+    const bool keyed = format.key_columns > 0;
+    if (fields.size() < at.titles.needed) {
+        if (keyed && later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
+        return {Skip::TooFewFields};
+    }
+    const RowOutcome outcome = apply_row(at.section, fields, at.titles, config);
+    if (outcome.skip == Skip::BadKey && keyed && later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
+    return outcome;
 }
 
 // A value as the journal shows it: short, on one line.
@@ -285,8 +308,13 @@ private:
 // Why a file gave no row at all, as far as its lines tell.
 std::string no_row_hint(const CsvReadReport& report, const LineClues& clues, bool known_title_seen) {
     if (clues.lone_cr) return "fins de ligne CR seules ?";
-    if (!known_title_seen) return clues.semicolons ? "aucune section reconnue : séparateur ';' ?" : "aucune section reconnue";
-    if (clues.semicolons) return fmt::format("{} : séparateur ';' ?", report.first_reason);
+    const char* separator = clues.tabs         ? "fichier séparé par des tabulations ?"
+                            : clues.semicolons ? "séparateur ';' ?"
+                                               : nullptr;
+    if (!known_title_seen) {
+        return separator != nullptr ? fmt::format("aucune section reconnue : {}", separator) : "aucune section reconnue";
+    }
+    if (separator != nullptr) return fmt::format("{} : {}", report.first_reason, separator);
     if (!report.first_reason.empty()) return report.first_reason;
     return "aucune ligne de données";
 }
@@ -322,6 +350,7 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
     LineReader reader(in);
     ReportTally tally;
     RecordMarks marks(config);
+    TitleRows title_rows;
     std::vector<CsvNotice> notices;
     TitledSection at;
     UnknownTitle unknown;
@@ -330,21 +359,24 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
     SourceRow row;
     std::vector<std::string> fields;
     std::string unwrapped;
+    // Every title line ends the section above, an unknown one too.
+    const auto open_section = [&](Section section, std::string_view title) {
+        at = TitledSection{};
+        at.section = section;
+        at.title_line = row.line;
+        rows_under_title = 0;
+        if (section == Section::Unrecognised) {
+            unknown = {std::string(title), row.line};
+            tally.open_unknown(unknown);
+        } else {
+            known_title_seen = true;
+            marks.title(section, row.line);
+        }
+    };
     while (reader.next(row)) {
         if (row.kind == LineKind::Blank || row.kind == LineKind::Comment) continue;
         if (row.kind == LineKind::Title) {
-            // Every title line ends the section above, an unknown one too.
-            at = TitledSection{};
-            at.section = section_titled(row.title);
-            at.title_line = row.line;
-            rows_under_title = 0;
-            if (at.section == Section::Unrecognised) {
-                unknown = {row.title, row.line};
-                tally.open_unknown(unknown);
-            } else {
-                known_title_seen = true;
-                marks.title(at.section, row.line, notices);
-            }
+            open_section(section_titled(row.title), row.title);
             continue;
         }
         const std::string_view trimmed = unwrapped_row(trim_white_space(row.text), unwrapped);
@@ -354,17 +386,28 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         const RowOutcome outcome = take_row(at, row, trimmed, place, fields, config);
         if (outcome.skip == Skip::ColumnTitles) {
             if (at.titles_line == row.line) {
-                note_column_titles(at, notices);
-                if (at.titles.refusal.empty()) marks.read_by_titles(at.section);
+                if (title_rows.met(at.section, at.titles.cells, row.line)) note_column_titles(at, notices);
+                if (at.titles.refusal.empty()) {
+                    marks.read_by_titles(at.section);
+                } else {
+                    marks.titles_refused(at.section);
+                }
             }
             continue;
         }
-        ++rows_under_title;
-        tally.count(at.section, outcome, [&] { return reason_text(outcome, row, fields, at, unknown); });
         // A row ignored whole still names its record: that record is not absent from the file.
         const bool split = outcome.skip >= Skip::CutShort && outcome.skip <= Skip::TooFewFields;
         const std::size_t record =
             split ? record_named_by(at.section, fields, at.titles, config) : outcome.record;
+        // A line in brackets that is no title line is a row when it names a record of its section
+        // (a channel named "[RELAIS]" in the first column); otherwise it starts an unknown section,
+        // as a damaged title would, so that the rows below it never land in another section.
+        if (outcome.skip != Skip::None && record == kNoRecord && bracketed_first_cell(row.text, row.title)) {
+            open_section(Section::Unrecognised, row.title);
+            continue;
+        }
+        ++rows_under_title;
+        tally.count(at.section, outcome, [&] { return reason_text(outcome, row, fields, at, unknown); });
         if (record != kNoRecord) marks.row(at.section, record, row.line, outcome.skip == Skip::None);
         for (std::size_t column = 0; outcome.unread >> column != 0; ++column) {
             if ((outcome.unread >> column & 1U) == 0) continue;
@@ -381,6 +424,7 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
     if (report.applied == 0) {
         return fail(fmt::format("aucune ligne appliquée ({})", no_row_hint(report, reader.clues(), known_title_seen)));
     }
+    title_rows.notices(notices);
     marks.notices(notices);
     report.notices = std::move(notices);
     return report;

@@ -79,11 +79,27 @@ std::string records_named(Section section, std::span<const std::size_t> indices,
         list += i == 0 ? "" : (last ? " et " : ", ");
         list += items[i];
     }
-    if (named < indices.size()) list += fmt::format(" et {} autres", indices.size() - named);
+    if (named < indices.size()) list += fmt::format(" et {}", counted_others(indices.size() - named, ""));
     const Noun noun = noun_of(section);
     const bool many = indices.size() > 1;
     agreement = fmt::format("{}{}", noun.feminine ? "e" : "", many ? "s" : "");
     return fmt::format("{} {}", many ? noun.many : noun.one, list);
+}
+
+std::string lines_listed(std::span<const std::size_t> lines, std::size_t count) {
+    std::string list;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size() && lines.size() == count;
+        list += i == 0 ? "" : (last ? " et " : ", ");
+        list += fmt::format("{}", lines[i]);
+    }
+    if (count > lines.size()) list += fmt::format(" et {}", counted_others(count - lines.size(), ""));
+    return list;
+}
+
+std::string counted_others(std::size_t count, std::string_view noun) {
+    const char* s = count > 1 ? "s" : "";
+    return noun.empty() ? fmt::format("{} autre{}", count, s) : fmt::format("{} autre{} {}{}", count, s, noun, s);
 }
 
 }  // namespace varnolt::csv_format

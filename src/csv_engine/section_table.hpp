@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -70,6 +71,27 @@ Section section_titled(std::string_view title);
 // gives "[MEMORIES]"), or the whole cell when the bracket is lost.
 std::string_view title_in_cell(std::string_view cell);
 
+// What a column's field holds, as a row is read: a cell outside it keeps the field's value and is
+// named. The whole of the field's type where the field holds any number of it: texts, keys, and
+// the frequencies, tones, widths and delays whose every value the field keeps as read (the import's
+// range report names those the radio cannot hold, and they are never sent).
+struct ValueSet {
+    bool whole = false;
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    std::int64_t step = 1;                 // from `low`
+    bool (*only)(std::int64_t) = nullptr;  // else the values it holds that make no steps
+
+    bool holds(std::int64_t value) const {
+        if (only != nullptr) return only(value);
+        return value >= low && value <= high && (step == 1 || (value - low) % step == 0);
+    }
+};
+
+// The value sets of the columns of `section`, in the writer's order; for the Set Mode section's
+// value column, each key has its own (kAdvancedKeys).
+std::span<const ValueSet, kMostColumns> column_values(Section section);
+
 inline constexpr std::array<std::string_view, kDspModeCount> kDspModeWords{"SSB", "CW", "RTTY", "AM", "FM"};
 
 // Only these three modes keep a filter shape in the file.
@@ -83,6 +105,7 @@ using AdvancedField =
 struct AdvancedKey {
     std::string_view key;
     AdvancedField field;
+    ValueSet values;
 };
 
 // The rows of the Set Mode section, in file order.

@@ -35,6 +35,7 @@ Result<CsvReadReport> read_into(const std::string& text, CsvConfig& config) {
 
 using testing::cell_of;
 using testing::column_at;
+using testing::data_row;
 using testing::joined_lines;
 using testing::lines_of;
 using testing::row_line;
@@ -46,6 +47,7 @@ using testing::with_cell;
 using testing::with_columns;
 using testing::with_row_after;
 using testing::with_rows;
+using testing::with_titles_from;
 using testing::without_column;
 using testing::without_rows;
 
@@ -78,8 +80,12 @@ CsvConfig distinct_source() {
             reg.ToneMode = ToneMode::TSql;
         }
     }
-    for (DataPreset& p : c.data_presets) {
+    for (std::size_t i = 0; i < c.data_presets.size(); ++i) {
+        DataPreset& p = c.data_presets[i];
         p.DataModSource = DataModSource::Acc;
+        p.UsbModLevel = static_cast<std::uint8_t>(30 + i);
+        p.FilterBwHz = 1200;
+        p.AgcSpeed = i % 2 == 0 ? AgcSpeed::Mid : AgcSpeed::Slow;
         p.ForceFlatEq = false;
     }
     for (BandEdge& e : c.band_edges) e.Enabled = true;
@@ -90,6 +96,22 @@ CsvConfig distinct_source() {
     c.sd_recorder = {RecMode::RxOnly, RxCondition::Always, false, true, false, false, true};
     c.advanced.CIV_Transceive = !c.advanced.CIV_Transceive;
     c.advanced.Meter_Peak_Hold = !c.advanced.Meter_Peak_Hold;
+    c.advanced.SSB_TX_Bass = -3;
+    c.advanced.RTTY_RX_Bass = 2;
+    c.advanced.TBW_Selected = 2;
+    c.advanced.ACC_AF_Out_Level = 40;
+    c.advanced.CIV_Baud_Rate = 9600;
+    c.advanced.Mic_Gain = 40;
+    c.advanced.Compressor_Level = 7;
+    c.advanced.Drive_Gain = 40;
+    c.advanced.NR_Level = 12;
+    c.advanced.NB_Depth = 7;
+    c.advanced.NB_Width = 30;
+    c.advanced.Preamp = 2;
+    c.advanced.Attenuator_dB = 12;
+    c.advanced.Auto_Repeater = 2;
+    c.advanced.Dial_Auto_TS = 2;
+    c.advanced.Screen_Saver_min = 15;
     return c;
 }
 
@@ -134,6 +156,19 @@ TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
         std::reverse(order.begin(), order.end());
         return with_columns(file, title, order);
     };
+    // Rows from `from` on pasted from a sheet whose columns run in another order, their title row
+    // above them: read by their own titles, and that title row named.
+    const auto differing = [&](std::string_view title, std::size_t from) {
+        return fmt::format("{} titres de colonnes de la ligne {} différents de ceux de la ligne {} : les lignes qui "
+                           "les suivent sont lues par ces titres",
+                           title, row_line(file, title, from), line(title));
+    };
+    std::vector<std::string> tones_and_modes = titles_of(file, "[MEMORIES]");
+    for (const auto& [a, b] : {std::pair{"ToneHz", "TSqlHz"}, std::pair{"Mode", "Filter"}}) {
+        std::iter_swap(std::find(tones_and_modes.begin(), tones_and_modes.end(), a),
+                       std::find(tones_and_modes.begin(), tones_and_modes.end(), b));
+    }
+    const std::string tones_and_modes_swapped = with_titles_from(file, "[MEMORIES]", 50, tones_and_modes);
     const struct {
         const char* name;
         std::string file;
@@ -141,6 +176,29 @@ TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
         std::vector<std::string> notices;
     } cases[] = {
         {"memory tones swapped", swapped("[MEMORIES]", "ToneHz", "TSqlHz"), [](CsvConfig&) {}, {}},
+        {"channels 51-101 under a title row of their own, tones, mode and filter swapped", tones_and_modes_swapped,
+         [](CsvConfig&) {}, {differing("[MEMORIES]", 50)}},
+        {"channels 51-101 under a title row of their own in reverse order",
+         with_titles_from(file, "[MEMORIES]", 50, titles_of(reversed("[MEMORIES]"), "[MEMORIES]")), [](CsvConfig&) {},
+         {differing("[MEMORIES]", 50)}},
+        {"band stacks from the eighth band under a title row with filter and data mode swapped",
+         with_titles_from(file, "[BAND_STACKING_REGISTERS]", 21,
+                          titles_of(swapped("[BAND_STACKING_REGISTERS]", "Filter", "DataMode"),
+                                   "[BAND_STACKING_REGISTERS]")),
+         [](CsvConfig&) {}, {differing("[BAND_STACKING_REGISTERS]", 21)}},
+        {"Set Mode values before their keys from the thirtieth",
+         with_titles_from(file, "[ADVANCED_SETTINGS]", 29, titles_of(reversed("[ADVANCED_SETTINGS]"), "[ADVANCED_SETTINGS]")),
+         [](CsvConfig&) {}, {differing("[ADVANCED_SETTINGS]", 29)}},
+        {"the same title row again part-way: nothing to name",
+         with_titles_from(file, "[MEMORIES]", 50, titles_of(file, "[MEMORIES]")), [](CsvConfig&) {}, {}},
+        {"channels 51-101 under a title row without the skip column keep their skip",
+         with_titles_from(file, "[MEMORIES]", 50, titles_of(without_column(file, "[MEMORIES]", "Skip"), "[MEMORIES]")),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 50; i < c.memories.size(); ++i) c.memories[i].Skip = target.memories[i].Skip;
+         },
+         {fmt::format("[MEMORIES] colonne Skip absente des titres de la ligne {}, valeurs actuelles gardées",
+                      row_line(file, "[MEMORIES]", 50)),
+          differing("[MEMORIES]", 50)}},
         {"memory mode and filter swapped", swapped("[MEMORIES]", "Mode", "Filter"), [](CsvConfig&) {}, {}},
         {"memory columns in reverse order", reversed("[MEMORIES]"), [](CsvConfig&) {}, {}},
         {"band stack filter and data mode swapped", swapped("[BAND_STACKING_REGISTERS]", "Filter", "DataMode"),
@@ -226,6 +284,7 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         std::function<void(CsvConfig&)> kept;
         std::size_t ignored;
         std::string reason;
+        std::vector<std::string> notices = {};
     } cases[] = {
         {"memory rows without their title row", without_titles("[MEMORIES]"),
          [&](CsvConfig& c) { c.memories = target.memories; }, 101,
@@ -258,6 +317,18 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
          fmt::format("titres de colonnes de la ligne {} refusés : colonne ToneHz en double, valeurs actuelles "
                      "gardées",
                      line("[MEMORIES]"))},
+        // Only the rows under such a title row further down are refused.
+        {"channels 51-101 under a title row without the channel",
+         with_titles_from(file, "[MEMORIES]", 50, titles_of(without_column(file, "[MEMORIES]", "Channel"), "[MEMORIES]")),
+         [&](CsvConfig& c) {
+             for (std::size_t i = 50; i < c.memories.size(); ++i) c.memories[i] = target.memories[i];
+         },
+         51,
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
+                     row_line(file, "[MEMORIES]", 50)),
+         {fmt::format("[MEMORIES] titres de colonnes de la ligne {} différents de ceux de la ligne {} : les lignes "
+                      "qui les suivent sont lues par ces titres",
+                      row_line(file, "[MEMORIES]", 50), line("[MEMORIES]"))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +338,7 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         EXPECT_EQ(read->applied, kRowsWritten - c.ignored);
         EXPECT_EQ(read->ignored, c.ignored);
         EXPECT_EQ(read->first_reason, c.reason);
-        EXPECT_TRUE(read->notices.empty()) << notice_texts(*read).front();
+        EXPECT_EQ(notice_texts(*read), c.notices);
         CsvConfig expected = whole;
         c.kept(expected);
         EXPECT_TRUE(config == expected);
@@ -275,7 +346,9 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
 }
 
 // A record given twice takes the later row and names both; records a present section lacks keep
-// their values and are named, runs of them together.
+// their values and are named, runs of them together. A section title or a record given many times
+// makes one line, its first lines listed and the rest counted; a record given more than twice
+// names the row kept, and a count of one is singular.
 TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
     const std::string file = written(distinct_source());
     const CsvConfig whole = read_whole(file);
@@ -284,6 +357,23 @@ TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
     const std::size_t after_advanced = row_line(file, "[ADVANCED_SETTINGS]", 62);
     std::vector<std::size_t> odd_rows;
     for (std::size_t i = 0; i < 40; i += 2) odd_rows.push_back(i);
+    std::vector<std::size_t> odd_rows_and_one;
+    for (std::size_t i = 0; i < 26; i += 2) odd_rows_and_one.push_back(i);
+    const std::size_t voice = titles_line(file, "[VOICE_MEMORIES]") - 1;
+    const auto with_voice_titles = [&](std::size_t more) {
+        std::vector<std::string> lines = lines_of(file);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(voice), more, "[VOICE_MEMORIES]");
+        return joined_lines(lines);
+    };
+    const std::string thrice = with_row_after(with_row_after(with_row_after(file, "[MEMORIES]", data_row(file, "[MEMORIES]", 1)),
+                                                             "[MEMORIES]", data_row(file, "[MEMORIES]", 2)),
+                                              "[MEMORIES]", data_row(file, "[MEMORIES]", 1));
+    const auto none = [](CsvConfig&) {};
+    const auto channels_kept = [&](const std::vector<std::size_t>& rows) {
+        return [&, rows](CsvConfig& c) {
+            for (const std::size_t i : rows) c.memories[i] = target.memories[i];
+        };
+    };
     const struct {
         const char* name;
         std::string file;
@@ -315,11 +405,7 @@ TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
          },
          -9, {"[MEMORIES] canaux 7 à 12, 15, 100 et 101 absents du fichier : valeurs actuelles gardées"}},
         {"every other channel of the first forty deleted: a dozen named, the rest counted",
-         without_rows(file, "[MEMORIES]", odd_rows),
-         [&](CsvConfig& c) {
-             for (const std::size_t i : odd_rows) c.memories[i] = target.memories[i];
-         },
-         -20,
+         without_rows(file, "[MEMORIES]", odd_rows), channels_kept(odd_rows), -20,
          {"[MEMORIES] canaux 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23 et 8 autres absents du fichier : valeurs "
           "actuelles gardées"}},
         {"a CW memory deleted", without_rows(file, "[CW_MEMORIES]", {2}),
@@ -337,6 +423,23 @@ TEST(CsvRecords, RepeatedAndAbsentRecordsAreNamed) {
          -2,
          {"[SCOPE_FIXED_EDGES] paire de bords 13/3 absente du fichier : valeur actuelle gardée",
           "[DSP_FILTERS] mode AM absent du fichier : valeur actuelle gardée"}},
+        {"thirteen channels deleted: a dozen named, one other",
+         without_rows(file, "[MEMORIES]", odd_rows_and_one), channels_kept(odd_rows_and_one), -13,
+         {"[MEMORIES] canaux 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23 et 1 autre absents du fichier : valeurs "
+          "actuelles gardées"}},
+        {"a channel given three times and another twice", thrice, none, 3,
+         {fmt::format("[MEMORIES] canal 2 aux lignes {}, {} et {} : ligne {} gardée ; 1 autre répétition, chaque fois "
+                      "la dernière ligne gardée",
+                      row_line(file, "[MEMORIES]", 1), after_memories, after_memories + 2, after_memories + 2)}},
+        {"a title given three times", with_voice_titles(2), none, 0,
+         {fmt::format("[VOICE_MEMORIES] titre donné 3 fois (lignes {}, {} et {}) : toutes les parties sont lues, la "
+                      "dernière l'emporte où elles se recouvrent",
+                      voice, voice + 1, voice + 2)}},
+        {"a title given 80 000 times", with_voice_titles(79'999), none, 0,
+         {fmt::format("[VOICE_MEMORIES] titre donné 80000 fois (lignes {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {} "
+                      "et 79988 autres) : toutes les parties sont lues, la dernière l'emporte où elles se recouvrent",
+                      voice, voice + 1, voice + 2, voice + 3, voice + 4, voice + 5, voice + 6, voice + 7, voice + 8,
+                      voice + 9, voice + 10, voice + 11)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,9 +481,10 @@ TEST(CsvRecords, TwoFilesJoinedNameEverySectionAndRecordGivenTwice) {
                                        offset + row_line(second, "[METADATA]", 0)));
 }
 
-// A code or switch outside what its field holds keeps the field's value and is named like any
-// cell left out; the rest of its row is applied.
-TEST(CsvCodes, ACodeOrSwitchOutsideItsSetKeepsTheCurrentValue) {
+// A value outside what its field holds (a code, a switch, a percentage, a step, one of a list)
+// keeps the field's value and is named like any cell left out, beyond the field's type too; the
+// rest of its row is applied.
+TEST(CsvCodes, AValueOutsideWhatItsFieldHoldsKeepsTheCurrentValue) {
     const std::string file = written(distinct_source());
     const std::string target_file = written(make_numbered_config());
     const struct {
@@ -399,8 +503,35 @@ TEST(CsvCodes, ACodeOrSwitchOutsideItsSetKeepsTheCurrentValue) {
         {"[MEMORIES]", 7, "Select", "4"},
         {"[MEMORIES]", 8, "Split", "2"},
         {"[BAND_EDGES]", 0, "Enabled", "2"},
+        {"[MEMORIES]", 9, "Duplex", "3"},
         {"[PRESETS_DATA]", 0, "DataModSource", "5"},
         {"[PRESETS_DATA]", 1, "ForceFlatEq", "7"},
+        {"[PRESETS_DATA]", 0, "AgcSpeed", "4"},
+        {"[PRESETS_DATA]", 1, "AgcSpeed", "9"},
+        {"[PRESETS_DATA]", 2, "AgcSpeed", "255"},
+        {"[PRESETS_DATA]", 3, "AgcSpeed", "256"},
+        {"[PRESETS_DATA]", 0, "UsbModLevel", "101"},
+        {"[PRESETS_DATA]", 1, "UsbModLevel", "255"},
+        {"[PRESETS_DATA]", 2, "UsbModLevel", "256"},
+        {"[PRESETS_DATA]", 0, "FilterBwHz", "9"},
+        {"[PRESETS_DATA]", 1, "FilterBwHz", "3650"},
+        {"[PRESETS_DATA]", 2, "FilterBwHz", "3700"},
+        {"[ADVANCED_SETTINGS]", 0, "Value", "-6"},     // SSB_TX_Bass, -5 to +5 dB
+        {"[ADVANCED_SETTINGS]", 12, "Value", "6"},     // RTTY_RX_Bass, never sent
+        {"[ADVANCED_SETTINGS]", 16, "Value", "3"},     // TBW_Selected, a code 0-2
+        {"[ADVANCED_SETTINGS]", 19, "Value", "101"},   // ACC_AF_Out_Level, never written
+        {"[ADVANCED_SETTINGS]", 25, "Value", "1200"},  // CIV_Baud_Rate, one of six
+        {"[ADVANCED_SETTINGS]", 29, "Value", "255"},   // Mic_Gain, a percentage
+        {"[ADVANCED_SETTINGS]", 31, "Value", "11"},    // Compressor_Level 0-10
+        {"[ADVANCED_SETTINGS]", 32, "Value", "101"},   // Drive_Gain, never sent
+        {"[ADVANCED_SETTINGS]", 42, "Value", "16"},    // NR_Level 0-15
+        {"[ADVANCED_SETTINGS]", 45, "Value", "0"},     // NB_Depth 1-10, never sent
+        {"[ADVANCED_SETTINGS]", 46, "Value", "101"},   // NB_Width 1-100, never sent
+        {"[ADVANCED_SETTINGS]", 47, "Value", "3"},     // Preamp, a code 0-2
+        {"[ADVANCED_SETTINGS]", 48, "Value", "7"},     // Attenuator_dB 0, 6, 12 or 18, never sent
+        {"[ADVANCED_SETTINGS]", 51, "Value", "3"},     // Auto_Repeater, a code 0-2, never sent
+        {"[ADVANCED_SETTINGS]", 58, "Value", "3"},     // Dial_Auto_TS, a code 0-2
+        {"[ADVANCED_SETTINGS]", 61, "Value", "20"},    // Screen_Saver_min 0, 15, 30 or 60
         {"[DSP_FILTERS]", 1, "Shape", "2"},
         {"[ADVANCED_SETTINGS]", 24, "Value", "2"},
         {"[ADVANCED_SETTINGS]", 60, "Value", "65535"},
@@ -417,6 +548,9 @@ TEST(CsvCodes, ACodeOrSwitchOutsideItsSetKeepsTheCurrentValue) {
         {"[RTTY_DECODER_SETTINGS]", 0, "LogFormat", "2"},
         {"[KEY_ASSIGNMENTS]", 0, "MicUpKey", "14"},
         {"[KEY_ASSIGNMENTS]", 0, "MicDownKey", "255"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "3"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "9"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "255"},
         {"[KEY_ASSIGNMENTS]", 0, "VoxBehavior", "2"},
         {"[KEY_ASSIGNMENTS]", 0, "AutoTuneEnabled", "2"},
         {"[KEY_ASSIGNMENTS]", 0, "MultiDialRole", "7"},
@@ -446,6 +580,39 @@ TEST(CsvCodes, ACodeOrSwitchOutsideItsSetKeepsTheCurrentValue) {
         EXPECT_EQ(read->unread_columns, std::vector<CsvUnreadColumn>{named});
         EXPECT_TRUE(config == read_whole(with_cell(file, c.title, c.row, c.column, current)));
     }
+}
+
+// A title line begins with "[" and ends with "]": with the Name column first, a spreadsheet writes
+// a name in brackets unquoted at the start of its row, and that row is a row of its section.
+TEST(CsvColumns, NamesInBracketsInTheFirstColumnAreRows) {
+    CsvConfig source = distinct_source();
+    source.memories[0].Name = "[RELAIS]";
+    source.memories[1].Name = "[R1";
+    source.memories[2].Name = "[NOTES] 2";
+    source.memories[50].Name = "[X]";
+    source.cw_memories[0].Name = "[CQ]";
+    std::string file = written(source);
+    std::vector<std::string> order = titles_of(file, "[MEMORIES]");
+    std::iter_swap(order.begin(), order.begin() + 1);
+    file = with_columns(file, "[MEMORIES]", order);
+    order = titles_of(file, "[CW_MEMORIES]");
+    std::iter_swap(order.begin(), order.begin() + 1);
+    file = with_columns(file, "[CW_MEMORIES]", order);
+    // A spreadsheet quotes a cell only when it must.
+    for (const std::string_view title : {"[MEMORIES]", "[CW_MEMORIES]"}) {
+        file = with_rows(file, title, [](std::vector<std::string>& cells) {
+            std::string& name = cells[0];
+            if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+        });
+    }
+    ASSERT_NE(file.find("\n[RELAIS],1,"), std::string::npos);
+    CsvConfig config = make_numbered_config();
+    const Result<CsvReadReport> read = read_into(file, config);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, kRowsWritten);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+    EXPECT_TRUE(read->notices.empty()) << notice_texts(*read).front();
+    EXPECT_TRUE(config == read_whole(written(source)));
 }
 
 // A French spreadsheet that split the export at semicolons saves every line holding a quote as one

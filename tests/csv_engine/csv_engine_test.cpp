@@ -122,12 +122,13 @@ std::string file_bytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// Every one of the 62 values differs from its default and fallback, and most from each other.
+// Every one of the 62 values differs from its default and fallback, and most from each other; each
+// lies in what its field holds, at an end of it where it has ends.
 AdvancedSettings awkward_advanced() {
-    return {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5, -128, 127, -7, 7,
+    return {-5, -4, -3, -2, -1, 1, 2, 3, 4, 5, -2, 2, -5, 5,
             900, 11, 2, 12, 13, 14, 15, 2, 1, 2, false, 115200, false, true,
             16, 17, true, 10, 18, true, 19, true, 20, 1200, 21, 2, 1000, true, 15, true, 22,
-            23, 24, 2, 18, 1700000, 1000000, 2, true, false, -2147483647 - 1, true, true, true, 2, 25,
+            10, 100, 2, 18, 1700000, 1000000, 2, true, false, -2147483647 - 1, true, true, true, 2, 25,
             false, 30};
 }
 
@@ -234,17 +235,16 @@ std::vector<ReadCase> read_cases() {
              MemoryChannel& m = c.memories[5];
              m.Name = "ok";
              m.FrequencyHz = 0;
-             m.Duplex = static_cast<DuplexMode>(7);
              m.Blank = true;
          },
          1, 2, "nombre illisible « 14.1 » en colonne 3 à la ligne 3"},
-        {"memory values taken as read",
+        {"memory values taken as read, a duplex outside its set keeps the record's",
          mem + "2,\"Quinze_lettres!\",18446744073709551615,7,3,1,7,+0600000,2,0,65535,1\n"
                "3,\"x\",7000000,6,2,0,2,100,1,670,2541,0\n",
          [](CsvConfig& c) {
              c.memories[1] = {.Channel = 2, .Name = "Quinze_lettres!", .FrequencyHz = 18446744073709551615u,
                               .Mode = OperatingMode::RTTY_R, .Filter = 3, .DataMode = true,
-                              .Duplex = static_cast<DuplexMode>(7), .OffsetHz = 600000, .ToneMode = ToneMode::TSql,
+                              .OffsetHz = 600000, .ToneMode = ToneMode::TSql,
                               .ToneHz = 0, .TSqlHz = 65535, .Skip = true};
              c.memories[2] = {.Channel = 3, .Name = "x", .FrequencyHz = 7000000, .Mode = OperatingMode::CW_R,
                               .Filter = 2, .Duplex = DuplexMode::Plus, .OffsetHz = 100, .ToneMode = ToneMode::Tone,
@@ -257,7 +257,7 @@ std::vector<ReadCase> read_cases() {
              c.memories[1] = {.Channel = 2, .Name = "second", .FrequencyHz = 7100000, .Mode = OperatingMode::CW};
          },
          2, 0, ""},
-        {"number syntax",
+        {"number syntax; a value beyond its field's type is outside its set, the rest of the row applied",
          "[ADVANCED_SETTINGS]\nKey,Value\nSSB_TX_Bass,+5\nSSB_TX_Treble,05\nSSB_RX_Bass,-3\nBeep_Level,-3\n"
          "Mic_Gain,5.0\nRF_Power,256\nAM_TX_Bass,200\nAM_TX_Treble,-128\nSplit_Offset_Hz,-2147483648\n"
          "CW_Pitch_Hz, 7 \nVOX_Gain,+\nNR_Level,1x\nVOX_Delay_ms,7 0\nAnti_VOX,0000000000000000000000042\n"
@@ -267,12 +267,11 @@ std::vector<ReadCase> read_cases() {
              a.SSB_TX_Bass = 5;
              a.SSB_TX_Treble = 5;
              a.SSB_RX_Bass = -3;
-             a.AM_TX_Treble = -128;
              a.Split_Offset_Hz = std::numeric_limits<std::int32_t>::min();
              a.CW_Pitch_Hz = 7;
              a.Anti_VOX = 42;
          },
-         7, 8, "nombre illisible « -3 » en colonne 2 à la ligne 6"},
+         10, 5, "nombre illisible « -3 » en colonne 2 à la ligne 6"},
         {"advanced rows: key alone, empty value, unknown key, switches",
          "[ADVANCED_SETTINGS]\nKey,Value\nRF_Power\nMic_Gain,\nrf_power,1\nCIV_Transceive,1\nQuick_Split,x\n"
          "Split_Mode,-1\n",
@@ -290,7 +289,7 @@ std::vector<ReadCase> read_cases() {
         {"key assignment ranges",
          "[KEY_ASSIGNMENTS]\nMicUpKey,MicDownKey,MicSpeed,VoxBehavior,AutoTuneEnabled,MultiDialRole,TunerLongPushBypass\n13,14,9,5,0,7,0\n",
          [](CsvConfig& c) {
-             c.key_assignments = {KeyFunction::Disabled, KeyFunction::CwM1, static_cast<MicSpeed>(9), VoxBehavior::Menu,
+             c.key_assignments = {KeyFunction::Disabled, KeyFunction::CwM1, MicSpeed::Fast, VoxBehavior::Menu,
                                   false, MultiDialRole::CwPitch, false};
          },
          1, 0, ""},
@@ -307,10 +306,11 @@ std::vector<ReadCase> read_cases() {
          "[SCOPE_FIXED_EDGES]\nBandNumber,EdgeIndex,LowerHz,UpperHz\n1,4,1,2\n1,0,1,2\n1,99999999999999999999999,1,2\n14,1,1,2\n2,3,100,200\n3,1,x,\n",
          [](CsvConfig& c) { c.scope_bands[1].edges[2] = {100, 200}; }, 1, 5,
          "clé inconnue « 4 » en colonne 2 à la ligne 3"},
-        {"data presets: codes outside their set keep the record's, numbers taken as read",
+        {"data presets: values outside what their fields hold keep the record's",
          "[PRESETS_DATA]\nSlot,Name,DataModSource,UsbModLevel,FilterBwHz,AgcSpeed,ForceFlatEq\n1,\"A\",x,x,x,x,x\n2,\"B\",5,101,2400,4,0\n3,\"C\",4,0,50,0,7\n5,\"D\",0,0,0,0,0\n",
          [](CsvConfig& c) {
-             c.data_presets[1] = {2, "B", c.data_presets[1].DataModSource, 101, 2400, static_cast<AgcSpeed>(4), false};
+             const DataPreset kept = c.data_presets[1];
+             c.data_presets[1] = {2, "B", kept.DataModSource, kept.UsbModLevel, 2400, kept.AgcSpeed, false};
              c.data_presets[2] = {3, "C", DataModSource::MicUsb, 0, 50, AgcSpeed::Off, c.data_presets[2].ForceFlatEq};
          },
          2, 2, "nombre illisible « x » en colonne 3 à la ligne 3"},
@@ -366,6 +366,11 @@ std::vector<ReadCase> read_cases() {
          "Skip\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n",
          unchanged, 0, 2, "", "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, valeurs actuelles "
          "gardées : séparateur ';' ?)"},
+        {"a tab separator is named as such",
+         "[MEMORIES]\nChannel\tName\tFrequencyHz\tMode\tFilter\tDataMode\tDuplex\tOffsetHz\tToneMode\tToneHz\t"
+         "TSqlHz\tSkip\n2\tA; B\t7000000\t3\t1\t0\t0\t0\t0\t885\t885\t1\n",
+         unchanged, 0, 2, "", "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, "
+         "valeurs actuelles gardées : fichier séparé par des tabulations ?)"},
         {"a semicolon separator under clean titles gives rows of one field",
          "[MEMORIES]\n2;\"A\";7000000;3;1;0;0;0;0;885;885;1\n", unchanged, 0, 1, "",
          "aucune ligne appliquée (pas de ligne de titres de colonnes sous le titre de la ligne 1, valeurs actuelles "
@@ -1001,7 +1006,9 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
         {"a byte-order mark before it", [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }, true},
         {"a word joiner and a no-break space after it",
          [](std::string_view t) { return std::string(t) + "\u2060\u00A0"; }, true},
-        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, true},
+        {"in quotes, alone", [](std::string_view t) { return fmt::format("\"{}\",,,", t); }, true},
+        // The writer quotes every text: a quoted cell beside others is a row's, here one that names no record.
+        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, false},
         {"the closing bracket lost", unclosed, false},
         {"the closing bracket lost, a note beside it",
          [&](std::string_view t) { return unclosed(t) + ",canaux HF"; }, false},

@@ -78,10 +78,30 @@ inline CsvConfig read_checked(const std::uint8_t* data, std::size_t size) {
         }
         require(read->applied > 0 && applied == read->applied && ignored == read->ignored);
     }
+    // Only values their fields hold: the baseline holds such values, and a cell outside keeps it.
     for (const auto& m : config.memories) {
         require(static_cast<unsigned>(m.Mode) <= 7 && m.Filter >= 1 && m.Filter <= 3);
+        require(static_cast<unsigned>(m.Duplex) <= 2 && static_cast<unsigned>(m.ToneMode) <= 2 && m.Select <= 3);
         require(m.Blank == (m.FrequencyHz == 0));
     }
+    for (const auto& p : config.data_presets) {
+        require(static_cast<unsigned>(p.DataModSource) <= 4 && p.UsbModLevel <= 100);
+        require(static_cast<unsigned>(p.AgcSpeed) <= 3 && p.FilterBwHz >= 50 && p.FilterBwHz <= 3600);
+    }
+    const auto& k = config.key_assignments;
+    require(static_cast<unsigned>(k.MicUpKey) <= 13 && static_cast<unsigned>(k.MicDownKey) <= 13);
+    require(static_cast<unsigned>(k.MicSpeed) <= 2 && static_cast<unsigned>(k.MultiDialRole) <= 6);
+    const auto& a = config.advanced;
+    for (const std::int8_t tone : {a.SSB_TX_Bass, a.SSB_RX_Treble, a.FM_RX_Bass, a.RTTY_RX_Bass, a.RTTY_RX_Treble}) {
+        require(tone >= -5 && tone <= 5);
+    }
+    for (const std::uint8_t percent : {a.Beep_Level, a.Mic_Gain, a.Drive_Gain, a.ACC_AF_Out_Level, a.LCD_Backlight}) {
+        require(percent <= 100);
+    }
+    require(a.NB_Depth >= 1 && a.NB_Depth <= 10 && a.NB_Width >= 1 && a.NB_Width <= 100);
+    require(a.Attenuator_dB % 6 == 0 && a.Attenuator_dB <= 18 && a.Auto_Repeater <= 2 && a.Preamp <= 2);
+    require(a.Screen_Saver_min == 0 || a.Screen_Saver_min == 15 || a.Screen_Saver_min == 30 ||
+            a.Screen_Saver_min == 60);
     return config;
 }
 

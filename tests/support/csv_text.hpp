@@ -101,6 +101,20 @@ inline std::string with_columns(const std::string& text, std::string_view title,
     });
 }
 
+// The section's data rows from `from` (from 0) on, their columns in `order`, under a title row of
+// their own: rows pasted from another sheet.
+inline std::string with_titles_from(const std::string& text, std::string_view title, std::size_t from,
+                                    const std::vector<std::string>& order) {
+    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> moved = lines_of(with_columns(text, title, order));
+    const std::size_t titles = section_lines(lines, title).titles;
+    const auto first = static_cast<std::ptrdiff_t>(titles + 1 + from);
+    std::vector<std::string> joined(lines.begin(), lines.begin() + first);
+    joined.push_back(moved[titles]);
+    joined.insert(joined.end(), moved.begin() + first, moved.end());
+    return joined_lines(joined);
+}
+
 inline std::string without_column(const std::string& text, std::string_view title, std::string_view column) {
     const std::size_t at = column_at(text, title, column);
     return with_rows(text, title, [&](std::vector<std::string>& cells) { cells.erase(cells.begin() + at); });

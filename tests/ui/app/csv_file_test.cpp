@@ -317,6 +317,12 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
         std::reverse(order.begin(), order.end());
         return testing::with_columns(text, "[MEMORIES]", order);
     };
+    const std::size_t voice = testing::titles_line(text, "[VOICE_MEMORIES]") - 1;
+    const auto repeated_title = [&] {
+        std::vector<std::string> lines = testing::lines_of(text);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(voice), 79'999, "[VOICE_MEMORIES]");
+        return testing::joined_lines(lines);
+    };
     const struct {
         const char* name;
         std::string file;
@@ -351,6 +357,26 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
          },
          {{LogKind::Warn, fmt::format("Section [MEMORIES] : canal 2 aux lignes {} et {} : ligne {} gardée", titles + 2,
                                       copy, copy)},
+          {LogKind::Warn, closing}}},
+        {"channels 51-101 pasted from a sheet in reverse column order, under their own title row",
+         testing::with_titles_from(text, "[MEMORIES]", 50, testing::titles_of(moved(), "[MEMORIES]")),
+         [](CsvConfig&) {},
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : titres de colonnes de la ligne {} différents de ceux de "
+                                      "la ligne {} : les lignes qui les suivent sont lues par ces titres",
+                                      titles + 51, titles)},
+          {LogKind::Warn, closing}}},
+        {"a section title given 80 000 times", repeated_title(), [](CsvConfig&) {},
+         {{LogKind::Warn, fmt::format("Section [VOICE_MEMORIES] : titre donné 80000 fois (lignes {}, {}, {}, {}, {}, "
+                                      "{}, {}, {}, {}, {}, {}, {} et 79988 autres) : toutes les parties sont lues, la "
+                                      "dernière l'emporte où elles se recouvrent",
+                                      voice, voice + 1, voice + 2, voice + 3, voice + 4, voice + 5, voice + 6,
+                                      voice + 7, voice + 8, voice + 9, voice + 10, voice + 11)},
+          {LogKind::Warn, closing}}},
+        {"a preset's AGC speed out of its set", testing::with_cell(text, "[PRESETS_DATA]", 0, "AgcSpeed", "9"),
+         [&](CsvConfig& c) { c.data_presets[0].AgcSpeed = before.data_presets[0].AgcSpeed; },
+         {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : colonne AgcSpeed, 1 cellule illisible ignorée, valeur "
+                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 6 à la ligne {})",
+                                      testing::row_line(text, "[PRESETS_DATA]", 0))},
           {LogKind::Warn, closing}}},
         {"a mode out of its set", testing::with_cell(text, "[MEMORIES]", 0, "Mode", "9"),
          [&](CsvConfig& c) { c.memories[0].Mode = before.memories[0].Mode; },
