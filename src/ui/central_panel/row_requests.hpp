@@ -38,17 +38,23 @@ struct RowRequestTarget {
     std::vector<LogEntry>& journal;
 };
 
+// Whether the row's read brought the record, and whether the radio accepted its write.
+struct RowOutcome {
+    bool read = false;
+    bool written = false;
+};
+
 // Read, write, select, then clear, each when its slot is set; exchanges run here, synchronously.
-void carry_out_memory_row_requests(const MemoryRowRequests& requests, std::vector<MemoryChannel>& memories,
-                                   const RowRequestTarget& target);
+RowOutcome carry_out_memory_row_requests(const MemoryRowRequests& requests, std::vector<MemoryChannel>& memories,
+                                         const RowRequestTarget& target);
 // Read, write, then reset.
-void carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::vector<BandEdge>& band_edges,
-                                      const RowRequestTarget& target);
+RowOutcome carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::vector<BandEdge>& band_edges,
+                                            const RowRequestTarget& target);
 
 // The same against the App's port, address, records, banner and journal; the central panel
 // calls them after the tab's scroll area.
-void run_memory_row_requests(App& app, const MemoryRowRequests& requests);
-void run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests);
+RowOutcome run_memory_row_requests(App& app, const MemoryRowRequests& requests);
+RowOutcome run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests);
 
 // An empty channel: no name, no frequency, simplex, USB FIL1, tones 88.5 Hz, blank; the number stays.
 void clear_memory_channel(MemoryChannel& channel);

@@ -86,7 +86,7 @@ void show_batches(App& app) {
 }
 
 // A row's read asks first when it would replace an edit of that row, and marks what it read; its
-// reset asks first the same way.
+// write marks what the radio accepted; its reset asks first the same way.
 void run_edge_row_requests(App& app, const BandEdgeRowRequests& requests) {
     const auto position_of = [&](std::uint8_t slot) {
         const auto found = std::find_if(app.band_edges.begin(), app.band_edges.end(),
@@ -97,12 +97,15 @@ void run_edge_row_requests(App& app, const BandEdgeRowRequests& requests) {
         const std::uint8_t slot = *requests.read_slot;
         read_or_ask(app, fmt::format("La lecture du Slot {:02} remplace celles de cette limite.", slot),
                     band_edge_part(position_of(slot)), [slot](App& target) {
-                        run_band_edge_row_requests(target, BandEdgeRowRequests{.read_slot = slot});
-                        // Whether it read is in its journal line only: what it did not change stays as it was.
-                        return false;
+                        return run_band_edge_row_requests(target, BandEdgeRowRequests{.read_slot = slot}).read;
                     });
     }
-    if (requests.write_slot) run_band_edge_row_requests(app, BandEdgeRowRequests{.write_slot = requests.write_slot});
+    if (requests.write_slot) {
+        const std::uint8_t slot = *requests.write_slot;
+        write_and_mark(app, band_edge_part(position_of(slot)), [slot](App& target) {
+            return run_band_edge_row_requests(target, BandEdgeRowRequests{.write_slot = slot}).written;
+        });
+    }
     if (requests.reset_row) {
         const std::size_t row = *requests.reset_row;
         change_or_ask(app, fmt::format("Réinitialiser le Slot {:02} remplace celles de cette limite.", row + 1),

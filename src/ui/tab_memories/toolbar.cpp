@@ -93,21 +93,27 @@ void show_memory_templates(App& app) {
 }
 
 void run_memory_row_requests_or_ask(App& app, const MemoryRowRequests& requests) {
-    if (requests.read_channel) {
-        const std::uint16_t number = *requests.read_channel;
+    const auto position_of = [&](std::uint16_t number) {
         const auto found = std::find_if(app.memories.begin(), app.memories.end(),
                                         [number](const MemoryChannel& channel) { return channel.Channel == number; });
+        return static_cast<std::size_t>(found - app.memories.begin());
+    };
+    if (requests.read_channel) {
+        const std::uint16_t number = *requests.read_channel;
         read_or_ask(app, fmt::format("La lecture du canal {:02} remplace celles de ce canal.", number),
-                    channel_part(static_cast<std::size_t>(found - app.memories.begin())), [number](App& target) {
-                        run_memory_row_requests(target, MemoryRowRequests{.read_channel = number});
-                        // Whether it read is in its journal line only: what it did not change stays as it was.
-                        return false;
+                    channel_part(position_of(number)), [number](App& target) {
+                        return run_memory_row_requests(target, MemoryRowRequests{.read_channel = number}).read;
                     });
     }
-    MemoryRowRequests others = requests;
-    others.read_channel.reset();
-    others.clear_row.reset();
-    run_memory_row_requests(app, others);
+    // A write the radio accepted is marked as the radio holds it.
+    if (requests.write_channel) {
+        const std::uint16_t number = *requests.write_channel;
+        write_and_mark(app, channel_part(position_of(number)), [number](App& target) {
+            return run_memory_row_requests(target, MemoryRowRequests{.write_channel = number}).written;
+        });
+    }
+    if (requests.select_channel)
+        run_memory_row_requests(app, MemoryRowRequests{.select_channel = requests.select_channel});
     if (requests.clear_row) {
         const std::size_t row = *requests.clear_row;
         change_or_ask(app, "Vider ce canal remplace celles qu'il contient.", [row](App& target) {

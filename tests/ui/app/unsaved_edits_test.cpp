@@ -665,6 +665,47 @@ TEST(UnsavedEdits, ATabActionAsksExactlyWhenItWouldReplaceAnEdit) {
     }
 }
 
+// A row's write that the radio accepted marks what the radio holds of that row: a name it holds as
+// typed is saved, one it folds and a description it never gets stay unsaved; a write the radio did
+// not answer marks nothing.
+TEST(UnsavedEdits, ARowWriteMarksWhatTheRadioAccepted) {
+    const struct {
+        const char* name;
+        Edit edit;
+        bool edge_limits;  // the first band edge's limits edited too
+        Tab tab;
+        const char* button;
+        bool silent_radio;
+        bool still_unsaved;
+    } cases[] = {
+        {"channel name", Edit::ChannelName, false, Tab::Memories, "📤", false, false},
+        {"channel name, radio silent", Edit::ChannelName, false, Tab::Memories, "📤", true, true},
+        {"folded channel name", Edit::FoldedChannelName, false, Tab::Memories, "📤", false, true},
+        {"band edge limits", Edit::None, true, Tab::BandEdges, "📤##edge_write_0", false, false},
+        {"band edge limits and description", Edit::EdgeDescription, true, Tab::BandEdges, "📤##edge_write_5", false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnsavedWindow w;
+        w.make(c.edit);
+        if (c.edge_limits) {
+            const std::size_t row = c.edit == Edit::EdgeDescription ? 5 : 0;
+            w.app.band_edges[row].LowerHz = 7'000'000;
+            w.app.band_edges[row].UpperHz = 7'100'000;
+        }
+        ASSERT_TRUE(has_unsaved_edits(w.app));
+        w.radio.options.silent = c.silent_radio;
+        w.show_tab(c.tab);
+        const auto found = w.driver.find_all(c.button);
+        ASSERT_FALSE(found.empty()) << w.driver.describe_items();
+        ASSERT_TRUE(w.driver.click(found.front()));
+        w.driver.run_frames(2);
+        w.radio.options.silent = false;
+        EXPECT_EQ(has_unsaved_edits(w.app), c.still_unsaved) << w.app.journal.back().message;
+    }
+}
+
 // A close asked for while a job runs waits for its end: a failed or stopped job keeps the window
 // open and says how it ended; one that succeeded closes it, unless edits are still unsaved.
 TEST(UnsavedEdits, AClosePendingOverAJobThatFailsAsksAgainWithTheClosingLine) {
