@@ -85,9 +85,9 @@ void note_text_change(BlockSummary& summary, const Status& written, std::optiona
 
 // The one line that tells the texts the radio got changed: "{tag} Textes adaptés à la radio :
 // Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Mémoire CW M3 : « cq » → « CQ ».", the first ten
-// named, then " … et {n} autres."; empty without changes. A
-// character of the given text that shows nothing on one line (line break, tab) is shown as "¶"; the
-// spaces that end the text sent are not shown, the radio padding its texts with spaces.
+// named, then " … et {n} autres."; empty without changes. A character of the given text that shows
+// nothing on one line (line break, tab) is shown as "¶"; the spaces that end the text sent are not
+// shown, the radio padding its texts with spaces.
 std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes);
 // How a closing line counts them: " 2 textes adaptés à la radio."; empty without changes.
 std::string text_changes_sentence(std::size_t changes);

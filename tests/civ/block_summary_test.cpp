@@ -166,8 +166,8 @@ TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {
     note_text_change(summary, Status{}, text_change("Canal 09", "Balise", "Balise"));
     note_text_change(summary, Status{}, text_change("Canal 10", "AB\r\nCD\t", "AB  CD "));
     EXPECT_EQ(text_changes_text("[CI-V 1A 00]", summary.changed),
-              std::string("[CI-V 1A 00] Textes adaptés à la radio : Canal 07 : « ABCDEFGHIJK » → "
-                                            "« ABCDEFGHIJ » ; Canal 10 : « AB¶¶CD¶ » → « AB  CD »."));
+              "[CI-V 1A 00] Textes adaptés à la radio : Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Canal 10 : "
+              "« AB¶¶CD¶ » → « AB  CD ».");
     EXPECT_EQ(text_changes_sentence(summary.changed.size()), " 2 textes adaptés à la radio.");
     EXPECT_EQ(text_changes_sentence(1), " 1 texte adapté à la radio.");
     EXPECT_EQ(text_changes_sentence(0), "");
@@ -177,10 +177,10 @@ TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {
     for (int n = 1; n <= 13; ++n) many.push_back({fmt::format("M{}", n), "é", "e"});
     many[0].given = std::string(100, 'x') + "é";
     const std::string line = text_changes_text("[Restore Intégral]", many);
-    EXPECT_TRUE(line.starts_with(std::string("[Restore Intégral] Textes adaptés à la radio : M1 : « " +
-                                                               std::string(80, 'x') + "… » → « e » ; M2 :")))
+    EXPECT_TRUE(line.starts_with("[Restore Intégral] Textes adaptés à la radio : M1 : « " + std::string(80, 'x') +
+                                 "… » → « e » ; M2 :"))
         << line;
-    EXPECT_TRUE(line.ends_with(std::string(" ; M10 : « é » → « e » … et 3 autres."))) << line;
+    EXPECT_TRUE(line.ends_with(" ; M10 : « é » → « e » … et 3 autres.")) << line;
     EXPECT_EQ(line.find("M11"), std::string::npos);
 }
 

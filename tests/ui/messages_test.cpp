@@ -327,8 +327,8 @@ TEST_F(MessagesTab, CwRowReadAndWriteAgainstTheRadio) {
     EXPECT_EQ(radio.state.keyer_memories[1], "QRZ? DE F4ABC");
     // The keyer holds the text otherwise than typed: said with what it got, and the write is a warning.
     EXPECT_EQ(new_lines(), (std::vector<std::string>{
-                               std::string("WARN [CI-V 1A 02] Textes adaptés à la radio : Mémoire CW M2 : "
-                                                    "« qrz? de f4abc » → « QRZ? DE F4ABC »."),
+                               "WARN [CI-V 1A 02] Textes adaptés à la radio : Mémoire CW M2 : « qrz? de f4abc » → "
+                               "« QRZ? DE F4ABC ».",
                                "WARN [CI-V 1A 02] M2 écrit -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte adapté à la radio."}));
     app.cw_memories[1].Text = "QRZ? DE F4ABC";
     press("📤##cw_write_1");
@@ -495,9 +495,8 @@ TEST_F(MessagesTab, CwBatchReadAndWriteWithTheirOutcome) {
     EXPECT_EQ(radio.state.keyer_memories[4], "PERE NOEL 73");
     EXPECT_EQ(received().size(), 8u);
     EXPECT_EQ(new_lines(), (std::vector<std::string>{
-                               std::string("WARN [CI-V 1A 02] Textes adaptés à la radio : Mémoire CW M2 : "
-                                                    "« tu 1 » → « TU 1 » ; Mémoire CW M5 : « Père Noël 73 » → "
-                                                    "« PERE NOEL 73 »."),
+                               "WARN [CI-V 1A 02] Textes adaptés à la radio : Mémoire CW M2 : « tu 1 » → « TU 1 » ; "
+                               "Mémoire CW M5 : « Père Noël 73 » → « PERE NOEL 73 ».",
                                "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 8/8 échanges réussis. 2 "
                                "textes adaptés à la radio."}));
     for (std::size_t i = 0; i < 8; ++i) app.cw_memories[i].Text = "tu " + std::to_string(i);

@@ -196,8 +196,7 @@ TEST_F(MemoriesOutOfRange, ToneAndOffsetTheRadioCannotHoldAreMarkedWhereTheyShow
     EXPECT_EQ(radio.state.memory(5).name, "Nom bien t");
     EXPECT_EQ(testing::last_journal_lines(app.journal, 2),
               (std::vector<std::string>{
-                  std::string("WARN [CI-V 1A 00] Textes adaptés à la radio : Canal 05 : « Nom bien "
-                                                "trop long » → « Nom bien t »."),
+                  "WARN [CI-V 1A 00] Textes adaptés à la radio : Canal 05 : « Nom bien trop long » → « Nom bien t ».",
                   "WARN [CI-V 1A 00] Canal 05 écrit et sélectionné sur l'IC-7300 -> 🟢 ACK 0xFB (ACCEPTÉ). 1 texte "
                   "adapté à la radio."}));
 }

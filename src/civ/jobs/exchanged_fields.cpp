@@ -296,6 +296,11 @@ std::string name_as_held(std::string_view name) { return decode_name(encode_name
 
 std::string keyer_text_as_held(std::string_view text) { return decode_keyer_text(encode_cw_keyer_text(text)); }
 
+// A shift the radio has no code for is not sent: the radio keeps its own, and `held` its `shift`.
+void keep_shift_not_sent(TransferBlocks& held, std::uint16_t shift, const TransferBlocks& sent) {
+    if (!rtty_byte_to_send(RttyItem::Shift, sent.rtty_decoder)) held.rtty_decoder.ShiftHz = shift;
+}
+
 }  // namespace
 
 Carried set_mode_field_carried(const AdvancedField& field) {
@@ -332,32 +337,14 @@ void take_exchanged(TransferBlocks& held, const TransferBlocks& exchanged, Excha
     const std::uint16_t shift = held.rtty_decoder.ShiftHz;
     Take take{exchange};
     walk(take, kBoth, held, exchanged, exchanged);
-    // A shift the radio has no code for is not sent: the radio keeps its own.
-    if (exchange == Exchange::Write && !rtty_byte_to_send(RttyItem::Shift, exchanged.rtty_decoder))
-        held.rtty_decoder.ShiftHz = shift;
-}
-
-void take_exchanged(MemoryChannel& held, const MemoryChannel& exchanged, Exchange exchange) {
-    Take take{exchange};
-    walk(take, kBoth, held, exchanged, exchanged);
-}
-
-void take_exchanged(BandStack& held, const BandStack& exchanged, Exchange exchange) {
-    Take take{exchange};
-    walk(take, kBoth, held, exchanged, exchanged);
-}
-
-void take_exchanged(BandEdge& held, const BandEdge& exchanged, Exchange exchange) {
-    Take take{exchange};
-    walk(take, kBoth, held, exchanged, exchanged);
+    if (exchange == Exchange::Write) keep_shift_not_sent(held, shift, exchanged);
 }
 
 void take_written(TransferBlocks& saved, const TransferBlocks& sent) {
     const std::uint16_t shift = saved.rtty_decoder.ShiftHz;
     TakeWritten take;
     walk(take, kBoth, saved, sent, as_held_after_write(sent));
-    // A shift the radio has no code for is not sent: the radio keeps its own.
-    if (!rtty_byte_to_send(RttyItem::Shift, sent.rtty_decoder)) saved.rtty_decoder.ShiftHz = shift;
+    keep_shift_not_sent(saved, shift, sent);
 }
 
 void take_read(TransferBlocks& saved, const TransferBlocks& before, const TransferBlocks& after) {

@@ -32,9 +32,6 @@ MemoryChannel as_held_after_write(MemoryChannel sent);
 // Copies into `held` every field of `exchanged` that `exchange` carries; the others stay. Lists of
 // another length than `held`'s are left as they are (no record matches another by position).
 void take_exchanged(TransferBlocks& held, const TransferBlocks& exchanged, Exchange exchange);
-void take_exchanged(MemoryChannel& held, const MemoryChannel& exchanged, Exchange exchange);
-void take_exchanged(BandStack& held, const BandStack& exchanged, Exchange exchange);
-void take_exchanged(BandEdge& held, const BandEdge& exchanged, Exchange exchange);
 
 // After a write of `sent` that succeeded: every field it carries that the radio holds as sent is
 // taken from it; one the radio holds otherwise (a name cut or folded) keeps its own state, so that

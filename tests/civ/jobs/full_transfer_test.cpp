@@ -456,10 +456,10 @@ TEST(FullRestore, TextsTheRadioGotChangedAreToldAndTheRestoreIsNoSuccess) {
     run_full_restore_job(rig.job(blocks));
 
     EXPECT_EQ(testing::journal_lines_of(rig.messages()),
-              std::vector<std::string>{std::string(
+              std::vector<std::string>{
                   "WARN [Restore Intégral] Textes adaptés à la radio : Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; "
                   "Canal 12 : « Père Noël » → « Pere Noel » ; Canal 13 : « AB¶CD » → « AB CD » ; Mémoire CW M3 : "
-                  "« cq de f4xyz » → « CQ DE F4XYZ ».")});
+                  "« cq de f4xyz » → « CQ DE F4XYZ »."});
     expect_finished(rig.messages().back(), "Restore Intégral achevé vers l'IC-7300. 4 textes adaptés à la radio.", 0,
                     rig.port);
     EXPECT_EQ(as<WorkerMessage::Finished>(rig.messages().back())->closing_kind(), LogKind::Warn);
