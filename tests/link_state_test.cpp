@@ -23,7 +23,9 @@ using testing::RadioSimulator;
 
 constexpr std::chrono::milliseconds kLimit{150};
 
-enum class Radio { Answers, Refuses, Silent };
+// LosesTheAnswer: the reply to the request never arrives as a frame (its address byte lost), while
+// the radio answers everything else.
+enum class Radio { Answers, Refuses, LosesTheAnswer, Silent };
 
 struct Step {
     std::chrono::milliseconds after;  // time that passes before the request
@@ -44,6 +46,7 @@ TEST(LinkState, TheRadioIsSilentOnlyAfterAJobsPatienceWithoutAFrameAndAnyFrameEn
     } cases[] = {
         {"never heard on the port", {{0ms, Radio::Silent, true}}},
         {"one answer lost while the radio answers", {{0ms, Radio::Answers, false}, {1s, Radio::Silent, false}}},
+        {"one answer lost after a long quiet", {{0ms, Radio::Answers, false}, {10s, Radio::LosesTheAnswer, false}}},
         {"two answers lost within the patience",
          {{0ms, Radio::Answers, false}, {0ms, Radio::Silent, false}, {1s, Radio::Silent, false}}},
         {"nothing from the radio for the patience",
@@ -62,6 +65,8 @@ TEST(LinkState, TheRadioIsSilentOnlyAfterAJobsPatienceWithoutAFrameAndAnyFrameEn
             time.clock.advance(step.after);
             radio.options.silent = step.radio == Radio::Silent;
             radio.options.nak_all = step.radio == Radio::Refuses;
+            radio.options.lost_bytes.clear();
+            if (step.radio == Radio::LosesTheAnswer) radio.options.lost_bytes.push_back({{0x1A, 0x05, 0x00, 0x94}, 2});
             const auto heard = radio_frames_heard(port);
             ask(port);
             EXPECT_EQ(radio_silent(port), step.silent_after);

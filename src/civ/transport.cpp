@@ -108,16 +108,19 @@ void note_heard(SerialPort* port) {
     hearing.silent = false;
 }
 
+// The radio heard on the port, but not for a job's patience.
+bool quiet_for_a_while(const SerialPort& port) {
+    const auto& heard_at = port.hearing().heard_at;
+    return heard_at && current_clock().now() - *heard_at >= LinkWatch::kSilenceAfterAnswers;
+}
+
 // A request got no reply (`error`): the rule of radio_silent.
 void note_no_reply(SerialPort* port, std::string_view error) {
     if (port == nullptr || link_fault(error) != LinkFault::NoReply) return;
     auto& hearing = port->hearing();
     const bool watch_stopped = current_watch != nullptr && current_watch->stopped() &&
                                link_fault(*current_watch->stop_text()) == LinkFault::NoReply;
-    if (!hearing.heard_at || current_clock().now() - *hearing.heard_at >= LinkWatch::kSilenceAfterAnswers ||
-        watch_stopped) {
-        hearing.silent = true;
-    }
+    if (!hearing.heard_at || quiet_for_a_while(*port) || watch_stopped) hearing.silent = true;
 }
 
 Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
@@ -402,6 +405,9 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
     if (!reply && reply.error() == kTimeoutText) {
         auto& resync = port->resync();
         resync.owed_limit = time_limit;
+        // A single exchange of the window, unanswered by a radio quiet for a while: the resync the
+        // port owes is made at once, so that one lost answer is not taken for silence.
+        if (current_watch == nullptr && quiet_for_a_while(*port)) (void)resynchronise(port, frame[2], time_limit);
     }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply, time_limit);
     if (!reply) note_no_reply(port, reply.error());

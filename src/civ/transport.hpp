@@ -155,7 +155,9 @@ bool link_stopped();
 // port, when it had sent nothing for LinkWatch::kSilenceAfterAnswers (the patience a job gives
 // it), or when that request left the thread's link watch stopped for silence; any frame from the
 // radio to the controller (an answer, a refusal, a late or damaged answer, a resync's reply) ends
-// the silence. So an answer lost while the radio answers is never silence.
+// the silence. So an answer lost while the radio answers is never silence; and a single exchange
+// outside a job, unanswered by a radio heard but not for that long, makes at once the resync the
+// port owes, so that one lost answer from it is not silence either.
 bool radio_silent(const SerialPort& port);
 // How many frames the radio has sent the controller on the port since it opened: a count that
 // grew since some moment means the radio answered since then.
