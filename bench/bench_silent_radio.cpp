@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/factory.hpp"
+#include "frames_exchanged.hpp"
 #include "pty_port.hpp"
 #include "support/pty_link.hpp"
 #include "support/radio_simulator.hpp"
@@ -64,12 +64,16 @@ void run_against_silence(benchmark::State& state, const Operation& operation, st
     SerialPortHandle port = open_pty_port(state, link);
     if (!port) return;
     link.silent_after(good_frames);
+    const auto frames_received = [&link] {
+        return link.with_simulator([](testing::RadioSimulator& r) { return r.received().size(); });
+    };
     double seconds = 0.0;
     std::string closing;
     for (auto _ : state) {
-        App app;
-        load_factory_configuration(app);
+        // Built as the program builds it: the factory configuration, marked saved.
+        App app = construct_app({});
         app.port = std::move(port);
+        const std::size_t frames_before = frames_received();
         const auto start = std::chrono::steady_clock::now();
         operation.run(app);
         while (operation.job && take_worker_messages(app)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -81,10 +85,11 @@ void run_against_silence(benchmark::State& state, const Operation& operation, st
             break;
         }
         port = std::move(app.port);
+        if (bench::failed_without_frames(state, frames_received() - frames_before, operation.name)) return;
     }
     state.counters["measured_s"] = seconds / static_cast<double>(state.iterations());
     // Frames sent before giving up, the good ones included.
-    const auto frames = link.with_simulator([](testing::RadioSimulator& r) { return r.received().size(); });
+    const auto frames = frames_received();
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.SetLabel(closing);
 }

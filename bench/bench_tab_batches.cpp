@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 
+#include "frames_exchanged.hpp"
 #include "pty_port.hpp"
 #include "radio_floor.hpp"
 #include "support/fake_port.hpp"
@@ -123,18 +124,23 @@ void time_batch(benchmark::State& state, const Batch& batch) {
         state.SkipWithError(("against a radio that answers at once: " + *failure).c_str());
         return;
     }
+    if (bench::failed_without_frames(state, static_cast<std::size_t>(clean.floor.exchanges), batch.name)) return;
     testing::PtyLink link(bench::filled_radio(kReplyDelay));
     SerialPortHandle port = open_pty_port(state, link);
     if (!port) return;
+    const auto frames_received = [&link] {
+        return link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); });
+    };
     for (auto _ : state) {
+        const std::size_t frames_before = frames_received();
         const Clicked clicked = click_batch(batch, std::move(port));
         if (const auto failure = failure_of(clicked.lines, clean.lines)) {
             state.SkipWithError(failure->c_str());
             return;
         }
+        if (bench::failed_without_frames(state, frames_received() - frames_before, batch.name)) return;
         state.SetIterationTime(clicked.seconds);
-        state.counters["exchanges"] = static_cast<double>(
-            link.with_simulator([](testing::RadioSimulator& radio) { return radio.received().size(); }));
+        state.counters["exchanges"] = static_cast<double>(frames_received());
         state.counters["floor_s"] = clean.floor.seconds;
         state.counters["measured_s"] = clicked.seconds;
         state.counters["ratio"] = clicked.seconds / clean.floor.seconds;

@@ -452,7 +452,7 @@ TEST_P(LinkFaultsThroughPty, CablePulledMidJobThenConnectAgain) {
     connect_port(app);
     ASSERT_TRUE(app.port);
     EXPECT_EQ(link_state(app), LinkState::Connected);
-    EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    EXPECT_FALSE(link_warning(app)) << *link_warning(app);
     EXPECT_FALSE(app.link_lost);
     start_memory_read_all(app);
     ASSERT_TRUE(rig.run_to_end());
@@ -542,7 +542,7 @@ TEST(LinkFaultsThroughPty, ADumpRightAfterTheRadioIsSwitchedOnReadsEverything) {
     app.selected_port = link->slave_path();
     connect_port(app);
     ASSERT_TRUE(app.port);
-    ASSERT_TRUE(app.link_warning);
+    ASSERT_TRUE(link_warning(app));
     link->with_simulator([](RadioSimulator& r) { r.options.silent = false; });
     const std::size_t first_line = app.journal.size();
     start_full_dump(app);

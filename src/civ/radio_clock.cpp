@@ -94,14 +94,20 @@ Result<RadioClockReading> read_clock_from_radio(SerialPort* port, std::uint8_t r
     const Result<CivFrame> date_reply = ask_radio(port, radio_date_request(radio_address));
     if (!date_reply) {
         // A radio that does not answer the date will not answer the time either.
-        if (link_fault(date_reply.error()) == LinkFault::NoReply) return reading;
+        if (link_fault(date_reply.error()) == LinkFault::NoReply) {
+            reading.unanswered = date_reply.error();
+            return reading;
+        }
         return Error{date_reply.error()};
     }
     take_part(*date_reply, decode_radio_date, reading.date, reading.corrupt);
     current_clock().sleep_for(kPauseBetweenRequests);
     const Result<CivFrame> time_reply = ask_radio(port, radio_time_request(radio_address));
     if (!time_reply) {
-        if (link_fault(time_reply.error()) == LinkFault::NoReply) return reading;
+        if (link_fault(time_reply.error()) == LinkFault::NoReply) {
+            reading.unanswered = time_reply.error();
+            return reading;
+        }
         return Error{time_reply.error()};
     }
     take_part(*time_reply, decode_radio_time, reading.time, reading.corrupt);

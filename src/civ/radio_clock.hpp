@@ -51,6 +51,8 @@ struct RadioClockReading {
     std::optional<RadioDate> date;
     std::optional<RadioTime> time;
     std::vector<std::string> corrupt;  // the error of each part answered with a reply that did not decode
+    // The transport's error of the request left without reply ("Timeout CI-V", or kept back).
+    std::optional<std::string> unanswered;
     bool complete() const { return date.has_value() && time.has_value(); }
     // "{date} {time}" with the placeholders of the absent parts.
     std::string text() const;

@@ -100,9 +100,33 @@ Result<CivFrame> wait_for_frame(SerialPort* port, std::chrono::milliseconds time
     }
 }
 
+// A frame from the radio to the controller: the radio is there.
+void note_heard(SerialPort* port) {
+    auto& hearing = port->hearing();
+    ++hearing.frames;
+    hearing.heard_at = current_clock().now();
+    hearing.silent = false;
+}
+
+// The radio heard on the port, but not for a job's patience.
+bool quiet_for_a_while(const SerialPort& port) {
+    const auto& heard_at = port.hearing().heard_at;
+    return heard_at && current_clock().now() - *heard_at >= LinkWatch::kSilenceAfterAnswers;
+}
+
+// A request got no reply (`error`): the rule of radio_silent.
+void note_no_reply(SerialPort* port, std::string_view error) {
+    if (port == nullptr || link_fault(error) != LinkFault::NoReply) return;
+    auto& hearing = port->hearing();
+    const bool watch_stopped = current_watch != nullptr && current_watch->stopped() &&
+                               link_fault(*current_watch->stop_text()) == LinkFault::NoReply;
+    if (!hearing.heard_at || quiet_for_a_while(*port) || watch_stopped) hearing.silent = true;
+}
+
 Result<CivFrame> wait_for_reply(SerialPort* port, std::span<const std::uint8_t> request,
                                 std::chrono::milliseconds time_limit, ReplyKind kind) {
     return wait_for_frame(port, time_limit, [&](const CivFrame& frame) {
+        if (frame[3] == request[2]) note_heard(port);
         // The radio's answer was wrecked by another talker on the bus: no use waiting for it.
         if (frame[3] == request[2] && holds_collision(frame)) return Verdict::Collision;
         return reply_fits(request, frame, kind) ? Verdict::Take : Verdict::Skip;
@@ -277,6 +301,7 @@ Status resynchronise(SerialPort* port, std::uint8_t radio, std::chrono::millisec
         while (auto frame = extract_reply(buffer, &damaged)) {
             const ResyncReading reading = read_resync_frame(*frame, radio);
             if (reading.sign == ResyncSign::Other) continue;
+            note_heard(port);
             // The first reply from the radio may be the late answer; one after it is a query's.
             if (reading.sign == ResyncSign::Damaged || (reading.sign == ResyncSign::Unnamed && caught_up)) {
                 prompt = true;
@@ -318,6 +343,7 @@ Status send_request(SerialPort* port, std::span<const std::uint8_t> frame, std::
     }
     if (sent) sent = write_frame(port, frame);
     if (!sent && current_watch != nullptr) current_watch->note_failure(sent.error(), time_limit);
+    if (!sent) note_no_reply(port, sent.error());
     return sent;
 }
 
@@ -379,8 +405,12 @@ Result<CivFrame> send_and_wait_reply(SerialPort* port, std::span<const std::uint
     if (!reply && reply.error() == kTimeoutText) {
         auto& resync = port->resync();
         resync.owed_limit = time_limit;
+        // A single exchange of the window, unanswered by a radio quiet for a while: the resync the
+        // port owes is made at once, so that one lost answer is not taken for silence.
+        if (current_watch == nullptr && quiet_for_a_while(*port)) (void)resynchronise(port, frame[2], time_limit);
     }
     if (current_watch != nullptr) current_watch->note_exchange(frame, reply, time_limit);
+    if (!reply) note_no_reply(port, reply.error());
     keep_last_error(reply ? std::string_view{} : std::string_view(reply.error()));
     return reply;
 }
@@ -473,6 +503,10 @@ std::chrono::milliseconds LinkWatch::last_send_at(std::chrono::milliseconds time
     // request's own wait included; afterwards only its last read must start before the silence.
     return silent_at() - kReadSpan - (answered_ ? std::chrono::milliseconds{0} : time_limit);
 }
+
+bool radio_silent(const SerialPort& port) { return port.hearing().silent; }
+
+std::uint64_t radio_frames_heard(const SerialPort& port) { return port.hearing().frames; }
 
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
 

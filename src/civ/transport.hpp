@@ -149,6 +149,20 @@ private:
 // True once the calling thread's watch has stopped the link; always false without a watch.
 bool link_stopped();
 
+// The link's state on a port, kept by the transport for every exchange, whatever sent it (a job, a
+// batch, a row, the clock, the probe), in one rule: the radio is silent from a request it left
+// without reply (nothing fitting came, or it was kept back) when it had never been heard on the
+// port, when it had sent nothing for LinkWatch::kSilenceAfterAnswers (the patience a job gives
+// it), or when that request left the thread's link watch stopped for silence; any frame from the
+// radio to the controller (an answer, a refusal, a late or damaged answer, a resync's reply) ends
+// the silence. So an answer lost while the radio answers is never silence; and a single exchange
+// outside a job, unanswered by a radio heard but not for that long, makes at once the resync the
+// port owes, so that one lost answer from it is not silence either.
+bool radio_silent(const SerialPort& port);
+// How many frames the radio has sent the controller on the port since it opened: a count that
+// grew since some moment means the radio answered since then.
+std::uint64_t radio_frames_heard(const SerialPort& port);
+
 // The transport's error of the calling thread's last exchange (send_and_wait_reply) when it got no
 // reply; empty when it was answered. A request kept back by a failed resync gives kKeptBackText (or
 // the port's error when the port failed during the resync).

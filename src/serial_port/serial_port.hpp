@@ -68,9 +68,21 @@ public:
     };
     ResyncState& resync() { return resync_; }
 
+    // Kept by the transport too (see radio_silent in civ/transport.hpp): what the radio's own
+    // frames to the controller have shown of it on this port. Its holder alone touches it.
+    struct Hearing {
+        // Frames from the radio to the controller since the port opened, and when the last came.
+        std::uint64_t frames = 0;
+        std::optional<std::chrono::milliseconds> heard_at;
+        bool silent = false;
+    };
+    Hearing& hearing() { return hearing_; }
+    const Hearing& hearing() const { return hearing_; }
+
 private:
     std::optional<std::string> lost_;
     ResyncState resync_;
+    Hearing hearing_;
 };
 
 using SerialPortHandle = std::unique_ptr<SerialPort>;

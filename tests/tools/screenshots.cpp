@@ -26,18 +26,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "platform/fonts.hpp"
 #include "support/pty_link.hpp"
 #include "support/screen_views.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "ui/app/app.hpp"
 #include "ui/mod/test_engine_hooks.hpp"
+#include "ui/tab_diagnostics/tab_diagnostics.hpp"
 #include "ui/tab_memories/tab_memories.hpp"
 #include "ui/tab_set_mode/tab_set_mode.hpp"
 
@@ -306,7 +309,32 @@ void shoot_a_silent_radio(Shooter& shooter, App& app) {
     shooter.shoot("19_silent_radio");
     app.current_tab = Tab::Diagnostics;
     shooter.shoot("19_silent_radio_diagnostics");
+    // Switched on: the clock read it answers takes the warning away, and the model is detected.
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.silent = false; });
+    read_radio_clock(app);
+    shooter.draw_frames(2);
+    shooter.shoot("19_silent_radio_answers_a_clock_read_diagnostics");
+    // Switched off again: a clock read once it has answered nothing for a job's patience.
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.silent = true; });
+    std::this_thread::sleep_for(LinkWatch::kSilenceAfterAnswers);
+    read_radio_clock(app);
+    shooter.shoot("19_radio_fallen_silent_diagnostics");
+    app.current_tab = Tab::Memories;
+    shooter.shoot("19_radio_fallen_silent");
     disconnect_port(app);
+}
+
+// A band edge whose two limits are one frequency: its coherence says they are equal.
+void shoot_equal_band_edge_limits(Shooter& shooter, App& app) {
+    const std::vector<BandEdge> before = app.band_edges;
+    app.band_edges[1].Enabled = true;
+    app.band_edges[1].LowerHz = app.band_edges[1].UpperHz = 7'100'000;
+    app.band_edges[2].Enabled = true;
+    app.band_edges[2].LowerHz = 14'350'000;
+    app.band_edges[2].UpperHz = 14'000'000;
+    app.current_tab = Tab::BandEdges;
+    shooter.shoot("26_band_edges_equal_limits");
+    app.band_edges = before;
     app.current_tab = Tab::Memories;
 }
 
@@ -564,6 +592,7 @@ int shoot_at(const std::filesystem::path& folder, int width, int height) {
         shoot_a_stopped_restore(shooter, app);
         shoot_failed_connections(shooter, app);
         shoot_a_silent_radio(shooter, app);
+        shoot_equal_band_edge_limits(shooter, app);
         shoot_a_refused_probe(shooter, app);
         shoot_a_close_before_the_dump_ends(shooter, app, context, dump_time);
         shoot_a_port_lost_during_a_restore(shooter, app);

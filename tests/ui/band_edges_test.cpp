@@ -346,7 +346,7 @@ TEST_F(BandEdgesTab, WidthAndCoherenceOfARow) {
     };
     const std::vector<Case> cases{
         {1, true, 14'000'000, 14'350'000, "350.0 kHz", "✓ Valide", palette::green},
-        {1, true, 14'000'000, 14'000'000, "0.0 kHz", "❌ Inversé", palette::red},
+        {1, true, 14'000'000, 14'000'000, "0.0 kHz", "❌ Égales", palette::red},
         {1, true, 14'350'000, 14'000'000, "-", "❌ Inversé", palette::red},
         {1, true, 30'000, 74'800'000, "74770.0 kHz", "✓ Valide", palette::green},
         {1, true, 74'800'000, 30'000, "-", "❌ Inversé", palette::red},
@@ -371,10 +371,13 @@ TEST_F(BandEdgesTab, WidthAndCoherenceOfARow) {
         EXPECT_EQ(coherence.text, c.coherence);
         EXPECT_EQ(coherence.colour, c.colour);
     }
-    // In the grid: the inverted row is the only one that says so.
+    // In the grid: the inverted row is the only one that says so, and equal limits are told apart.
     app.band_edges[10].UpperHz = 1'000'000;
+    app.band_edges[1].Enabled = true;
+    app.band_edges[1].LowerHz = app.band_edges[1].UpperHz = 7'100'000;
     driver.run_frame();
     EXPECT_EQ(driver.find_all("❌ Inversé").size(), 1u);
+    EXPECT_TRUE(driver.is_visible("❌ Égales")) << driver.describe_items();
     EXPECT_TRUE(driver.find("350.0 kHz"));
 }
 

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <imgui_internal.h>
 
+#include "civ/transport.hpp"
 #include "model/log_entry.hpp"
 #include "platform/file_dialogs.hpp"
 #include "support/fake_port.hpp"
@@ -68,6 +69,12 @@ protected:
     }
 
     bool shows(std::string_view text) const { return driver.is_visible(text); }
+    // Shown in the device column, whatever the journal beside it holds.
+    bool device_column_shows(std::string_view text) const {
+        for (const UiItem& item : driver.find_all(text))
+            if (item.window.starts_with("##central_panel/diagnostics_device") && item.visible()) return true;
+        return false;
+    }
     const LogEntry& last_line() const { return app.journal.back(); }
     std::string journal_count() const { return fmt::format("{} entrées", app.journal.size()); }
     void add_lines(int count, std::string_view prefix) {
@@ -131,12 +138,19 @@ TEST_F(DiagnosticsTab, AProbeOfASilentRadioWarnsAboveTheTabsAndKeepsTheRow) {
     radio.options.silent = true;
     app.baud_rate = 9600;
     const auto before = app.journal.size();
+    // An answer lost right after the radio answered is not silence.
+    ASSERT_TRUE(driver.click(kProbe));
+    driver.run_frame();
+    EXPECT_FALSE(link_warning(app)) << *link_warning(app);
+    EXPECT_FALSE(driver.find("⚠️ AVERTISSEMENT :"));
+    // Nothing from it for the patience a job gives it: the probe finds it silent.
+    time.clock.advance(LinkWatch::kSilenceAfterAnswers);
     ASSERT_TRUE(driver.click(kProbe));
     driver.run_frame();  // the banner stands above the tabs, drawn before the click's frame reached it
     EXPECT_EQ(app.journal.size(), before);
-    EXPECT_EQ(app.link_warning,
+    EXPECT_EQ(link_warning(app),
               "Pas de réponse à 9600 bauds. Vérifiez que la radio est allumée et configurée à 9600 bauds.");
-    EXPECT_TRUE(shows(*app.link_warning));
+    EXPECT_TRUE(shows(*link_warning(app)));
     EXPECT_TRUE(shows("non lisible en CI-V"));
     EXPECT_TRUE(shows("COM7 @ 9600 bauds"));
 }
@@ -267,14 +281,15 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
         // A seconds byte is read past: the time is kept to the minute.
         {"seconds sent", {date, {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x14, 0x05, 0x42, 0xFD}},
          LogKind::Info, "Heure radio : 2025/03/07 14:05:--", "2025/03/07 14:05:--", 2},
-        {"both refused", {refusal, refusal}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--",
-         "----/--/-- --:--:--", 2},
+        // Nothing read is no reading: why is said in its place.
+        {"both refused", {refusal, refusal}, LogKind::Warn,
+         "Heure radio non lue : lecture refusée par la radio (NAK 0xFA)", std::nullopt, 2},
         {"date cut short", {{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x94, 0x20, 0x25, 0x03, 0xFD},
                             {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x95, 0x09, 0x30, 0xFD}},
          LogKind::Warn, "Heure radio : ----/--/-- 09:30:--", "----/--/-- 09:30:--", 2},
         {"time refused", {date, refusal}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
          "2025/03/07 --:--:--", 2},
-        {"no answer to the date", {{}}, LogKind::Warn, "Heure radio : ----/--/-- --:--:--", "----/--/-- --:--:--", 1},
+        {"no answer to the date", {{}}, LogKind::Warn, "Heure radio non lue : Timeout CI-V", std::nullopt, 1},
         {"no answer to the time", {date, {}}, LogKind::Warn, "Heure radio : 2025/03/07 --:--:--",
          "2025/03/07 --:--:--", 2},
     };
@@ -299,7 +314,8 @@ TEST_F(DiagnosticsTab, ClockReadsAsTheReplyAllows) {
         EXPECT_EQ(last_line().kind, c.kind) << c.what;
         EXPECT_EQ(last_line().message, c.line) << c.what;
         EXPECT_EQ(app.radio_clock_text, c.clock_text) << c.what;
-        EXPECT_TRUE(shows("Heure radio lue : " + *c.clock_text)) << c.what;
+        EXPECT_TRUE(device_column_shows(c.clock_text ? "Heure radio lue : " + *c.clock_text : c.line)) << c.what;
+        EXPECT_FALSE(driver.find("Heure radio lue : ----/--/-- --:--:--")) << c.what;
     }
 }
 
@@ -333,7 +349,7 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndForgetsTheShownTime) {
               "Liaison série perdue sur " + app.selected_port + " (Erreur série : câble débranché) : port fermé, "
               "reconnectez la radio.");
     EXPECT_FALSE(app.port);
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(link_warning(app));
     driver.run_frame();
     // The time read over a link that is gone is not shown as the radio's.
     EXPECT_FALSE(app.radio_clock_text);
@@ -341,14 +357,14 @@ TEST_F(DiagnosticsTab, ALinkErrorDuringTheReadIsAnErrorAndForgetsTheShownTime) {
     EXPECT_TRUE(shows("DÉCONNECTÉ"));
 }
 
-TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlaceholders) {
+TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadSaysTheTimeWasNotRead) {
     connect();
     radio.options.nak_all = true;
     ASSERT_TRUE(driver.click(kReadClock));
     EXPECT_EQ(radio.received().size(), 2u);
     EXPECT_EQ(last_line().kind, LogKind::Warn);
-    EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- --:--:--");
-    EXPECT_TRUE(shows("Heure radio lue : ----/--/-- --:--:--"));
+    EXPECT_EQ(last_line().message, "Heure radio non lue : lecture refusée par la radio (NAK 0xFA)");
+    EXPECT_TRUE(device_column_shows("Heure radio non lue : lecture refusée par la radio (NAK 0xFA)"));
 
     radio.options.nak_all = false;
     radio.options.silent = true;
@@ -356,8 +372,11 @@ TEST_F(DiagnosticsTab, RefusedOrUnansweredBySimulatorTheReadWarnsWithThePlacehol
     ASSERT_TRUE(driver.click(kReadClock));
     EXPECT_EQ(radio.received().size(), 3u);  // no time request after an unanswered date
     EXPECT_EQ(last_line().kind, LogKind::Warn);
-    EXPECT_EQ(last_line().message, "Heure radio : ----/--/-- --:--:--");
-    EXPECT_TRUE(shows("Heure radio lue : ----/--/-- --:--:--"));
+    EXPECT_EQ(last_line().message, "Heure radio non lue : Timeout CI-V");
+    EXPECT_TRUE(device_column_shows("Heure radio non lue : Timeout CI-V"));
+    // The reading before is not shown as this one's.
+    EXPECT_FALSE(app.radio_clock_text);
+    EXPECT_FALSE(driver.find("Heure radio lue : 2025/03/07 14:05:--"));
 }
 
 TEST_F(DiagnosticsTab, SettingTheClockSendsThePcTimeAndShowsIt) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "civ/memory_channels.hpp"
+#include "civ/transport.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -24,9 +25,13 @@ using Bytes = std::vector<std::uint8_t>;
 // The App's part that the requests work on, with a port wired to the simulator.
 class RowRequests : public ::testing::Test {
 protected:
-    RowRequests() { port.connect(radio); }
+    // The port's record says the radio was silent, as a connection to a radio still off leaves it.
+    RowRequests() {
+        port.connect(radio);
+        port.hearing().silent = true;
+    }
 
-    RowRequestTarget target() { return RowRequestTarget{connected ? &port : nullptr, 0x94, link_warning, journal}; }
+    RowRequestTarget target() { return RowRequestTarget{connected ? &port : nullptr, 0x94, journal}; }
     void run(const MemoryRowRequests& requests) { carry_out_memory_row_requests(requests, memories, target()); }
     void run(const BandEdgeRowRequests& requests) { carry_out_band_edge_row_requests(requests, band_edges, target()); }
 
@@ -45,7 +50,6 @@ protected:
     RadioSimulator radio;
     FakePort port{time.clock};
     bool connected = true;
-    std::optional<std::string> link_warning = std::string("Pas de réponse à 115200 bauds.");
     std::vector<LogEntry> journal;
     std::vector<MemoryChannel> memories = make_default_memory_channels();
     std::vector<BandEdge> band_edges = make_default_band_edges();
@@ -148,7 +152,7 @@ TEST_F(RowRequests, ReadOfP1FillsTheRecordClearsTheWarningAndNamesChannel100) {
 
     EXPECT_EQ(memories[99].Name, "FT8 40m");
     EXPECT_EQ(memories[99].FrequencyHz, 7'074'000u);
-    EXPECT_FALSE(link_warning);
+    EXPECT_FALSE(radio_silent(port));
     EXPECT_EQ(lines(), std::vector<std::string>{"[CI-V 1A 00] Canal 100 lu : FT8 40m (7074000 Hz)"});
 }
 
@@ -165,7 +169,7 @@ TEST_F(RowRequests, FailedReadKeepsTheRecordAndTheWarning) {
     run(MemoryRowRequests{.read_channel = 5});
 
     EXPECT_EQ(memories[4], before);
-    EXPECT_TRUE(link_warning);
+    EXPECT_TRUE(radio_silent(port));
     ASSERT_EQ(journal.size(), 1u);
     EXPECT_EQ(journal[0].kind, LogKind::Err);
     EXPECT_EQ(journal[0].message, "[CI-V 1A 00] Erreur lecture canal 05 : Timeout CI-V");

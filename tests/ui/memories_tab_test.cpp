@@ -209,13 +209,13 @@ TEST_F(MemoriesTab, EditingARowChangesItsRecord) {
 
 TEST_F(MemoriesTab, RowReadWriteSelectAndClearAgainstTheRadio) {
     store_on_radio(100, 7'074'000, "FT8 40m   ");
-    app.link_warning = "Pas de réponse";
+    app.port->hearing().silent = true;
     search("p1");
 
     ASSERT_TRUE(driver.click("📥"));
     EXPECT_EQ(last_line(), "[CI-V 1A 00] Canal 100 lu : FT8 40m (7074000 Hz)");
     EXPECT_EQ(app.memories[99].FrequencyHz, 7'074'000u);
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(link_warning(app));
 
     app.memories[99].Name = "JT65";
     ASSERT_TRUE(driver.click("📤"));

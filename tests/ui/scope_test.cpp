@@ -258,7 +258,7 @@ TEST_F(ScopeTab, SpanAndCoherenceOfAnEdge) {
         {4, 7'000'000, 7'200'000, "200.0 kHz", "✓ Valide", palette::green},
         {11, 30'000'000, 45'000'000, "15.000 MHz", "✓ Valide", palette::green},
         {6, 14'000'000, 15'000'000, "1.000 MHz", "✓ Valide", palette::green},
-        {4, 7'000'000, 7'000'000, "0.0 kHz", "❌ Inversé", palette::red},
+        {4, 7'000'000, 7'000'000, "0.0 kHz", "❌ Égales", palette::red},
         {4, 7'200'000, 7'000'000, std::nullopt, "❌ Inversé", palette::red},
         {11, 45'000'000, 30'000'000, std::nullopt, "❌ Inversé", palette::red},
         // Outside the band's range (the 40 m limits in band 1, one hertz past 15 MHz in band 6),

@@ -133,7 +133,14 @@ struct App {
     // The address that answered the identity probe on this link; forgotten on disconnection.
     std::optional<std::uint8_t> identified_radio_address;
     std::optional<std::string> radio_clock_text;
-    std::optional<std::string> link_warning;
+    // Why the last clock read brought nothing: shown instead of a reading.
+    std::optional<std::string> radio_clock_failure;
+    // The warning of an identity probe the radio refused on this link, and how many frames the
+    // radio had sent on the port when the last probe ended: the probe is made again once it
+    // answers anything after a probe it left unanswered.
+    std::optional<std::string> probe_refusal;
+    std::uint64_t frames_heard_at_probe = 0;
+    bool probe_heard_nothing = false;
     // Why the port was dropped when an exchange found it broken; cleared by connecting or disconnecting.
     std::optional<std::string> link_lost;
     // The error line of the last connection attempt when it failed: the status bar shows it until
@@ -216,6 +223,18 @@ struct App {
 // A port is held and no job runs: the controls that talk to the radio are enabled.
 bool radio_ready(const App& app);
 LinkState link_state(const App& app);
+
+// What the badge, the banner and the status line warn of the held link, derived from the port's
+// record of the radio's last exchange (radio_silent): "Pas de réponse à {baud} bauds. …" while the
+// radio is silent; else the refused probe's warning until the radio sends anything after it; else
+// nothing. None while no port is held (a job holds it, or none is open).
+std::optional<std::string> link_warning(const App& app);
+// The warning is that of a probe the radio refused.
+bool probe_refused(const App& app);
+// Once a radio that left the identity probe unanswered has answered anything since, whatever asked
+// it, the probe is made again (once per answer after it): a model not detected is then detected.
+// Run at the start of every frame while the App holds the port.
+void probe_again_once_heard(App& app);
 
 // Sets the look, builds the factory configuration, journals the start and looks for the radio's
 // port. `imgui` may be null (no look to set).

@@ -6,8 +6,10 @@
 
 #include <fmt/format.h>
 
+#include "civ/block_summary.hpp"
 #include "civ/radio_clock.hpp"
 #include "civ/radio_identity.hpp"
+#include "civ/transport.hpp"
 #include "model/local_time.hpp"
 #include "ui/app/app.hpp"
 #include "util/clock.hpp"
@@ -30,11 +32,20 @@ std::optional<unsigned> hex_digit(char c) {
 // radio said over it, so that nothing of it is shown once it is gone.
 void forget_link(App& app) {
     close_port(app.port);
-    app.link_warning.reset();
+    app.probe_refusal.reset();
+    app.frames_heard_at_probe = 0;
+    app.probe_heard_nothing = false;
     app.firmware_version.reset();
     app.identified_radio_address.reset();
     app.last_latency_ms.reset();
     app.radio_clock_text.reset();
+    app.radio_clock_failure.reset();
+}
+
+// What the banner, badge and status line say of a radio that answers nothing.
+std::string silent_radio_text(std::uint32_t baud_rate) {
+    return fmt::format("Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.",
+                       baud_rate, baud_rate);
 }
 
 // The attempt's error line, journalled and kept for the status bar until the next attempt.
@@ -151,9 +162,13 @@ void query_firmware_version(App& app) {
     if (!app.port) return;
     Clock& clock = current_clock();
     const std::chrono::milliseconds start = clock.now();
+    const std::uint64_t frames_before = radio_frames_heard(*app.port);
     const RadioIdentity identity = probe_radio_identity(app.port.get(), app.civ_address);
     // A broken port is not a silent radio: the port is dropped with its own error.
     if (drop_lost_port(app)) return;
+    app.frames_heard_at_probe = radio_frames_heard(*app.port);
+    app.probe_heard_nothing = app.frames_heard_at_probe == frames_before;
+    app.probe_refusal.reset();
     // A reply that came whole but wrong is named; silence leaves the warning alone.
     if (identity.corrupt)
         app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : {}", *identity.corrupt));
@@ -162,22 +177,35 @@ void query_firmware_version(App& app) {
         app.journal_line(LogKind::Err, fmt::format("[CI-V 19 00] Sonde d'identité : la radio a refusé la lecture "
                                                    "d'identité ({}).",
                                                    *identity.refused));
-        app.link_warning = refused_probe_text(*identity.refused, app.civ_address);
+        app.probe_refusal = refused_probe_text(*identity.refused, app.civ_address);
         return;
     }
-    if (!identity.address) {
-        app.link_warning = fmt::format(
-            "Pas de réponse à {} bauds. Vérifiez que la radio est allumée et configurée à {} bauds.", app.baud_rate,
-            app.baud_rate);
-        return;
-    }
+    // Silence is the port's to tell (link_warning).
+    if (!identity.address) return;
     const std::chrono::milliseconds elapsed = clock.now() - start;
     app.last_latency_ms = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
     app.journal_line(LogKind::Info,
                      fmt::format("Radio détectée à l'adresse {:02X}h (version du firmware non lisible en CI-V).",
                                  *identity.address));
     app.identified_radio_address = identity.address;
-    app.link_warning.reset();
+}
+
+std::optional<std::string> link_warning(const App& app) {
+    if (!app.port) return std::nullopt;
+    if (radio_silent(*app.port)) return silent_radio_text(app.baud_rate);
+    if (app.probe_refusal && radio_frames_heard(*app.port) == app.frames_heard_at_probe) return app.probe_refusal;
+    return std::nullopt;
+}
+
+bool probe_refused(const App& app) {
+    const std::optional<std::string> warning = link_warning(app);
+    return warning && is_refusal(*warning);
+}
+
+void probe_again_once_heard(App& app) {
+    if (!app.port || app.busy || app.identified_radio_address || !app.probe_heard_nothing) return;
+    if (radio_frames_heard(*app.port) == app.frames_heard_at_probe) return;
+    query_firmware_version(app);
 }
 
 ClockReading clock_reading_now() {
@@ -203,6 +231,7 @@ void sync_radio_clock_at(App& app, const ClockReading& now) {
     std::string text = fmt::format("{:04}/{:02}/{:02} {:02}:{:02}", now.year, now.month, now.day, now.hour, now.minute);
     app.journal_line(LogKind::Info, fmt::format("Horloge RTC synchronisée : {}", text));
     app.radio_clock_text = std::move(text);
+    app.radio_clock_failure.reset();
 }
 
 void sync_radio_clock(App& app) {

@@ -20,10 +20,9 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWind
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-// The port comes back and the job is over, with its closing line.
-// A job the radio answered, if only with refusals, shows it is not silent: the connection's
-// "no answer" warning goes.
-void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing, bool radio_answered,
+// The port comes back, with the transport's record of the radio's last exchange, and the job is
+// over, with its closing line.
+void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std::string closing,
              bool every_exchange_made = false) {
     app.port.reset();
     app.port = std::move(port);
@@ -33,7 +32,6 @@ void end_job(App& app, SerialPortHandle port, float progress, LogKind kind, std:
     app.worker_rx.reset();
     app.journal_line(kind, std::move(closing));
     note_transfer_end(app, app.journal.back(), every_exchange_made);
-    if (radio_answered) app.link_warning.reset();
 }
 
 // The scan-skip flag never travels over the wire: a read, one channel or the whole dump, must not
@@ -70,19 +68,18 @@ bool apply_message(App& app, WorkerMessage& message) {
                 apply_dump(app, content.blocks);
                 mark_read(app, kAllBlocks, app.dump_before, content.closing_kind() == LogKind::Info);
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
-                        content.radio_answered, content.closing_kind() == LogKind::Info);
+                        content.closing_kind() == LogKind::Info);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::Finished>) {
                 const bool every_exchange_made = content.failures == 0 && !content.stopped;
                 end_job(app, std::move(content.port), 1.0f, content.closing_kind(), std::move(content.text),
-                        content.radio_answered, every_exchange_made);
+                        every_exchange_made);
                 return true;
             } else if constexpr (std::is_same_v<Content, WorkerMessage::JournalLine>) {
                 app.journal.push_back(std::move(content.entry));
                 return false;
             } else {
-                end_job(app, std::move(content.port), 0.0f, LogKind::Err, std::move(content.text),
-                        content.radio_answered);
+                end_job(app, std::move(content.port), 0.0f, LogKind::Err, std::move(content.text));
                 return true;
             }
         },
@@ -107,7 +104,7 @@ bool take_worker_messages(App& app) {
         if (std::holds_alternative<ChannelEmpty>(received)) break;
         if (std::holds_alternative<ChannelDisconnected>(received)) {
             // The worker is gone without handing the port back; it went with it.
-            end_job(app, nullptr, 0.0f, LogKind::Err, kWorkerVanishedText, false);
+            end_job(app, nullptr, 0.0f, LogKind::Err, kWorkerVanishedText);
             break;
         }
         if (apply_message(app, std::get<WorkerMessage>(received))) {
@@ -128,6 +125,7 @@ void close_popups_on_escape() {
 
 void run_frame(App& app, GuiContext& context) {
     if (app.worker_rx && take_worker_messages(app)) context.request_repaint();
+    probe_again_once_heard(app);
     close_popups_on_escape();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();

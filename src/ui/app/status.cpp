@@ -55,14 +55,9 @@ struct LinkBadge {
     Rgba fill;
 };
 
-// The connection's warning is that of a probe the radio answered with a refusal: its text carries
-// the refusal's frames, which no warning of a silent radio has.
-bool probe_refused(const App& app) { return app.link_warning && is_refusal(*app.link_warning); }
-
 // A link whose last transfer stopped or failed in part is not shown as all well, nor one whose radio
-// has not answered: every port is opened by a connection, whose probe either hears the radio or
-// leaves the "no answer" warning, which only an answer clears. A radio that refused the probe did
-// answer: it is not called silent.
+// is silent or refused the probe (link_warning). A radio that refused the probe did answer: it is
+// not called silent.
 LinkBadge link_badge(const App& app) {
     if (app.busy) return {"⏳ TRANSFERT", palette::orange};
     if (!app.port) return {"DÉCONNECTÉ", palette::red};
@@ -70,7 +65,7 @@ LinkBadge link_badge(const App& app) {
         const bool error = app.failed_transfer_line->kind == LogKind::Err;
         return {kIncompleteTransferBadge, error ? palette::red : palette::orange};
     }
-    if (app.link_warning) return {probe_refused(app) ? kRefusedProbeBadge : kSilentRadioBadge, palette::orange};
+    if (link_warning(app)) return {probe_refused(app) ? kRefusedProbeBadge : kSilentRadioBadge, palette::orange};
     return {"CI-V CONNECTÉ", palette::green};
 }
 
@@ -138,8 +133,8 @@ std::vector<LogEntry> status_lines(const App& app) {
         } else if (app.connection_failure) {
             lines.push_back({{}, fmt::format("○ {}", app.connection_failure->message), LogKind::Err});
         }
-    } else if (app.link_warning) {
-        lines.push_back({{}, fmt::format("● {}", *app.link_warning), LogKind::Warn});
+    } else if (const std::optional<std::string> warning = link_warning(app)) {
+        lines.push_back({{}, fmt::format("● {}", *warning), LogKind::Warn});
     }
     if (app.failed_transfer_line) lines.push_back(*app.failed_transfer_line);
     return lines;

@@ -116,8 +116,8 @@ void show_tab_heading(std::string_view title, std::string_view description) {
 }
 
 void show_central_panel(App& app) {
-    if (app.link_warning) {
-        framed_group([&app] { show_warning_banner(*app.link_warning); });
+    if (const std::optional<std::string> warning = link_warning(app)) {
+        framed_group([&warning] { show_warning_banner(*warning); });
         add_space(4);
     }
     show_tab_bar(app.current_tab, app.fonts);

@@ -23,7 +23,6 @@ bool read_channel(std::uint16_t number, std::vector<MemoryChannel>& memories, co
         journal(target, LogKind::Err, fmt::format("[CI-V 1A 00] Erreur lecture canal {:02} : {}", number, read.error()));
         return false;
     }
-    target.link_warning.reset();
     journal(target, LogKind::Info,
             fmt::format("[CI-V 1A 00] Canal {:02} lu : {} ({} Hz)", number, channel->Name, channel->FrequencyHz));
     return true;
@@ -136,12 +135,12 @@ RowOutcome carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests,
 
 RowOutcome run_memory_row_requests(App& app, const MemoryRowRequests& requests) {
     return carry_out_memory_row_requests(
-        requests, app.memories, RowRequestTarget{app.port.get(), app.civ_address, app.link_warning, app.journal});
+        requests, app.memories, RowRequestTarget{app.port.get(), app.civ_address, app.journal});
 }
 
 RowOutcome run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests) {
     return carry_out_band_edge_row_requests(
-        requests, app.band_edges, RowRequestTarget{app.port.get(), app.civ_address, app.link_warning, app.journal});
+        requests, app.band_edges, RowRequestTarget{app.port.get(), app.civ_address, app.journal});
 }
 
 }  // namespace varnolt

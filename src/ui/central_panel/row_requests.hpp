@@ -34,7 +34,6 @@ struct BandEdgeRowRequests {
 struct RowRequestTarget {
     SerialPort* port = nullptr;
     std::uint8_t civ_address = 0x94;
-    std::optional<std::string>& link_warning;
     std::vector<LogEntry>& journal;
 };
 
@@ -51,7 +50,7 @@ RowOutcome carry_out_memory_row_requests(const MemoryRowRequests& requests, std:
 RowOutcome carry_out_band_edge_row_requests(const BandEdgeRowRequests& requests, std::vector<BandEdge>& band_edges,
                                             const RowRequestTarget& target);
 
-// The same against the App's port, address, records, banner and journal; the central panel
+// The same against the App's port, address, records and journal; the central panel
 // calls them after the tab's scroll area.
 RowOutcome run_memory_row_requests(App& app, const MemoryRowRequests& requests);
 RowOutcome run_band_edge_row_requests(App& app, const BandEdgeRowRequests& requests);

@@ -59,17 +59,13 @@ BatchRun run_batch(App& app, const BatchTexts& texts, const std::function<BlockS
     LogList lines;
     BlockSummary summary;
     std::optional<std::string> stop;
-    bool radio_answered = false;
     std::string first_refusal;
     {
         const LinkWatch watch;
         summary = exchanges(lines);
         stop = watch.stop_reason(summary.last_answered);
-        radio_answered = watch.answered();
         first_refusal = watch.first_refusal();
     }
-    // A batch the radio answered, if only with refusals, shows it is not silent.
-    if (radio_answered) app.link_warning.reset();
     for (LogEntry& line : lines) app.journal.push_back(std::move(line));
     LogList end_lines = batch_end_lines(texts, summary, stop, first_refusal);
     // The closing line, when the batch has one, is the last of them: the App shows it when it warns.

@@ -13,7 +13,7 @@ namespace {
 constexpr ColouredText kBeyondRadio{"❌ Hors plage", palette::red};
 
 // The writers refuse the pair for a value the radio cannot hold, not merely for the order of its
-// limits (that one is "❌ Inversé").
+// limits (that one is "❌ Égales" or "❌ Inversé").
 bool band_edge_beyond_radio(const BandEdge& edge) { return band_edge_out_of_range(edge).has_value(); }
 
 bool scope_edge_beyond_radio(std::uint8_t band_number, const EdgePair& edge) {
@@ -22,6 +22,7 @@ bool scope_edge_beyond_radio(std::uint8_t band_number, const EdgePair& edge) {
 
 ColouredText range_coherence(std::uint64_t lower_hz, std::uint64_t upper_hz) {
     if (lower_hz < upper_hz) return {"✓ Valide", palette::green};
+    if (lower_hz == upper_hz) return {"❌ Égales", palette::red};
     return {"❌ Inversé", palette::red};
 }
 

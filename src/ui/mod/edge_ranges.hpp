@@ -18,10 +18,10 @@ struct ColouredText {
 };
 
 // "❌ Hors plage" for an edge that will not be sent for its values, then "Désactivé", then
-// "⚠️ Incomplet" for a missing limit, then "✓ Valide" or "❌ Inversé" as for a bandscope pair.
+// "⚠️ Incomplet" for a missing limit, then "✓ Valide", "❌ Égales" or "❌ Inversé" as for a bandscope pair.
 ColouredText band_edge_coherence(const BandEdge& edge);
 // "❌ Hors plage" for a pair that will not be sent for its values, then "✓ Valide" when lower < upper,
-// else "❌ Inversé".
+// "❌ Égales" when the two limits are one frequency, else "❌ Inversé".
 ColouredText scope_edge_coherence(std::uint8_t band_number, const EdgePair& edge);
 // "350.0 kHz" for an enabled edge whose upper limit is not below the lower one, else "-".
 std::string band_edge_width_text(const BandEdge& edge);

@@ -76,7 +76,7 @@ void show_device_info_grid(const App& app) {
     } else if (app.identified_radio_address) {
         // No version to show: grey, as a row without one.
         grid_row("Version Firmware :", kFirmwareNotReadable, kGreyValue);
-    } else if (app.link_warning && is_refusal(*app.link_warning)) {
+    } else if (probe_refused(app)) {
         // The radio was asked and refused: it was probed, whatever the answer.
         grid_row("Version Firmware :", kProbeRefused, kGreyValue);
     } else {

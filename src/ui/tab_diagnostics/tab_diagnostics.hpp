@@ -12,7 +12,8 @@ struct App;
 void show_diagnostics_tab(App& app);
 
 // "📥 Lire l'heure du poste": reads the radio's date and time, journals the outcome and keeps the
-// text in radio_clock_text. Without a port nothing is sent or journalled.
+// text in radio_clock_text; a reading that brought neither part keeps why in radio_clock_failure
+// instead ("Heure radio non lue : {reason}"). Without a port nothing is sent or journalled.
 void read_radio_clock(App& app);
 
 // The address row's value: "0x94 (Défaut constructeur)" for the radio's factory address, the

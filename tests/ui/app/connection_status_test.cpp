@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fmt/format.h>
 
+#include "civ/transport.hpp"
 #include "support/ui_driver.hpp"
 #include "model/labels.hpp"
 #include "ui/app/app.hpp"
@@ -31,6 +33,10 @@ constexpr char kRefusedProbeBadge[] = "⚠️ IDENTITÉ REFUSÉE PAR LA RADIO";
 constexpr char kDisconnectedBadge[] = "DÉCONNECTÉ";
 constexpr char kModel[] = "Icom IC-7300 HF/50/70 MHz";
 constexpr char kAbsentPort[] = "/nonexistent/varnolt-tty";
+constexpr char kReadClock[] = "📥 Lire l'heure du poste";
+constexpr char kBanner[] = "⚠️ AVERTISSEMENT :";
+constexpr char kSilentText[] =
+    "Pas de réponse à 115200 bauds. Vérifiez que la radio est allumée et configurée à 115200 bauds.";
 
 class ConnectionStatus : public ::testing::Test {
 protected:
@@ -52,6 +58,29 @@ protected:
         return found;
     }
     bool latency_shown() const { return shown_starting("Latence: ").has_value(); }
+    // Shown outside the journal, whose line may say the same.
+    bool shown_outside_journal(std::string_view label) const {
+        for (const UiItem& item : driver.find_all(label))
+            if (item.visible() && item.window.find("journal_list") == std::string::npos) return true;
+        return false;
+    }
+    // What the window says of the link: for a radio that answers nothing, the orange badge, the
+    // banner above the tabs and the status line, with nothing green beside them; for one that
+    // answers, the green badge and status line, and none of those.
+    void expect_link_shown(const std::string& port, bool silent) const {
+        EXPECT_EQ(driver.is_visible(kSilentBadge), silent) << driver.describe_items();
+        EXPECT_EQ(driver.is_visible(kBanner), silent);
+        EXPECT_EQ(driver.is_visible(kSilentText), silent);
+        EXPECT_EQ(shown_starting("● Pas de réponse à 115200 bauds.").has_value(), silent);
+        EXPECT_EQ(driver.is_visible(kConnectedBadge), !silent);
+        EXPECT_EQ(driver.is_visible(connected_line(port)), !silent);
+        if (silent) {
+            EXPECT_FALSE(driver.find(kConnectedBadge));
+        }
+    }
+    static std::string connected_line(const std::string& port) {
+        return fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)", port);
+    }
 
     UiDriver driver;
     App app = construct_app(driver.creation_context());
@@ -204,6 +233,62 @@ TEST_F(ConnectionStatusThroughPty, ARefusedProbeIsShownAsTheRadiosRefusalNotAsSi
     EXPECT_FALSE(shown_starting("● La radio a refusé"));
     EXPECT_TRUE(driver.is_visible(
         fmt::format("● Connecté sur {} à 115200 bauds (DTR: ON, RTS: OFF, Pacing: 30ms)", link.slave_path())));
+}
+
+// The radio off when the port opens, then switched on: the first exchange it answers, a clock read
+// here, takes the silent-radio badge, banner and status line away, and the model is then detected.
+TEST_F(ConnectionStatusThroughPty, ARadioOffAtConnectionThatAnswersAClockReadIsShownAnsweringAndDetected) {
+    testing::RadioSimulator radio;
+    radio.options.silent = true;
+    testing::PtyLink link(std::move(radio));
+    ASSERT_EQ(link.error(), "");
+    app.current_tab = Tab::Diagnostics;
+    app.selected_port = link.slave_path();
+    ASSERT_TRUE(driver.click(kConnect));
+    driver.run_frame();
+    ASSERT_TRUE(app.port);
+    expect_link_shown(link.slave_path(), true);
+    EXPECT_TRUE(driver.is_visible("Non détecté"));
+
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.silent = false; });
+    ASSERT_TRUE(driver.click(kReadClock)) << driver.describe_items();
+    driver.run_frames(2);
+    expect_link_shown(link.slave_path(), false);
+    EXPECT_TRUE(shown_starting("Heure radio lue : 20")) << driver.describe_items();
+    EXPECT_TRUE(driver.is_visible(kModel));
+    EXPECT_FALSE(driver.find("Non détecté"));
+    EXPECT_TRUE(latency_shown());
+}
+
+// A radio that stops answering after a good connection: once it has answered nothing for the
+// patience a job gives it, a clock read finds it silent, says the time was not read (no
+// placeholders shown as a reading) and the window shows the silence; its next answer clears it.
+TEST_F(ConnectionStatusThroughPty, ARadioFallingSilentAfterAGoodConnectionIsShownSilentByTheClockRead) {
+    testing::PtyLink link;
+    ASSERT_EQ(link.error(), "");
+    app.current_tab = Tab::Diagnostics;
+    app.selected_port = link.slave_path();
+    ASSERT_TRUE(driver.click(kConnect));
+    driver.run_frame();
+    ASSERT_TRUE(app.port);
+    expect_link_shown(link.slave_path(), false);
+    ASSERT_TRUE(driver.is_visible(kModel));
+
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.silent = true; });
+    std::this_thread::sleep_for(LinkWatch::kSilenceAfterAnswers);
+    ASSERT_TRUE(driver.click(kReadClock));
+    driver.run_frame();
+    EXPECT_TRUE(shown_outside_journal("Heure radio non lue : Timeout CI-V")) << driver.describe_items();
+    EXPECT_FALSE(shown_starting("Heure radio lue : "));
+    expect_link_shown(link.slave_path(), true);
+    // What the radio said of itself on this link stays: it is the same radio, silent now.
+    EXPECT_TRUE(driver.is_visible(kModel));
+
+    link.with_simulator([](testing::RadioSimulator& simulator) { simulator.options.silent = false; });
+    ASSERT_TRUE(driver.click(kReadClock));
+    driver.run_frame();
+    expect_link_shown(link.slave_path(), false);
+    EXPECT_TRUE(shown_starting("Heure radio lue : 20")) << driver.describe_items();
 }
 
 // Connecting anew over an open link starts with nothing of it: a port opened where the radio is

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "civ/transport.hpp"
 #include "support/fake_clock.hpp"
 #include "support/fake_port.hpp"
 #include "support/radio_simulator.hpp"
@@ -154,14 +155,14 @@ protected:
 };
 
 TEST_F(OnFakePort, ProbeSendsTheIdentityQueryAndRecordsTheLatency) {
-    app.link_warning = "ancien";
+    port->hearing().silent = true;
     port->script_reply({Arrival{37ms, {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD}}});
     query_firmware_version(app);
     EXPECT_EQ(frames(), (std::vector<Bytes>{{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}}));
     ASSERT_TRUE(app.last_latency_ms);
     EXPECT_GE(*app.last_latency_ms, 37u);
     EXPECT_LT(*app.last_latency_ms, 60u);
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(link_warning(app));
     EXPECT_FALSE(app.firmware_version);
     ASSERT_EQ(app.journal.size(), 1u);
     EXPECT_EQ(app.journal[0].kind, LogKind::Info);
@@ -169,25 +170,35 @@ TEST_F(OnFakePort, ProbeSendsTheIdentityQueryAndRecordsTheLatency) {
               "Radio détectée à l'adresse 94h (version du firmware non lisible en CI-V).");
 }
 
-TEST_F(OnFakePort, ProbeFailuresSetTheLinkWarningOnly) {
-    const std::vector<Bytes> replies = {
-        {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD},
-        {0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0x00, 0xFD},  // a byte too many: no address is taken from it
-        {0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x92, 0x01, 0x41, 0xFD},
-        {},  // silence
+// A probe that brings no address detects nothing; only silence is called silence: a reply that
+// is not the identity's still shows the radio there.
+TEST_F(OnFakePort, ProbeFailuresDetectNothingAndOnlySilenceWarns) {
+    const struct {
+        Bytes reply;  // none: silence
+        bool silent;
+    } cases[] = {
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0xFD}, false},
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0x00, 0xFD}, false},  // a byte too many: no address taken
+        {{0xFE, 0xFE, 0xE0, 0x94, 0x1A, 0x05, 0x00, 0x92, 0x01, 0x41, 0xFD}, false},
+        {{}, true},
     };
     app.baud_rate = 9600;
     app.last_latency_ms = 12;
-    for (const Bytes& reply : replies) {
-        app.link_warning.reset();
-        if (reply.empty()) {
+    for (const auto& c : cases) {
+        if (c.reply.empty()) {
+            // Nothing from the radio for the patience a job gives it, then a probe it leaves unanswered.
+            time.clock.advance(LinkWatch::kSilenceAfterAnswers);
             port->script_reply(std::vector<Arrival>{});
         } else {
-            port->script_reply(reply);
+            port->script_reply(c.reply);
         }
         query_firmware_version(app);
-        EXPECT_EQ(app.link_warning,
-                  "Pas de réponse à 9600 bauds. Vérifiez que la radio est allumée et configurée à 9600 bauds.");
+        if (c.silent) {
+            EXPECT_EQ(link_warning(app),
+                      "Pas de réponse à 9600 bauds. Vérifiez que la radio est allumée et configurée à 9600 bauds.");
+        } else {
+            EXPECT_FALSE(link_warning(app)) << *link_warning(app);
+        }
     }
     // The replies of the wrong length came whole but wrong: each is named with its bytes.
     ASSERT_EQ(app.journal.size(), 2u);
@@ -208,8 +219,9 @@ TEST_F(OnFakePort, ARefusedProbeSaysTheRadioRefusedAndPointsToTheAddress) {
     port->script_reply({0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     query_firmware_version(app);
     const std::string refusal = "NAK 0xFA | TX: [FE FE 94 E0 19 00 FD] | RX: [FE FE E0 94 FA FD]";
-    EXPECT_EQ(app.link_warning, "La radio a refusé la lecture d'identité (" + refusal +
-                                    "). Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.");
+    EXPECT_EQ(link_warning(app), "La radio a refusé la lecture d'identité (" + refusal +
+                                     "). Vérifiez l'adresse CI-V (94h) : SET > Connectors > CI-V sur la radio.");
+    EXPECT_TRUE(probe_refused(app));
     ASSERT_EQ(app.journal.size(), 1u);
     EXPECT_EQ(app.journal[0].kind, LogKind::Err);
     EXPECT_EQ(app.journal[0].message,
@@ -220,7 +232,7 @@ TEST_F(OnFakePort, ARefusedProbeSaysTheRadioRefusedAndPointsToTheAddress) {
     // The next probe answered clears it.
     port->script_reply({0xFE, 0xFE, 0xE0, 0x94, 0x19, 0x00, 0x94, 0xFD});
     query_firmware_version(app);
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(link_warning(app));
     EXPECT_EQ(app.identified_radio_address, 0x94);
 }
 
@@ -258,7 +270,7 @@ TEST(LostPort, TheProbeAndTheClockReportThePortErrorAndDropTheLink) {
         EXPECT_EQ(lines, c.lines);
         EXPECT_FALSE(app.port);
         EXPECT_EQ(history, (std::vector<std::string>{"DTR off", "RTS off", "released"}));
-        EXPECT_FALSE(app.link_warning) << "a broken port was taken for a silent radio";
+        EXPECT_FALSE(link_warning(app)) << "a broken port was taken for a silent radio";
         EXPECT_FALSE(app.firmware_version);
         EXPECT_EQ(app.link_lost, "Erreur série : périphérique débranché");
         EXPECT_EQ(link_state(app), LinkState::Disconnected);
@@ -303,7 +315,7 @@ TEST_F(OnFakePort, DisconnectLowersTheLinesAndForgetsWhatTheRadioSaid) {
     std::vector<std::string> history;
     port->keep_history(&history);
     app.firmware_version = "v1.41";
-    app.link_warning = "Pas de réponse";
+    app.probe_refusal = "La radio a refusé la lecture d'identité (NAK 0xFA).";
     app.last_latency_ms = 42;
     app.identified_radio_address = 0x94;
     app.radio_clock_text = "2027/03/01 09:05";
@@ -311,7 +323,8 @@ TEST_F(OnFakePort, DisconnectLowersTheLinesAndForgetsWhatTheRadioSaid) {
     EXPECT_FALSE(app.port);
     EXPECT_EQ(history, (std::vector<std::string>{"DTR off", "RTS off", "released"}));
     EXPECT_FALSE(app.firmware_version);
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(app.probe_refusal);
+    EXPECT_FALSE(link_warning(app));
     EXPECT_FALSE(app.last_latency_ms);
     EXPECT_FALSE(app.identified_radio_address);
     EXPECT_FALSE(app.radio_clock_text);
@@ -344,7 +357,7 @@ TEST(WithoutPort, ProbeAndClockDoNothing) {
     query_firmware_version(app);
     sync_radio_clock(app);
     EXPECT_TRUE(app.journal.empty());
-    EXPECT_FALSE(app.link_warning);
+    EXPECT_FALSE(link_warning(app));
 }
 
 #ifndef _WIN32
@@ -364,7 +377,7 @@ TEST(ConnectThroughPty, OpensTheRealPortJournalsAndProbes) {
     EXPECT_EQ(received.front(), (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x19, 0x00, 0xFD}));
 
     // The radio answered its identity: the link is confirmed, without a warning.
-    EXPECT_FALSE(app.link_warning) << *app.link_warning;
+    EXPECT_FALSE(link_warning(app)) << *link_warning(app);
     EXPECT_TRUE(app.last_latency_ms);
     EXPECT_EQ(app.journal.back().message,
               "Radio détectée à l'adresse 94h (version du firmware non lisible en CI-V).");

@@ -170,8 +170,8 @@ TEST_F(StatusBar, ASilentProbesWarningGoesOnceAJobOrBatchIsAnswered) {
         radio.options = {};
         radio.options.silent = true;
         query_firmware_version(app);
-        ASSERT_TRUE(app.link_warning);
-        const std::string warning = *app.link_warning;
+        ASSERT_TRUE(link_warning(app));
+        const std::string warning = *link_warning(app);
         driver.run_frames(2);
         ASSERT_TRUE(driver.is_visible(kSilentBadge)) << driver.describe_items();
 
@@ -181,12 +181,12 @@ TEST_F(StatusBar, ASilentProbesWarningGoesOnceAJobOrBatchIsAnswered) {
         wait_for_job_end();
         ASSERT_TRUE(app.port);
         if (c.radio == Radio::Silent) {
-            EXPECT_EQ(app.link_warning, warning);
+            EXPECT_EQ(link_warning(app), warning);
             EXPECT_TRUE(driver.is_visible(warning)) << driver.describe_items();
             EXPECT_FALSE(driver.find(kConnectedBadge));
             continue;
         }
-        EXPECT_FALSE(app.link_warning) << *app.link_warning << "\n" << app.journal.back().message;
+        EXPECT_FALSE(link_warning(app)) << *link_warning(app) << "\n" << app.journal.back().message;
         EXPECT_FALSE(driver.find(warning));
         EXPECT_FALSE(driver.find(kSilentBadge));
         if (c.radio == Radio::Answers) {

@@ -162,10 +162,13 @@ TEST_F(Window, SectionsOpenAsRememberedBetweenRuns) {
 }
 
 TEST_F(Window, TheWarningBannerShowsTheLinkWarning) {
-    app.link_warning = "Pas de réponse à 9600 bauds.";
+    testing::FakeTime time;
+    app.port = std::make_unique<testing::FakePort>(time.clock);
+    app.port->hearing().silent = true;
+    app.baud_rate = 9600;
     driver.run_frames(2);
     EXPECT_TRUE(shows("⚠️ AVERTISSEMENT :"));
-    EXPECT_TRUE(shows("Pas de réponse à 9600 bauds."));
+    EXPECT_TRUE(shows("Pas de réponse à 9600 bauds. Vérifiez que la radio est allumée et configurée à 9600 bauds."));
 }
 
 // The address is read whole when the field is left: typed a character at a time, 148 never passes
