@@ -196,16 +196,19 @@ TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
 }
 
 // A file of the memory columns before the group and the split, with notes typed into the next
-// column: every row applied, the notes named once.
+// column: every row applied, the first ten notes named and the others counted.
 TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
     for (MemoryChannel& m : app.memories) m.Select = 2;
     const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
-    EXPECT_EQ(lines, (std::vector<JournalLine>{
-                         {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
-                                         "valeurs actuelles gardées, lignes appliquées (« à revoir » en colonne 13 à "
-                                         "la ligne 12)"},
-                         {LogKind::Warn, "Configuration importée depuis " + path()},
-                     }));
+    std::vector<JournalLine> expected;
+    for (std::size_t channel = 1; channel <= 10; ++channel) {
+        expected.push_back({LogKind::Warn, fmt::format("Section [MEMORIES] : canal {}, Select : « à revoir » illisible, "
+                                                       "ligne {}, valeur actuelle gardée",
+                                                       channel, channel + 11)});
+    }
+    expected.push_back({LogKind::Warn, "… et 91 autres valeurs refusées, valeurs actuelles gardées"});
+    expected.push_back({LogKind::Warn, "Configuration importée depuis " + path()});
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(app.memories[0].Name, "");
     EXPECT_EQ(app.memories[100].Select, 2);
 }
@@ -284,8 +287,7 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
                              "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,oui\n");
          },
          [&](CsvConfig& c) { c.memories[2].Split = true; },
-         {{LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
-                          "ligne appliquée (« oui » en colonne 14 à la ligne 14)"},
+         {{LogKind::Warn, "Section [MEMORIES] : canal 3, Split : « oui » illisible, ligne 14, valeur actuelle gardée"},
           {LogKind::Warn, closing}}},
         {"a second SD recorder row", [](std::string t) { return t + "2,0,0,1,0,0,1\n"; }, [](CsvConfig&) {},
          {{LogKind::Warn, "Section [SD_RECORDER_SETTINGS] : 1 ligne appliquée, 1 ignorée (" + extra + ")"},
@@ -374,14 +376,14 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
           {LogKind::Warn, closing}}},
         {"a preset's AGC speed out of its set", testing::with_cell(text, "[PRESETS_DATA]", 0, "AgcSpeed", "9"),
          [&](CsvConfig& c) { c.data_presets[0].AgcSpeed = before.data_presets[0].AgcSpeed; },
-         {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : colonne AgcSpeed, 1 cellule illisible ignorée, valeur "
-                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 6 à la ligne {})",
+         {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : préréglage 1, AgcSpeed : « 9 » hors de 0…3, ligne {}, "
+                                      "valeur actuelle gardée",
                                       testing::row_line(text, "[PRESETS_DATA]", 0))},
           {LogKind::Warn, closing}}},
         {"a mode out of its set", testing::with_cell(text, "[MEMORIES]", 0, "Mode", "9"),
          [&](CsvConfig& c) { c.memories[0].Mode = before.memories[0].Mode; },
-         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne Mode, 1 cellule illisible ignorée, valeur "
-                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 4 à la ligne {})",
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : canal 1, Mode : « 9 » hors de 0…7, ligne {}, valeur "
+                                      "actuelle gardée",
                                       titles + 1)},
           {LogKind::Warn, closing}}},
     };
@@ -480,7 +482,7 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
     EXPECT_EQ(app.journal.back().message.find("inchangé"), std::string::npos) << app.journal.back().message;
 }
 
-TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
+TEST(ImportLines, OneWarningPerSectionThatLostRowsPerValueLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
     const std::vector<std::string> lacking{"[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
     CsvReadReport partial;
     partial.sections = {
@@ -500,8 +502,11 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
     CsvReadReport cut = whole;
     cut.missing_sections = lacking;
     CsvReadReport with_notes = whole;
-    with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
-                                 {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
+    with_notes.refused_values = {{"[MEMORIES]", "canal 1, Select", "à revoir", "", 12},
+                                 {"[ADVANCED_SETTINGS]", "SSB_TX_Bass", "9", "−5…+5", 240}};
+    with_notes.refused_value_count = 2;
+    CsvReadReport with_many_notes = with_notes;
+    with_many_notes.refused_value_count = 103;
     CsvReadReport with_notices = whole;
     with_notices.notices = {{"[MEMORIES]", "canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
                             {"[ADVANCED_SETTINGS]", "clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"}};
@@ -527,11 +532,13 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
     };
     const std::vector<JournalLine> column_lines{
-        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, valeurs actuelles "
-                        "gardées, lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
-        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
-                        "ligne appliquée (« relais HS » en colonne 14 à la ligne 40)"},
+        {LogKind::Warn, "Section [MEMORIES] : canal 1, Select : « à revoir » illisible, ligne 12, valeur actuelle "
+                        "gardée"},
+        {LogKind::Warn, "Section [ADVANCED_SETTINGS] : SSB_TX_Bass : « 9 » hors de −5…+5, ligne 240, valeur actuelle "
+                        "gardée"},
     };
+    std::vector<JournalLine> many_column_lines = column_lines;
+    many_column_lines.push_back({LogKind::Warn, "… et 101 autres valeurs refusées, valeurs actuelles gardées"});
     const std::vector<JournalLine> notice_lines{
         {LogKind::Warn, "Section [MEMORIES] : canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
         {LogKind::Warn, "Section [ADVANCED_SETTINGS] : clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"},
@@ -553,6 +560,8 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
+        {"every row applied, more cells left out than are named", with_many_notes, {},
+         joined(many_column_lines, {}, {LogKind::Warn, closing_whole})},
         {"every row applied, records repeated or absent", with_notices, {},
          joined(notice_lines, {}, {LogKind::Warn, closing_whole})},
         {"records absent and values out of range", with_notices, out_of_range,
