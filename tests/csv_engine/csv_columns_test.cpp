@@ -278,6 +278,14 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         return joined_lines(lines);
     };
     const auto line = [&](std::string_view title) { return titles_line(file, title); };
+    const std::string bracketed_names_without_channel = [&] {
+        std::string text = with_rows(file, "[MEMORIES]", [](std::vector<std::string>& cells) {
+            if (cells[1] != "Name") cells[1] = fmt::format("[X{}]", cells[0]);
+        });
+        std::vector<std::string> order = titles_of(text, "[MEMORIES]");
+        std::iter_swap(order.begin(), order.begin() + 1);
+        return without_column(with_columns(text, "[MEMORIES]", order), "[MEMORIES]", "Channel");
+    }();
     const struct {
         const char* name;
         std::string file;
@@ -295,6 +303,11 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
          fmt::format("pas de ligne de titres de colonnes sous le titre de la ligne {}, valeurs actuelles gardées",
                      line("[METADATA]") - 1)},
         {"memory titles without the channel", without_column(file, "[MEMORIES]", "Channel"),
+         [&](CsvConfig& c) { c.memories = target.memories; }, 101,
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
+                     line("[MEMORIES]"))},
+        // No name is called a section: every row is counted as refused.
+        {"memory titles without the channel, names in brackets first", bracketed_names_without_channel,
          [&](CsvConfig& c) { c.memories = target.memories; }, 101,
          fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
                      line("[MEMORIES]"))},
@@ -338,6 +351,7 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         EXPECT_EQ(read->applied, kRowsWritten - c.ignored);
         EXPECT_EQ(read->ignored, c.ignored);
         EXPECT_EQ(read->first_reason, c.reason);
+        for (const CsvSectionReport& section : read->sections) EXPECT_EQ(section.kind, CsvSectionKind::Known);
         EXPECT_EQ(notice_texts(*read), c.notices);
         CsvConfig expected = whole;
         c.kept(expected);
@@ -614,6 +628,55 @@ TEST(CsvColumns, NamesInBracketsInTheFirstColumnAreRows) {
     EXPECT_EQ(read->ignored, 0u) << read->first_reason;
     EXPECT_TRUE(read->notices.empty()) << notice_texts(*read).front();
     EXPECT_TRUE(config == read_whole(written(source)));
+}
+
+// A row whose key does not read is refused alone, named by its line and its key, whatever its first
+// cell holds: the rows below it are read, and it is counted also as its section's last row.
+TEST(CsvColumns, ARowWhoseKeyCannotBeReadIsRefusedAloneAndNamed) {
+    const std::string file = written(distinct_source());
+    std::vector<std::string> order = titles_of(file, "[MEMORIES]");
+    std::iter_swap(order.begin(), order.begin() + 1);
+    const std::string name_first = with_columns(file, "[MEMORIES]", order);
+    const CsvConfig target = make_numbered_config();
+    const auto damaged = [](const std::string& text, std::size_t row, std::string key, std::string name) {
+        std::string changed = with_cell(text, "[MEMORIES]", row, "Channel", key);
+        return name.empty() ? changed : with_cell(changed, "[MEMORIES]", row, "Name", name);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t row;  // of the channel whose row is refused
+        std::string key;
+        std::size_t key_column;
+    } cases[] = {
+        {"the Name column first, a name in brackets, mid-section", damaged(name_first, 19, "20a", "[RELAIS]"), 19,
+         "20a", 2},
+        {"the Name column first, a quoted name in brackets, mid-section",
+         damaged(name_first, 19, "20a", "\"[RELAIS]\""), 19, "20a", 2},
+        {"the Name column first, a name in brackets, last", damaged(name_first, 100, "101a", "[RELAIS]"), 100, "101a",
+         2},
+        {"the Name column first, a quoted name in brackets, last",
+         damaged(name_first, 100, "101a", "\"[RELAIS]\""), 100, "101a", 2},
+        {"a key in brackets", damaged(file, 19, "[20]", ""), 19, "[20]", 1},
+        {"a quoted key in brackets, last", damaged(file, 100, "\"[101]\"", ""), 100, "[101]", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(c.file, config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten - 1);
+        EXPECT_EQ(read->ignored, 1u);
+        EXPECT_EQ(read->first_reason, fmt::format("clé inconnue « {} » en colonne {} à la ligne {}", c.key,
+                                                  c.key_column, row_line(file, "[MEMORIES]", c.row)));
+        for (const CsvSectionReport& section : read->sections) EXPECT_EQ(section.kind, CsvSectionKind::Known);
+        EXPECT_EQ(notice_texts(*read),
+                  std::vector<std::string>{fmt::format("[MEMORIES] canal {} absent du fichier : valeur actuelle gardée",
+                                                       c.row + 1)});
+        CsvConfig expected = read_whole(file);
+        expected.memories[c.row] = target.memories[c.row];
+        EXPECT_TRUE(config == expected);
+    }
 }
 
 // A French spreadsheet that split the export at semicolons saves every line holding a quote as one

@@ -1028,6 +1028,8 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
         {"in quotes, the closing bracket lost, a note beside it",
          [&](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", unclosed(t)); }, false},
         {"the other letter case", ascii_lower, false},
+        {"the other letter case, a note beside it", [&](std::string_view t) { return ascii_lower(t) + ",canaux HF"; },
+         false},
         {"a zero-width space inside the brackets",
          [](std::string_view t) { return "[\u200B" + std::string(t.substr(1)); }, false},
     };

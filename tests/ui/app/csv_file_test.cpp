@@ -139,6 +139,23 @@ TEST_F(FileMenu, ValuesTheRadioCannotHoldAreKeptAsReadAndNamedPerBlock) {
     EXPECT_EQ(app.rtty_decoder.MarkHz, 2000u);
 }
 
+// A channel's offset no duplex could send and a split offset beyond ±9.999 MHz: kept as read, named
+// as the values the writers refuse are.
+TEST_F(FileMenu, TheTwoOffsetsTheRadioCannotHoldAreKeptAndNamed) {
+    std::string text = replaced(golden_text(), "\n9,\"\",14100000,1,1,0,0,0,", "\n9,\"\",14100000,1,1,0,0,80000000,");
+    text = replaced(std::move(text), "Split_Offset_Hz,0", "Split_Offset_Hz,12000000");
+    const auto lines = import(text);
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 09 : décalage "
+                                         "80 000 000 Hz)"},
+                         {LogKind::Warn, "Set Mode : 1 valeur hors de la plage de l'IC-7300 (Split Offset : décalage "
+                                         "12 000 000 Hz)"},
+                         {LogKind::Warn, "Configuration importée depuis " + path()},
+                     }));
+    EXPECT_EQ(app.memories[8].OffsetHz, 80'000'000u);
+    EXPECT_EQ(app.advanced.Split_Offset_Hz, 12'000'000);
+}
+
 TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
     const std::vector<FailedImport> cases{
         {"lines ended by CR alone", [](std::string text) { return replaced(std::move(text), "\n", "\r"); },
@@ -244,6 +261,8 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
     const std::string voice_lost = "section inconnue « [VOICE_MEMORIES » à la ligne 169";
     const std::string cut = "dernière ligne sans fin de ligne à la ligne 254 : fichier coupé ?";
     const std::string extra = "ligne en trop à la ligne 355 : la section n'en tient qu'une";
+    const std::string no_key =
+        "titres de colonnes de la ligne 11 refusés : colonne Channel absente, valeurs actuelles gardées";
     const struct {
         const char* name;
         std::function<std::string(std::string)> damage;
@@ -252,6 +271,13 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
     } cases[] = {
         {"a note beside a title", [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "[MEMORIES],canaux HF"); },
          [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"a quoted title beside a quoted note",
+         [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "\"[MEMORIES]\",\"canaux HF\""); },
+         [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"the memory key column deleted", [](std::string t) { return testing::without_column(t, "[MEMORIES]", "Channel"); },
+         [&](CsvConfig& c) { c.memories = before.memories; },
+         {{LogKind::Warn, "Section [MEMORIES] : 0 ligne appliquée, 101 ignorées (" + no_key + ")"},
+          {LogKind::Warn, closing + " : 207 lignes appliquées, 101 ignorées (" + no_key + ")"}}},
         {"the SD recorder's title without its bracket",
          [](std::string t) { return replaced(std::move(t), "[SD_RECORDER_SETTINGS]", "[SD_RECORDER_SETTINGS"); },
          [&](CsvConfig& c) { c.sd_recorder = before.sd_recorder; },
@@ -320,6 +346,15 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
         return testing::with_columns(text, "[MEMORIES]", order);
     };
     const std::size_t voice = testing::titles_line(text, "[VOICE_MEMORIES]") - 1;
+    const auto set_mode_line = [&](std::size_t row) { return testing::row_line(text, "[ADVANCED_SETTINGS]", row); };
+    const auto set_mode_values_outside = [&] {
+        std::string changed = text;
+        for (const auto& [row, value] : {std::pair<std::size_t, const char*>{0, "9"}, {31, "11"}, {42, "16"},
+                                         {47, "3"}, {59, "101"}}) {
+            changed = testing::with_cell(changed, "[ADVANCED_SETTINGS]", row, "Value", value);
+        }
+        return changed;
+    };
     const auto repeated_title = [&] {
         std::vector<std::string> lines = testing::lines_of(text);
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(voice), 79'999, "[VOICE_MEMORIES]");
@@ -379,6 +414,30 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
          {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : préréglage 1, AgcSpeed : « 9 » hors de 0…3, ligne {}, "
                                       "valeur actuelle gardée",
                                       testing::row_line(text, "[PRESETS_DATA]", 0))},
+          {LogKind::Warn, closing}}},
+        {"five Set Mode values outside what their keys hold", set_mode_values_outside(),
+         [&](CsvConfig& c) {
+             c.advanced.SSB_TX_Bass = before.advanced.SSB_TX_Bass;
+             c.advanced.Compressor_Level = before.advanced.Compressor_Level;
+             c.advanced.NR_Level = before.advanced.NR_Level;
+             c.advanced.Preamp = before.advanced.Preamp;
+             c.advanced.LCD_Backlight = before.advanced.LCD_Backlight;
+         },
+         {{LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : SSB_TX_Bass : « 9 » hors de −5…+5, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(0))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : Compressor_Level : « 11 » hors de 0…10, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(31))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : NR_Level : « 16 » hors de 0…15, ligne {}, valeur "
+                                      "actuelle gardée",
+                                      set_mode_line(42))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : Preamp : « 3 » hors de 0…2, ligne {}, valeur "
+                                      "actuelle gardée",
+                                      set_mode_line(47))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : LCD_Backlight : « 101 » hors de 0…100, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(59))},
           {LogKind::Warn, closing}}},
         {"a mode out of its set", testing::with_cell(text, "[MEMORIES]", 0, "Mode", "9"),
          [&](CsvConfig& c) { c.memories[0].Mode = before.memories[0].Mode; },
