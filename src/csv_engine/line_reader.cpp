@@ -46,11 +46,13 @@ void keep_title(std::string_view cell, std::string& title) {
     title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
 }
 
-// Only empty cells from `pos` on, bare or quoted ("").
+// Only empty cells from `pos` on, bare or quoted (""); a text whose quote does not close on the
+// line goes on over the next one.
 bool only_empty_cells_quoted_or_not(std::string_view line, std::size_t pos) {
     while (pos != kCsvRowEnd) {
         const std::optional<CsvField> field = next_csv_field(line, pos);
-        if (!field || !field->value.empty()) return !field;
+        if (!field) return true;
+        if (!field->well_formed || !field->value.empty()) return false;
         pos = field->next;
     }
     return true;
@@ -62,8 +64,8 @@ LineKind classify_quoted(std::string_view line, std::string& title, bool call_si
     const std::string_view value = trim_blank_and_invisible(first->value);
     if (known_title_first(value)) {
         // The awaited metadata row's call sign, as the writer quotes it, unless it is a title alone.
-        if (call_sign_awaited &&
-            (title_in_cell(value) != value || !only_empty_cells_quoted_or_not(line, first->next))) {
+        if (call_sign_awaited && (!first->well_formed || title_in_cell(value) != value ||
+                                  !only_empty_cells_quoted_or_not(line, first->next))) {
             return LineKind::Data;
         }
         keep_title(value, title);

@@ -24,16 +24,18 @@ enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 // "[MEMORIES] canaux HF" open [MEMORIES]). Only where the [METADATA] section awaits its one row
 // (`call_sign_awaited`: under its column titles, before any row) is a quoted first cell that row's
 // first text, as the writer writes it, unless it is a title alone: the title and nothing else in
-// its cell, and only empty cells after it, "" included. So a call sign that is exactly a title, its
-// other texts empty, reads as that title. Any other line whose first cell begins with "[" is the
-// title of an unknown section when it ends with "]" once the empty cells that pad it are set aside,
-// and so is a quoted first cell in brackets followed by bare empty cells only ("[NOTES]",,,); a
-// bracketed text beside quoted empty cells ("[F4ABC]","","","") is a row's cell. A row that cannot
-// be read is refused alone, unless it can be nothing but a damaged title (damaged_title).
+// its cell, its quote closed on the line, and only empty cells after it, "" included. So a call
+// sign that is exactly a title, its other texts empty, reads as that title.
 //
-// A comment in quotes needs only empty cells after it, and a line of empty cells only (,,,,) is
-// blank. Cells in quotes ("") are never empty cells: the writer quotes every text, empty ones
-// included. `title` gets a title line's title (title_in_cell), cut short when it is long.
+// Any other line whose first cell begins with "[" is the title of an unknown section when it ends
+// with "]" once the bare empty cells that pad it are set aside, and so is a quoted first cell in
+// brackets followed by bare empty cells only ("[NOTES]",,,); quoted empty cells are texts there
+// (the writer quotes every text, empty ones included), so a bracketed text beside them
+// ("[F4ABC]","","","") is a row's cell. A row that cannot be read is refused alone, unless it can be
+// nothing but a damaged title (damaged_title).
+//
+// A comment in quotes needs only bare empty cells after it, and a line of bare empty cells only
+// (,,,,) is blank. `title` gets a title line's title (title_in_cell), cut short when it is long.
 LineKind classify_line(std::string_view line, std::string& title, bool call_sign_awaited);
 
 // Whether a line that could not be read as a row can be nothing but a damaged title, and so opens

@@ -1069,6 +1069,69 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
     }
 }
 
+// The writer quotes the metadata row's texts: a call sign that begins with a section title comes
+// back whole, beside anything; only one that is a title alone, the other texts empty, reads as that
+// title and opens its section, the metadata keeping their values.
+TEST(CsvRoundTrip, ACallSignThatBeginsWithATitleComesBackUnlessItIsATitleAlone) {
+    const struct {
+        const char* name;
+        ConfigMetadata metadata;
+        bool read_back;
+    } cases[] = {
+        {"a title and more", {"[MEMORIES] F4ABC", "", "", ""}, true},
+        {"a title beside a profile name", {"[MEMORIES]", "Portable", "", ""}, true},
+        {"a title beside a date", {"[SD_RECORDER_SETTINGS]", "", "", "2026-01-01 00:00:00"}, true},
+        {"a title over two lines", {"[METADATA]\nF4ABC", "", "", ""}, true},
+        {"a title beside notes that begin on the next line", {"[MEMORIES]", "", "\nQSL via bureau", ""}, true},
+        {"a title beside a blank", {"[MEMORIES]", " ", "", ""}, true},
+        {"another text in brackets alone", {"[F4ABC]", "", "", ""}, true},
+        {"the title that follows alone", {"[MEMORIES]", "", "", ""}, false},
+        {"a title alone between blanks", {" [CW_MEMORIES] ", "", "", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig source = awkward_config();
+        source.metadata = c.metadata;
+        CsvConfig config = make_numbered_config();
+        std::istringstream in(written(source));
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        CsvConfig expected = read_whole(source, make_numbered_config());
+        if (c.read_back) {
+            EXPECT_EQ(read->applied, kRowsWritten);
+            EXPECT_TRUE(read->missing_sections.empty());
+        } else {
+            expected.metadata = make_numbered_config().metadata;
+            EXPECT_EQ(read->applied, kRowsWritten - 1);
+            EXPECT_EQ(read->missing_sections, std::vector<std::string>{"[METADATA]"});
+        }
+        EXPECT_TRUE(same_config(config, expected));
+    }
+}
+
+// Under the metadata's column titles, where its row is awaited, a line that is no row of it but a
+// quoted title beside a note opens that title's section.
+TEST(CsvReader, AQuotedTitleWhereTheMetadataRowIsAwaitedOpensItsSection) {
+    const CsvConfig source = awkward_config();
+    std::string file = written(source);
+    // The metadata row, over all its lines.
+    const std::size_t row = file.find('\n', file.find("\nCallsign,") + 1) + 1;
+    file.erase(row, file.find("\n\n[MEMORIES]\n", row) + 1 - row);
+    const std::size_t memories = file.find("\n[MEMORIES]\n") + 1;
+    file.replace(memories, 10, "\"[MEMORIES]\",\"canaux HF\"");
+    CsvConfig config = make_numbered_config();
+    std::istringstream in(file);
+    const Result<CsvReadReport> read = read_csv(in, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, kRowsWritten - 1);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+    EXPECT_EQ(read->missing_sections, std::vector<std::string>{"[METADATA]"});
+    CsvConfig expected = read_whole(source, make_numbered_config());
+    expected.metadata = make_numbered_config().metadata;
+    EXPECT_TRUE(same_config(config, expected));
+}
+
 // The metadata, the RTTY decoder, the key assignments and the SD recorder hold one record: the
 // first data row under the title is the one, whether it reads or not; any further one is named.
 TEST(CsvReader, AOneRecordSectionTakesOnlyItsFirstRow) {
