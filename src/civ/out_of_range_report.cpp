@@ -121,7 +121,8 @@ std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config) {
         set_mode.check(step_value_out_of_range(step, field_value(config.advanced, step.field)),
                        [&] { return std::string(step.name); });
     }
-    set_mode.check(split_offset_out_of_range(config.advanced.Split_Offset_Hz), [] { return std::string("Split Offset"); });
+    set_mode.check(split_offset_out_of_range(config.advanced.Split_Offset_Hz),
+                   [] { return std::string("Split Offset"); });
     std::move(set_mode).add_to(blocks);
 
     BlockTally stacks("Piles de bandes");

@@ -136,7 +136,8 @@ const std::array<ColumnValues, kSectionCount> kColumnValues{{
     // [SCOPE_FIXED_EDGES]: BandNumber, EdgeIndex, LowerHz, UpperHz.
     {kWhole, kWhole, kWhole, kWhole},
     // [PRESETS_DATA]: Slot, Name, DataModSource, UsbModLevel, FilterBwHz, AgcSpeed, ForceFlatEq.
-    {kWhole, kWhole, range(0, 4), kPercent, only(preset_filter_width, "50…500 par pas de 50, 600…3600 par pas de 100"), range(0, 3), kSwitch},
+    {kWhole, kWhole, range(0, 4), kPercent,
+     only(preset_filter_width, "50…500 par pas de 50, 600…3600 par pas de 100"), range(0, 3), kSwitch},
     // [DSP_FILTERS]: Mode, Shape, FIL1_Hz, FIL2_Hz, FIL3_Hz.
     {kWhole, kSwitch, kWhole, kWhole, kWhole},
     // [ADVANCED_SETTINGS]: Key, Value; each key's value set is its own (kAdvancedKeys).

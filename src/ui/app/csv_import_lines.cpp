@@ -52,10 +52,9 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
     }
     if (report.refused_value_count > report.refused_values.size()) {
         const std::size_t others = report.refused_value_count - report.refused_values.size();
-        const bool one = others == 1;
-        lines.push_back({LogKind::Warn, fmt::format("… et {} autre{} valeur{} refusée{}, {}", others, one ? "" : "s",
-                                                    one ? "" : "s", one ? "" : "s",
-                                                    one ? "valeur actuelle gardée" : "valeurs actuelles gardées")});
+        lines.push_back({LogKind::Warn, fmt::format("… et {}, {}",
+                                                    counted(others, "autre valeur refusée", "autres valeurs refusées"),
+                                                    others > 1 ? "valeurs actuelles gardées" : "valeur actuelle gardée")});
     }
     for (const CsvNotice& notice : report.notices) {
         lines.push_back({LogKind::Warn, fmt::format("Section {} : {}", notice.title, notice.text)});
