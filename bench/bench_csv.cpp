@@ -115,6 +115,71 @@ void ImportLargeFile(benchmark::State& state) {
 }
 BENCHMARK(ImportLargeFile)->ArgName("shape")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// Files of a few megabytes read from memory in the shapes that make every row a possible column-title
+// row or a refused one: memory rows under no title row, under a refused one, saved with ";" or tab
+// separators, a title row before every ten rows, and a long note whose lines hold ";". A change to
+// the reader compares their instructions (callgrind) before and after it.
+enum class RowShape { NoTitleRow, RefusedTitleRow, Semicolons, Tabs, TitleRowEveryTen, NoteWithSemicolons };
+
+std::string shaped_file(RowShape shape) {
+    constexpr std::size_t kSize = 4u << 20;
+    std::string text = written(bench_config());
+    const auto rows = [&](std::string_view separator, std::size_t title_every) {
+        const std::string titles = fmt::format(
+            "Channel{0}Name{0}FrequencyHz{0}Mode{0}Filter{0}DataMode{0}Duplex{0}OffsetHz{0}ToneMode{0}ToneHz{0}"
+            "TSqlHz{0}Skip{0}Select{0}Split\n",
+            separator);
+        for (std::size_t row = 0; text.size() < kSize; ++row) {
+            if (title_every != 0 && row % title_every == 0) text += titles;
+            text += fmt::format("{1}{0}\"CANAL {2}\"{0}{3}{0}1{0}2{0}0{0}0{0}0{0}1{0}885{0}885{0}0{0}0{0}0\n",
+                                separator, row % 101 + 1, row, 7000000 + row);
+        }
+    };
+    switch (shape) {
+        case RowShape::NoTitleRow:
+            text += "\n[MEMORIES]\n";
+            rows(",", 0);
+            break;
+        case RowShape::RefusedTitleRow:
+            text += "\n[MEMORIES]\nName,FrequencyHz,Mode,Filter,DataMode,Duplex,OffsetHz,ToneMode,ToneHz,TSqlHz,Skip\n";
+            rows(",", 0);
+            break;
+        case RowShape::Semicolons:
+            text += "\n[MEMORIES]\n";
+            rows(";", 1u << 30);
+            break;
+        case RowShape::Tabs:
+            text += "\n[MEMORIES]\n";
+            rows("\t", 1u << 30);
+            break;
+        case RowShape::TitleRowEveryTen:
+            text += "\n[MEMORIES]\n";
+            rows(",", 10);
+            break;
+        case RowShape::NoteWithSemicolons: {
+            std::string note = "[METADATA]\nCallsign,ProfileName,Notes,LastSaved\n\"Q0ZZZ\",\"Profil\",\"";
+            while (text.size() + note.size() < kSize) note += "Antenne; long fil de 41 m; boîte d'accord, 1:1.\n";
+            text += "\n" + note + "\",\"2026-01-01 00:00:00\"\n";
+            break;
+        }
+    }
+    return text;
+}
+
+void ReadShapedFile(benchmark::State& state) {
+    const std::string text = shaped_file(static_cast<RowShape>(state.range(0)));
+    CsvConfig config = bench_config();
+    bool read_ok = true;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        const auto read = varnolt::read_csv(in, config.targets());
+        read_ok = read.ok() && read->applied > 0;
+    }
+    if (!read_ok) state.SkipWithError("the file did not read");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(ReadShapedFile)->ArgName("shape")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
 const std::filesystem::path& bench_file() {
     static const std::filesystem::path path = std::filesystem::temp_directory_path() / "varnolt_bench_csv.csv";
     return path;

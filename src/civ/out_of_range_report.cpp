@@ -1,5 +1,8 @@
 #include "civ/out_of_range_report.hpp"
 
+#include <cstdint>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "civ/dsp_filters.hpp"
@@ -33,15 +36,40 @@ private:
     OutOfRangeBlock result_;
 };
 
+// The radio stores a channel's transmit frequency, never its offset: an offset that puts the
+// transmit frequency beyond what the radio tunes both upwards and downwards is one no duplex could
+// ever send. A channel whose duplex uses it is checked by its transmit frequency already.
+std::optional<std::string> channel_offset_out_of_range(const MemoryChannel& channel) {
+    if (is_empty_channel(channel) || channel.OffsetHz == 0) return std::nullopt;
+    const std::uint64_t rx = channel.FrequencyHz;
+    const bool upwards =
+        rx <= kHighestTunableHz && channel.OffsetHz <= kHighestTunableHz && radio_can_tune(rx + channel.OffsetHz);
+    const bool downwards = channel.OffsetHz <= rx && radio_can_tune(rx - channel.OffsetHz);
+    if (upwards || downwards) return std::nullopt;
+    return fmt::format("décalage {}", format_hz_grouped(channel.OffsetHz));
+}
+
+// The split offset is never sent; the radio's own holds ±9.999 MHz.
+constexpr std::int64_t kWidestSplitOffsetHz = 9'999'000;
+
+std::optional<std::string> split_offset_out_of_range(std::int32_t hz) {
+    const std::int64_t offset = hz;
+    if (offset >= -kWidestSplitOffsetHz && offset <= kWidestSplitOffsetHz) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(offset < 0 ? -offset : offset);
+    return fmt::format("décalage {}{}", offset < 0 ? "−" : "", format_hz_grouped(size));
+}
+
 }  // namespace
 
 std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config) {
     std::vector<OutOfRangeBlock> blocks;
 
     BlockTally memories("Mémoires");
-    for (const MemoryChannel& channel : config.memories)
-        memories.check(memory_channel_out_of_range(channel),
-                       [&] { return fmt::format("canal {}", format_channel_label(channel.Channel)); });
+    for (const MemoryChannel& channel : config.memories) {
+        std::optional<std::string> refused = memory_channel_out_of_range(channel);
+        if (!refused) refused = channel_offset_out_of_range(channel);
+        memories.check(refused, [&] { return fmt::format("canal {}", format_channel_label(channel.Channel)); });
+    }
     std::move(memories).add_to(blocks);
 
     // An edge beyond the radio is named for that; one whose limits merely do not rise, for their order.
@@ -93,6 +121,8 @@ std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config) {
         set_mode.check(step_value_out_of_range(step, field_value(config.advanced, step.field)),
                        [&] { return std::string(step.name); });
     }
+    set_mode.check(split_offset_out_of_range(config.advanced.Split_Offset_Hz),
+                   [] { return std::string("Split Offset"); });
     std::move(set_mode).add_to(blocks);
 
     BlockTally stacks("Piles de bandes");

@@ -1,6 +1,8 @@
 #pragma once
 // What a configuration holds that the radio cannot: for each block the writers check, how many of
-// its values they would refuse to send, and the first of them. The import names them in the
+// its values they would refuse to send, and the first of them; and the two offsets the radio could
+// never hold though nothing sends them: a channel's offset that would put its transmit frequency
+// beyond the radio both ways, and a split offset beyond ±9.999 MHz. The import names them in the
 // journal; the values stay as they are.
 
 #include <cstddef>
@@ -25,7 +27,8 @@ struct OutOfRangeBlock {
 // The blocks holding at least one such value, in the order of the file's sections: memories, band
 // edges, CW memories, bandscope edges, DSP widths, Set Mode, band stacks, RTTY decoder; the edges
 // whose limits do not rise each after their block, as a block of their own. Each item (channel,
-// slot, register, setting…) counts once, with the first value the writer would name.
+// slot, register, setting…) counts once, with the first value the writer would name; a channel's
+// offset comes after what its write checks, the split offset after the Set Mode steps.
 std::vector<OutOfRangeBlock> out_of_range_blocks(const CsvConfigView& config);
 
 }  // namespace varnolt

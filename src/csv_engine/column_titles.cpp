@@ -8,11 +8,9 @@
 namespace varnolt::csv_format {
 namespace {
 
-std::size_t known_column(const SectionFormat& format, std::size_t columns, std::string_view title) {
-    for (std::size_t c = 0; c < columns; ++c) {
-        if (column_title(format, c) == title) return c;
-    }
-    return kNoColumn;
+std::size_t known_column(const SectionFormat& format, std::string_view title) {
+    const std::size_t c = column_titled(format, title);
+    return c < kMostColumns ? c : kNoColumn;
 }
 
 std::string joined_titles(const SectionFormat& format, std::uint32_t columns) {
@@ -28,16 +26,14 @@ std::string joined_titles(const SectionFormat& format, std::uint32_t columns) {
 }  // namespace
 
 bool names_a_column(const SectionFormat& format, std::span<const std::string> cells) {
-    const std::size_t columns = column_count(format);
     return std::any_of(cells.begin(), cells.end(),
-                       [&](const std::string& cell) { return known_column(format, columns, cell) != kNoColumn; });
+                       [&](const std::string& cell) { return known_column(format, cell) != kNoColumn; });
 }
 
 std::size_t columns_named(const SectionFormat& format, std::span<const std::string> cells) {
-    const std::size_t columns = column_count(format);
     std::uint32_t named = 0;
     for (const std::string& cell : cells) {
-        const std::size_t c = known_column(format, columns, cell);
+        const std::size_t c = known_column(format, cell);
         if (c != kNoColumn) named |= 1U << c;
     }
     return static_cast<std::size_t>(std::popcount(named));
@@ -52,7 +48,7 @@ ColumnTitles read_column_titles(const SectionFormat& format, std::span<const std
     for (std::size_t at = 0; at < cells.size(); ++at) {
         // A spreadsheet pads the title row with empty cells up to its widest row.
         if (cells[at].empty()) continue;
-        const std::size_t c = known_column(format, columns, cells[at]);
+        const std::size_t c = known_column(format, cells[at]);
         if (c == kNoColumn) {
             titles.unknown.push_back({cells[at], at});
         } else if (titles.position[c] != kNoColumn) {

@@ -90,15 +90,20 @@ struct CsvSectionReport {
     std::size_t line = 0;      // an unknown section's title line
 };
 
-// A last column that older files lack, whose cells in some applied rows held no value of it (notes
-// typed there by hand): those rows were applied as rows without the column.
-struct CsvUnreadColumn {
-    std::string title;       // "[MEMORIES]"
-    std::string column;      // "Select"
-    std::size_t cells = 0;   // how many such cells
-    std::string first_cell;  // "« notes » en colonne 13 à la ligne 12"
-    bool operator==(const CsvUnreadColumn&) const = default;
+// A cell of an applied row that was left out, its field keeping its value: a number outside what
+// its field holds, or, in a last column that older files lack, a cell that holds no number (notes
+// typed there by hand).
+struct CsvRefusedValue {
+    std::string title;  // "[ADVANCED_SETTINGS]"
+    std::string item;   // the Set Mode key ("SSB_TX_Bass"), else the record and the column ("canal 5, Mode")
+    std::string value;  // as the cell holds it, cut short for the journal
+    std::string held;   // what the field holds ("−5…+5"); empty for a cell that holds no number
+    std::size_t line = 0;
+    bool operator==(const CsvRefusedValue&) const = default;
 };
+
+// The most refused values a read names; the others are counted.
+inline constexpr std::size_t kRefusedValuesNamed = 10;
 
 // What the file did not give as written, other than rows ignored and cells left out: a column
 // missing or unknown, a title or a record given twice, records a present section lacks.
@@ -110,7 +115,8 @@ struct CsvNotice {
 
 struct CsvReadReport {
     std::vector<CsvSectionReport> sections;  // those with rows, in the order the file first reaches them
-    std::vector<CsvUnreadColumn> unread_columns;  // in the order the file first reaches them
+    std::vector<CsvRefusedValue> refused_values;  // the first kRefusedValuesNamed, in file order
+    std::size_t refused_value_count = 0;          // all of them
     // The columns' notices in file order, then the records' section by section.
     std::vector<CsvNotice> notices;
     // The titles of the fourteen sections under which the file holds no row, in file order:
@@ -131,21 +137,22 @@ Status write_csv(std::ostream& out, const CsvConfigView& config);
 
 // Updates the existing records from the file; what the file does not mention keeps its value.
 // All or nothing: the file is read into a copy, applied only when the whole read succeeded and
-// at least one row was applied; on an error nothing has changed. The first row under each title
-// names the columns, and so does any later row that names two of them or more where a data row
-// could not be read: every cell is read from the column its last title row names, in whatever
-// order; titles that lack a key or name a column twice are refused with the rows under them, and
-// title rows that differ from their section's first are named. A line that begins with "[" is a
-// title line when it ends with "]" or begins with one of the fourteen titles; otherwise it is a row
-// of its section when it names one of its records, else it starts an unknown section. A row that
-// cannot be applied whole (bad key, unreadable number, badly quoted text, too few fields, a second
-// row under the title of a one-record section, the last line without its line end in a file that
-// lacks a section) is ignored and counted in the report. A value outside what its field holds
-// (column_values) keeps the record's value, counted as a cell left out; columns missing or
-// unknown, titles and records given more than once and records a present section lacks are named
-// in the report's notices, one line each at most. A line that is one quoted cell holding a whole
-// row (a spreadsheet that split the file at semicolons saved it so) is read as that row. Error
-// texts are French, the system's own descriptions included.
+// at least one row was applied; on an error nothing has changed. Title lines are told apart as
+// classify_line (csv_engine/line_reader.hpp) states. The first row under each title names the
+// columns, and so does any later row that names two of them or more where a data row could not be
+// read: every cell is read from the column its last title row names, in whatever order; titles
+// that lack a key or name a column twice are refused with the rows under them, and title rows that
+// differ from their section's first are named. A row that cannot be applied whole (bad key,
+// unreadable number, badly quoted text, too few fields, a second row under the title of a
+// one-record section, the last line without its line end in a file that lacks a section, titles
+// missing or refused above it) is ignored alone and counted in the report, whatever its first cell
+// holds; only a line that can be nothing but a damaged title (damaged_title) opens a section
+// instead. A value outside what its field holds (column_values) keeps the record's value and is
+// named with its line, the first kRefusedValuesNamed of them; columns missing or unknown, titles
+// and records given more than once and records a present section lacks are named in the report's
+// notices, one line each at most. A line that is one quoted cell holding a whole row (a spreadsheet
+// that split the file at semicolons saved it so) is read as that row. Error texts are French, the
+// system's own descriptions included.
 Result<CsvReadReport> read_csv(const std::filesystem::path& path, const CsvConfigTargets& config);
 Result<CsvReadReport> read_csv(std::istream& in, const CsvConfigTargets& config);
 

@@ -34,6 +34,8 @@ std::size_t after_comma(std::string_view row, std::size_t pos) {
     return comma == std::string_view::npos ? kCsvRowEnd : comma + 1;
 }
 
+bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // Where a quoted field ends after its closing quote, and whether only white space stands
 // between that quote and the comma (the writer never puts anything there).
 struct QuotedFieldEnd {
@@ -62,9 +64,12 @@ bool row_is_complete(std::string_view row, QuoteScan& scan) {
             scan.pos = end.next;
         } else {
             const std::size_t start = skip_white_space(row, scan.pos);
-            if (start < row.size() && row[start] == '"') {
+            const bool quoted = start < row.size() && row[start] == '"';
+            const std::size_t value = quoted ? start + 1 : start;
+            scan.letter_cells += value < row.size() && ascii_letter(row[value]);
+            if (quoted) {
                 scan.inside_text = true;
-                scan.pos = start + 1;
+                scan.pos = value;
                 continue;
             }
             scan.pos = after_comma(row, start);

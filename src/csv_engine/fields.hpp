@@ -13,6 +13,9 @@ struct QuoteScan {
     std::size_t pos = 0;
     bool inside_text = false;
     bool clean = true;  // every closed text so far was followed by its comma or the row's end
+    // Cells whose value begins with an ASCII letter, as every column title does: a row with fewer
+    // than two names no two columns.
+    std::size_t letter_cells = 0;
 };
 
 // Advances the scan over `row`; true when the row ends outside any quoted text.

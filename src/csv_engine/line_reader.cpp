@@ -38,15 +38,41 @@ std::string_view without_padding(std::string_view line) {
     }
 }
 
-// A title that a note stands beside, in its cell or the next ones: one of the fourteen.
+// One of the fourteen titles at the start of a cell.
 bool known_title_first(std::string_view cell) { return section_titled(title_in_cell(cell)) != Section::Unrecognised; }
 
-LineKind classify_quoted(std::string_view line, std::string& title) {
+void keep_title(std::string_view cell, std::string& title) {
+    const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));
+    title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
+}
+
+// Only empty cells from `pos` on, bare or quoted (""); a text whose quote does not close on the
+// line goes on over the next one.
+bool only_empty_cells_quoted_or_not(std::string_view line, std::size_t pos) {
+    while (pos != kCsvRowEnd) {
+        const std::optional<CsvField> field = next_csv_field(line, pos);
+        if (!field) return true;
+        if (!field->well_formed || !field->value.empty()) return false;
+        pos = field->next;
+    }
+    return true;
+}
+
+LineKind classify_quoted(std::string_view line, std::string& title, bool call_sign_awaited) {
     const std::optional<CsvField> first = next_csv_field(line, 0);
-    if (!first || !first->well_formed) return LineKind::Data;
-    const bool alone = first->next == kCsvRowEnd || only_empty_cells(line, first->next);
+    if (!first) return LineKind::Data;
     const std::string_view value = trim_blank_and_invisible(first->value);
-    // The writer quotes every text: a quoted cell with others beside it is a row's, whatever it holds.
+    if (known_title_first(value)) {
+        // The awaited metadata row's call sign, as the writer quotes it, unless it is a title alone.
+        if (call_sign_awaited && (!first->well_formed || title_in_cell(value) != value ||
+                                  !only_empty_cells_quoted_or_not(line, first->next))) {
+            return LineKind::Data;
+        }
+        keep_title(value, title);
+        return LineKind::Title;
+    }
+    if (!first->well_formed) return LineKind::Data;
+    const bool alone = first->next == kCsvRowEnd || only_empty_cells(line, first->next);
     if (alone && value.starts_with('[') && value.ends_with(']')) {
         keep_title(value, title);
         return LineKind::Title;
@@ -57,26 +83,28 @@ LineKind classify_quoted(std::string_view line, std::string& title) {
 
 }  // namespace
 
-bool bracketed_first_cell(std::string_view line, std::string& title) {
+bool damaged_title(std::string_view line, std::string& title) {
+    if (!may_begin_with_bracket(line)) return false;
     line = trim_blank_and_invisible(line);
-    std::string_view cell = line.substr(0, line.find(','));
-    std::optional<CsvField> quoted;
-    if (line.starts_with('"')) {
-        quoted = next_csv_field(line, 0);
-        if (!quoted) return false;
-        cell = quoted->value;
+    if (line.empty() || (line.front() != '[' && line.front() != '"')) return false;
+    std::optional<CsvField> field = next_csv_field(line, 0);
+    if (!field || !trim_blank_and_invisible(field->value).starts_with('[')) return false;
+    keep_title(field->value, title);
+    std::size_t notes = 0;
+    for (std::size_t pos = field->next; pos != kCsvRowEnd; pos = field->next) {
+        field = next_csv_field(line, pos);
+        if (!field) break;
+        if (!trim_blank_and_invisible(field->value).empty() && ++notes > 1) return false;
     }
-    if (!trim_blank_and_invisible(cell).starts_with('[')) return false;
-    keep_title(cell, title);
     return true;
 }
 
-void keep_title(std::string_view cell, std::string& title) {
-    const std::string_view found = title_in_cell(trim_blank_and_invisible(cell));
-    title.assign(found.substr(0, utf8_cut_size(found, kLongestTitleKept)));
-}
-
-LineKind classify_line(std::string_view line, std::string& title) {
+LineKind classify_line(std::string_view line, std::string& title, bool call_sign_awaited) {
+    // Most lines begin with a character that shows and is none of those that tell lines apart.
+    const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line.front());
+    if (first > ' ' && first < 0x80 && first != '#' && first != '[' && first != ',' && first != '"') {
+        return LineKind::Data;
+    }
     line = trim_blank_and_invisible(line);
     if (line.empty()) return LineKind::Blank;
     switch (line.front()) {
@@ -93,22 +121,27 @@ LineKind classify_line(std::string_view line, std::string& title) {
             return LineKind::Title;
         }
         case ',': return only_empty_cells(line, 0) ? LineKind::Blank : LineKind::Data;
-        case '"': return classify_quoted(line, title);
+        case '"': return classify_quoted(line, title, call_sign_awaited);
         default: return LineKind::Data;
     }
 }
 
-bool LineReader::next(SourceRow& row) {
+bool LineReader::next(SourceRow& row, bool call_sign_awaited) {
     if (!physical_line(line_)) return false;
     // The buffers go round between the row and the line: no allocation per line.
     row.text.swap(line_.text);
     row.line = line_.number;
     row.unclosed_quote = false;
     if (row.text.starts_with(kByteOrderMark)) row.text.erase(0, kByteOrderMark.size());
-    row.kind = classify_line(trim_white_space(row.text), row.title);
+    row.kind = classify_line(row.text, row.title, call_sign_awaited);
     if (row.kind == LineKind::Data) {
         QuoteScan scan;
-        if (!row_is_complete(row.text, scan)) join_quoted_text(row, scan);
+        row.letter_cells = kUncounted;
+        if (row_is_complete(row.text, scan)) {
+            row.letter_cells = scan.letter_cells;
+        } else {
+            join_quoted_text(row, scan);
+        }
     }
     if (!row.text.empty() && row.text.back() == '\r') row.text.pop_back();
     // Only the input's last line can lack its line end; a joined row holds it when it ends there.
@@ -202,22 +235,19 @@ void LineReader::note_clues(std::string_view line) {
         const std::size_t cr = line.find('\r');
         clues_.lone_cr = cr != std::string_view::npos && cr + 1 < line.size();
     }
+    // Most lines hold neither separator: a search for each first, the counts only on a line that
+    // holds one.
+    if (clues_.semicolons || clues_.tabs) return;
+    if (line.find(';') == std::string_view::npos && line.find('\t') == std::string_view::npos) return;
     // Tabs count only between cells: blanks at the ends of a line are no separator.
     line = trim_white_space(line);
-    // Most lines hold neither: looked for first, they cost two scans that need no count.
-    const bool separators = line.find(';') != std::string_view::npos || line.find('\t') != std::string_view::npos;
-    if (separators && (!clues_.semicolons || !clues_.tabs) && line.front() != '#') {
-        std::size_t commas = 0;
-        std::size_t semicolons = 0;
-        std::size_t tabs = 0;
-        for (const char c : line) {
-            commas += c == ',';
-            semicolons += c == ';';
-            tabs += c == '\t';
-        }
-        clues_.semicolons = clues_.semicolons || (semicolons > commas && semicolons > tabs);
-        clues_.tabs = clues_.tabs || (tabs > commas && tabs >= semicolons);
-    }
+    if (line.empty() || line.front() == '#') return;
+    const auto count = [&](char c) { return static_cast<std::size_t>(std::count(line.begin(), line.end(), c)); };
+    const std::size_t commas = count(',');
+    const std::size_t semicolon_count = count(';');
+    const std::size_t tab_count = count('\t');
+    clues_.semicolons = semicolon_count > commas && semicolon_count > tab_count;
+    clues_.tabs = tab_count > commas && tab_count >= semicolon_count;
 }
 
 }  // namespace varnolt::csv_format

@@ -15,23 +15,44 @@ namespace varnolt::csv_format {
 
 enum class LineKind : std::uint8_t { Blank, Comment, Title, Data };
 
-// What a trimmed line is; blanks and characters that show nothing (a zero-width space, a
-// byte-order mark) before it do not count. A title line begins with "[" and ends with "]", the
-// empty cells a spreadsheet pads it with (,,,) aside; a line whose first cell begins with one of
-// the fourteen titles is one too, whatever note follows in that cell or the others
-// ([MEMORIES],canaux HF). Any other line that begins with "[" is data: a row whose first cell is a
-// name in brackets. A first cell in quotes is a title when it is alone (only empty cells follow)
-// and in brackets: the writer quotes every text, so a quoted cell beside others is a row's. A
-// comment in quotes needs only empty cells after it, and a line of empty cells only (,,,,) is
-// blank. Cells in quotes ("") are never empty cells: the writer quotes every text, empty ones
-// included. `title` gets a title line's title (title_in_cell), cut short when it is long.
-LineKind classify_line(std::string_view trimmed, std::string& title);
+// What a line is; blanks and characters that show nothing (a zero-width space, a byte-order mark)
+// at its ends do not count.
+//
+// Title lines, one rule: a line whose first cell, quoted or not, begins with one of the fourteen
+// titles opens that section, whatever stands beside it: a note after the title in the same cell or
+// in the next ones, and padding cells, quoted or not ("[MEMORIES]","canaux HF" and
+// "[MEMORIES] canaux HF" open [MEMORIES]). Only where the [METADATA] section awaits its one row
+// (`call_sign_awaited`: under its column titles, before any row) is a quoted first cell that row's
+// first text, as the writer writes it, unless it is a title alone: the title and nothing else in
+// its cell, its quote closed on the line, and only empty cells after it, "" included. So a call
+// sign that is exactly a title, its other texts empty, reads as that title.
+//
+// Any other line whose first cell begins with "[" is the title of an unknown section when it ends
+// with "]" once the bare empty cells that pad it are set aside, and so is a quoted first cell in
+// brackets followed by bare empty cells only ("[NOTES]",,,); quoted empty cells are texts there
+// (the writer quotes every text, empty ones included), so a bracketed text beside them
+// ("[F4ABC]","","","") is a row's cell. A row that cannot be read is refused alone, unless it can be
+// nothing but a damaged title (damaged_title).
+//
+// A comment in quotes needs only bare empty cells after it, and a line of bare empty cells only
+// (,,,,) is blank. `title` gets a title line's title (title_in_cell), cut short when it is long.
+LineKind classify_line(std::string_view line, std::string& title, bool call_sign_awaited);
 
-// The title a line in brackets shows: its first cell's (title_in_cell), cut short when it is long.
-void keep_title(std::string_view cell, std::string& title);
+// Whether a line that could not be read as a row can be nothing but a damaged title, and so opens
+// the section it shows, an unknown one but for the metadata's awaited row, so that the rows below
+// a broken title never land in the section above: its first cell, quoted or not, begins with "["
+// (its closing bracket there or lost), and at most one other cell holds anything, a note. `title`
+// then gets what its first cell shows (title_in_cell).
+bool damaged_title(std::string_view line, std::string& title);
 
-// Whether a line's first cell, quoted or not, begins with "["; `title` then gets what it shows.
-bool bracketed_first_cell(std::string_view line, std::string& title);
+inline constexpr std::size_t kUncounted = static_cast<std::size_t>(-1);
+
+// Whether a row's text may begin with "[", quoted or not: the cheap test before damaged_title. Most
+// rows begin with a character that shows, neither "[" nor a quote.
+inline bool may_begin_with_bracket(std::string_view text) {
+    const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text.front());
+    return first <= ' ' || first >= 0x80 || first == '[' || first == '"';
+}
 
 struct PhysicalLine {
     std::string text;  // without its LF
@@ -45,14 +66,18 @@ struct SourceRow {
     LineKind kind = LineKind::Data;
     std::string title;            // a title line's title ("[MEMORIES]")
     bool unclosed_quote = false;  // a text opened on it closes nowhere after it
+    // Of a data row, its cells whose value begins with an ASCII letter (QuoteScan), as a column
+    // title does; kUncounted for a row joined over line ends.
+    std::size_t letter_cells = 0;
     bool line_end = true;         // false for the input's last line when no line end follows it
 };
 
-// What the lines tell about a file that gives no row: the likely cause.
+// What the lines tell about a file that gives no row: the likely cause. The first line whose
+// semicolons or tabs outnumber its commas names the separator; the lines after it are not counted.
 struct LineClues {
     bool lone_cr = false;     // a CR inside a line: lines that end with CR alone
-    bool semicolons = false;  // a line with more semicolons than commas or tabs
-    bool tabs = false;        // a line with more tabs than commas, and no fewer than semicolons
+    bool semicolons = false;  // that line holds more semicolons than commas or tabs
+    bool tabs = false;        // that line holds more tabs than commas, and no fewer than semicolons
 };
 
 class LineReader {
@@ -61,10 +86,10 @@ public:
 
     // The next row; a data row whose quoted text holds line breaks is joined over them. A
     // byte-order mark at the start of a row's line is dropped, wherever the line stands: files
-    // joined end to end carry one at the start of each.
+    // joined end to end carry one at the start of each. `call_sign_awaited` as classify_line takes it.
     // False at the end of the input or on an error (then `error()` is not empty). A line that
     // cannot be read ends the rows only once every line before it has been handed out.
-    bool next(SourceRow& row);
+    bool next(SourceRow& row, bool call_sign_awaited);
 
     // Why the reading stopped early, in French; empty at the end of the input.
     const std::string& error() const { return error_; }

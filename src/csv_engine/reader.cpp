@@ -17,6 +17,7 @@
 #include "csv_engine/column_titles.hpp"
 #include "csv_engine/line_reader.hpp"
 #include "csv_engine/record_marks.hpp"
+#include "csv_engine/record_names.hpp"
 #include "csv_engine/section_table.hpp"
 #include "csv_engine/title_rows.hpp"
 #include "util/system_errors.hpp"
@@ -64,8 +65,8 @@ struct TitledSection {
 constexpr std::size_t kMostTitleCells = 64;
 
 // A line that is one quoted cell holding a whole row, its quotes doubled: a spreadsheet that
-// split the file at semicolons saves every line that held a quote so. The row inside, else the
-// line as it is.
+// split the file at semicolons saves every line that held a quote so. The row inside, kept in
+// `buffer`, else the line as it is, `buffer` untouched.
 std::string_view unwrapped_row(std::string_view trimmed, std::string& buffer) {
     if (trimmed.empty() || trimmed.front() != '"') return trimmed;
     std::optional<CsvField> only = next_csv_field(trimmed, 0);
@@ -84,9 +85,11 @@ bool same_cells(std::span<const std::string> fields, const ColumnTitles& titles)
 
 // A row below the first that names at least two of the section's columns is a column-title row
 // (one column title alone may be a text): the rows below it are read by its titles. Looked at only
-// for rows that cannot be read as data, so that a data row costs nothing more.
+// for rows that cannot be read as data, so that a data row costs nothing more, and split only when
+// two of its cells could be titles (SourceRow::letter_cells); its cells are then looked up by the
+// section's title table.
 bool later_titles(TitledSection& at, const SourceRow& row, std::string_view trimmed) {
-    if (row.unclosed_quote) return false;
+    if (row.unclosed_quote || row.letter_cells < 2) return false;
     const SectionFormat& format = format_of(at.section);
     std::vector<std::string> cells;
     if (split_row(trimmed, kMostTitleCells, cells) || columns_named(format, cells) < 2) return false;
@@ -118,7 +121,7 @@ RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view tr
         }
     }
     if (at.titles_line == 0 || !at.titles.refusal.empty()) {
-        if (later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
+        if (row.letter_cells >= 2 && later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
         return {at.titles_line == 0 ? Skip::NoColumnTitles : Skip::RefusedTitles};
     }
     const std::optional<std::size_t> badly_quoted = split_row(trimmed, at.titles.width, fields);
@@ -150,6 +153,34 @@ std::string shown_value(std::string_view value) {
 }
 
 std::string quoted_value(std::string_view value) { return fmt::format("« {} »", shown_value(value)); }
+
+// A sign and digits, whatever their size.
+bool is_a_number(std::string_view text) {
+    if (text.starts_with('-') || text.starts_with('+')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The cell `cell` of known column `column` of an applied row of record `record`, left out.
+CsvRefusedValue refused_value(Section section, std::size_t record, std::size_t column, std::string_view cell,
+                              std::size_t line, const CsvConfigTargets& config) {
+    const SectionFormat& format = format_of(section);
+    const bool set_mode = section == Section::AdvancedSettings;
+    CsvRefusedValue refused;
+    refused.title = format.title;
+    if (set_mode) {
+        refused.item = kAdvancedKeys[record].key;
+    } else if (format.one_row) {
+        refused.item = column_title(format, column);
+    } else {
+        refused.item = fmt::format("{}, {}", record_named(section, record, config), column_title(format, column));
+    }
+    refused.value = shown_value(cell);
+    if (is_a_number(cell)) {
+        refused.held = values_held(set_mode ? kAdvancedKeys[record].values : column_values(section)[column]);
+    }
+    refused.line = line;
+    return refused;
+}
 
 // The title of the unknown section that rows stand under.
 struct UnknownTitle {
@@ -221,17 +252,10 @@ public:
         }
     }
 
-    // Counts a cell of an applied row that was left out; `first_cell` is asked for only for the
-    // column's first.
+    // Counts a cell of an applied row that was left out; `describe` gives it for the first few.
     template <class Describe>
-    void count_unread(std::string_view title, std::string_view column, Describe&& first_cell) {
-        const auto same = [&](const CsvUnreadColumn& c) { return c.title == title && c.column == column; };
-        auto found = std::find_if(unread_.begin(), unread_.end(), same);
-        if (found == unread_.end()) {
-            unread_.push_back({std::string(title), std::string(column), 0, first_cell()});
-            found = unread_.end() - 1;
-        }
-        ++found->cells;
+    void count_refused(Describe&& describe) {
+        if (refused_count_++ < kRefusedValuesNamed) refused_.push_back(describe());
     }
 
     // Every one of the fourteen sections has had a row, counting one more of `section`.
@@ -245,7 +269,8 @@ public:
     CsvReadReport report() && {
         CsvReadReport report;
         report.first_reason = std::move(first_reason_);
-        report.unread_columns = std::move(unread_);
+        report.refused_values = std::move(refused_);
+        report.refused_value_count = refused_count_;
         for (const CsvSectionReport& group : groups_) {
             report.applied += group.applied;
             report.ignored += group.ignored;
@@ -302,7 +327,8 @@ private:
     std::size_t unknown_named_ = 0;
     std::size_t other_unknown_ = kNone;
     std::string first_reason_;
-    std::vector<CsvUnreadColumn> unread_;
+    std::vector<CsvRefusedValue> refused_;
+    std::size_t refused_count_ = 0;
 };
 
 // Why a file gave no row at all, as far as its lines tell.
@@ -373,13 +399,17 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
             marks.title(section, row.line);
         }
     };
-    while (reader.next(row)) {
+    while (reader.next(row, at.section == Section::Metadata && at.titles_line != 0 && at.titles.refusal.empty() &&
+                                rows_under_title == 0)) {
         if (row.kind == LineKind::Blank || row.kind == LineKind::Comment) continue;
         if (row.kind == LineKind::Title) {
             open_section(section_titled(row.title), row.title);
             continue;
         }
+        unwrapped.clear();
         const std::string_view trimmed = unwrapped_row(trim_white_space(row.text), unwrapped);
+        // The cells of a row unwrapped from one quoted cell (which holds a comma) were not counted.
+        if (!unwrapped.empty()) row.letter_cells = kUncounted;
         const bool known = at.section != Section::None && at.section != Section::Unrecognised;
         const RowPlace place{rows_under_title, known && !row.line_end && !tally.all_reached_with(at.section)};
         fields.clear();
@@ -399,11 +429,10 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         const bool split = outcome.skip >= Skip::CutShort && outcome.skip <= Skip::TooFewFields;
         const std::size_t record =
             split ? record_named_by(at.section, fields, at.titles, config) : outcome.record;
-        // A line in brackets that is no title line is a row when it names a record of its section
-        // (a channel named "[RELAIS]" in the first column); otherwise it starts an unknown section,
-        // as a damaged title would, so that the rows below it never land in another section.
-        if (outcome.skip != Skip::None && record == kNoRecord && bracketed_first_cell(row.text, row.title)) {
-            open_section(Section::Unrecognised, row.title);
+        // A row that cannot be read is refused alone, unless it can be nothing but a damaged title.
+        if (outcome.skip != Skip::None && record == kNoRecord && may_begin_with_bracket(row.text) &&
+            damaged_title(row.text, row.title)) {
+            open_section(section_titled(row.title), row.title);
             continue;
         }
         ++rows_under_title;
@@ -411,11 +440,8 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         if (record != kNoRecord) marks.row(at.section, record, row.line, outcome.skip == Skip::None);
         for (std::size_t column = 0; outcome.unread >> column != 0; ++column) {
             if ((outcome.unread >> column & 1U) == 0) continue;
-            const SectionFormat& format = format_of(at.section);
-            const std::size_t position = at.titles.position[column];
-            tally.count_unread(format.title, column_title(format, column), [&] {
-                return fmt::format("{} en colonne {} à la ligne {}", quoted_value(fields[position]), position + 1,
-                                   row.line);
+            tally.count_refused([&] {
+                return refused_value(at.section, record, column, fields[at.titles.position[column]], row.line, config);
             });
         }
     }

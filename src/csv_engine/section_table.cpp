@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "csv_engine/csv_engine.hpp"
 #include "model/radio_limits.hpp"
 
@@ -12,10 +14,24 @@ const SectionFormat& format_of(Section section) { return kSections[static_cast<s
 
 namespace {
 
-// Each section's column titles, cut once.
+// Slots of a section's title table: a power of two, more than four times its most titles, so that
+// a lookup rarely meets a second slot.
+constexpr std::size_t kTitleSlots = 64;
+static_assert(kTitleSlots >= 4 * kMostColumns && (kTitleSlots & (kTitleSlots - 1)) == 0);
+
+// Where a title's lookup starts: its length and three of its characters.
+std::size_t title_slot(std::string_view title) {
+    if (title.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(title[i])); };
+    return (title.size() * 31 + at(0) * 7 + at(title.size() / 2) * 3 + at(title.size() - 1)) & (kTitleSlots - 1);
+}
+
+// Each section's column titles, cut once, and a table from a title to its column: open addressing,
+// each title in the first free slot from its own, a lookup going on from there up to a free slot.
 struct ColumnTable {
     std::array<std::size_t, kSectionCount> count{};
     std::array<std::array<std::string_view, kMostColumns>, kSectionCount> titles{};
+    std::array<std::array<std::uint8_t, kTitleSlots>, kSectionCount> slots{};  // column + 1, 0 when free
 };
 
 const ColumnTable& column_table() {
@@ -25,7 +41,11 @@ const ColumnTable& column_table() {
             std::string_view rest = kSections[s].columns;
             while (t.count[s] < kMostColumns) {
                 const std::size_t comma = rest.find(',');
-                t.titles[s][t.count[s]++] = rest.substr(0, comma);
+                const std::string_view title = rest.substr(0, comma);
+                std::size_t slot = title_slot(title);
+                while (t.slots[s][slot] != 0) slot = (slot + 1) & (kTitleSlots - 1);
+                t.slots[s][slot] = static_cast<std::uint8_t>(t.count[s] + 1);
+                t.titles[s][t.count[s]++] = title;
                 if (comma == std::string_view::npos) break;
                 rest.remove_prefix(comma + 1);
             }
@@ -44,6 +64,16 @@ std::size_t column_count(const SectionFormat& format) { return column_table().co
 std::string_view column_title(const SectionFormat& format, std::size_t column) {
     const std::size_t section = index_of(format);
     return column < column_table().count[section] ? column_table().titles[section][column] : std::string_view{};
+}
+
+std::size_t column_titled(const SectionFormat& format, std::string_view title) {
+    const ColumnTable& table = column_table();
+    const std::size_t section = index_of(format);
+    for (std::size_t slot = title_slot(title);; slot = (slot + 1) & (kTitleSlots - 1)) {
+        const std::size_t column = table.slots[section][slot];
+        if (column == 0) return kMostColumns;
+        if (table.titles[section][column - 1] == title) return column - 1;
+    }
 }
 
 Section section_titled(std::string_view title) {
@@ -66,7 +96,9 @@ constexpr ValueSet kWhole{true};
 constexpr ValueSet range(std::int64_t low, std::int64_t high, std::int64_t step = 1) {
     return {false, low, high, step};
 }
-constexpr ValueSet only(bool (*values)(std::int64_t)) { return {false, 0, 0, 1, values}; }
+constexpr ValueSet only(bool (*values)(std::int64_t), std::string_view named) {
+    return {false, 0, 0, 1, values, named};
+}
 constexpr ValueSet kSwitch = range(0, 1);
 constexpr ValueSet kPercent = range(0, 100);
 constexpr ValueSet kTone = range(-5, 5);  // dB
@@ -104,7 +136,8 @@ const std::array<ColumnValues, kSectionCount> kColumnValues{{
     // [SCOPE_FIXED_EDGES]: BandNumber, EdgeIndex, LowerHz, UpperHz.
     {kWhole, kWhole, kWhole, kWhole},
     // [PRESETS_DATA]: Slot, Name, DataModSource, UsbModLevel, FilterBwHz, AgcSpeed, ForceFlatEq.
-    {kWhole, kWhole, range(0, 4), kPercent, only(preset_filter_width), range(0, 3), kSwitch},
+    {kWhole, kWhole, range(0, 4), kPercent,
+     only(preset_filter_width, "50…500 par pas de 50, 600…3600 par pas de 100"), range(0, 3), kSwitch},
     // [DSP_FILTERS]: Mode, Shape, FIL1_Hz, FIL2_Hz, FIL3_Hz.
     {kWhole, kSwitch, kWhole, kWhole, kWhole},
     // [ADVANCED_SETTINGS]: Key, Value; each key's value set is its own (kAdvancedKeys).
@@ -127,6 +160,25 @@ const std::array<ColumnValues, kSectionCount> kColumnValues{{
 
 std::span<const ValueSet, kMostColumns> column_values(Section section) {
     return kColumnValues[static_cast<std::size_t>(section)];
+}
+
+std::string values_held(const ValueSet& set) {
+    if (set.only != nullptr) return std::string(set.only_named);
+    // Below 0, every value shows its sign: "−5…+5".
+    const auto shown = [&](std::int64_t value) {
+        if (value < 0) return fmt::format("−{}", -value);
+        return set.low < 0 && value > 0 ? fmt::format("+{}", value) : fmt::format("{}", value);
+    };
+    constexpr std::int64_t kMostListed = 8;
+    const std::int64_t count = (set.high - set.low) / set.step + 1;
+    if (set.step == 1) return fmt::format("{}…{}", shown(set.low), shown(set.high));
+    if (count > kMostListed) return fmt::format("{}…{} par pas de {}", shown(set.low), shown(set.high), set.step);
+    std::string listed;
+    for (std::int64_t value = set.low; value <= set.high; value += set.step) {
+        listed += listed.empty() ? "{" : ", ";
+        listed += shown(value);
+    }
+    return listed + "}";
 }
 
 // The Set Mode keys with what each field holds: tone controls -5 to +5 dB, percentages, steps,
@@ -160,7 +212,7 @@ const std::array<AdvancedKey, 62> kAdvancedKeys{{
     {"USB_Keying_CW", &A::USB_Keying_CW, kCode2},
     {"USB_Keying_RTTY", &A::USB_Keying_RTTY, kCode2},
     {"CIV_Transceive", &A::CIV_Transceive, kSwitch},
-    {"CIV_Baud_Rate", &A::CIV_Baud_Rate, only(civ_baud_rate)},
+    {"CIV_Baud_Rate", &A::CIV_Baud_Rate, only(civ_baud_rate, "{4800, 9600, 19200, 38400, 57600, 115200}")},
     {"CIV_USB_Port_Unlink", &A::CIV_USB_Port_Unlink, kSwitch},
     {"CIV_USB_Echo_Back", &A::CIV_USB_Echo_Back, kSwitch},
     {"RF_Power", &A::RF_Power, kPercent},
@@ -196,7 +248,7 @@ const std::array<AdvancedKey, 62> kAdvancedKeys{{
     {"Dial_Auto_TS", &A::Dial_Auto_TS, kCode2},
     {"LCD_Backlight", &A::LCD_Backlight, kPercent},
     {"Meter_Peak_Hold", &A::Meter_Peak_Hold, kSwitch},
-    {"Screen_Saver_min", &A::Screen_Saver_min, only(screen_saver_minutes)},
+    {"Screen_Saver_min", &A::Screen_Saver_min, only(screen_saver_minutes, "{0, 15, 30, 60}")},
 }};
 
 }  // namespace csv_format

@@ -81,6 +81,7 @@ struct ValueSet {
     std::int64_t high = 0;
     std::int64_t step = 1;                 // from `low`
     bool (*only)(std::int64_t) = nullptr;  // else the values it holds that make no steps
+    std::string_view only_named = {};      // those values as the journal names them
 
     bool holds(std::int64_t value) const {
         if (only != nullptr) return only(value);
@@ -91,6 +92,14 @@ struct ValueSet {
 // The value sets of the columns of `section`, in the writer's order; for the Set Mode section's
 // value column, each key has its own (kAdvancedKeys).
 std::span<const ValueSet, kMostColumns> column_values(Section section);
+
+// What a set that is not whole holds, as the journal names it: "0…7", "−5…+5" (a range), "{0, 6, 12,
+// 18}" (a few values by steps), "0…1000 par pas de 10" (more), or the set's own name.
+std::string values_held(const ValueSet& set);
+
+// The known column of `format` titled `title`, counted from 0, found through a table of the
+// section's titles; kMostColumns for none.
+std::size_t column_titled(const SectionFormat& format, std::string_view title);
 
 inline constexpr std::array<std::string_view, kDspModeCount> kDspModeWords{"SSB", "CW", "RTTY", "AM", "FM"};
 

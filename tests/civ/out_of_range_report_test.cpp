@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,31 @@ TEST(OutOfRangeReport, EachBlockTheWritersCheckWithItsCountAndFirstItem) {
              c.advanced.Auto_Repeater = 9;
          },
          {{"Set Mode", 2, "SSB TX Bass : valeur -6"}}},
+        // The offset of a simplex channel is never sent: named only when no direction could use it.
+        {"a simplex channel's offset beyond the radio both ways, another's usable upwards", [](CsvConfig& c) {
+             c.memories[2].OffsetHz = 70'000'000;  // 14.1 MHz + 70 MHz beyond 74.8 MHz, and below 0 Hz
+             c.memories[3].OffsetHz = 60'000'000;  // 74.1 MHz upwards
+             c.memories[5].FrequencyHz = 0;        // blank: nothing to send
+             c.memories[5].OffsetHz = 99'000'000;
+         },
+         {{"Mémoires", 1, "canal 03 : décalage 70 000 000 Hz"}}},
+        {"a channel's offset beyond 64 bits", [](CsvConfig& c) {
+             c.memories[0].OffsetHz = std::numeric_limits<std::uint64_t>::max();
+         },
+         {{"Mémoires", 1, "canal 01 : décalage 18 446 744 073 709 551 615 Hz"}}},
+        {"a duplex channel's offset named by the transmit frequency it gives", [](CsvConfig& c) {
+             c.memories[2].Duplex = DuplexMode::Plus;
+             c.memories[2].OffsetHz = 70'000'000;
+         },
+         {{"Mémoires", 1, "canal 03 : fréquence d'émission 84 100 000 Hz"}}},
+        {"a split offset beyond ±9.999 MHz, after the Set Mode steps", [](CsvConfig& c) {
+             c.advanced.Split_Offset_Hz = -10'000'000;
+             c.advanced.VOX_Delay_ms = 250;
+         },
+         {{"Set Mode", 2, "VOX Delay : valeur 250"}}},
+        {"a split offset beyond ±9.999 MHz alone", [](CsvConfig& c) { c.advanced.Split_Offset_Hz = -10'000'000; },
+         {{"Set Mode", 1, "Split Offset : décalage −10 000 000 Hz"}}},
+        {"split offsets at ±9.999 MHz", [](CsvConfig& c) { c.advanced.Split_Offset_Hz = 9'999'000; }, {}},
         {"a band stack register", [](CsvConfig& c) { c.band_stacks[4].registers[1].RepeaterToneHz = 1; },
          {{"Piles de bandes", 1, "bande 5 pile 2 : tonalité 0.1 Hz"}}},
         {"the RTTY decoder, the time stamp counted once", [](CsvConfig& c) {

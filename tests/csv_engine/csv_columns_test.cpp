@@ -258,7 +258,7 @@ TEST(CsvColumns, EachCellIsReadByItsColumnsTitle) {
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read->applied, kRowsWritten);
         EXPECT_EQ(read->ignored, 0u) << read->first_reason;
-        EXPECT_TRUE(read->unread_columns.empty());
+        EXPECT_EQ(read->refused_value_count, 0u);
         EXPECT_EQ(notice_texts(*read), c.notices);
         CsvConfig expected = whole;
         c.kept(expected);
@@ -278,6 +278,14 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         return joined_lines(lines);
     };
     const auto line = [&](std::string_view title) { return titles_line(file, title); };
+    const std::string bracketed_names_without_channel = [&] {
+        std::string text = with_rows(file, "[MEMORIES]", [](std::vector<std::string>& cells) {
+            if (cells[1] != "Name") cells[1] = fmt::format("[X{}]", cells[0]);
+        });
+        std::vector<std::string> order = titles_of(text, "[MEMORIES]");
+        std::iter_swap(order.begin(), order.begin() + 1);
+        return without_column(with_columns(text, "[MEMORIES]", order), "[MEMORIES]", "Channel");
+    }();
     const struct {
         const char* name;
         std::string file;
@@ -295,6 +303,11 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
          fmt::format("pas de ligne de titres de colonnes sous le titre de la ligne {}, valeurs actuelles gardées",
                      line("[METADATA]") - 1)},
         {"memory titles without the channel", without_column(file, "[MEMORIES]", "Channel"),
+         [&](CsvConfig& c) { c.memories = target.memories; }, 101,
+         fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
+                     line("[MEMORIES]"))},
+        // No name is called a section: every row is counted as refused.
+        {"memory titles without the channel, names in brackets first", bracketed_names_without_channel,
          [&](CsvConfig& c) { c.memories = target.memories; }, 101,
          fmt::format("titres de colonnes de la ligne {} refusés : colonne Channel absente, valeurs actuelles gardées",
                      line("[MEMORIES]"))},
@@ -338,6 +351,7 @@ TEST(CsvColumns, ASectionWhoseTitlesCannotBeReadIsRefusedWhole) {
         EXPECT_EQ(read->applied, kRowsWritten - c.ignored);
         EXPECT_EQ(read->ignored, c.ignored);
         EXPECT_EQ(read->first_reason, c.reason);
+        for (const CsvSectionReport& section : read->sections) EXPECT_EQ(section.kind, CsvSectionKind::Known);
         EXPECT_EQ(notice_texts(*read), c.notices);
         CsvConfig expected = whole;
         c.kept(expected);
@@ -482,86 +496,89 @@ TEST(CsvRecords, TwoFilesJoinedNameEverySectionAndRecordGivenTwice) {
 }
 
 // A value outside what its field holds (a code, a switch, a percentage, a step, one of a list)
-// keeps the field's value and is named like any cell left out, beyond the field's type too; the
-// rest of its row is applied.
+// keeps the field's value and is named by its Set Mode key or its record and column, with what the
+// field holds and its line, beyond the field's type too; the rest of its row is applied.
 TEST(CsvCodes, AValueOutsideWhatItsFieldHoldsKeepsTheCurrentValue) {
     const std::string file = written(distinct_source());
     const std::string target_file = written(make_numbered_config());
+    const char* const kSsbWidths = "50…500 par pas de 50, 600…3600 par pas de 100";
     const struct {
         std::string_view title;
         std::size_t row;
         std::string_view column;
         const char* value;
+        const char* item;  // as the journal names it: the Set Mode key, else the record and the column
+        const char* held;  // what the field holds
     } cases[] = {
-        {"[MEMORIES]", 0, "Mode", "8"},
-        {"[MEMORIES]", 1, "Mode", "255"},
-        {"[MEMORIES]", 2, "Filter", "0"},
-        {"[MEMORIES]", 3, "Filter", "4"},
-        {"[MEMORIES]", 4, "DataMode", "2"},
-        {"[MEMORIES]", 5, "ToneMode", "3"},
-        {"[MEMORIES]", 6, "Skip", "65535"},
-        {"[MEMORIES]", 7, "Select", "4"},
-        {"[MEMORIES]", 8, "Split", "2"},
-        {"[BAND_EDGES]", 0, "Enabled", "2"},
-        {"[MEMORIES]", 9, "Duplex", "3"},
-        {"[PRESETS_DATA]", 0, "DataModSource", "5"},
-        {"[PRESETS_DATA]", 1, "ForceFlatEq", "7"},
-        {"[PRESETS_DATA]", 0, "AgcSpeed", "4"},
-        {"[PRESETS_DATA]", 1, "AgcSpeed", "9"},
-        {"[PRESETS_DATA]", 2, "AgcSpeed", "255"},
-        {"[PRESETS_DATA]", 3, "AgcSpeed", "256"},
-        {"[PRESETS_DATA]", 0, "UsbModLevel", "101"},
-        {"[PRESETS_DATA]", 1, "UsbModLevel", "255"},
-        {"[PRESETS_DATA]", 2, "UsbModLevel", "256"},
-        {"[PRESETS_DATA]", 0, "FilterBwHz", "9"},
-        {"[PRESETS_DATA]", 1, "FilterBwHz", "3650"},
-        {"[PRESETS_DATA]", 2, "FilterBwHz", "3700"},
-        {"[ADVANCED_SETTINGS]", 0, "Value", "-6"},     // SSB_TX_Bass, -5 to +5 dB
-        {"[ADVANCED_SETTINGS]", 12, "Value", "6"},     // RTTY_RX_Bass, never sent
-        {"[ADVANCED_SETTINGS]", 16, "Value", "3"},     // TBW_Selected, a code 0-2
-        {"[ADVANCED_SETTINGS]", 19, "Value", "101"},   // ACC_AF_Out_Level, never written
-        {"[ADVANCED_SETTINGS]", 25, "Value", "1200"},  // CIV_Baud_Rate, one of six
-        {"[ADVANCED_SETTINGS]", 29, "Value", "255"},   // Mic_Gain, a percentage
-        {"[ADVANCED_SETTINGS]", 31, "Value", "11"},    // Compressor_Level 0-10
-        {"[ADVANCED_SETTINGS]", 32, "Value", "101"},   // Drive_Gain, never sent
-        {"[ADVANCED_SETTINGS]", 42, "Value", "16"},    // NR_Level 0-15
-        {"[ADVANCED_SETTINGS]", 45, "Value", "0"},     // NB_Depth 1-10, never sent
-        {"[ADVANCED_SETTINGS]", 46, "Value", "101"},   // NB_Width 1-100, never sent
-        {"[ADVANCED_SETTINGS]", 47, "Value", "3"},     // Preamp, a code 0-2
-        {"[ADVANCED_SETTINGS]", 48, "Value", "7"},     // Attenuator_dB 0, 6, 12 or 18, never sent
-        {"[ADVANCED_SETTINGS]", 51, "Value", "3"},     // Auto_Repeater, a code 0-2, never sent
-        {"[ADVANCED_SETTINGS]", 58, "Value", "3"},     // Dial_Auto_TS, a code 0-2
-        {"[ADVANCED_SETTINGS]", 61, "Value", "20"},    // Screen_Saver_min 0, 15, 30 or 60
-        {"[DSP_FILTERS]", 1, "Shape", "2"},
-        {"[ADVANCED_SETTINGS]", 24, "Value", "2"},
-        {"[ADVANCED_SETTINGS]", 60, "Value", "65535"},
-        {"[BAND_STACKING_REGISTERS]", 0, "Mode", "8"},
-        {"[BAND_STACKING_REGISTERS]", 1, "DataMode", "3"},
-        {"[BAND_STACKING_REGISTERS]", 2, "Filter", "9"},
-        {"[BAND_STACKING_REGISTERS]", 3, "ToneMode", "200"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "KeyingPolarityRev", "2"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "DecodeUsos", "2"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "AutoCrLf", "2"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "TwinPeakFilter", "2"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "TimeStampMode", "3"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "SdLogging", "2"},
-        {"[RTTY_DECODER_SETTINGS]", 0, "LogFormat", "2"},
-        {"[KEY_ASSIGNMENTS]", 0, "MicUpKey", "14"},
-        {"[KEY_ASSIGNMENTS]", 0, "MicDownKey", "255"},
-        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "3"},
-        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "9"},
-        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "255"},
-        {"[KEY_ASSIGNMENTS]", 0, "VoxBehavior", "2"},
-        {"[KEY_ASSIGNMENTS]", 0, "AutoTuneEnabled", "2"},
-        {"[KEY_ASSIGNMENTS]", 0, "MultiDialRole", "7"},
-        {"[KEY_ASSIGNMENTS]", 0, "TunerLongPushBypass", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "RecMode", "3"},
-        {"[SD_RECORDER_SETTINGS]", 0, "RxCondition", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "FileSplit", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "PttAutoRec", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "PrevRecBuffer", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "PlayerAutoMonitor", "2"},
-        {"[SD_RECORDER_SETTINGS]", 0, "ExtraPathRec", "2"},
+        {"[MEMORIES]", 0, "Mode", "8", "canal 1, Mode", "0…7"},
+        {"[MEMORIES]", 1, "Mode", "255", "canal 2, Mode", "0…7"},
+        {"[MEMORIES]", 2, "Filter", "0", "canal 3, Filter", "1…3"},
+        {"[MEMORIES]", 3, "Filter", "4", "canal 4, Filter", "1…3"},
+        {"[MEMORIES]", 4, "DataMode", "2", "canal 5, DataMode", "0…1"},
+        {"[MEMORIES]", 5, "ToneMode", "3", "canal 6, ToneMode", "0…2"},
+        {"[MEMORIES]", 6, "Skip", "65535", "canal 7, Skip", "0…1"},
+        {"[MEMORIES]", 7, "Select", "4", "canal 8, Select", "0…3"},
+        {"[MEMORIES]", 8, "Split", "2", "canal 9, Split", "0…1"},
+        {"[BAND_EDGES]", 0, "Enabled", "2", "limite de bande 1, Enabled", "0…1"},
+        {"[MEMORIES]", 9, "Duplex", "3", "canal 10, Duplex", "0…2"},
+        {"[PRESETS_DATA]", 0, "DataModSource", "5", "préréglage 1, DataModSource", "0…4"},
+        {"[PRESETS_DATA]", 1, "ForceFlatEq", "7", "préréglage 2, ForceFlatEq", "0…1"},
+        {"[PRESETS_DATA]", 0, "AgcSpeed", "4", "préréglage 1, AgcSpeed", "0…3"},
+        {"[PRESETS_DATA]", 1, "AgcSpeed", "9", "préréglage 2, AgcSpeed", "0…3"},
+        {"[PRESETS_DATA]", 2, "AgcSpeed", "255", "préréglage 3, AgcSpeed", "0…3"},
+        {"[PRESETS_DATA]", 3, "AgcSpeed", "256", "préréglage 4, AgcSpeed", "0…3"},
+        {"[PRESETS_DATA]", 0, "UsbModLevel", "101", "préréglage 1, UsbModLevel", "0…100"},
+        {"[PRESETS_DATA]", 1, "UsbModLevel", "255", "préréglage 2, UsbModLevel", "0…100"},
+        {"[PRESETS_DATA]", 2, "UsbModLevel", "256", "préréglage 3, UsbModLevel", "0…100"},
+        {"[PRESETS_DATA]", 0, "FilterBwHz", "9", "préréglage 1, FilterBwHz", kSsbWidths},
+        {"[PRESETS_DATA]", 1, "FilterBwHz", "3650", "préréglage 2, FilterBwHz", kSsbWidths},
+        {"[PRESETS_DATA]", 2, "FilterBwHz", "3700", "préréglage 3, FilterBwHz", kSsbWidths},
+        {"[ADVANCED_SETTINGS]", 0, "Value", "-6", "SSB_TX_Bass", "−5…+5"},
+        {"[ADVANCED_SETTINGS]", 12, "Value", "6", "RTTY_RX_Bass", "−5…+5"},
+        {"[ADVANCED_SETTINGS]", 16, "Value", "3", "TBW_Selected", "0…2"},
+        {"[ADVANCED_SETTINGS]", 19, "Value", "101", "ACC_AF_Out_Level", "0…100"},
+        {"[ADVANCED_SETTINGS]", 25, "Value", "1200", "CIV_Baud_Rate", "{4800, 9600, 19200, 38400, 57600, 115200}"},
+        {"[ADVANCED_SETTINGS]", 29, "Value", "255", "Mic_Gain", "0…100"},
+        {"[ADVANCED_SETTINGS]", 31, "Value", "11", "Compressor_Level", "0…10"},
+        {"[ADVANCED_SETTINGS]", 32, "Value", "101", "Drive_Gain", "0…100"},
+        {"[ADVANCED_SETTINGS]", 42, "Value", "16", "NR_Level", "0…15"},
+        {"[ADVANCED_SETTINGS]", 45, "Value", "0", "NB_Depth", "1…10"},
+        {"[ADVANCED_SETTINGS]", 46, "Value", "101", "NB_Width", "1…100"},
+        {"[ADVANCED_SETTINGS]", 47, "Value", "3", "Preamp", "0…2"},
+        {"[ADVANCED_SETTINGS]", 48, "Value", "7", "Attenuator_dB", "{0, 6, 12, 18}"},
+        {"[ADVANCED_SETTINGS]", 51, "Value", "3", "Auto_Repeater", "0…2"},
+        {"[ADVANCED_SETTINGS]", 58, "Value", "3", "Dial_Auto_TS", "0…2"},
+        {"[ADVANCED_SETTINGS]", 61, "Value", "20", "Screen_Saver_min", "{0, 15, 30, 60}"},
+        {"[DSP_FILTERS]", 1, "Shape", "2", "mode CW, Shape", "0…1"},
+        {"[ADVANCED_SETTINGS]", 24, "Value", "2", "CIV_Transceive", "0…1"},
+        {"[ADVANCED_SETTINGS]", 60, "Value", "65535", "Meter_Peak_Hold", "0…1"},
+        {"[BAND_STACKING_REGISTERS]", 0, "Mode", "8", "registre 1/1, Mode", "0…7"},
+        {"[BAND_STACKING_REGISTERS]", 1, "DataMode", "3", "registre 1/2, DataMode", "0…1"},
+        {"[BAND_STACKING_REGISTERS]", 2, "Filter", "9", "registre 1/3, Filter", "1…3"},
+        {"[BAND_STACKING_REGISTERS]", 3, "ToneMode", "200", "registre 2/1, ToneMode", "0…2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "KeyingPolarityRev", "2", "KeyingPolarityRev", "0…1"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "DecodeUsos", "2", "DecodeUsos", "0…1"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "AutoCrLf", "2", "AutoCrLf", "0…1"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "TwinPeakFilter", "2", "TwinPeakFilter", "0…1"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "TimeStampMode", "3", "TimeStampMode", "0…2"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "SdLogging", "2", "SdLogging", "0…1"},
+        {"[RTTY_DECODER_SETTINGS]", 0, "LogFormat", "2", "LogFormat", "0…1"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicUpKey", "14", "MicUpKey", "0…13"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicDownKey", "255", "MicDownKey", "0…13"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "3", "MicSpeed", "0…2"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "9", "MicSpeed", "0…2"},
+        {"[KEY_ASSIGNMENTS]", 0, "MicSpeed", "255", "MicSpeed", "0…2"},
+        {"[KEY_ASSIGNMENTS]", 0, "VoxBehavior", "2", "VoxBehavior", "0…1"},
+        {"[KEY_ASSIGNMENTS]", 0, "AutoTuneEnabled", "2", "AutoTuneEnabled", "0…1"},
+        {"[KEY_ASSIGNMENTS]", 0, "MultiDialRole", "7", "MultiDialRole", "0…6"},
+        {"[KEY_ASSIGNMENTS]", 0, "TunerLongPushBypass", "2", "TunerLongPushBypass", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "RecMode", "3", "RecMode", "0…2"},
+        {"[SD_RECORDER_SETTINGS]", 0, "RxCondition", "2", "RxCondition", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "FileSplit", "2", "FileSplit", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PttAutoRec", "2", "PttAutoRec", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PrevRecBuffer", "2", "PrevRecBuffer", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "PlayerAutoMonitor", "2", "PlayerAutoMonitor", "0…1"},
+        {"[SD_RECORDER_SETTINGS]", 0, "ExtraPathRec", "2", "ExtraPathRec", "0…1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} {} row {}", c.title, c.column, c.row));
@@ -573,11 +590,9 @@ TEST(CsvCodes, AValueOutsideWhatItsFieldHoldsKeepsTheCurrentValue) {
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read->applied, kRowsWritten);
         EXPECT_EQ(read->ignored, 0u) << read->first_reason;
-        const CsvUnreadColumn named{std::string(c.title), std::string(c.column), 1,
-                                    fmt::format("« {} » en colonne {} à la ligne {}", c.value,
-                                                column_at(file, c.title, c.column) + 1,
-                                                row_line(file, c.title, c.row))};
-        EXPECT_EQ(read->unread_columns, std::vector<CsvUnreadColumn>{named});
+        const CsvRefusedValue named{std::string(c.title), c.item, c.value, c.held, row_line(file, c.title, c.row)};
+        EXPECT_EQ(read->refused_values, std::vector<CsvRefusedValue>{named});
+        EXPECT_EQ(read->refused_value_count, 1u);
         EXPECT_TRUE(config == read_whole(with_cell(file, c.title, c.row, c.column, current)));
     }
 }
@@ -613,6 +628,55 @@ TEST(CsvColumns, NamesInBracketsInTheFirstColumnAreRows) {
     EXPECT_EQ(read->ignored, 0u) << read->first_reason;
     EXPECT_TRUE(read->notices.empty()) << notice_texts(*read).front();
     EXPECT_TRUE(config == read_whole(written(source)));
+}
+
+// A row whose key does not read is refused alone, named by its line and its key, whatever its first
+// cell holds: the rows below it are read, and it is counted also as its section's last row.
+TEST(CsvColumns, ARowWhoseKeyCannotBeReadIsRefusedAloneAndNamed) {
+    const std::string file = written(distinct_source());
+    std::vector<std::string> order = titles_of(file, "[MEMORIES]");
+    std::iter_swap(order.begin(), order.begin() + 1);
+    const std::string name_first = with_columns(file, "[MEMORIES]", order);
+    const CsvConfig target = make_numbered_config();
+    const auto damaged = [](const std::string& text, std::size_t row, std::string key, std::string name) {
+        std::string changed = with_cell(text, "[MEMORIES]", row, "Channel", key);
+        return name.empty() ? changed : with_cell(changed, "[MEMORIES]", row, "Name", name);
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::size_t row;  // of the channel whose row is refused
+        std::string key;
+        std::size_t key_column;
+    } cases[] = {
+        {"the Name column first, a name in brackets, mid-section", damaged(name_first, 19, "20a", "[RELAIS]"), 19,
+         "20a", 2},
+        {"the Name column first, a quoted name in brackets, mid-section",
+         damaged(name_first, 19, "20a", "\"[RELAIS]\""), 19, "20a", 2},
+        {"the Name column first, a name in brackets, last", damaged(name_first, 100, "101a", "[RELAIS]"), 100, "101a",
+         2},
+        {"the Name column first, a quoted name in brackets, last",
+         damaged(name_first, 100, "101a", "\"[RELAIS]\""), 100, "101a", 2},
+        {"a key in brackets", damaged(file, 19, "[20]", ""), 19, "[20]", 1},
+        {"a quoted key in brackets, last", damaged(file, 100, "\"[101]\"", ""), 100, "[101]", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig config = make_numbered_config();
+        const Result<CsvReadReport> read = read_into(c.file, config);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->applied, kRowsWritten - 1);
+        EXPECT_EQ(read->ignored, 1u);
+        EXPECT_EQ(read->first_reason, fmt::format("clé inconnue « {} » en colonne {} à la ligne {}", c.key,
+                                                  c.key_column, row_line(file, "[MEMORIES]", c.row)));
+        for (const CsvSectionReport& section : read->sections) EXPECT_EQ(section.kind, CsvSectionKind::Known);
+        EXPECT_EQ(notice_texts(*read),
+                  std::vector<std::string>{fmt::format("[MEMORIES] canal {} absent du fichier : valeur actuelle gardée",
+                                                       c.row + 1)});
+        CsvConfig expected = read_whole(file);
+        expected.memories[c.row] = target.memories[c.row];
+        EXPECT_TRUE(config == expected);
+    }
 }
 
 // A French spreadsheet that split the export at semicolons saves every line holding a quote as one

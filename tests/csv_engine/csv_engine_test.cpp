@@ -584,10 +584,15 @@ TEST(CsvReader, TheGroupAndTheSplitAreTheLastMemoryColumns) {
         EXPECT_EQ(config.memories[e.position].Split, e.split);
         EXPECT_EQ(config.memories[e.position].Name, e.name);
     }
-    // The ignored row's notes are not counted: the row itself is reported.
-    EXPECT_EQ(read->unread_columns,
-              (std::vector<CsvUnreadColumn>{{"[MEMORIES]", "Select", 3, "« 7 » en colonne 13 à la ligne 9"},
-                                            {"[MEMORIES]", "Split", 2, "« oui » en colonne 14 à la ligne 9"}}));
+    // The ignored row's notes are not counted: the row itself is reported. A number names what its
+    // field holds; a cell that holds no number has none.
+    EXPECT_EQ(read->refused_values,
+              (std::vector<CsvRefusedValue>{{"[MEMORIES]", "canal 8, Select", "7", "0…3", 9},
+                                            {"[MEMORIES]", "canal 8, Split", "oui", "", 9},
+                                            {"[MEMORIES]", "canal 9, Select", "à revoir", "", 10},
+                                            {"[MEMORIES]", "canal 9, Split", "relais, HS", "", 10},
+                                            {"[MEMORIES]", "canal 12, Select", "x", "", 13}}));
+    EXPECT_EQ(read->refused_value_count, 5u);
 }
 
 TEST(CsvReader, CountsRowsBySectionInTheOrderTheFileReachesThem) {
@@ -889,17 +894,15 @@ TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
         std::size_t drop;
         std::string_view tail;
         bool group_in_file;
-        std::vector<CsvUnreadColumn> unread;
+        std::vector<CsvRefusedValue> first_refused;  // the first of 101 notes, else none
     } cases[] = {
         {"12 fields", 2, "", false, {}},
         {"12 fields padded", 2, ",,", false, {}},
         {"13 fields", 1, "", true, {}},
         {"13 fields padded", 1, ",", true, {}},
         {"12 fields and notes", 2, ",\"pas de tonalité, à vérifier\"", false,
-         {{"[MEMORIES]", "Select", 101,
-           fmt::format("« pas de tonalité, à vé… » en colonne 13 à la ligne {}", first_memory_line)}}},
-        {"13 fields and notes", 1, ",QSY", true,
-         {{"[MEMORIES]", "Split", 101, fmt::format("« QSY » en colonne 14 à la ligne {}", first_memory_line)}}},
+         {{"[MEMORIES]", "canal 1, Select", "pas de tonalité, à vé…", "", first_memory_line}}},
+        {"13 fields and notes", 1, ",QSY", true, {{"[MEMORIES]", "canal 1, Split", "QSY", "", first_memory_line}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -921,7 +924,11 @@ TEST(CsvReader, OlderMemoryRowsKeepTheGroupAndSplitAsTheirOffsetSays) {
         ASSERT_TRUE(read.ok()) << read.error();
         EXPECT_EQ(read->applied, kRowsWritten);
         EXPECT_EQ(read->ignored, 0u) << read->first_reason;
-        EXPECT_EQ(read->unread_columns, c.unread);
+        EXPECT_EQ(read->refused_value_count, c.first_refused.empty() ? 0u : 101u);
+        ASSERT_EQ(read->refused_values.size(), c.first_refused.empty() ? 0u : kRefusedValuesNamed);
+        if (!c.first_refused.empty()) {
+            EXPECT_EQ(read->refused_values.front(), c.first_refused.front());
+        }
         EXPECT_TRUE(same_config(config, expected));
     }
 }
@@ -1007,12 +1014,22 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
         {"a word joiner and a no-break space after it",
          [](std::string_view t) { return std::string(t) + "\u2060\u00A0"; }, true},
         {"in quotes, alone", [](std::string_view t) { return fmt::format("\"{}\",,,", t); }, true},
-        // The writer quotes every text: a quoted cell beside others is a row's, here one that names no record.
-        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, false},
+        {"in quotes beside a note", [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", t); }, true},
+        {"in quotes beside a bare note", [](std::string_view t) { return fmt::format("\"{}\",canaux HF", t); }, true},
+        {"in quotes beside quoted empty cells", [](std::string_view t) { return fmt::format("\"{}\",\"\",\"\"", t); },
+         true},
+        {"in quotes with a note in the same cell",
+         [](std::string_view t) { return fmt::format("\"{} canaux HF\"", t); }, true},
+        {"in quotes beside a note and padding",
+         [](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\",,,,", t); }, true},
         {"the closing bracket lost", unclosed, false},
         {"the closing bracket lost, a note beside it",
          [&](std::string_view t) { return unclosed(t) + ",canaux HF"; }, false},
+        {"in quotes, the closing bracket lost, a note beside it",
+         [&](std::string_view t) { return fmt::format("\"{}\",\"canaux HF\"", unclosed(t)); }, false},
         {"the other letter case", ascii_lower, false},
+        {"the other letter case, a note beside it", [&](std::string_view t) { return ascii_lower(t) + ",canaux HF"; },
+         false},
         {"a zero-width space inside the brackets",
          [](std::string_view t) { return "[\u200B" + std::string(t.substr(1)); }, false},
     };
@@ -1050,6 +1067,69 @@ TEST(CsvReader, ATitleLineOpensItsOwnSectionOrNoneAndNoOtherChanges) {
             EXPECT_TRUE(same_config(config, expected));
         }
     }
+}
+
+// The writer quotes the metadata row's texts: a call sign that begins with a section title comes
+// back whole, beside anything; only one that is a title alone, the other texts empty, reads as that
+// title and opens its section, the metadata keeping their values.
+TEST(CsvRoundTrip, ACallSignThatBeginsWithATitleComesBackUnlessItIsATitleAlone) {
+    const struct {
+        const char* name;
+        ConfigMetadata metadata;
+        bool read_back;
+    } cases[] = {
+        {"a title and more", {"[MEMORIES] F4ABC", "", "", ""}, true},
+        {"a title beside a profile name", {"[MEMORIES]", "Portable", "", ""}, true},
+        {"a title beside a date", {"[SD_RECORDER_SETTINGS]", "", "", "2026-01-01 00:00:00"}, true},
+        {"a title over two lines", {"[METADATA]\nF4ABC", "", "", ""}, true},
+        {"a title beside notes that begin on the next line", {"[MEMORIES]", "", "\nQSL via bureau", ""}, true},
+        {"a title beside a blank", {"[MEMORIES]", " ", "", ""}, true},
+        {"another text in brackets alone", {"[F4ABC]", "", "", ""}, true},
+        {"the title that follows alone", {"[MEMORIES]", "", "", ""}, false},
+        {"a title alone between blanks", {" [CW_MEMORIES] ", "", "", ""}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CsvConfig source = awkward_config();
+        source.metadata = c.metadata;
+        CsvConfig config = make_numbered_config();
+        std::istringstream in(written(source));
+        const Result<CsvReadReport> read = read_csv(in, config.targets());
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+        CsvConfig expected = read_whole(source, make_numbered_config());
+        if (c.read_back) {
+            EXPECT_EQ(read->applied, kRowsWritten);
+            EXPECT_TRUE(read->missing_sections.empty());
+        } else {
+            expected.metadata = make_numbered_config().metadata;
+            EXPECT_EQ(read->applied, kRowsWritten - 1);
+            EXPECT_EQ(read->missing_sections, std::vector<std::string>{"[METADATA]"});
+        }
+        EXPECT_TRUE(same_config(config, expected));
+    }
+}
+
+// Under the metadata's column titles, where its row is awaited, a line that is no row of it but a
+// quoted title beside a note opens that title's section.
+TEST(CsvReader, AQuotedTitleWhereTheMetadataRowIsAwaitedOpensItsSection) {
+    const CsvConfig source = awkward_config();
+    std::string file = written(source);
+    // The metadata row, over all its lines.
+    const std::size_t row = file.find('\n', file.find("\nCallsign,") + 1) + 1;
+    file.erase(row, file.find("\n\n[MEMORIES]\n", row) + 1 - row);
+    const std::size_t memories = file.find("\n[MEMORIES]\n") + 1;
+    file.replace(memories, 10, "\"[MEMORIES]\",\"canaux HF\"");
+    CsvConfig config = make_numbered_config();
+    std::istringstream in(file);
+    const Result<CsvReadReport> read = read_csv(in, config.targets());
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->applied, kRowsWritten - 1);
+    EXPECT_EQ(read->ignored, 0u) << read->first_reason;
+    EXPECT_EQ(read->missing_sections, std::vector<std::string>{"[METADATA]"});
+    CsvConfig expected = read_whole(source, make_numbered_config());
+    expected.metadata = make_numbered_config().metadata;
+    EXPECT_TRUE(same_config(config, expected));
 }
 
 // The metadata, the RTTY decoder, the key assignments and the SD recorder hold one record: the
@@ -1189,6 +1269,7 @@ TEST(CsvReader, ReadsTheExportAsSpreadsheetsAndEditorsSaveIt) {
     struct Variant {
         const char* name;
         SavedAs how;
+        bool notes_beside_titles = false;  // typed in the cell beside each section title first
     };
     const std::vector<Variant> variants{
         {"an editor: no line end after the last line", {.final_line_end = false}},
@@ -1201,6 +1282,16 @@ TEST(CsvReader, ReadsTheExportAsSpreadsheetsAndEditorsSaveIt) {
         {"CSV UTF-8 of a spreadsheet", {true, true, true, Quoting::WhenNeeded}},
         {"a spreadsheet quoting every text", {true, true, true, Quoting::EveryText}},
         {"all of it and no final line end", {true, true, true, Quoting::EveryText, false}},
+        {"every text in quotes, a note beside each title", {.quoting = Quoting::EveryText}, true},
+        {"a spreadsheet quoting every text, a note beside each title", {true, true, true, Quoting::EveryText}, true},
+        {"quotes only where needed, a note beside each title", {.quoting = Quoting::WhenNeeded}, true},
+    };
+    const auto with_notes_beside_titles = [](std::string text) {
+        for (const WrittenSection& section : kWrittenSections) {
+            const std::string title = fmt::format("\n{}\n", section.title);
+            text.replace(text.find(title), title.size(), fmt::format("\n{},notes {}\n", section.title, section.rows));
+        }
+        return text;
     };
     const std::vector<std::pair<const char*, CsvConfig>> sources{{"factory", make_factory_config()},
                                                                  {"awkward texts", awkward_config()}};
@@ -1211,8 +1302,12 @@ TEST(CsvReader, ReadsTheExportAsSpreadsheetsAndEditorsSaveIt) {
         ASSERT_TRUE(read_csv(original, expected.targets()).ok());
         for (const Variant& variant : variants) {
             SCOPED_TRACE(fmt::format("{}: {}", source_name, variant.name));
-            const std::string saved = testing::saved_as(exported, variant.how);
+            const std::string saved =
+                testing::saved_as(variant.notes_beside_titles ? with_notes_beside_titles(exported) : exported, variant.how);
             ASSERT_NE(saved, exported);
+            if (variant.notes_beside_titles && variant.how.quoting == Quoting::EveryText) {
+                ASSERT_NE(saved.find("\"[MEMORIES]\",\"notes 101\""), std::string::npos);
+            }
             CsvConfig config = make_numbered_config();
             std::istringstream in(saved);
             const Result<CsvReadReport> read = read_csv(in, config.targets());

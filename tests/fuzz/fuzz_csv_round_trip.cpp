@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "csv_engine/csv_engine.hpp"
+#include "csv_engine/section_table.hpp"
 #include "fuzz/csv_fuzz_baseline.hpp"
+#include "util/text.hpp"
 
 namespace {
 
@@ -25,8 +27,15 @@ bool survives_round_trip(CsvConfig& config) {
     // Every row the writer wrote reads back whole.
     const varnolt::Result<varnolt::CsvReadReport> read = varnolt::read_csv(reread, again.targets());
     if (!read.ok() || read->ignored != 0) return false;
-    // A metadata row whose four texts are the column titles themselves reads as the title row again.
-    if (config.metadata == varnolt::ConfigMetadata{"Callsign", "ProfileName", "Notes", "LastSaved"}) {
+    // A metadata row whose four texts are the column titles themselves reads as the title row again,
+    // and one whose call sign is a section title alone, on one line, its other texts empty, as that
+    // title.
+    const varnolt::ConfigMetadata& metadata = config.metadata;
+    const bool title_alone = metadata.ProfileName.empty() && metadata.Notes.empty() && metadata.LastSaved.empty() &&
+                             metadata.Callsign.find('\n') == std::string::npos &&
+                             varnolt::csv_format::section_titled(varnolt::trim_blank_and_invisible(
+                                 metadata.Callsign)) != varnolt::csv_format::Section::Unrecognised;
+    if (title_alone || metadata == varnolt::ConfigMetadata{"Callsign", "ProfileName", "Notes", "LastSaved"}) {
         config.metadata = baseline().metadata;
     }
     return again == config;

@@ -45,13 +45,16 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
     for (const CsvSectionReport& section : report.sections) {
         if (section.ignored > 0) lines.push_back({LogKind::Warn, section_line(section)});
     }
-    for (const CsvUnreadColumn& column : report.unread_columns) {
-        const bool one = column.cells == 1;
-        lines.push_back({LogKind::Warn,
-                         fmt::format("Section {} : colonne {}, {} ignorée{}, {}, {} ({})", column.title, column.column,
-                                     counted(column.cells, "cellule illisible", "cellules illisibles"), one ? "" : "s",
-                                     one ? "valeur actuelle gardée" : "valeurs actuelles gardées",
-                                     one ? "ligne appliquée" : "lignes appliquées", column.first_cell)});
+    for (const CsvRefusedValue& refused : report.refused_values) {
+        const std::string why = refused.held.empty() ? "illisible" : fmt::format("hors de {}", refused.held);
+        lines.push_back({LogKind::Warn, fmt::format("Section {} : {} : « {} » {}, ligne {}, valeur actuelle gardée",
+                                                    refused.title, refused.item, refused.value, why, refused.line)});
+    }
+    if (report.refused_value_count > report.refused_values.size()) {
+        const std::size_t others = report.refused_value_count - report.refused_values.size();
+        lines.push_back({LogKind::Warn, fmt::format("… et {}, {}",
+                                                    counted(others, "autre valeur refusée", "autres valeurs refusées"),
+                                                    others > 1 ? "valeurs actuelles gardées" : "valeur actuelle gardée")});
     }
     for (const CsvNotice& notice : report.notices) {
         lines.push_back({LogKind::Warn, fmt::format("Section {} : {}", notice.title, notice.text)});
@@ -75,7 +78,7 @@ std::vector<JournalLine> csv_import_lines(std::string_view path, const CsvReadRe
         closing += fmt::format("{}sections absentes, valeurs actuelles gardées : {}", between,
                                joined(report.missing_sections));
     }
-    const bool whole = report.ignored == 0 && report.missing_sections.empty() && report.unread_columns.empty() &&
+    const bool whole = report.ignored == 0 && report.missing_sections.empty() && report.refused_value_count == 0 &&
                        report.notices.empty() && out_of_range.empty();
     lines.push_back({whole ? LogKind::Info : LogKind::Warn, std::move(closing)});
     return lines;

@@ -1,7 +1,8 @@
 #pragma once
-// What the journal says about a CSV import: every section whose rows were not all applied, every
-// column whose cells were left out of rows applied, every column, title or record the file lacks
-// or repeats, every block holding values the radio cannot hold (kept as read, never sent), then a
+// What the journal says about a CSV import: every section whose rows were not all applied, each of
+// the first values left out of rows applied (its key or record and column, the value, what its
+// field holds, its line) and how many others, every column, title or record the file lacks or
+// repeats, every block holding values the radio cannot hold (kept as read, never sent), then a
 // closing line that names the sections the file lacks and says success only when the file held
 // all fourteen as written, every row was applied whole and every value can be sent.
 

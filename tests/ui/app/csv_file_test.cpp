@@ -139,6 +139,23 @@ TEST_F(FileMenu, ValuesTheRadioCannotHoldAreKeptAsReadAndNamedPerBlock) {
     EXPECT_EQ(app.rtty_decoder.MarkHz, 2000u);
 }
 
+// A channel's offset no duplex could send and a split offset beyond ±9.999 MHz: kept as read, named
+// as the values the writers refuse are.
+TEST_F(FileMenu, TheTwoOffsetsTheRadioCannotHoldAreKeptAndNamed) {
+    std::string text = replaced(golden_text(), "\n9,\"\",14100000,1,1,0,0,0,", "\n9,\"\",14100000,1,1,0,0,80000000,");
+    text = replaced(std::move(text), "Split_Offset_Hz,0", "Split_Offset_Hz,12000000");
+    const auto lines = import(text);
+    EXPECT_EQ(lines, (std::vector<JournalLine>{
+                         {LogKind::Warn, "Mémoires : 1 valeur hors de la plage de l'IC-7300 (canal 09 : décalage "
+                                         "80 000 000 Hz)"},
+                         {LogKind::Warn, "Set Mode : 1 valeur hors de la plage de l'IC-7300 (Split Offset : décalage "
+                                         "12 000 000 Hz)"},
+                         {LogKind::Warn, "Configuration importée depuis " + path()},
+                     }));
+    EXPECT_EQ(app.memories[8].OffsetHz, 80'000'000u);
+    EXPECT_EQ(app.advanced.Split_Offset_Hz, 12'000'000);
+}
+
 TEST_F(FileMenu, AFileThatCannotBeUsedChangesNothingAndSaysWhy) {
     const std::vector<FailedImport> cases{
         {"lines ended by CR alone", [](std::string text) { return replaced(std::move(text), "\n", "\r"); },
@@ -196,16 +213,19 @@ TEST_F(FileMenu, ANameWithoutItsClosingQuoteLosesOnlyItsOwnRow) {
 }
 
 // A file of the memory columns before the group and the split, with notes typed into the next
-// column: every row applied, the notes named once.
+// column: every row applied, the first ten notes named and the others counted.
 TEST_F(FileMenu, NotesBesideOlderMemoryRowsLoseNoRow) {
     for (MemoryChannel& m : app.memories) m.Select = 2;
     const auto lines = import(replaced(golden_text(), ",885,885,0,0,0\n", ",885,885,0,\"à revoir\"\n"));
-    EXPECT_EQ(lines, (std::vector<JournalLine>{
-                         {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, "
-                                         "valeurs actuelles gardées, lignes appliquées (« à revoir » en colonne 13 à "
-                                         "la ligne 12)"},
-                         {LogKind::Warn, "Configuration importée depuis " + path()},
-                     }));
+    std::vector<JournalLine> expected;
+    for (std::size_t channel = 1; channel <= 10; ++channel) {
+        expected.push_back({LogKind::Warn, fmt::format("Section [MEMORIES] : canal {}, Select : « à revoir » illisible, "
+                                                       "ligne {}, valeur actuelle gardée",
+                                                       channel, channel + 11)});
+    }
+    expected.push_back({LogKind::Warn, "… et 91 autres valeurs refusées, valeurs actuelles gardées"});
+    expected.push_back({LogKind::Warn, "Configuration importée depuis " + path()});
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(app.memories[0].Name, "");
     EXPECT_EQ(app.memories[100].Select, 2);
 }
@@ -241,6 +261,8 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
     const std::string voice_lost = "section inconnue « [VOICE_MEMORIES » à la ligne 169";
     const std::string cut = "dernière ligne sans fin de ligne à la ligne 254 : fichier coupé ?";
     const std::string extra = "ligne en trop à la ligne 355 : la section n'en tient qu'une";
+    const std::string no_key =
+        "titres de colonnes de la ligne 11 refusés : colonne Channel absente, valeurs actuelles gardées";
     const struct {
         const char* name;
         std::function<std::string(std::string)> damage;
@@ -249,6 +271,13 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
     } cases[] = {
         {"a note beside a title", [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "[MEMORIES],canaux HF"); },
          [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"a quoted title beside a quoted note",
+         [](std::string t) { return replaced(std::move(t), "[MEMORIES]", "\"[MEMORIES]\",\"canaux HF\""); },
+         [](CsvConfig&) {}, {{LogKind::Info, closing}}},
+        {"the memory key column deleted", [](std::string t) { return testing::without_column(t, "[MEMORIES]", "Channel"); },
+         [&](CsvConfig& c) { c.memories = before.memories; },
+         {{LogKind::Warn, "Section [MEMORIES] : 0 ligne appliquée, 101 ignorées (" + no_key + ")"},
+          {LogKind::Warn, closing + " : 207 lignes appliquées, 101 ignorées (" + no_key + ")"}}},
         {"the SD recorder's title without its bracket",
          [](std::string t) { return replaced(std::move(t), "[SD_RECORDER_SETTINGS]", "[SD_RECORDER_SETTINGS"); },
          [&](CsvConfig& c) { c.sd_recorder = before.sd_recorder; },
@@ -284,8 +313,7 @@ TEST_F(FileMenu, ADamagedFileChangesOnlyItsOwnRowsAndNamesEveryOneLeftOut) {
                              "\n3,\"\",14100000,1,1,0,0,0,0,885,885,0,0,oui\n");
          },
          [&](CsvConfig& c) { c.memories[2].Split = true; },
-         {{LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
-                          "ligne appliquée (« oui » en colonne 14 à la ligne 14)"},
+         {{LogKind::Warn, "Section [MEMORIES] : canal 3, Split : « oui » illisible, ligne 14, valeur actuelle gardée"},
           {LogKind::Warn, closing}}},
         {"a second SD recorder row", [](std::string t) { return t + "2,0,0,1,0,0,1\n"; }, [](CsvConfig&) {},
          {{LogKind::Warn, "Section [SD_RECORDER_SETTINGS] : 1 ligne appliquée, 1 ignorée (" + extra + ")"},
@@ -318,6 +346,15 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
         return testing::with_columns(text, "[MEMORIES]", order);
     };
     const std::size_t voice = testing::titles_line(text, "[VOICE_MEMORIES]") - 1;
+    const auto set_mode_line = [&](std::size_t row) { return testing::row_line(text, "[ADVANCED_SETTINGS]", row); };
+    const auto set_mode_values_outside = [&] {
+        std::string changed = text;
+        for (const auto& [row, value] : {std::pair<std::size_t, const char*>{0, "9"}, {31, "11"}, {42, "16"},
+                                         {47, "3"}, {59, "101"}}) {
+            changed = testing::with_cell(changed, "[ADVANCED_SETTINGS]", row, "Value", value);
+        }
+        return changed;
+    };
     const auto repeated_title = [&] {
         std::vector<std::string> lines = testing::lines_of(text);
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(voice), 79'999, "[VOICE_MEMORIES]");
@@ -374,14 +411,38 @@ TEST_F(FileMenu, AnEditedFileNamesEachPlaceItWasNotTakenAsWritten) {
           {LogKind::Warn, closing}}},
         {"a preset's AGC speed out of its set", testing::with_cell(text, "[PRESETS_DATA]", 0, "AgcSpeed", "9"),
          [&](CsvConfig& c) { c.data_presets[0].AgcSpeed = before.data_presets[0].AgcSpeed; },
-         {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : colonne AgcSpeed, 1 cellule illisible ignorée, valeur "
-                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 6 à la ligne {})",
+         {{LogKind::Warn, fmt::format("Section [PRESETS_DATA] : préréglage 1, AgcSpeed : « 9 » hors de 0…3, ligne {}, "
+                                      "valeur actuelle gardée",
                                       testing::row_line(text, "[PRESETS_DATA]", 0))},
+          {LogKind::Warn, closing}}},
+        {"five Set Mode values outside what their keys hold", set_mode_values_outside(),
+         [&](CsvConfig& c) {
+             c.advanced.SSB_TX_Bass = before.advanced.SSB_TX_Bass;
+             c.advanced.Compressor_Level = before.advanced.Compressor_Level;
+             c.advanced.NR_Level = before.advanced.NR_Level;
+             c.advanced.Preamp = before.advanced.Preamp;
+             c.advanced.LCD_Backlight = before.advanced.LCD_Backlight;
+         },
+         {{LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : SSB_TX_Bass : « 9 » hors de −5…+5, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(0))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : Compressor_Level : « 11 » hors de 0…10, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(31))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : NR_Level : « 16 » hors de 0…15, ligne {}, valeur "
+                                      "actuelle gardée",
+                                      set_mode_line(42))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : Preamp : « 3 » hors de 0…2, ligne {}, valeur "
+                                      "actuelle gardée",
+                                      set_mode_line(47))},
+          {LogKind::Warn, fmt::format("Section [ADVANCED_SETTINGS] : LCD_Backlight : « 101 » hors de 0…100, ligne {}, "
+                                      "valeur actuelle gardée",
+                                      set_mode_line(59))},
           {LogKind::Warn, closing}}},
         {"a mode out of its set", testing::with_cell(text, "[MEMORIES]", 0, "Mode", "9"),
          [&](CsvConfig& c) { c.memories[0].Mode = before.memories[0].Mode; },
-         {{LogKind::Warn, fmt::format("Section [MEMORIES] : colonne Mode, 1 cellule illisible ignorée, valeur "
-                                      "actuelle gardée, ligne appliquée (« 9 » en colonne 4 à la ligne {})",
+         {{LogKind::Warn, fmt::format("Section [MEMORIES] : canal 1, Mode : « 9 » hors de 0…7, ligne {}, valeur "
+                                      "actuelle gardée",
                                       titles + 1)},
           {LogKind::Warn, closing}}},
     };
@@ -480,7 +541,7 @@ TEST_F(FileMenu, AnExportThatFailsSaysWhetherAFileWasThereAndKeepsIt) {
     EXPECT_EQ(app.journal.back().message.find("inchangé"), std::string::npos) << app.journal.back().message;
 }
 
-TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
+TEST(ImportLines, OneWarningPerSectionThatLostRowsPerValueLeftOutAndPerBlockOutOfRangeThenTheClosingLine) {
     const std::vector<std::string> lacking{"[KEY_ASSIGNMENTS]", "[SD_RECORDER_SETTINGS]"};
     CsvReadReport partial;
     partial.sections = {
@@ -500,8 +561,11 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
     CsvReadReport cut = whole;
     cut.missing_sections = lacking;
     CsvReadReport with_notes = whole;
-    with_notes.unread_columns = {{"[MEMORIES]", "Select", 101, "« à revoir » en colonne 13 à la ligne 12"},
-                                 {"[MEMORIES]", "Split", 1, "« relais HS » en colonne 14 à la ligne 40"}};
+    with_notes.refused_values = {{"[MEMORIES]", "canal 1, Select", "à revoir", "", 12},
+                                 {"[ADVANCED_SETTINGS]", "SSB_TX_Bass", "9", "−5…+5", 240}};
+    with_notes.refused_value_count = 2;
+    CsvReadReport with_many_notes = with_notes;
+    with_many_notes.refused_value_count = 103;
     CsvReadReport with_notices = whole;
     with_notices.notices = {{"[MEMORIES]", "canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
                             {"[ADVANCED_SETTINGS]", "clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"}};
@@ -527,11 +591,13 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {LogKind::Warn, "Set Mode : 3 valeurs hors de la plage de l'IC-7300 (VOX Delay : valeur 250)"},
     };
     const std::vector<JournalLine> column_lines{
-        {LogKind::Warn, "Section [MEMORIES] : colonne Select, 101 cellules illisibles ignorées, valeurs actuelles "
-                        "gardées, lignes appliquées (« à revoir » en colonne 13 à la ligne 12)"},
-        {LogKind::Warn, "Section [MEMORIES] : colonne Split, 1 cellule illisible ignorée, valeur actuelle gardée, "
-                        "ligne appliquée (« relais HS » en colonne 14 à la ligne 40)"},
+        {LogKind::Warn, "Section [MEMORIES] : canal 1, Select : « à revoir » illisible, ligne 12, valeur actuelle "
+                        "gardée"},
+        {LogKind::Warn, "Section [ADVANCED_SETTINGS] : SSB_TX_Bass : « 9 » hors de −5…+5, ligne 240, valeur actuelle "
+                        "gardée"},
     };
+    std::vector<JournalLine> many_column_lines = column_lines;
+    many_column_lines.push_back({LogKind::Warn, "… et 101 autres valeurs refusées, valeurs actuelles gardées"});
     const std::vector<JournalLine> notice_lines{
         {LogKind::Warn, "Section [MEMORIES] : canaux 7 et 8 absents du fichier : valeurs actuelles gardées"},
         {LogKind::Warn, "Section [ADVANCED_SETTINGS] : clé RF_Power aux lignes 200 et 320 : ligne 320 gardée"},
@@ -553,6 +619,8 @@ TEST(ImportLines, OneWarningPerSectionThatLostRowsPerColumnLeftOutAndPerBlockOut
         {"every row applied, values out of range", whole, out_of_range,
          joined({}, range_lines, {LogKind::Warn, closing_whole})},
         {"every row applied, cells left out", with_notes, {}, joined(column_lines, {}, {LogKind::Warn, closing_whole})},
+        {"every row applied, more cells left out than are named", with_many_notes, {},
+         joined(many_column_lines, {}, {LogKind::Warn, closing_whole})},
         {"every row applied, records repeated or absent", with_notices, {},
          joined(notice_lines, {}, {LogKind::Warn, closing_whole})},
         {"records absent and values out of range", with_notices, out_of_range,
