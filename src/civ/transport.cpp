@@ -476,6 +476,8 @@ std::chrono::milliseconds LinkWatch::last_send_at(std::chrono::milliseconds time
 
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
 
+bool link_answered() { return current_watch != nullptr && current_watch->answered(); }
+
 std::string last_exchange_error() { return std::string(last_error.text.data(), last_error.size); }
 
 }  // namespace varnolt

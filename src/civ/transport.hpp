@@ -148,6 +148,9 @@ private:
 
 // True once the calling thread's watch has stopped the link; always false without a watch.
 bool link_stopped();
+// True once the radio has answered anything under the calling thread's watch (LinkWatch::answered);
+// always false without a watch.
+bool link_answered();
 
 // The transport's error of the calling thread's last exchange (send_and_wait_reply) when it got no
 // reply; empty when it was answered. A request kept back by a failed resync gives kKeptBackText (or

@@ -35,7 +35,7 @@ struct JobTexts {
 struct JobOutcome {
     BlockSummary summary;
     std::size_t block = 0;               // the block the job was in
-    std::string last_answered_in_block;  // empty when the radio answered nothing there
+    std::string last_counted_in_block;   // empty when nothing was counted there
     std::optional<std::string> stop;     // why the link watch stopped the job; nothing when it did not
     std::optional<std::string> refusal;  // every request sent was refused: the first refusal
     std::string first_refusal;           // the first refusal with its frames; empty when there was none
@@ -51,6 +51,7 @@ struct JobEnding {
 
 // How a job ends when it did not run its course, or nothing when it did; the text without the list
 // of failed items, which the caller adds after its own counts:
+// Every ending begins with radio_left_sentence when the radio may not be as the job found it.
 // - stopped: "{stopped} : {the watch's reason}. {undone} : {undone_text}." (then, when not one item
 //   was answered, " {refusals_text}." for the refusals and " {not_sent_text}." for the items that
 //   never went out);

@@ -42,13 +42,13 @@ const std::string kKeptBack = kKeptBackText;
 // One exchange per item, in order; an empty reason is an exchange that succeeded.
 using Exchanges = std::vector<std::pair<std::string, std::string>>;
 
-JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::string last_answered_in_block = {},
+JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::string last_counted_in_block = {},
                       std::optional<std::string> stop = std::nullopt) {
     JobOutcome outcome;
     for (const auto& [item, reason] : exchanges)
         count_exchange(outcome.summary, item, reason.empty() ? Status{} : Status{fail(reason)});
     outcome.block = block;
-    outcome.last_answered_in_block = std::move(last_answered_in_block);
+    outcome.last_counted_in_block = std::move(last_counted_in_block);
     outcome.stop = std::move(stop);
     // As the link watch tells them: the first refusal's frames, and whether every request that went
     // out was refused (a resync that kept a request back went out unanswered).
@@ -276,8 +276,9 @@ JobRunner restore() {
 }
 
 // The jobs themselves against the simulated radio, which refuses or leaves unanswered the frames
-// chosen, counted from 0 in the order written (a channel's write, then its select; a resync's 19 00
-// before the request that follows a silence). "{frame n}" stands for the frame written n-th.
+// chosen, counted from 0 in the order written (one write a channel; a resync's query before the
+// request that follows a silence). "{frame n}" stands for the frame written n-th. A write that went
+// out unanswered may have been written: it is named so.
 TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
     const struct {
         const char* name;
@@ -289,21 +290,24 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
     } cases[] = {
         {"write-all: channels 1 and 2 refused, channel 3 unanswered", memory_write(3), {0, 1}, {2}, {}, "X",
          "Écriture des canaux : la radio a refusé 2 demandes (NAK 0xFA | TX: [{frame 0}] | RX: [FE FE E0 94 FA FD]) "
-         "et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03."},
+         "et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03 (sans réponse, "
+         "peut-être écrit)."},
         // Channel 1 unanswered; the resync before channel 2 too, which keeps channel 2 back.
         {"write-all: one unanswered, one kept back", memory_write(3), {}, {0, 1}, {}, "F",
-         "Écriture terminée : 1/3 canaux acceptés (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). Échecs "
-         ": Canal 01. Non envoyés : Canal 02."},
+         "Écriture terminée : 1/3 canaux acceptés (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne "
+         "répond plus). Échecs : Canal 01 (sans réponse, peut-être écrit). Non envoyés : Canal 02."},
         // The restore exchanges 285 items with a factory configuration: one kept back leaves 284.
-        {"restore: channel 2 unanswered", restore(), {}, {2}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        {"restore: channel 2 unanswered", restore(), {}, {1}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02 (sans réponse, "
+         "peut-être écrit)."},
         // Refusals among other results are counted as such, with the first refused request.
-        {"restore: channels 2 and 3 refused, channel 4 unanswered", restore(), {2, 4}, {6}, {}, "F",
-         "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (NAK 0xFA | TX: [{frame 2}] | RX: [FE FE "
-         "E0 94 FA FD]) sur 285 échanges vers l'IC-7300. Échecs : Canal 02, Canal 03, Canal 04."},
-        {"write-all: channel 1's select refused", memory_write(3), {1}, {}, {}, "F",
+        {"restore: channels 2 and 3 refused, channel 4 unanswered", restore(), {1, 2}, {3}, {}, "F",
+         "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE "
+         "E0 94 FA FD]) sur 285 échanges vers l'IC-7300. Échecs : Canal 02, Canal 03, Canal 04 (sans réponse, "
+         "peut-être écrit)."},
+        {"write-all: channel 2 refused", memory_write(3), {1}, {}, {}, "F",
          "Écriture terminée : 2/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
-         "94 FA FD])). Échecs : Canal 01."},
+         "94 FA FD])). Échecs : Canal 02."},
         {"read-all: channel 2 refused, channel 3 unanswered", memory_read(4), {1}, {2}, {}, "F",
          "Lecture terminée : 2/4 canaux mis à jour (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
          "94 FA FD]), 1 sans réponse valable). Échecs : Canal 02, Canal 03."},
@@ -311,8 +315,9 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
          "Dump Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
          "94 FA FD]) sur 284 échanges (valeurs non lues conservées). Échecs : Canal 02."},
         // The resync's first query lost too: it asks again, and channel 3 goes out.
-        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {2, 3}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {1, 2}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02 (sans réponse, "
+         "peut-être écrit)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
