@@ -406,6 +406,38 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
     }
 }
 
+// A write batch whose radio stops answering yet acts on what reaches it: the register whose answer
+// was lost may be on the radio and is named so, the one kept back after it is named as never sent.
+TEST(SilentRadio, AWriteBatchNamesTheWriteWhoseAnswerWasLostAsMaybeWritten) {
+    FakeTime time;
+    RadioSimulator radio;
+    App app;
+    load_factory_configuration(app);
+    mark_configuration_saved(app);
+    app.selected_port = "COM3";
+    app.band_stacks[1].registers[2].FrequencyHz = 3'550'000;
+    auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
+    owned->replies_lost_from = kGoodBatchFrames;  // band 2's third register
+    app.port = std::move(owned);
+    const std::size_t start_lines = app.journal.size();
+
+    write_all_band_stacks(app);
+
+    const std::vector<LogEntry> lines(app.journal.begin() + static_cast<std::ptrdiff_t>(start_lines), app.journal.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().message,
+              "[CI-V 1A 01] Écriture des 33 registres d'empilement interrompue : la radio a cessé de répondre après "
+              "Bande 2 Pile 2. 5/6 échanges réussis (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne répond "
+              "plus). Échecs : Bande 2 Pile 3 (sans réponse, peut-être écrit). Non envoyés : Bande 3 Pile 1.");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const LogEntry& line) {
+                               return line.message ==
+                                      "[CI-V 1A 01] Bande 2 Pile 3 : sans réponse, peut-être écrit (Timeout CI-V)";
+                           }),
+              lines.end());
+    EXPECT_EQ(radio.state.band_stacks[1][2].frequency_hz, 3'550'000u) << "the write whose answer was lost was stored";
+}
+
 // ---- the jobs through the pseudo-terminal, the real port and the real time limits ----------------
 #ifndef _WIN32
 

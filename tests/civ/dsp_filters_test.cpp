@@ -300,7 +300,8 @@ TEST(DspFilterWalk, TheRadioEndsInItsModeOrTheSummarySaysWhereItMayBe) {
         std::string left;   // summary.radio_left; empty: the radio is back in LSB FIL2
     } cases[] = {
         {"04 reply damaged once", [](RadioSimulator& r) { r.options.lost_bytes = {{{0x04}, 5, 1}}; }, true, true, 2, ""},
-        {"04 lost once", [](RadioSimulator& r) { r.options.lost_requests = {{{0x04}, 1}}; }, true, true, 2, ""},
+        {"04 reply lost once", [](RadioSimulator& r) { r.options.lost_requests = {{{0x04}, 1, true}}; }, true, true, 2,
+         ""},
         {"04 reply damaged every time", [](RadioSimulator& r) { r.options.lost_bytes = {{{0x04}, 6}}; }, true, false, 3,
          ""},
         {"04 refused", [](RadioSimulator& r) { r.options.refused = {{0x04}}; }, true, false, 1, ""},

@@ -86,10 +86,13 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
     const auto begins_with = [&](const std::vector<std::uint8_t>& request) {
         return request.size() <= body.size() && std::equal(request.begin(), request.end(), body.begin());
     };
+    bool reply_lost = false;
     for (std::size_t i = 0; i < options.lost_requests.size(); ++i) {
-        if (begins_with(options.lost_requests[i].request) && requests_lost_[i] < options.lost_requests[i].times) {
+        const SimRequestLoss& loss = options.lost_requests[i];
+        if (begins_with(loss.request) && requests_lost_[i] < loss.times) {
             ++requests_lost_[i];
-            return out;
+            if (!loss.reply_only) return out;
+            reply_lost = true;
         }
     }
 
@@ -113,7 +116,7 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
     }
     if (options.cut_after) reply.resize(std::min(reply.size(), garbage_size + *options.cut_after));
     lose_bytes(reply);
-    if (options.replies_lost) return out;
+    if (options.replies_lost || reply_lost) return out;
 
     const std::size_t piece = options.piece_size == 0 ? reply.size() : options.piece_size;
     auto delay = options.latency;

@@ -142,10 +142,12 @@ struct SimByteLoss {
 };
 
 // A request lost on its way to the radio: the first `times` frames whose body begins with `request`
-// never reach it; it neither acts on them nor answers.
+// never reach it; it neither acts on them nor answers. With `reply_only`, the radio gets them and
+// acts on them, and only its replies are lost on the way back.
 struct SimRequestLoss {
     std::vector<std::uint8_t> request;
     std::size_t times = 1;
+    bool reply_only = false;
 };
 
 struct SimOptions {

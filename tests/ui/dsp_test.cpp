@@ -109,6 +109,27 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
     }
 }
 
+// The selection back lost on the line each time it is sent: the closing line says first where the
+// radio may have been left, and the mode and filter to put back.
+TEST_F(DspTab, AReadThatCouldNotPutTheModeBackSaysFirstWhereTheRadioMayBe) {
+    radio.state.filters.mode = 0x00;  // LSB, FIL2
+    radio.state.filters.filter = 2;
+    radio.options.lost_requests = {{{0x06, 0x00, 0x02}, 3}};
+
+    click("📥 Lire DSP (1A 03)");
+
+    const std::vector<Line> lines = new_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (Line{LogKind::Warn, "[CI-V 1A 03] Lecture des filtres DSP : la radio est peut-être restée en "
+                                                 "AM FIL3 ; elle était en LSB FIL2. Lecture des filtres DSP terminée : "
+                                                 "15/16 échanges réussis. Valeurs non lues conservées. Échecs : Retour "
+                                                 "au mode et filtre en cours (06)."}));
+    const auto bodies = received_bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), Bytes{0x06, 0x00, 0x02}), 3);
+    EXPECT_EQ(radio.state.filters.mode, 0x02);
+    EXPECT_EQ(radio.state.filters.filter, 3);
+}
+
 TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     // The radio answers the first mode read and the filter query, then falls silent: the block's
     // own mode read fails, so it has no selection to put back.

@@ -13,6 +13,7 @@
 #include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
+#include "support/faulty_radio_port.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
 
@@ -283,6 +284,48 @@ TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
     EXPECT_EQ(ending.failures, 2u);
     // Channel 6's write, then the queries of the one resync that waits out the silence, one a limit.
     EXPECT_EQ(link.frames_written, 11u);
+}
+
+// The radio stops answering in the middle of a write, yet acts on what reaches it: channel 38's write
+// went out and was stored, only its answer was lost. It is named as maybe written, never among what
+// was not written; the next channel, kept back, is named as never sent; the list of what was not
+// written begins after it.
+TEST(JobStops, AWriteWhoseAnswerWasLostIsNamedMaybeWrittenNotUnwritten) {
+    const struct {
+        const char* name;
+        bool restore;
+        std::string text;
+    } cases[] = {
+        {"restore", true,
+         "Restore Intégral interrompu : la radio a cessé de répondre après Canal 37. Non écrits : Canal 40 à P2 et 7 "
+         "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : la radio ne répond plus. "
+         "Échecs : Canal 38 (sans réponse, peut-être écrit). Non envoyés : Canal 39."},
+        {"write of every channel", false,
+         "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 37. Non écrits : Canal 40 à P2. "
+         "37/101 canaux acceptés (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne répond plus). Échecs : "
+         "Canal 38 (sans réponse, peut-être écrit). Non envoyés : Canal 39."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTime time;
+        RadioSimulator radio;
+        auto port = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
+        port->replies_lost_from = 37;  // one write a channel: channel 38's
+        TransferBlocks blocks = testing::factory_transfer_blocks();
+        for (MemoryChannel& channel : blocks.channels) channel.Name = "Relais";
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        if (c.restore)
+            run_full_restore_job(TransferJob{std::move(sender), blocks, std::move(port), 0x94});
+        else
+            run_memory_write_job(MemoryJob{std::move(sender), {}, blocks.channels, std::move(port), 0x94});
+        const Ending ending = ending_of(receiver);
+
+        EXPECT_EQ(ending.kind, "F");
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.closing, LogKind::Err);
+        EXPECT_EQ(radio.state.memory(38).name, "Relais    ") << "the write whose answer was lost was stored";
+        EXPECT_EQ(radio.state.memory(39).name, std::string(10, ' ')) << "the channel kept back never went out";
+    }
 }
 
 }  // namespace
