@@ -50,8 +50,9 @@ struct JobEnding {
 };
 
 // How a job ends when it did not run its course, or nothing when it did; the text without the list
-// of failed items, which the caller adds after its own counts:
-// Every ending begins with radio_left_sentence when the radio may not be as the job found it.
+// of failed items, which the caller adds after its own counts. It begins with radio_left_sentence
+// when the radio may not be as the job found it ("{label} : la radio est peut-être restée en … ;
+// elle était en …. "), then:
 // - stopped: "{stopped} : {the watch's reason}. {undone} : {undone_text}." (then, when not one item
 //   was answered, " {refusals_text}." for the refusals and " {not_sent_text}." for the items that
 //   never went out);
@@ -67,7 +68,7 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
 // The whole closing line of a full dump or restore, its failed items included: an early end (a stop
 // that was answered adds the refusals and the items never sent, then `stopped_tail`), `succeeded`,
 // or "{label} achevé avec {f} échec(s){ dont {refusals_text}} sur {m} échanges{exchanges_tail}{
-// ({not_sent_text})}.", f and m counting only what went on the wire. Texts the radio accepted
+// ({not_sent_text})}." after radio_left_sentence, f and m counting only what went on the wire. Texts the radio accepted
 // changed end the line with text_changes_sentence, and a job that succeeded otherwise then says
 // "{label} achevé{exchanges_tail}." instead of `succeeded`.
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);
