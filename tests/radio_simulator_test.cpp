@@ -206,6 +206,14 @@ TEST(RadioSimulatorMemory, Selection) {
     EXPECT_EQ(radio.answer(frame({0x08, 0x01, 0x02})), reply({0xFA}));
     EXPECT_EQ(radio.answer(frame({0x08, 0x00})), reply({0xFA}));
     EXPECT_EQ(radio.state.selected_memory, 101);
+    // A channel that holds something puts the radio in its mode and filter; an empty one does not.
+    EXPECT_EQ(std::make_pair(radio.state.filters.mode, radio.state.filters.filter),
+              std::make_pair(std::uint8_t{0x01}, std::uint8_t{1}));
+    radio.state.memory(7).empty = false;
+    radio.state.memory(7).receive = {7'074'000, 0x03, 2, 0x00, 885, 885};
+    EXPECT_EQ(radio.answer(frame({0x08, 0x00, 0x07})), reply({0xFB}));
+    EXPECT_EQ(std::make_pair(radio.state.filters.mode, radio.state.filters.filter),
+              std::make_pair(std::uint8_t{0x03}, std::uint8_t{2}));
 }
 
 }  // namespace

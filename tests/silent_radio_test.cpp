@@ -140,10 +140,10 @@ constexpr char kLaterBlocks[] = " et 7 blocs (Piles de bandes, Limites de bandes
 const JobCase kJobs[] = {
     {"memory read", start_memory_read_all, "Lecture des canaux", true, 1, "Lecture des canaux interrompue", "Non lus",
      ""},
-    {"memory write", start_memory_write_all, "Écriture des canaux", false, 2, "Écriture des canaux interrompue",
+    {"memory write", start_memory_write_all, "Écriture des canaux", false, 1, "Écriture des canaux interrompue",
      "Non écrits", ""},
     {"full dump", start_full_dump, "Dump Intégral", true, 1, "Dump Intégral interrompu", "Non lus", kLaterBlocks},
-    {"full restore", start_full_restore, "Restore Intégral", false, 2, "Restore Intégral interrompu", "Non écrits",
+    {"full restore", start_full_restore, "Restore Intégral", false, 1, "Restore Intégral interrompu", "Non écrits",
      kLaterBlocks},
 };
 
@@ -205,13 +205,21 @@ TEST(SilentRadio, EveryJobEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNo
             EXPECT_TRUE(starts_with(closings[0].message,
                                     fmt::format("{} : {}.", job.stopped, expected_reason(fault, last_answered))))
                 << closings[0].message;
-            // What the stop left undone: from the channel after the last answered to P2, then the
-            // blocks that never began.
+            // What the stop left undone, never sent: from the channel after the last one that went out
+            // or was kept back to P2, then the blocks that never began. A silent radio leaves one
+            // request unanswered and keeps two back; a broken port fails one.
+            const std::size_t first_undone =
+                fault == Fault::NeverAnswers ? 4 : channels_done + (fault == Fault::FallsSilent ? 3 : 2);
             const std::string undone =
-                fmt::format("{} : Canal {:02} à P2{}.", job.undone,
-                            fault == Fault::NeverAnswers ? 1 : channels_done + 1, job.later_blocks);
+                fmt::format("{} : Canal {:02} à P2{}.", job.undone, first_undone, job.later_blocks);
             EXPECT_NE(closings[0].message.find(undone), std::string::npos) << closings[0].message;
-            EXPECT_NE(closings[0].message.find("Échecs : "), std::string::npos) << closings[0].message;
+            // The channel that went out unanswered is a failure; a write may be on the radio.
+            const std::size_t unanswered = fault == Fault::NeverAnswers ? 1 : channels_done + 1;
+            const bool maybe_written = !job.reads && fault != Fault::PortBreaks;
+            EXPECT_NE(closings[0].message.find(fmt::format("Échecs : Canal {:02}{}.", unanswered,
+                                                           maybe_written ? " (sans réponse, peut-être écrit)" : "")),
+                      std::string::npos)
+                << closings[0].message;
 
             // What was not read keeps the App's value; what was not written is as the radio had it.
             const std::size_t untouched_from = fault == Fault::NeverAnswers ? 0 : channels_done;
@@ -314,6 +322,17 @@ const std::vector<BatchCase>& batches() {
 // A batch is short: a few good exchanges before the fault.
 constexpr std::size_t kGoodBatchFrames = 5;
 
+// A closing line without the sentence that begins it when the batch may have left the radio in
+// another mode ("{head} : la radio est peut-être restée en … ; elle était en …. "), the batch's tag
+// then put back before the rest.
+std::string without_radio_left(const std::string& line, std::string_view head) {
+    const std::string lead = std::string(head) + " : la radio est peut-être restée en ";
+    if (!starts_with(line, lead)) return line;
+    const std::size_t end = line.find(". ", lead.size());
+    if (end == std::string::npos) return line;
+    return std::string(head.substr(0, head.find("] ") + 1)) + " " + line.substr(end + 2);
+}
+
 TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatItDidNotRead) {
     for (const BatchCase& batch : batches()) {
         for (const Fault fault : {Fault::NeverAnswers, Fault::FallsSilent, Fault::PortBreaks}) {
@@ -365,22 +384,58 @@ TEST(SilentRadio, EveryTabBatchEndsWithinSecondsWithOneClosingLineAndKeepsWhatIt
             }
             ASSERT_EQ(closings.size(), 1u);
             const LogEntry& closing = closings[0];
+            const std::string message = without_radio_left(closing.message, batch.head);
             EXPECT_NE(closing.kind, LogKind::Info);
             const std::string_view why = fault == Fault::NeverAnswers ? "la radio ne répond pas"
                                          : fault == Fault::FallsSilent ? "la radio a cessé de répondre après "
                                                                        : "liaison série perdue (Erreur d'écriture : "
                                                                          "Input/output error)";
-            const bool stopped = closing.message.find(fmt::format("{} interrompue : {}", batch.head, why)) == 0;
+            const bool stopped = message.find(fmt::format("{} interrompue : {}", batch.head, why)) == 0;
             // A batch with only a few exchanges left may reach its end before the silence has lasted
-            // long enough to stop it: it then ends with its failures counted and named.
-            const bool ended = fault == Fault::FallsSilent &&
-                               closing.message.find(fmt::format("{} terminée : ", batch.head)) == 0;
+            // long enough to stop it: it then ends with its failures counted and named. So does a
+            // walk over the modes whose first read, the mode in use, found no answer: it selects
+            // nothing and names its widths as not sent.
+            const bool mode_unknown = message.find("mode et filtre en cours inconnus") != std::string::npos;
+            const bool ended = (fault == Fault::FallsSilent || mode_unknown) &&
+                               message.find(fmt::format("{} terminée : ", batch.head)) == 0;
             EXPECT_TRUE(stopped || ended) << closing.message;
             EXPECT_NE(closing.message.find("Échecs : "), std::string::npos) << closing.message;
             EXPECT_EQ(batch.last_record(app), last_before) << "a value the batch did not reach changed";
             expect_port_after(app, port, fault);
         }
     }
+}
+
+// A write batch whose radio stops answering yet acts on what reaches it: the register whose answer
+// was lost may be on the radio and is named so, the one kept back after it is named as never sent.
+TEST(SilentRadio, AWriteBatchNamesTheWriteWhoseAnswerWasLostAsMaybeWritten) {
+    FakeTime time;
+    RadioSimulator radio;
+    App app;
+    load_factory_configuration(app);
+    mark_configuration_saved(app);
+    app.selected_port = "COM3";
+    app.band_stacks[1].registers[2].FrequencyHz = 3'550'000;
+    auto owned = std::make_unique<FaultyRadioPort>(time.clock, radio);
+    owned->replies_lost_from = kGoodBatchFrames;  // band 2's third register
+    app.port = std::move(owned);
+    const std::size_t start_lines = app.journal.size();
+
+    write_all_band_stacks(app);
+
+    const std::vector<LogEntry> lines(app.journal.begin() + static_cast<std::ptrdiff_t>(start_lines), app.journal.end());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().message,
+              "[CI-V 1A 01] Écriture des 33 registres d'empilement interrompue : la radio a cessé de répondre après "
+              "Bande 2 Pile 2. 5/6 échanges réussis (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne répond "
+              "plus). Échecs : Bande 2 Pile 3 (sans réponse, peut-être écrit). Non envoyés : Bande 3 Pile 1.");
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const LogEntry& line) {
+                               return line.message ==
+                                      "[CI-V 1A 01] Bande 2 Pile 3 : sans réponse, peut-être écrit (Timeout CI-V)";
+                           }),
+              lines.end());
+    EXPECT_EQ(radio.state.band_stacks[1][2].frequency_hz, 3'550'000u) << "the write whose answer was lost was stored";
 }
 
 // ---- the jobs through the pseudo-terminal, the real port and the real time limits ----------------

@@ -138,7 +138,7 @@ BlockSummary write_band_edges(SerialPort* port, std::uint8_t address, std::span<
             continue;
         }
         const Status written = write_band_edge(port, address, edge);
-        count_exchange(summary, band_edge_item(edge.Slot), written);
+        count_write(summary, band_edge_item(edge.Slot), written);
         if (log != nullptr) {
             log->push_back(written ? make_log_entry(LogKind::Info,
                                                     fmt::format("[CI-V 1E 03] Slot {:02} ({}) -> 🟢 ACK 0xFB (ACCEPTÉ) | "

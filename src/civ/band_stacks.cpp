@@ -128,8 +128,8 @@ BlockSummary write_band_stacks(SerialPort* port, std::uint8_t address, std::span
                 ++summary.skipped;
                 continue;
             }
-            count_exchange(summary, stack_register_item(band.BandCode, stack_register.StackIndex),
-                           write_band_stack_register(port, address, band.BandCode, stack_register, 300ms));
+            count_write(summary, stack_register_item(band.BandCode, stack_register.StackIndex),
+                        write_band_stack_register(port, address, band.BandCode, stack_register, 300ms));
             current_clock().sleep_for(30ms);
         }
     }

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kNamedItems = 10;
 // Past this many bytes a given text is shown cut, with "…": the journal line stays one line.
 constexpr std::size_t kLongestShownText = 80;
+constexpr std::string_view kMaybeWritten = "sans réponse, peut-être écrit";
 
 // "{heading}{name}{separator}{name}…." with the first ten named, then " … et {n} autres."; empty
 // when there are none.
@@ -29,20 +30,25 @@ std::string named_list(std::string_view heading, const std::vector<std::string>&
     return text + fmt::format(" … et {} {}.", rest, rest == 1 ? "autre" : "autres");
 }
 
-// The failures sent (or never sent), by item.
+// The failures sent (or never sent), by item; a write that may have been written says so.
 std::string items_list(std::string_view heading, const std::vector<ItemFailure>& failures, bool unsent) {
     std::vector<std::string> items;
-    for (const ItemFailure& failure : failures)
-        if (never_sent(failure.reason) == unsent) items.push_back(failure.item);
+    for (const ItemFailure& failure : failures) {
+        if (never_sent(failure.reason) != unsent) continue;
+        items.push_back(failure.maybe_written ? fmt::format("{} ({})", failure.item, kMaybeWritten) : failure.item);
+    }
     return named_list(heading, items, ", ");
 }
 
-// A given text on one line: each control character as "¶", cut past kLongestShownText bytes.
+// A given text on one line: a tab as "⇥", each other control character as "¶", cut past
+// kLongestShownText bytes.
 std::string shown_given_text(std::string_view given) {
     std::string shown;
     for (const char c : given) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
+        if (c == '\t')
+            shown += "⇥";
+        else if (byte < 0x20 || byte == 0x7F)
             shown += "¶";
         else
             shown.push_back(c);
@@ -60,25 +66,42 @@ std::optional<std::string_view> held_back_value(std::string_view reason) {
     return reason.substr(0, reason.size() - suffix.size());
 }
 
-bool never_sent(std::string_view reason) { return reason == kKeptBackText || held_back_value(reason); }
+bool never_sent(std::string_view reason) {
+    return reason == kKeptBackText || reason.ends_with(kModeUnknownTail) || held_back_value(reason);
+}
 
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason) {
     // A failure told by the radio's refusal is one, whatever the exchange made of it.
     refused = !succeeded && (refused || is_refusal(reason));
     ++summary.attempted;
+    summary.last_counted = std::string(item);
     if (succeeded || refused) summary.last_answered = std::string(item);
     if (succeeded) return;
     ++(refused ? summary.refused : summary.failed);
     if (!refused && held_back_value(reason)) ++summary.held_back;
     if (!refused && order_fault_of(reason)) ++summary.misordered;
     if (!refused && reason == kKeptBackText) ++summary.kept_back;
+    if (!refused && reason.ends_with(kModeUnknownTail)) ++summary.mode_unknown;
     summary.failures.push_back({std::string(item), std::string(reason)});
 }
 
 void count_exchange(BlockSummary& summary, std::string_view item, const Status& outcome) {
     const bool refused = !outcome.ok() && is_refusal(outcome.error());
     count_exchange(summary, item, outcome.ok(), refused, outcome.ok() ? std::string_view{} : outcome.error());
+}
+
+void count_write(BlockSummary& summary, std::string_view item, bool succeeded, bool refused, std::string_view reason) {
+    count_exchange(summary, item, succeeded, refused, reason);
+    // Sent, and neither accepted nor refused in time: the radio may have stored it.
+    if (succeeded || refused || is_refusal(reason) || reason != kTimeoutText) return;
+    summary.failures.back().maybe_written = true;
+    ++summary.maybe_written;
+}
+
+void count_write(BlockSummary& summary, std::string_view item, const Status& outcome) {
+    const bool refused = !outcome.ok() && is_refusal(outcome.error());
+    count_write(summary, item, outcome.ok(), refused, outcome.ok() ? std::string_view{} : outcome.error());
 }
 
 std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent) {
@@ -122,12 +145,17 @@ void add_summary(BlockSummary& summary, const BlockSummary& part) {
     summary.held_back += part.held_back;
     summary.misordered += part.misordered;
     summary.kept_back += part.kept_back;
+    summary.mode_unknown += part.mode_unknown;
+    summary.maybe_written += part.maybe_written;
     summary.failures.insert(summary.failures.end(), part.failures.begin(), part.failures.end());
     summary.changed.insert(summary.changed.end(), part.changed.begin(), part.changed.end());
     if (!part.last_answered.empty()) summary.last_answered = part.last_answered;
+    if (!part.last_counted.empty()) summary.last_counted = part.last_counted;
+    if (!part.radio_left.empty()) summary.radio_left = part.radio_left;
 }
 
 std::string failure_text(std::string_view tag, const ItemFailure& failure) {
+    if (failure.maybe_written) return fmt::format("{} {} : {} ({})", tag, failure.item, kMaybeWritten, failure.reason);
     return fmt::format("{} {} : {}", tag, failure.item, failure.reason);
 }
 
@@ -145,7 +173,13 @@ std::string not_sent_text(const BlockSummary& summary) {
     add(summary.held_back - summary.misordered, "hors de la plage de l'IC-7300");
     add(summary.misordered, "limites dans le mauvais ordre");
     add(summary.kept_back, "la radio ne répond plus");
+    add(summary.mode_unknown, "mode et filtre en cours inconnus");
     return text;
+}
+
+std::string radio_left_sentence(std::string_view label, const BlockSummary& summary) {
+    if (summary.radio_left.empty()) return {};
+    return fmt::format("{} : {}. ", label, summary.radio_left);
 }
 
 std::string first_refusal_text(const BlockSummary& summary, std::string_view seen) {
@@ -167,7 +201,8 @@ std::string refusals_text(const BlockSummary& summary, std::string_view seen) {
 }
 
 std::string split_failure_counts(const BlockSummary& summary, std::string_view seen) {
-    return summary.refused > 0 || summary.not_sent() > 0 ? failure_counts(summary, seen) : std::string();
+    const bool one_kind = summary.refused == 0 && summary.not_sent() == 0 && summary.maybe_written == 0;
+    return one_kind ? std::string() : failure_counts(summary, seen);
 }
 
 std::string failure_counts(const BlockSummary& summary, std::string_view seen) {
@@ -178,7 +213,11 @@ std::string failure_counts(const BlockSummary& summary, std::string_view seen) {
         parts += part;
     };
     add(refusals_text(summary, seen));
-    if (summary.unanswered() > 0) add(fmt::format("{} sans réponse valable", summary.unanswered()));
+    if (const unsigned invalid = summary.unanswered() - summary.maybe_written; invalid > 0)
+        add(fmt::format("{} sans réponse valable", invalid));
+    if (summary.maybe_written > 0)
+        add(fmt::format("{} sans réponse, {}", summary.maybe_written,
+                        summary.maybe_written == 1 ? "peut-être écrit" : "peut-être écrits"));
     add(not_sent_text(summary));
     return parts.empty() ? parts : fmt::format(" ({})", parts);
 }

@@ -12,12 +12,21 @@
 namespace varnolt {
 
 // One exchange that did not succeed: the item as the journal names it ("Canal 05", "Bande 5 Pile 2",
-// "RF Power") and why (the transport's or the decoder's text, or the refusal).
+// "RF Power") and why (the transport's or the decoder's text, or the refusal). A write whose frame
+// went out and got no answer may have been written: it is named so, never as not written.
 struct ItemFailure {
     std::string item;
     std::string reason;
+    bool maybe_written = false;
     bool operator==(const ItemFailure&) const = default;
 };
+
+// Why the widths of a walk over the modes were not exchanged: the mode in use could not be read, so
+// that the radio could not be put back in it. Such an item never went on the wire.
+inline constexpr std::string_view kModeUnknownTail = "mode et filtre en cours inconnus, la radio garde les siens";
+inline constexpr std::string_view kModeUnknownRead = "non lu : mode et filtre en cours inconnus, la radio garde les siens";
+inline constexpr std::string_view kModeUnknownWrite =
+    "non écrit : mode et filtre en cours inconnus, la radio garde les siens";
 
 // A text the radio accepted otherwise than it was given: cut to its field, its letters folded, a
 // character it cannot show sent as a space. The item as the journal names it, the text as given and
@@ -41,13 +50,19 @@ struct BlockSummary {
     unsigned held_back = 0;  // of `failed`: never sent, holding a value the radio cannot hold
     unsigned misordered = 0;  // of `held_back`: an edge whose lower limit is not below its upper one
     unsigned kept_back = 0;  // of `failed`: never sent, the radio having stopped answering before it
+    unsigned mode_unknown = 0;  // of `failed`: never sent, the mode in use not being known
+    unsigned maybe_written = 0;  // of `failed`: writes that went out and were not answered
     std::vector<ItemFailure> failures;  // one per failed or refused exchange, in order
     std::string last_answered;          // the last item the radio answered, accepting or refusing it
+    std::string last_counted;           // the last item counted, whatever its outcome
     std::vector<TextChange> changed;    // texts of accepted writes that went out changed, in order
+    // Where the radio may have been left when a walk over its modes could not put it back: "la radio
+    // est peut-être restée en AM FIL3 ; elle était en USB FIL2"; empty when it is as it was found.
+    std::string radio_left;
 
     unsigned succeeded() const { return attempted - failed - refused; }
     // What went on the wire, and of that what failed: a held-back or kept-back item was never sent.
-    unsigned not_sent() const { return held_back + kept_back; }
+    unsigned not_sent() const { return held_back + kept_back + mode_unknown; }
     unsigned exchanged() const { return attempted - not_sent(); }
     unsigned failed_exchanges() const { return failed + refused - not_sent(); }
     // Sent and not refused, yet failed: no reply, or one that could not be used.
@@ -66,8 +81,9 @@ inline bool is_refusal(std::string_view error) { return error.find("NAK 0xFA") !
 // value; or an edge's "{limits in the wrong order}, non envoyé" (radio_limits.hpp): that fault;
 // nothing for any other reason.
 std::optional<std::string_view> held_back_value(std::string_view reason);
-// The reason of an item that never went on the wire: held back by the range check, or kept back by
-// the transport because the radio did not answer before it.
+// The reason of an item that never went on the wire: held back by the range check, kept back by
+// the transport because the radio did not answer before it, or left out of a walk over the modes
+// whose mode in use was not known.
 bool never_sent(std::string_view reason);
 
 // One exchange of `item` whose outcome is a Status: a write, or a read that fails with its error text.
@@ -77,6 +93,10 @@ void count_exchange(BlockSummary& summary, std::string_view item, const Status& 
 // is a refusal counts as refused.
 void count_exchange(BlockSummary& summary, std::string_view item, bool succeeded, bool refused,
                     std::string_view reason);
+// The same for a write that stores a value: one that went out and timed out (kTimeoutText) may have
+// been written, and is counted and named so.
+void count_write(BlockSummary& summary, std::string_view item, const Status& outcome);
+void count_write(BlockSummary& summary, std::string_view item, bool succeeded, bool refused, std::string_view reason);
 
 // The change of a text sent as `sent`, or nothing when it went out as it was given.
 std::optional<TextChange> text_change(std::string_view item, std::string_view given, std::string sent);
@@ -86,8 +106,8 @@ void note_text_change(BlockSummary& summary, const Status& written, std::optiona
 // The one line that tells the texts the radio got changed: "{tag} Textes adaptés à la radio :
 // Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Mémoire CW M3 : « cq » → « CQ ».", the first ten
 // named, then " … et {n} autres."; empty without changes. A character of the given text that shows
-// nothing on one line (line break, tab) is shown as "¶"; the spaces that end the text sent are not
-// shown, the radio padding its texts with spaces.
+// nothing on one line is shown: a tab as "⇥", any other (a line break) as "¶"; the spaces that end
+// the text sent are not shown, the radio padding its texts with spaces.
 std::string text_changes_text(std::string_view tag, const std::vector<TextChange>& changes);
 // How a closing line counts them: " 2 textes adaptés à la radio."; empty without changes.
 std::string text_changes_sentence(std::size_t changes);
@@ -99,18 +119,25 @@ std::vector<LogEntry> accepted_write_lines(std::string_view tag, std::string_vie
 // Appends what `part` counted to `summary`.
 void add_summary(BlockSummary& summary, const BlockSummary& part);
 
-// The line of one failure: "{tag} {item} : {reason}".
+// The line of one failure: "{tag} {item} : {reason}", or "{tag} {item} : sans réponse, peut-être
+// écrit ({reason})" for a write that may have been written.
 std::string failure_text(std::string_view tag, const ItemFailure& failure);
 
-// What a closing line names: " Échecs : {item}, {item}…." for the exchanges that failed, then
-// " Non envoyés : {item}…." for the items that never went on the wire; each list with its first ten
-// items, then " … et {n} autres.", and only when it has any; empty without failures.
+// What a closing line names: " Échecs : {item}, {item}…." for the exchanges that failed (a write
+// that may have been written as "{item} (sans réponse, peut-être écrit)"), then " Non envoyés :
+// {item}…." for the items that never went on the wire; each list with its first ten items, then
+// " … et {n} autres.", and only when it has any; empty without failures.
 std::string failed_items_text(const std::vector<ItemFailure>& failures);
 
 // How every closing line counts the items that never went on the wire: "{h} non envoyés : hors de
 // la plage de l'IC-7300, {m} non envoyés : limites dans le mauvais ordre, {k} non envoyés : la radio
-// ne répond plus", each part only when it counts something; empty when every item was sent.
+// ne répond plus, {u} non envoyés : mode et filtre en cours inconnus", each part only when it counts
+// something; empty when every item was sent.
 std::string not_sent_text(const BlockSummary& summary);
+
+// The first sentence of a closing line when the radio may not be as it was found: "{label} :
+// {radio_left}. "; empty otherwise.
+std::string radio_left_sentence(std::string_view label, const BlockSummary& summary);
 
 // The first refused exchange among the failures, with its frames: its reason from "NAK 0xFA" on when
 // it carries them, else `seen` (the first refusal the link watch saw), else its reason as it is;
@@ -122,12 +149,14 @@ std::string first_refusal_text(const BlockSummary& summary, std::string_view see
 std::string refusals_text(const BlockSummary& summary, std::string_view seen);
 
 // How the failures split, for a closing line: " (2 refusés par la radio (NAK 0xFA | TX: [..] | RX:
-// [..]), 1 sans réponse valable, 1 non envoyé : hors de la plage de l'IC-7300)", each part only when
-// it counts something (a timed-out, damaged or incomplete reply has no valid answer); empty without
-// failures. `seen` as for first_refusal_text.
+// [..]), 1 sans réponse valable, 1 sans réponse, peut-être écrit, 1 non envoyé : hors de la plage de
+// l'IC-7300)", each part only when it counts something (a timed-out, damaged or incomplete reply has
+// no valid answer; a write among those may have been written); empty without failures. `seen` as
+// for first_refusal_text.
 std::string failure_counts(const BlockSummary& summary, std::string_view seen = {});
 // The same, but only for failures that are not all of one kind "sans réponse valable": a line that
-// says "{ok}/{n}" needs no more when nothing was refused and everything was sent.
+// says "{ok}/{n}" needs no more when nothing was refused, everything was sent and no write may
+// have been written.
 std::string split_failure_counts(const BlockSummary& summary, std::string_view seen);
 
 // A write that sent nothing because every item held a value the radio cannot hold: "{nothing_sent} :

@@ -11,7 +11,9 @@
 #include "civ/settings.hpp"
 #include "civ/transport.hpp"
 #include "civ/write_exchange.hpp"
+#include "model/labels.hpp"
 #include "model/log_entry.hpp"
+#include "model/mode_codes.hpp"
 #include "model/radio_limits.hpp"
 #include "util/clock.hpp"
 
@@ -21,8 +23,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kCommandLimit = 200ms;
-constexpr std::string_view kNotedItem = "Sélection du VFO à rétablir (04)";
-constexpr std::string_view kRestoredItem = "Restauration du VFO (06)";
+constexpr std::string_view kNotedItem = "Mode et filtre en cours (04)";
+constexpr std::string_view kRestoredItem = "Retour au mode et filtre en cours (06)";
+// The read of the mode in use is asked again this many times when its answer was lost or damaged,
+// and the selection back is sent up to this many times more when it is not confirmed.
+constexpr int kAgain = 2;
 constexpr std::string_view kVfoModeItem = "Mode VFO en cours (04)";
 constexpr std::string_view kActiveFilterItem = "Filtre actif (1A 03)";
 
@@ -44,14 +49,83 @@ Status select_mode_and_filter(SerialPort* port, std::uint8_t address, std::uint8
     return send_write(port, make_frame(address, {0x06, mode, filter}), kCommandLimit, "NAK 0xFA 06");
 }
 
+// "USB FIL2".
+std::string mode_and_filter_text(ModeAndFilter selection) {
+    // Only a mode the radio has is ever noted or selected.
+    const OperatingMode mode = mode_from_radio_code(selection.mode).value_or(OperatingMode::USB);
+    return fmt::format("{} FIL{}", format_mode_label(mode), selection.filter);
+}
+
+// An answer lost or damaged on the line, from a radio that has answered in this job: the port is
+// back in step before the next request, and asking again may get it. A refusal, a request kept back
+// or a port error would only be met again.
+bool worth_asking_again(const std::string& error) {
+    return link_answered() && !link_stopped() && !is_refusal(error) && error != kKeptBackText &&
+           link_fault(error) != LinkFault::PortLost;
+}
+
+// The mode and filter in use, asked again while worth_asking_again; counted once, with the failure
+// of the last read that went out when none was answered.
+Result<ModeAndFilter> note_mode_in_use(SerialPort* port, std::uint8_t address, BlockSummary& summary) {
+    auto noted = read_mode_and_filter(port, address);
+    for (int again = 0; !noted && again < kAgain && worth_asking_again(noted.error()); ++again) {
+        auto asked = read_mode_and_filter(port, address);
+        if (!asked && never_sent(asked.error())) break;
+        noted = std::move(asked);
+    }
+    count_exchange(summary, kNotedItem, noted ? Status{} : Status{fail(noted.error())});
+    return noted;
+}
+
+// The selections a walk makes: each one that may have reached the radio is where the radio may be.
+struct ModeWalk {
+    SerialPort* port;
+    std::uint8_t address;
+    std::optional<ModeAndFilter> last_sent;
+
+    Status select(ModeAndFilter selection) {
+        const Status selected = select_mode_and_filter(port, address, selection.mode, selection.filter);
+        if (selected || selected.error() == kTimeoutText) last_sent = selection;
+        return selected;
+    }
+};
+
+// Sends the noted selection back, again while it is not confirmed and the link goes on; a refusal is
+// not sent again. Its last outcome, or nothing once the link has stopped.
+std::optional<Status> send_back(ModeWalk& walk, ModeAndFilter noted) {
+    if (link_stopped()) return std::nullopt;
+    for (int attempt = 0;; ++attempt) {
+        Status restored = walk.select(noted);
+        if (restored || is_refusal(restored.error()) || attempt == kAgain || link_stopped()) return restored;
+    }
+}
+
+// Puts the noted selection back when a selection of the walk went out. When the radio may still be
+// elsewhere, the summary says where and where it was.
+void select_back(ModeWalk& walk, ModeAndFilter noted, DspBlockSummary& summary) {
+    if (!walk.last_sent) return;
+    const ModeAndFilter left = *walk.last_sent;
+    const std::optional<Status> restored = send_back(walk, noted);
+    if (restored) count_exchange(summary, kRestoredItem, *restored);
+    if (restored && restored->ok()) {
+        summary.restored = noted;
+    } else if (left != noted) {
+        summary.radio_left = fmt::format("la radio est peut-être restée en {} ; elle était en {}",
+                                         mode_and_filter_text(left), mode_and_filter_text(noted));
+    }
+}
+
 // Walks the fifteen widths in exchange order; FM's are fixed on the radio and counted as skipped.
+// The walk changes the radio's mode only once it knows the one to put back: without it, every width
+// but FM's fails unsent with `unknown_mode` and nothing is selected.
 template <class Sets, class Step>
-DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, LogList* log, Step step) {
+DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, LogList* log,
+                            std::string_view unknown_mode, Step step) {
     DspBlockSummary summary;
     if (port == nullptr) return summary;
-    const auto noted = read_mode_and_filter(port, address);
-    count_exchange(summary, kNotedItem, noted ? Status{} : Status{fail(noted.error())});
+    const auto noted = note_mode_in_use(port, address, summary);
     current_clock().sleep_for(50ms);
+    ModeWalk walk{port, address, std::nullopt};
     for (const DspModeRow& row : kDspModeTable) {
         for (int filter = 1; filter <= 3 && !link_stopped(); ++filter) {
             if (row.fixed_widths) {
@@ -59,14 +133,14 @@ DspBlockSummary walk_widths(SerialPort* port, std::uint8_t address, Sets& sets, 
                 if (filter == 1) note_not_available(log, kFmWidthsSetting);
                 continue;
             }
-            step(row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
+            if (!noted) {
+                count_exchange(summary, dsp_width_item(row.name, filter), Status{fail(std::string(unknown_mode))});
+                continue;
+            }
+            step(walk, row, sets[static_cast<std::size_t>(row.mode)], filter, summary);
         }
     }
-    if (noted && !link_stopped()) {
-        const Status restored = select_mode_and_filter(port, address, noted->mode, noted->filter);
-        if (restored.ok()) summary.restored = *noted;
-        count_exchange(summary, kRestoredItem, restored);
-    }
+    if (noted) select_back(walk, *noted, summary);
     return summary;
 }
 
@@ -119,9 +193,9 @@ Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t addres
 }
 
 DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets, LogList* log) {
-    const auto read_width = [&](const DspModeRow& row, DspFilterSet& set, int filter, BlockSummary& summary) {
-        const Status selected =
-            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+    const auto read_width = [&](ModeWalk& walk, const DspModeRow& row, DspFilterSet& set, int filter,
+                                BlockSummary& summary) {
+        const Status selected = walk.select({row.radio_code, static_cast<std::uint8_t>(filter)});
         const std::string item = dsp_width_item(row.name, filter);
         if (!selected) {
             count_exchange(summary, item, selected);
@@ -143,7 +217,7 @@ DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilt
         }
         current_clock().sleep_for(30ms);
     };
-    return walk_widths(port, address, sets, log, read_width);
+    return walk_widths(port, address, sets, log, kModeUnknownRead, read_width);
 }
 
 namespace {
@@ -186,7 +260,8 @@ BlockSummary read_dsp_filters_shown(SerialPort* port, std::uint8_t address, DspF
 
 DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const DspFilterSets& sets,
                                   LogList* log) {
-    const auto write_width = [&](const DspModeRow& row, const DspFilterSet& set, int filter, BlockSummary& summary) {
+    const auto write_width = [&](ModeWalk& walk, const DspModeRow& row, const DspFilterSet& set, int filter,
+                                 BlockSummary& summary) {
         // A width off the radio's grid is neither rounded nor sent, and its mode is not selected for it.
         const std::uint32_t width = width_of(set, filter);
         const auto index = index_for_width(row.mode, width);
@@ -195,18 +270,17 @@ DspBlockSummary write_dsp_filters(SerialPort* port, std::uint8_t address, const 
             count_exchange(summary, item, Status{fail(out_of_range_reason(*dsp_width_out_of_range(row.mode, width)))});
             return;
         }
-        const Status selected =
-            select_mode_and_filter(port, address, row.radio_code, static_cast<std::uint8_t>(filter));
+        const Status selected = walk.select({row.radio_code, static_cast<std::uint8_t>(filter)});
         if (selected) {
             current_clock().sleep_for(50ms);
-            count_exchange(summary, item,
-                           send_write(port, make_frame(address, {0x1A, 0x03, *index}), kCommandLimit, "NAK 0xFA 1A 03"));
+            count_write(summary, item,
+                        send_write(port, make_frame(address, {0x1A, 0x03, *index}), kCommandLimit, "NAK 0xFA 1A 03"));
         } else {
             count_exchange(summary, item, selected);
         }
         current_clock().sleep_for(50ms);
     };
-    return walk_widths(port, address, sets, log, write_width);
+    return walk_widths(port, address, sets, log, kModeUnknownWrite, write_width);
 }
 
 }  // namespace varnolt

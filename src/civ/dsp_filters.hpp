@@ -39,7 +39,7 @@ struct ModeAndFilter {
     bool operator==(const ModeAndFilter&) const = default;
 };
 
-// A DSP block's summary, and the selection it put back at the end when that frame was sent.
+// A DSP block's summary, and the selection it put back at the end when the radio confirmed it.
 struct DspBlockSummary : BlockSummary {
     std::optional<ModeAndFilter> restored;
 };
@@ -58,11 +58,20 @@ Result<ModeAndFilter> parse_mode_and_filter_reply(std::span<const std::uint8_t> 
 // The radio's current mode and filter (04).
 Result<ModeAndFilter> read_mode_and_filter(SerialPort* port, std::uint8_t address);
 
-// The widths of every mode but FM, each after selecting its mode and filter; the radio's own
-// selection is noted first and put back at the end. A width that is not answered, or answered with
-// a corrupt reply, keeps its value (and given a list, a corrupt reply has its ERR line). A width off
-// the radio's grid is not written and fails with its ERR line. FM's three widths are skipped and,
-// given a list, warned of once.
+// The widths of every mode but FM, each after selecting its mode and filter. The walk leaves the
+// radio as it found it:
+// - the mode and filter in use (04, "Mode et filtre en cours (04)") are read first, checked, and
+//   asked again up to twice when the answer was lost or damaged and the radio has answered under
+//   the thread's link watch (a silent radio is not kept waiting); without them no mode is selected
+//   and each width fails unsent with kModeUnknownRead or kModeUnknownWrite;
+// - once a selection of the walk went out, they are selected back at the end ("Retour au mode et
+//   filtre en cours (06)"), sent again up to twice while not confirmed, a refusal not sent again;
+// - when that was not confirmed, or the link stopped first, `radio_left` says where the radio may
+//   be, the walk's last selection sent: "la radio est peut-être restée en AM FIL3 ; elle était en
+//   USB FIL2".
+// A width that is not answered, or answered with a corrupt reply, keeps its value (and given a
+// list, a corrupt reply has its ERR line). A width off the radio's grid is not written and fails
+// with its ERR line. FM's three widths are skipped and, given a list, warned of once.
 DspBlockSummary read_dsp_filters(SerialPort* port, std::uint8_t address, DspFilterSets& sets,
                                  LogList* log = nullptr);
 // The DSP tab's read, every exchange shown: the radio's current mode and filter (04) and the

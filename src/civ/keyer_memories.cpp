@@ -145,7 +145,7 @@ BlockSummary write_cw_memories(SerialPort* port, std::uint8_t address, std::span
         if (link_stopped()) break;
         const CwMemory& memory = memories[position];
         const Status written = write_cw_memory(port, address, memory);
-        count_exchange(summary, cw_memory_item(memory.Slot), written);
+        count_write(summary, cw_memory_item(memory.Slot), written);
         note_text_change(summary, written, cw_text_change(memory));
         current_clock().sleep_for(30ms);
     }

@@ -164,12 +164,17 @@ Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryC
     return decode_memory_reply(*reply, channel);
 }
 
-Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel) {
+Status write_memory_contents(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel) {
     const auto frame = memory_write_frame(radio_address, channel);
     if (!frame) return fail(frame.error());
     const auto reply = send_and_wait_reply(port, *frame, kMemoryWriteLimit, ReplyKind::Acknowledgement);
     if (!reply) return fail(reply.error());
     if (is_refused(*reply)) return fail(refusal_text("NAK 0xFA", *frame, *reply));
+    return {};
+}
+
+Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel) {
+    if (const Status written = write_memory_contents(port, radio_address, channel); !written) return written;
     current_clock().sleep_for(20ms);
     return select_memory_channel(port, radio_address, channel.Channel);
 }

@@ -15,9 +15,12 @@ namespace varnolt {
 
 // Reads the channel named by the record's number into it; on any failure the record is left as it was.
 Status read_memory_channel(SerialPort* port, std::uint8_t radio_address, MemoryChannel& channel);
-// Writes the record (or blanks the channel when it is blank or has no frequency), then selects it;
-// a refused or unanswered select fails the operation as well. A record holding a value the radio
-// cannot hold is not sent.
+// Writes the record (or blanks the channel when it is blank or has no frequency) and waits for its
+// FB; the radio's selection is left as it is. A record holding a value the radio cannot hold is not
+// sent.
+Status write_memory_contents(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel);
+// write_memory_contents, then 20 ms later the channel selected, as the user asks of one row; a
+// refused or unanswered select fails the operation as well.
 Status write_memory_channel(SerialPort* port, std::uint8_t radio_address, const MemoryChannel& channel);
 // Sends 08 and the channel number and waits for FB; FA is "NAK 0xFA | TX: [..] | RX: [..]". A
 // channel number the radio does not have is not sent (it would name another channel).

@@ -199,7 +199,7 @@ BlockSummary write_rtty_decoder(SerialPort* port, std::uint8_t address, const Rt
             continue;
         }
         pacer.before_exchange();
-        count_exchange(summary, row.name, write_rtty_decoder_param(port, address, row, *byte));
+        count_write(summary, row.name, write_rtty_decoder_param(port, address, row, *byte));
     }
     return summary;
 }

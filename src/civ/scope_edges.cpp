@@ -121,8 +121,8 @@ BlockSummary write_scope_edges(SerialPort* port, std::uint8_t address, std::span
     if (port == nullptr) return summary;
     for (const ScopeBand& band : bands) {
         for (std::uint8_t edge = 1; edge <= 3 && !link_stopped(); ++edge) {
-            count_exchange(summary, scope_edge_item(band.BandNumber, edge),
-                           write_scope_edge(port, address, bands, band.BandNumber, edge));
+            count_write(summary, scope_edge_item(band.BandNumber, edge),
+                        write_scope_edge(port, address, bands, band.BandNumber, edge));
             current_clock().sleep_for(30ms);
         }
     }

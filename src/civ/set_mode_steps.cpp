@@ -511,7 +511,10 @@ void count_step(BlockSummary& summary, const SetModeStep& step, StepOutcome outc
         reason = wrote_line ? reason_in_line(lines.back().message, step.name) : last_exchange_error();
         if (reason.empty()) reason = "réponse sans la valeur attendue";
     }
-    count_exchange(summary, step.name, outcome == StepOutcome::Done, outcome == StepOutcome::Refused, reason);
+    if (reading)
+        count_exchange(summary, step.name, outcome == StepOutcome::Done, outcome == StepOutcome::Refused, reason);
+    else
+        count_write(summary, step.name, outcome == StepOutcome::Done, outcome == StepOutcome::Refused, reason);
     if (outcome == StepOutcome::Done) return;
     if (wrote_line) {
         if (lines.back().kind == LogKind::Info) lines.back().kind = failure_kind;

@@ -510,6 +510,8 @@ std::uint64_t radio_frames_heard(const SerialPort& port) { return port.hearing()
 
 bool link_stopped() { return current_watch != nullptr && current_watch->stopped(); }
 
+bool link_answered() { return current_watch != nullptr && current_watch->answered(); }
+
 std::string last_exchange_error() { return std::string(last_error.text.data(), last_error.size); }
 
 }  // namespace varnolt

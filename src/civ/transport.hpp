@@ -148,6 +148,9 @@ private:
 
 // True once the calling thread's watch has stopped the link; always false without a watch.
 bool link_stopped();
+// True once the radio has answered anything under the calling thread's watch (LinkWatch::answered);
+// always false without a watch.
+bool link_answered();
 
 // The link's state on a port, kept by the transport for every exchange, whatever sent it (a job, a
 // batch, a row, the clock, the probe), in one rule: the radio is silent from a request it left

@@ -113,6 +113,69 @@ TEST(BlockSummary, FailedItemsAreNamedApartFromThoseNeverSent) {
     }
 }
 
+// A write that went out and timed out may be on the radio: it is named so, counted apart from the
+// replies that were not valid, and never among what was not sent. A read, a refusal or a request
+// kept back is no such write.
+TEST(BlockSummary, AWriteThatWentOutUnansweredIsNamedAsMaybeWritten) {
+    const struct {
+        std::string reason;
+        bool write;
+        bool maybe_written;
+        const char* line;
+    } cases[] = {
+        {"Timeout CI-V", true, true, "[T] Canal 38 : sans réponse, peut-être écrit (Timeout CI-V)"},
+        {"Timeout CI-V", false, false, "[T] Canal 38 : Timeout CI-V"},
+        {kKeptBackText, true, false, "[T] Canal 38 : non envoyé : la radio ne répond plus (Timeout CI-V)"},
+        {"NAK 0xFA | TX: [..] | RX: [..]", true, false, "[T] Canal 38 : NAK 0xFA | TX: [..] | RX: [..]"},
+        {"Erreur d'écriture : panne", true, false, "[T] Canal 38 : Erreur d'écriture : panne"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        BlockSummary summary;
+        count_write(summary, "Canal 37", Status{});
+        if (c.write)
+            count_write(summary, "Canal 38", Status{fail(c.reason)});
+        else
+            count_exchange(summary, "Canal 38", Status{fail(c.reason)});
+        EXPECT_EQ(summary.maybe_written, c.maybe_written ? 1u : 0u);
+        EXPECT_EQ(summary.last_counted, "Canal 38");
+        EXPECT_EQ(summary.last_answered, c.reason.starts_with("NAK") ? "Canal 38" : "Canal 37");
+        EXPECT_EQ(failure_text("[T]", summary.failures.back()), c.line);
+        if (c.maybe_written) {
+            EXPECT_EQ(failed_items_text(summary.failures), " Échecs : Canal 38 (sans réponse, peut-être écrit).");
+            EXPECT_EQ(failure_counts(summary), " (1 sans réponse, peut-être écrit)");
+            EXPECT_EQ(split_failure_counts(summary, {}), " (1 sans réponse, peut-être écrit)");
+        }
+    }
+    BlockSummary job;
+    BlockSummary block;
+    count_write(block, "Slot 03", Status{fail(kTimeoutText)});
+    count_write(block, "Slot 04", Status{fail(kTimeoutText)});
+    count_exchange(block, "Slot 05", Status{fail(kTimeoutText)});
+    add_summary(job, block);
+    EXPECT_EQ(job.maybe_written, 2u);
+    EXPECT_EQ(job.last_counted, "Slot 05");
+    EXPECT_EQ(failure_counts(job), " (1 sans réponse valable, 2 sans réponse, peut-être écrits)");
+}
+
+// Widths left out of a walk whose mode in use was not read never went out: counted and named so.
+TEST(BlockSummary, ItemsLeftOutForAnUnknownModeAreNeverSent) {
+    BlockSummary summary;
+    count_exchange(summary, "Mode et filtre en cours (04)", Status{fail(kTimeoutText)});
+    count_exchange(summary, "Filtre DSP SSB FIL1", Status{fail(std::string(kModeUnknownRead))});
+    count_exchange(summary, "Filtre DSP SSB FIL2", Status{fail(std::string(kModeUnknownWrite))});
+    EXPECT_TRUE(never_sent(kModeUnknownRead));
+    EXPECT_TRUE(never_sent(kModeUnknownWrite));
+    EXPECT_EQ(summary.mode_unknown, 2u);
+    EXPECT_EQ(summary.exchanged(), 1u);
+    EXPECT_EQ(not_sent_text(summary), "2 non envoyés : mode et filtre en cours inconnus");
+    EXPECT_EQ(failed_items_text(summary.failures),
+              " Échecs : Mode et filtre en cours (04). Non envoyés : Filtre DSP SSB FIL1, Filtre DSP SSB FIL2.");
+    BlockSummary job;
+    add_summary(job, summary);
+    EXPECT_EQ(job.mode_unknown, 2u);
+}
+
 TEST(BlockSummary, FailuresPastTheTenNamedAreCountedInAgreement) {
     const struct {
         std::size_t failures;
@@ -167,7 +230,7 @@ TEST(BlockSummary, TextsSentChangedAreToldOnOneBoundedLine) {
     note_text_change(summary, Status{}, text_change("Canal 10", "AB\r\nCD\t", "AB  CD "));
     EXPECT_EQ(text_changes_text("[CI-V 1A 00]", summary.changed),
               "[CI-V 1A 00] Textes adaptés à la radio : Canal 07 : « ABCDEFGHIJK » → « ABCDEFGHIJ » ; Canal 10 : "
-              "« AB¶¶CD¶ » → « AB  CD ».");
+              "« AB¶¶CD⇥ » → « AB  CD ».");
     EXPECT_EQ(text_changes_sentence(summary.changed.size()), " 2 textes adaptés à la radio.");
     EXPECT_EQ(text_changes_sentence(1), " 1 texte adapté à la radio.");
     EXPECT_EQ(text_changes_sentence(0), "");

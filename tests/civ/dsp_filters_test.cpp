@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
-
-#include "support/radio_bench.hpp"
-
+#include <string>
 #include <vector>
+
+#include "civ/transport.hpp"
+#include "support/radio_bench.hpp"
 
 namespace varnolt {
 namespace {
@@ -163,33 +165,53 @@ TEST(DspFilterBlocks, Pauses) {
     EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 50ms), 25);
 }
 
-TEST(DspFilterBlocks, FailedNotingSendsNoFinalSelectionAndAnUnansweredSelectionNoQuery) {
+// Without the mode in use the walk is not made: nothing is selected, so nothing needs putting back,
+// and each width is named as not read for that reason, never sent.
+TEST(DspFilterBlocks, WithoutTheModeInUseNoModeIsSelectedAndEachWidthIsNamedNotSent) {
     RadioBench bench(false);
-    for (int i = 0; i < 13; ++i) bench.port.script_reply(Bytes{});
+    bench.port.script_reply(Bytes{});
     DspFilterSets sets = distinctive_sets();
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 13, 0, 3}));
+    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets);
+    EXPECT_EQ(static_cast<const BlockSummary&>(summary), (BlockSummary{13, 13, 0, 3}));
+    EXPECT_EQ(summary.mode_unknown, 12u);
+    EXPECT_EQ(summary.exchanged(), 1u);
+    EXPECT_EQ(summary.failures[0], (ItemFailure{"Mode et filtre en cours (04)", "Timeout CI-V"}));
+    EXPECT_EQ(summary.failures[1], (ItemFailure{"Filtre DSP SSB FIL1", std::string(kModeUnknownRead)}));
+    EXPECT_EQ(summary.radio_left, "");
     EXPECT_EQ(sets, distinctive_sets());
-    const auto bodies = bench.bodies();
-    ASSERT_GE(bodies.size(), 4u);
-    EXPECT_LE(bodies.size(), 13u);
-    EXPECT_EQ(bodies.front(), (Bytes{0x04}));
-    // A width is asked for only once the radio has taken its mode and filter; nothing is put back.
-    // After the first time-out each selection waits for a resync that gets no reply either (three
-    // queries at most on their way, another only after three seconds of silence).
-    for (std::size_t i = 1; i < bodies.size(); ++i) {
-        EXPECT_EQ(bodies[i].size(), 2u) << i;
-        EXPECT_TRUE(bodies[i][0] == 0x14 || bodies[i][0] == 0x16) << "a resync query " << i;
-    }
+    EXPECT_EQ(bench.bodies(), (std::vector<Bytes>{{0x04}}));
+
+    RadioBench writing(false);
+    writing.port.script_reply(Bytes{});
+    EXPECT_EQ(write_dsp_filters(&writing.port, 0x94, sets).failures.back(),
+              (ItemFailure{"Filtre DSP AM FIL3", std::string(kModeUnknownWrite)}));
+    EXPECT_EQ(writing.bodies(), (std::vector<Bytes>{{0x04}}));
 }
 
 TEST(DspFilterBlocks, ARefusedSelectionOrWidthIsCounted) {
-    RadioBench bench;
-    bench.radio.options.nak_all = true;
-    DspFilterSets sets = distinctive_sets();
-    EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 0, 13, 3}));
-    EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), (BlockSummary{13, 0, 13, 3}));
-    EXPECT_EQ(sets, distinctive_sets());
+    const struct {
+        std::vector<std::vector<std::uint8_t>> refused;
+        BlockSummary read, write;
+    } cases[] = {
+        // The mode in use refused: no mode is selected, the twelve widths are not sent.
+        {{{0x04}}, {13, 12, 1, 3}, {13, 12, 1, 3}},
+        // Every selection refused: the radio stayed in its mode, nothing is put back.
+        {{{0x06}}, {13, 0, 12, 3}, {13, 0, 12, 3}},
+        // The widths refused, the selections taken and put back.
+        {{{0x1A, 0x03}}, {14, 0, 12, 3}, {14, 0, 12, 3}},
+    };
+    for (const auto& c : cases) {
+        RadioBench bench;
+        bench.radio.options.refused = c.refused;
+        DspFilterSets sets = distinctive_sets();
+        EXPECT_EQ(write_dsp_filters(&bench.port, 0x94, sets), c.write);
+        EXPECT_EQ(read_dsp_filters(&bench.port, 0x94, sets), c.read);
+        EXPECT_EQ(sets, distinctive_sets());
+        EXPECT_EQ(bench.radio.state.filters.mode, 0x01);
+        EXPECT_EQ(bench.radio.state.filters.filter, 1);
+    }
 
+    DspFilterSets sets = distinctive_sets();
     RadioBench broken;
     broken.port.write_error = "câble débranché";
     EXPECT_EQ(write_dsp_filters(&broken.port, 0x94, sets), (BlockSummary{13, 13, 0, 3}));
@@ -261,6 +283,94 @@ TEST(DspFilterBlocks, ARadioAtAddress04GetsItsOwnSelectionBack) {
     EXPECT_EQ(summary.restored, (ModeAndFilter{0x01, 2}));
     EXPECT_EQ(bench.radio.state.filters.mode, 0x01);
     EXPECT_EQ(bench.radio.state.filters.filter, 2);
+}
+
+// The walk as a job makes it, under a link watch, against a radio found in LSB FIL2 (a selection the
+// walk itself never makes) that has already answered in the job. Each fault of the line around the
+// mode in use and its selection back, for a read and a write: the radio ends in LSB FIL2, or the
+// summary says where it may be.
+TEST(DspFilterWalk, TheRadioEndsInItsModeOrTheSummarySaysWhereItMayBe) {
+    using testing::RadioSimulator;
+    const struct {
+        const char* name;
+        std::function<void(RadioSimulator&)> fault;
+        bool answered_before;
+        bool walked;        // the widths were exchanged
+        std::size_t asked;  // mode reads (04) sent
+        std::string left;   // summary.radio_left; empty: the radio is back in LSB FIL2
+    } cases[] = {
+        {"04 reply damaged once", [](RadioSimulator& r) { r.options.lost_bytes = {{{0x04}, 5, 1}}; }, true, true, 2, ""},
+        {"04 reply lost once", [](RadioSimulator& r) { r.options.lost_requests = {{{0x04}, 1, true}}; }, true, true, 2,
+         ""},
+        {"04 reply damaged every time", [](RadioSimulator& r) { r.options.lost_bytes = {{{0x04}, 6}}; }, true, false, 3,
+         ""},
+        {"04 refused", [](RadioSimulator& r) { r.options.refused = {{0x04}}; }, true, false, 1, ""},
+        // A silent radio is not kept waiting: without an answer in the job, the read is not asked again.
+        {"04 lost before any answer", [](RadioSimulator& r) { r.options.lost_requests = {{{0x04}, 1}}; }, false, false,
+         1, ""},
+        {"selection back lost once", [](RadioSimulator& r) { r.options.lost_requests = {{{0x06, 0x00, 0x02}, 1}}; },
+         true, true, 1, ""},
+        {"selection back lost every time",
+         [](RadioSimulator& r) { r.options.lost_requests = {{{0x06, 0x00, 0x02}, 3}}; }, true, true, 1,
+         "la radio est peut-être restée en AM FIL3 ; elle était en LSB FIL2"},
+        {"selection back refused", [](RadioSimulator& r) { r.options.refused = {{0x06, 0x00, 0x02}}; }, true, true, 1,
+         "la radio est peut-être restée en AM FIL3 ; elle était en LSB FIL2"},
+    };
+    for (const auto& c : cases) {
+        for (const bool reading : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (reading ? ", read" : ", write"));
+            RadioBench bench;
+            bench.radio.state.filters = {0x00, 2, {}};
+            c.fault(bench.radio);
+            const LinkWatch watch;
+            if (c.answered_before) {
+                ASSERT_TRUE(send_and_wait_reply(&bench.port, make_frame(0x94, {0x1A, 0x05, 0x00, 0x02}), 200ms,
+                                                ReplyKind::Data));
+            }
+            DspFilterSets sets = distinctive_sets();
+            const DspBlockSummary summary =
+                reading ? read_dsp_filters(&bench.port, 0x94, sets) : write_dsp_filters(&bench.port, 0x94, sets);
+            const auto bodies = bench.bodies();
+            EXPECT_EQ(std::count(bodies.begin(), bodies.end(), Bytes{0x04}), static_cast<long>(c.asked));
+            const bool selected = std::any_of(bodies.begin(), bodies.end(), [](const Bytes& b) { return b[0] == 0x06; });
+            EXPECT_EQ(selected, c.walked);
+            EXPECT_EQ(summary.mode_unknown, c.walked ? 0u : 12u);
+            EXPECT_EQ(summary.radio_left, c.left);
+            const auto& mode = bench.radio.state.filters;
+            if (c.left.empty()) {
+                EXPECT_EQ(std::make_pair(mode.mode, mode.filter), std::make_pair(std::uint8_t{0x00}, std::uint8_t{2}));
+                EXPECT_EQ(summary.restored.has_value(), c.walked);
+            } else {
+                EXPECT_EQ(std::make_pair(mode.mode, mode.filter), std::make_pair(std::uint8_t{0x02}, std::uint8_t{3}));
+                EXPECT_EQ(summary.restored, std::nullopt);
+                EXPECT_EQ(summary.failures.back().item, "Retour au mode et filtre en cours (06)");
+            }
+            if (!c.walked) {
+                EXPECT_EQ(summary.failures.front().item, "Mode et filtre en cours (04)");
+                EXPECT_EQ(summary.failures.back(),
+                          (ItemFailure{"Filtre DSP AM FIL3", std::string(reading ? kModeUnknownRead : kModeUnknownWrite)}));
+                if (reading) {
+                    EXPECT_EQ(sets, distinctive_sets());
+                }
+            }
+        }
+    }
+}
+
+// A reply to the mode read that names a mode the radio does not have is damaged: it is never used to
+// select back, and without another reply the walk is not made.
+TEST(DspFilterWalk, AModeReplyOutsideTheRadiosCodesIsNeverUsed) {
+    RadioBench bench;
+    bench.radio.state.filters = {0x06, 2, {}};
+    const LinkWatch watch;
+    ASSERT_TRUE(send_and_wait_reply(&bench.port, make_frame(0x94, {0x1A, 0x03}), 200ms, ReplyKind::Data));
+    DspFilterSets sets = distinctive_sets();
+    const DspBlockSummary summary = read_dsp_filters(&bench.port, 0x94, sets);
+    const auto bodies = bench.bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), Bytes{0x04}), 3);
+    EXPECT_FALSE(std::any_of(bodies.begin(), bodies.end(), [](const Bytes& b) { return b[0] == 0x06; }));
+    EXPECT_EQ(summary.mode_unknown, 12u);
+    EXPECT_EQ(bench.radio.state.filters.mode, 0x06);
 }
 
 TEST(DspModeAndFilter, ReadFromTheRadio) {

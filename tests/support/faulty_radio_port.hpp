@@ -1,7 +1,8 @@
 #pragma once
 // A FakePort answered by the simulated radio, except for chosen frames: the radio refuses them
-// (FA) or does not answer them at all, or falls silent for good, or the port breaks. Frames are
-// counted from 0 in the order they are written.
+// (FA) or does not answer them at all, or falls silent for good, or acts on every frame from one on
+// without its replies coming back, or the port breaks. Frames are counted from 0 in the order they
+// are written.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@ public:
     std::set<std::size_t> refused;
     std::set<std::size_t> unanswered;
     std::optional<std::size_t> silent_from;  // the radio switched off before this frame
+    std::optional<std::size_t> replies_lost_from;  // from this frame on the radio acts, its replies are lost
     std::optional<std::size_t> broken_from;  // the cable pulled before this frame: every write and read fails
     static constexpr const char* kBrokenText = "Input/output error";
     // Called as the port is released, while what it recorded is still there.
@@ -42,6 +44,7 @@ public:
         const SimOptions usual = radio_.options;
         if (refused.count(writes_) > 0) radio_.options.nak_all = true;
         if (unanswered.count(writes_) > 0 || (silent_from && writes_ >= *silent_from)) radio_.options.silent = true;
+        if (replies_lost_from && writes_ >= *replies_lost_from) radio_.options.replies_lost = true;
         ++writes_;
         const Status written = inner_.write_all(bytes);
         radio_.options = usual;

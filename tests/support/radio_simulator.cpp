@@ -83,6 +83,18 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
     std::vector<Transmission> out;
     if (options.echo) out.push_back(Transmission{std::chrono::milliseconds{0}, {frame.begin(), frame.end()}});
     if (to != state.address) return out;
+    const auto begins_with = [&](const std::vector<std::uint8_t>& request) {
+        return request.size() <= body.size() && std::equal(request.begin(), request.end(), body.begin());
+    };
+    bool reply_lost = false;
+    for (std::size_t i = 0; i < options.lost_requests.size(); ++i) {
+        const SimRequestLoss& loss = options.lost_requests[i];
+        if (begins_with(loss.request) && requests_lost_[i] < loss.times) {
+            ++requests_lost_[i];
+            if (!loss.reply_only) return out;
+            reply_lost = true;
+        }
+    }
 
     std::vector<std::uint8_t> reply = options.garbage;
     const std::size_t garbage_size = reply.size();
@@ -94,14 +106,17 @@ std::vector<Transmission> RadioSimulator::take_frame(std::span<const std::uint8_
     reply.insert(reply.end(), {kPreamble, kPreamble, from, state.address});
     reply.insert(reply.end(), reply_body.begin(), reply_body.end());
     reply.push_back(kEnd);
-    for (const SimByteLoss& loss : options.lost_bytes) {
-        const bool chosen = loss.request.size() <= body.size() &&
-                            std::equal(loss.request.begin(), loss.request.end(), body.begin());
-        if (chosen && garbage_size + loss.position < reply.size())
+    for (std::size_t i = 0; i < options.lost_bytes.size(); ++i) {
+        const SimByteLoss& loss = options.lost_bytes[i];
+        const bool chosen = begins_with(loss.request) && (!loss.times || bytes_lost_[i] < *loss.times);
+        if (chosen && garbage_size + loss.position < reply.size()) {
+            ++bytes_lost_[i];
             reply.erase(reply.begin() + static_cast<std::ptrdiff_t>(garbage_size + loss.position));
+        }
     }
     if (options.cut_after) reply.resize(std::min(reply.size(), garbage_size + *options.cut_after));
     lose_bytes(reply);
+    if (options.replies_lost || reply_lost) return out;
 
     const std::size_t piece = options.piece_size == 0 ? reply.size() : options.piece_size;
     auto delay = options.latency;

@@ -133,11 +133,21 @@ struct RadioState {
 };
 
 // One byte lost on the way back, as a noisy link or a collision on the bus loses it: in every reply
-// to a request whose body begins with `request`, the byte at `position` (counted from the reply's
-// first FE) never arrives.
+// to a request whose body begins with `request` (or only the first `times` of them), the byte at
+// `position` (counted from the reply's first FE) never arrives.
 struct SimByteLoss {
     std::vector<std::uint8_t> request;
     std::size_t position = 0;
+    std::optional<std::size_t> times = std::nullopt;
+};
+
+// A request lost on its way to the radio: the first `times` frames whose body begins with `request`
+// never reach it; it neither acts on them nor answers. With `reply_only`, the radio gets them and
+// acts on them, and only its replies are lost on the way back.
+struct SimRequestLoss {
+    std::vector<std::uint8_t> request;
+    std::size_t times = 1;
+    bool reply_only = false;
 };
 
 struct SimOptions {
@@ -148,11 +158,13 @@ struct SimOptions {
     bool nak_all = false;                        // every command is answered FA
     std::vector<std::vector<std::uint8_t>> refused;  // commands whose body begins so are answered FA
     bool silent = false;                         // nothing at all comes back (radio off)
+    bool replies_lost = false;                   // the radio acts on every frame; its replies never arrive
     std::vector<std::uint8_t> garbage;           // noise sent just before each reply
     std::size_t piece_size = 0;                  // not 0: the reply leaves in pieces of this size
     std::chrono::milliseconds piece_gap{10};     // between two pieces
     std::optional<std::size_t> cut_after;        // the reply stops after this many bytes
     std::vector<SimByteLoss> lost_bytes;         // bytes dropped from chosen replies
+    std::vector<SimRequestLoss> lost_requests;   // chosen requests that never arrive
     // A line that loses bytes at random on their way from the radio: each byte is dropped with this
     // chance, drawn from a generator seeded with loss_seed on the first byte.
     double byte_loss = 0.0;
@@ -192,6 +204,9 @@ private:
     std::vector<std::vector<std::uint8_t>> received_;
     std::size_t frames_damaged_ = 0;
     std::optional<std::mt19937> loss_random_;
+    // How many times each entry of lost_bytes and lost_requests has struck, by its position.
+    std::map<std::size_t, std::size_t> bytes_lost_;
+    std::map<std::size_t, std::size_t> requests_lost_;
 };
 
 }  // namespace varnolt::testing

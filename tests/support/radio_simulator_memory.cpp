@@ -92,7 +92,8 @@ SimBytes memory_contents(RadioState& state, std::span<const std::uint8_t> body) 
     return sim_ok();
 }
 
-// 08 alone: memory mode; 08 channel: select that channel.
+// 08 alone: memory mode; 08 channel: select that channel, whose mode and filter the radio then
+// works in when it holds any.
 SimBytes select_memory(RadioState& state, std::span<const std::uint8_t> body) {
     if (body.size() == 1) {
         state.memory_mode = true;
@@ -102,6 +103,10 @@ SimBytes select_memory(RadioState& state, std::span<const std::uint8_t> body) {
     if (!number) return sim_ng();
     state.memory_mode = true;
     state.selected_memory = *number;
+    if (const SimMemoryChannel& channel = state.memory(*number); !channel.empty) {
+        state.filters.mode = channel.receive.mode;
+        state.filters.filter = channel.receive.filter;
+    }
     return sim_ok();
 }
 

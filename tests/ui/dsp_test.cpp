@@ -92,12 +92,12 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
                                {LogKind::Info, "[CI-V 1A 03] --- DÉMARRAGE LECTURE DÉTAILLÉE DES FILTRES DSP ---"},
                                {LogKind::Warn, "[CI-V 1A 03] Mode VFO en cours (04) : Timeout CI-V"},
                                {LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
-                               {LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
+                               {LogKind::Warn, "[CI-V 1A 03] Mode et filtre en cours (04) : non envoyé : la radio ne répond plus (Timeout CI-V)"},
                                {LogKind::Err, "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio ne répond pas "
                                               "(1 demande sans réponse, 2 non envoyées). 0/1 échanges réussis (1 sans réponse valable, "
                                               "2 non envoyés : la radio ne répond plus). Valeurs non lues conservées. "
                                               "Échecs : Mode VFO en cours (04). Non envoyés : Filtre actif (1A 03), "
-                                              "Sélection du VFO à rétablir (04)."},
+                                              "Mode et filtre en cours (04)."},
                            }));
     EXPECT_EQ(app.dsp_filter_sets, before);
     // No selection is made and none put back: after the first time-out only resync queries go out.
@@ -107,6 +107,27 @@ TEST_F(DspTab, ReadFromARadioSwitchedOffChangesNothingAndSaysSo) {
     for (std::size_t i = 1; i < bodies.size(); ++i) {
         EXPECT_TRUE(bodies[i].size() == 2 && (bodies[i][0] == 0x14 || bodies[i][0] == 0x16)) << "a resync query " << i;
     }
+}
+
+// The selection back lost on the line each time it is sent: the closing line says first where the
+// radio may have been left, and the mode and filter to put back.
+TEST_F(DspTab, AReadThatCouldNotPutTheModeBackSaysFirstWhereTheRadioMayBe) {
+    radio.state.filters.mode = 0x00;  // LSB, FIL2
+    radio.state.filters.filter = 2;
+    radio.options.lost_requests = {{{0x06, 0x00, 0x02}, 3}};
+
+    click("📥 Lire DSP (1A 03)");
+
+    const std::vector<Line> lines = new_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), (Line{LogKind::Warn, "[CI-V 1A 03] Lecture des filtres DSP : la radio est peut-être restée en "
+                                                 "AM FIL3 ; elle était en LSB FIL2. Lecture des filtres DSP terminée : "
+                                                 "15/16 échanges réussis. Valeurs non lues conservées. Échecs : Retour "
+                                                 "au mode et filtre en cours (06)."}));
+    const auto bodies = received_bodies();
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), Bytes{0x06, 0x00, 0x02}), 3);
+    EXPECT_EQ(radio.state.filters.mode, 0x02);
+    EXPECT_EQ(radio.state.filters.filter, 3);
 }
 
 TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
@@ -126,15 +147,13 @@ TEST_F(DspTab, ARestorationThatWasNeverSentIsNotJournalled) {
     EXPECT_EQ(lines[2], (Line{LogKind::Info, "[CI-V 1A 03] Query Filtre Actif | TX: [FE FE 94 E0 1A 03 FD] | RX (8b): "
                                              "[FE FE E0 94 1A 03 24 FD]"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        Line{LogKind::Warn, "[CI-V 1A 03] Sélection du VFO à rétablir (04) : Timeout CI-V"}),
+                        Line{LogKind::Warn, "[CI-V 1A 03] Mode et filtre en cours (04) : Timeout CI-V"}),
               lines.end());
-    // Three seconds after the radio's last answer the batch is stopped as silent; the selections
-    // kept back never went out and are not counted as exchanges.
+    // Three seconds after the radio's last answer the batch is stopped as silent, while the mode read
+    // is asked again: without the mode in use no mode was selected.
     EXPECT_EQ(lines.back().message,
               "[CI-V 1A 03] Lecture des filtres DSP interrompue : la radio a cessé de répondre après Filtre actif "
-              "(1A 03). 2/3 échanges réussis (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). "
-              "Valeurs non lues conservées. Échecs : Sélection du VFO à rétablir (04). Non envoyés : Filtre DSP SSB "
-              "FIL1.");
+              "(1A 03). 2/3 échanges réussis. Valeurs non lues conservées. Échecs : Mode et filtre en cours (04).");
     for (const Line& line : lines) EXPECT_FALSE(line.message.starts_with("[CI-V 06] Restauration")) << line.message;
     // No width is asked for after an unanswered selection: once the mode read went unanswered,
     // only resync queries go out, and the resync keeps the selection back.
@@ -147,17 +166,20 @@ TEST_F(DspTab, AQueryRefusedByTheRadioIsAnError) {
     radio.options.nak_all = true;
     click("📥 Lire DSP (1A 03)");
     const std::vector<Line> lines = new_lines();
-    // The opening banner, the FM warning, one line per refused exchange (the two queries, the noted
-    // selection and twelve selections), the closing line.
+    // The opening banner, the FM warning, one line per refused exchange (the two queries and the mode
+    // read of the walk), one per width not read, the mode in use being unknown, the closing line.
     ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[5], (Line{LogKind::Warn, "[CI-V 1A 03] Filtre DSP SSB FIL1 : non lu : mode et filtre en cours "
+                                             "inconnus, la radio garde les siens"}));
     EXPECT_EQ(lines[2], (Line{LogKind::Warn, "[CI-V 1A 03] Mode VFO en cours (04) : NAK 0xFA 04 | TX: [FE FE 94 E0 04 "
                                              "FD] | RX: [FE FE E0 94 FA FD]"}));
     EXPECT_EQ(lines[3], (Line{LogKind::Warn, "[CI-V 1A 03] Filtre actif (1A 03) : NAK 0xFA | TX: [FE FE 94 E0 1A 03 FD] | "
                                              "RX: [FE FE E0 94 FA FD]"}));
     EXPECT_EQ(lines.back().kind, LogKind::Err);
-    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 0/15 échanges réussis (15 "
+    EXPECT_TRUE(lines.back().message.starts_with("[CI-V 1A 03] Lecture des filtres DSP terminée : 0/3 échanges réussis (3 "
                                                "refusés par la radio (NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | RX: [FE FE E0 "
-                                               "94 FA FD])). Valeurs non lues conservées."))
+                                               "94 FA FD]), 12 non envoyés : mode et filtre en cours inconnus). Valeurs non "
+                                               "lues conservées."))
         << lines.back().message;
 }
 
@@ -207,12 +229,12 @@ TEST_F(DspTab, WriteRefusedByTheRadioClosesWithTheFailureCount) {
     radio.options.nak_all = true;
     click("📤 Écrire DSP");
     EXPECT_EQ(new_lines().back(),
-              (Line{LogKind::Err, "[CI-V 1A 03] Écriture des filtres DSP terminée : 0/13 échanges réussis (13 refusés "
-                                  "par la radio (NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | RX: [FE FE E0 94 FA FD])). "
-                                  "Échecs : "
-                                  "Sélection du VFO à rétablir (04), Filtre DSP SSB FIL1, Filtre DSP SSB FIL2, Filtre DSP "
-                                  "SSB FIL3, Filtre DSP CW FIL1, Filtre DSP CW FIL2, Filtre DSP CW FIL3, Filtre DSP RTTY "
-                                  "FIL1, Filtre DSP RTTY FIL2, Filtre DSP RTTY FIL3 … et 3 autres."}));
+              (Line{LogKind::Err, "[CI-V 1A 03] Écriture des filtres DSP terminée : 0/1 échanges réussis (1 refusé "
+                                  "par la radio (NAK 0xFA 04 | TX: [FE FE 94 E0 04 FD] | RX: [FE FE E0 94 FA FD]), 12 non "
+                                  "envoyés : mode et filtre en cours inconnus). Échecs : Mode et filtre en cours (04). Non "
+                                  "envoyés : Filtre DSP SSB FIL1, Filtre DSP SSB FIL2, Filtre DSP SSB FIL3, Filtre DSP CW "
+                                  "FIL1, Filtre DSP CW FIL2, Filtre DSP CW FIL3, Filtre DSP RTTY FIL1, Filtre DSP RTTY "
+                                  "FIL2, Filtre DSP RTTY FIL3, Filtre DSP AM FIL1 … et 2 autres."}));
 }
 
 TEST_F(DspTab, ProfilesChangeOnlyTheirOwnSet) {

@@ -587,11 +587,13 @@ TEST_F(MessagesTab, CwBatchWithSomeFailuresIsAWarning) {
     // The factory M2 holds the contest number '*': it goes last, so the sixth and seventh frames are M7 and M8.
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[0].starts_with("ERR [CI-V 1A 02] Mémoire CW M7 : NAK 0xFA écriture CW M7 | TX: ")) << lines[0];
-    EXPECT_EQ(lines[1], "ERR [CI-V 1A 02] Mémoire CW M8 : Timeout CI-V");
-    // The refusal and the silence each counted as what they were.
+    EXPECT_EQ(lines[1], "ERR [CI-V 1A 02] Mémoire CW M8 : sans réponse, peut-être écrit (Timeout CI-V)");
+    // The refusal and the silence each counted as what they were: the write that went out
+    // unanswered may be on the radio.
     EXPECT_EQ(lines[2], "WARN [CI-V 1A 02] Écriture des 8 mémoires CW terminée : 6/8 échanges réussis (1 refusé par la "
                         "radio (NAK 0xFA écriture CW M7 | TX: [FE FE 94 E0 1A 02 07 41 47 4E 3F 20 42 4B FD] | RX: [FE "
-                        "FE E0 94 FA FD]), 1 sans réponse valable). Échecs : Mémoire CW M7, Mémoire CW M8.");
+                        "FE E0 94 FA FD]), 1 sans réponse, peut-être écrit). Échecs : Mémoire CW M7, Mémoire CW M8 "
+                        "(sans réponse, peut-être écrit).");
 }
 
 TEST_F(MessagesTab, ASlowEchoingRadioGivesTheSameResults) {

@@ -49,7 +49,7 @@ void run_blocks(WorkerSender& sender, ExchangeTally& tally, std::span<const JobB
     }
 }
 
-std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std::string_view last_answered) {
+std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std::string_view last_counted) {
     if (block >= blocks.size()) return {};
     std::string begun;
     std::size_t untouched = block + 1;
@@ -58,15 +58,15 @@ std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std
     if (!current.exchanges) {
         untouched = block;
     } else if (!items.empty()) {
-        const auto answered = last_answered.empty() ? items.end() : std::find(items.begin(), items.end(), last_answered);
-        const auto rest = answered == items.end() ? items.begin() : answered + 1;
-        if (!last_answered.empty() && answered == items.end()) {
-            begun = fmt::format("{} après {}", current.name, last_answered);
+        const auto counted = last_counted.empty() ? items.end() : std::find(items.begin(), items.end(), last_counted);
+        const auto rest = counted == items.end() ? items.begin() : counted + 1;
+        if (!last_counted.empty() && counted == items.end()) {
+            begun = fmt::format("{} après {}", current.name, last_counted);
         } else if (rest != items.end()) {
             begun = item_range(*rest, items.back());
         }
-    } else if (!last_answered.empty()) {
-        begun = fmt::format("{} après {}", current.name, last_answered);
+    } else if (!last_counted.empty()) {
+        begun = fmt::format("{} après {}", current.name, last_counted);
     } else {
         untouched = block;
     }

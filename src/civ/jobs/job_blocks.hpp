@@ -28,11 +28,13 @@ struct JobBlock {
 // The blocks in order, each announced to the tally; none starts once the job's link has stopped.
 void run_blocks(WorkerSender& sender, ExchangeTally& tally, std::span<const JobBlock> blocks);
 
-// What a job stopped in `block` left undone, from the item after `last_answered` (answered in that
-// block; empty when it answered none there) to the end: "Canal 75 à P2 et 7 blocs (Piles de bandes,
-// Limites de bandes, Mémoires CW et 4 autres)". A block that does not list its items is "Set Mode
-// après RF Power" when it was begun, and counted among the blocks when it was not. Blocks that
-// exchange nothing are left out. Empty when nothing was left.
-std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std::string_view last_answered);
+// What a job stopped in `block` never sent, from the item after `last_counted` (the last item
+// counted in that block, whatever its outcome; empty when none was) to the end: "Canal 75 à P2 et 7
+// blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres)". An item that went out
+// unanswered, or was kept back, is counted: the closing line names it among the failures, not here.
+// A block that does not list its items is "Set Mode après RF Power" when it was begun, and counted
+// among the blocks when it was not. Blocks that exchange nothing are left out. Empty when nothing was
+// left.
+std::string undone_text(std::span<const JobBlock> blocks, std::size_t block, std::string_view last_counted);
 
 }  // namespace varnolt

@@ -45,7 +45,7 @@ std::string none_answered_text(const JobOutcome& outcome) {
 }  // namespace
 
 JobOutcome job_outcome(const ExchangeTally& tally, const LinkWatch& watch) {
-    JobOutcome outcome{tally.summary(), tally.block(), std::string(tally.last_answered_in_block()),
+    JobOutcome outcome{tally.summary(), tally.block(), std::string(tally.last_counted_in_block()),
                        watch.stop_reason(tally.summary().last_answered), std::nullopt, watch.first_refusal()};
     if (watch.all_refused()) outcome.refusal = watch.first_refusal();
     outcome.radio_answered = watch.answered();
@@ -56,18 +56,19 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
     const BlockSummary& summary = outcome.summary;
     const bool failed = none_answered(summary);
     if (outcome.stop) {
-        const std::string undone = undone_text(blocks, outcome.block, outcome.last_answered_in_block);
-        std::string text = fmt::format("{} : {}.", texts.stopped, *outcome.stop);
+        const std::string undone = undone_text(blocks, outcome.block, outcome.last_counted_in_block);
+        std::string text = fmt::format("{}{} : {}.", radio_left_sentence(texts.label, summary), texts.stopped, *outcome.stop);
         if (!undone.empty()) text += fmt::format(" {} : {}.", texts.undone, undone);
         // A stop that was answered says its counts in the job's own words after this.
         if (failed) text += refusals_sentence(outcome) + not_sent_sentence(summary);
         return JobEnding{std::move(text), failed, true};
     }
     if (!failed) return std::nullopt;
+    const std::string left = radio_left_sentence(texts.label, summary);
     if (nothing_sent(summary))
-        return JobEnding{fmt::format("{} : {}.", texts.label, nothing_sent_text(texts.nothing_sent, summary)), true};
+        return JobEnding{fmt::format("{}{} : {}.", left, texts.label, nothing_sent_text(texts.nothing_sent, summary)), true};
     return JobEnding{
-        fmt::format("{} : {}.{}", texts.label, none_answered_text(outcome), not_sent_sentence(summary)), true};
+        fmt::format("{}{} : {}.{}", left, texts.label, none_answered_text(outcome), not_sent_sentence(summary)), true};
 }
 
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome) {
@@ -87,7 +88,8 @@ JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> block
     }
     const std::string not_sent = not_sent_text(summary);
     const std::string refusals = refusals_text(summary, outcome.first_refusal);
-    return JobEnding{fmt::format("{} achevé avec {} échec(s){} sur {} échanges{}{}.{}{}", texts.label,
+    return JobEnding{fmt::format("{}{} achevé avec {} échec(s){} sur {} échanges{}{}.{}{}",
+                                 radio_left_sentence(texts.label, summary), texts.label,
                                  summary.failed_exchanges(), refusals.empty() ? refusals : " dont " + refusals,
                                  summary.exchanged(), texts.exchanges_tail,
                                  not_sent.empty() ? not_sent : fmt::format(" ({})", not_sent), items, changes)};

@@ -35,7 +35,7 @@ struct JobTexts {
 struct JobOutcome {
     BlockSummary summary;
     std::size_t block = 0;               // the block the job was in
-    std::string last_answered_in_block;  // empty when the radio answered nothing there
+    std::string last_counted_in_block;   // empty when nothing was counted there
     std::optional<std::string> stop;     // why the link watch stopped the job; nothing when it did not
     std::optional<std::string> refusal;  // every request sent was refused: the first refusal
     std::string first_refusal;           // the first refusal with its frames; empty when there was none
@@ -50,7 +50,9 @@ struct JobEnding {
 };
 
 // How a job ends when it did not run its course, or nothing when it did; the text without the list
-// of failed items, which the caller adds after its own counts:
+// of failed items, which the caller adds after its own counts. It begins with radio_left_sentence
+// when the radio may not be as the job found it ("{label} : la radio est peut-être restée en … ;
+// elle était en …. "), then:
 // - stopped: "{stopped} : {the watch's reason}. {undone} : {undone_text}." (then, when not one item
 //   was answered, " {refusals_text}." for the refusals and " {not_sent_text}." for the items that
 //   never went out);
@@ -66,7 +68,7 @@ std::optional<JobEnding> early_end(const JobTexts& texts, std::span<const JobBlo
 // The whole closing line of a full dump or restore, its failed items included: an early end (a stop
 // that was answered adds the refusals and the items never sent, then `stopped_tail`), `succeeded`,
 // or "{label} achevé avec {f} échec(s){ dont {refusals_text}} sur {m} échanges{exchanges_tail}{
-// ({not_sent_text})}.", f and m counting only what went on the wire. Texts the radio accepted
+// ({not_sent_text})}." after radio_left_sentence, f and m counting only what went on the wire. Texts the radio accepted
 // changed end the line with text_changes_sentence, and a job that succeeded otherwise then says
 // "{label} achevé{exchanges_tail}." instead of `succeeded`.
 JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> blocks, const JobOutcome& outcome);

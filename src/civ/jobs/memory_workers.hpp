@@ -7,7 +7,7 @@ namespace varnolt {
 
 // Reads each channel of the job into its factory record and delivers those that answer.
 void run_memory_read_job(MemoryJob job);
-// Writes each channel of the job (an accepted write also selects it on the radio).
+// Writes each channel of the job; the radio's selection is left as it was.
 void run_memory_write_job(MemoryJob job);
 
 }  // namespace varnolt

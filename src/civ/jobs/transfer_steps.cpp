@@ -14,8 +14,8 @@ void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::siz
 }
 
 void write_counted_channel(ExchangeTally& tally, SerialPort* port, std::uint8_t address, const MemoryChannel& channel) {
-    const Status written = write_memory_channel(port, address, channel);
-    tally.count(channel_item(channel.Channel), written);
+    const Status written = write_memory_contents(port, address, channel);
+    tally.count_write(channel_item(channel.Channel), written);
     tally.note_change(written, name_change(channel));
 }
 

@@ -26,8 +26,9 @@ std::vector<std::string> channel_items(std::span<const std::uint16_t> numbers);
 // from 0 to 0.4 whatever the number of channels.
 void send_channel_progress(WorkerSender& sender, std::uint16_t channel, std::size_t index, std::size_t total);
 
-// Writes one channel (memory_channels.hpp) and counts it: a name the radio accepted cut or folded is
-// noted as changed.
+// Writes one channel's contents (memory_channels.hpp) and counts it: a name the radio accepted cut or
+// folded is noted as changed. The channel is not selected: a job leaves the radio on the VFO or
+// channel it was found on.
 void write_counted_channel(ExchangeTally& tally, SerialPort* port, std::uint8_t address, const MemoryChannel& channel);
 
 // Each item exchanged in turn, with the pause after each, until the job's link stops.

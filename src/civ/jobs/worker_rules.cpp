@@ -41,6 +41,13 @@ bool ExchangeTally::count(std::string_view item, const Status& outcome) {
     return outcome.ok();
 }
 
+bool ExchangeTally::count_write(std::string_view item, const Status& outcome) {
+    const std::size_t before = summary_.failures.size();
+    varnolt::count_write(summary_, item, outcome);
+    report_from(before);
+    return outcome.ok();
+}
+
 void ExchangeTally::add(const BlockSummary& block) {
     const std::size_t before = summary_.failures.size();
     add_summary(summary_, block);
@@ -59,12 +66,12 @@ void ExchangeTally::report_changes() {
 
 void ExchangeTally::begin_block(std::size_t index) {
     block_ = index;
-    answered_before_block_ = answered();
+    counted_before_block_ = summary_.attempted;
 }
 
-std::string_view ExchangeTally::last_answered_in_block() const {
-    if (answered() == answered_before_block_) return {};
-    return summary_.last_answered;
+std::string_view ExchangeTally::last_counted_in_block() const {
+    if (summary_.attempted == counted_before_block_) return {};
+    return summary_.last_counted;
 }
 
 void ExchangeTally::report_from(std::size_t first) {

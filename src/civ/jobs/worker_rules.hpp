@@ -38,6 +38,8 @@ public:
 
     // Counts the exchange; true when it succeeded.
     bool count(std::string_view item, const Status& outcome);
+    // The same for a write that stores a value (count_write).
+    bool count_write(std::string_view item, const Status& outcome);
     // A whole-block operation's exchanges; its refusals count as failures, its skipped settings not at all.
     void add(const BlockSummary& block);
     // Notes the change, if any, of a text the radio accepted.
@@ -57,19 +59,19 @@ public:
     // tell where it left the job.
     void begin_block(std::size_t index);
     std::size_t block() const { return block_; }
-    // The last item the radio answered in the current block, empty when it answered none there.
-    std::string_view last_answered_in_block() const;
+    // The last item counted in the current block, whatever its outcome, empty when none was: what
+    // follows it never went out.
+    std::string_view last_counted_in_block() const;
 
 private:
     void report_from(std::size_t first);
-    std::size_t answered() const { return summary_.attempted - summary_.failed; }
 
     WorkerSender& sender_;
     std::string tag_;
     LogKind failure_kind_;
     BlockSummary summary_;
     std::size_t block_ = 0;
-    std::size_t answered_before_block_ = 0;
+    std::size_t counted_before_block_ = 0;
 };
 
 // Runs the job's steps, which return the final message, and sends it. Whatever the steps throw

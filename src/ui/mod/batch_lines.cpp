@@ -9,6 +9,20 @@
 #include "ui/app/app.hpp"
 
 namespace varnolt {
+namespace {
+
+// "{head} : {radio_left}. " before a closing line that begins with the head, whose tag is then not
+// said twice.
+LogEntry with_radio_left(const BatchTexts& texts, const BlockSummary& summary, LogEntry entry) {
+    if (summary.radio_left.empty()) return entry;
+    std::string_view rest = entry.message;
+    if (!texts.tag.empty() && rest.starts_with(texts.tag) && rest.substr(texts.tag.size()).starts_with(' '))
+        rest.remove_prefix(texts.tag.size() + 1);
+    entry.message = radio_left_sentence(texts.head, summary) + std::string(rest);
+    return entry;
+}
+
+}  // namespace
 
 std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const BlockSummary& summary,
                                             const std::optional<std::string>& stop,
@@ -28,9 +42,11 @@ std::optional<LogEntry> batch_closing_entry(const BatchTexts& texts, const Block
         "{}/{} échanges réussis{}.{}{}{}", summary.succeeded(), summary.exchanged(),
         split_failure_counts(summary, first_refusal), texts.reads ? " Valeurs non lues conservées." : "",
         failed_items_text(summary.failures), changes);
-    if (stop) return make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts));
-    return make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
-                          fmt::format("{} terminée : {}", texts.head, counts));
+    if (stop)
+        return with_radio_left(texts, summary,
+                               make_log_entry(LogKind::Err, fmt::format("{} interrompue : {}. {}", texts.head, *stop, counts)));
+    return with_radio_left(texts, summary, make_log_entry(summary.succeeded() == 0 ? LogKind::Err : LogKind::Warn,
+                                                          fmt::format("{} terminée : {}", texts.head, counts)));
 }
 
 LogList batch_end_lines(const BatchTexts& texts, const BlockSummary& summary, const std::optional<std::string>& stop,

@@ -41,7 +41,9 @@ struct BatchTexts {
 //   when every item was held back;
 // - ERR "{head} interrompue : {stop}. {ok}/{n} échanges réussis.{…}{ Échecs : …}" when the link
 //   watch stopped the batch, `stop` saying why and after which item.
-// Texts the radio accepted changed end the line with " {c} textes adaptés à la radio.", and a batch
+// A batch that may have left the radio in another mode begins the line with "{head} : {radio_left}. "
+// (the rest then without its tag). Texts the radio accepted changed end the line with " {c} textes
+// adaptés à la radio.", and a batch
 // whose every exchange succeeded is then a WARN "{head} terminée : {ok}/{n} échanges réussis. …".
 // `first_refusal`: the first refusal the batch's link watch saw, for the refusals whose own reason
 // carries no frames.

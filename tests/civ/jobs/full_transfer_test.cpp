@@ -268,7 +268,7 @@ TEST(FullDump, ARadioThatAnswersNothingEndsFailedAndDeliversNoChannel) {
     // Three channels without a reply stop the dump: no other block starts.
     EXPECT_EQ(kinds_of(rig.messages()), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Canal 01 à P2 "
+                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Canal 04 à P2 "
                   "et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
                   "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
                   rig.port);
@@ -283,8 +283,8 @@ TEST(FullDump, WithoutChannelsASilentRadioIsStillReportedFailed) {
     blocks.channels.clear();
     run_full_dump_job(rig.job(blocks));
     expect_failed(rig.messages().back(),
-                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : 7 blocs (Piles "
-                  "de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond plus. "
+                  "Dump Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Piles de "
+                  "bandes après Bande 1 Pile 3 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur RTTY et 3 autres). 2 non envoyés : la radio ne répond plus. "
                   "Échecs : Bande 1 Pile 1. Non envoyés : Bande 1 Pile 2, Bande 1 Pile 3.",
                   rig.port);
 }
@@ -341,7 +341,7 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     Events expected;
     for (std::size_t i = 0; i < start.channels.size(); ++i) {
         const MemoryChannel& c = start.channels[i];
-        append(expected, {frame_event(*memory_write_frame(0x94, c)), "pause 20", frame_event(memory_select_frame(0x94, c.Channel)),
+        append(expected, {frame_event(*memory_write_frame(0x94, c)),
                           fmt::format("P 1/12 Canaux Mémoires : {}/101 ({}%)", c.Channel, percent_of(i + 1, 101)),
                           "pause 30"});
     }
@@ -385,8 +385,12 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     EXPECT_FALSE(std::any_of(rig.messages().begin(), rig.messages().end(),
                              [](const WorkerMessage& m) { return as<WorkerMessage::MemoryItem>(m) != nullptr; }));
 
-    // The values reached the radio.
+    // The values reached the radio, which works as it was found: on its VFO, in its mode.
     const RadioState& radio = rig.radio.state;
+    EXPECT_FALSE(radio.memory_mode);
+    EXPECT_EQ(radio.selected_memory, 0);
+    EXPECT_EQ(radio.filters.mode, radio_before.filters.mode);
+    EXPECT_EQ(radio.filters.filter, radio_before.filters.filter);
     EXPECT_EQ(radio.memories[0].receive.frequency_hz, 28'200'000u);
     EXPECT_EQ(radio.memories[0].name, "Balise    ");
     EXPECT_TRUE(radio.memories[2].empty);
@@ -396,7 +400,8 @@ TEST(FullRestore, WritesTheTwelveBlocksInOrderWithEveryPauseAndProgress) {
     EXPECT_EQ(radio.settings.levels.at(0x0A), 64u);
 }
 
-TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
+// A write that went out and got no answer may be on the radio: counted as a failure, named so.
+TEST(FullRestore, AnUnansweredWriteIsCountedAndNamedAsMaybeWritten) {
     TransferRig rig;
     const TransferBlocks start = blocks_to_restore();
     auto job = rig.job(start);
@@ -414,7 +419,8 @@ TEST(FullRestore, ARefusedWriteIsCountedInTheClosingText) {
     events_of(fresh, [&](SerialPort* p) { return write_set_mode_steps(p, 0x94, start.advanced, nullptr); }, &steps);
     const unsigned exchanges = 101 + stacks + 30 + 8 + decoder + scope + filters + steps;
     expect_finished(rig.messages().back(),
-                    fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300. Échecs : Slot 05.",
+                    fmt::format("Restore Intégral achevé avec 1 échec(s) sur {} échanges vers l'IC-7300. Échecs : Slot 05 "
+                                "(sans réponse, peut-être écrit).",
                                 exchanges),
                     1, rig.port);
 }
@@ -514,7 +520,7 @@ TEST(FullRestore, ValuesTheRadioCannotHoldSendNoFrame) {
     };
     for (const std::uint8_t channel : {0x05, 0x06, 0x07, 0x08, 0x09, 0x10})
         EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, channel}), 0) << int(channel);
-    EXPECT_EQ(sent_with({0x08, 0x00, 0x05}), 0);  // nor selected
+    EXPECT_EQ(sent_with({0x08}), 0);  // no channel is ever selected
     EXPECT_EQ(sent_with({0x1A, 0x00, 0x00, 0x04}), 1);
     EXPECT_EQ(sent_with({0x1A, 0x01, 0x05, 0x02}), 0);
     EXPECT_EQ(sent_with({0x1A, 0x01, 0x05, 0x01}), 1);
@@ -594,9 +600,9 @@ TEST(FullRestore, ARadioThatAnswersNothingOrRefusesEverythingEndsFailed) {
         std::string text_start;
     } cases[] = {
         {true, 3,
-         "Restore Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non écrits : Canal 01 à P2 et "
+         "Restore Intégral interrompu : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non écrits : Canal 04 à P2 et "
          "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne répond "
-         "plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03."},
+         "plus. Échecs : Canal 01 (sans réponse, peut-être écrit). Non envoyés : Canal 02, Canal 03."},
         {false, 112, "Restore Intégral : la radio a refusé toutes les demandes (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 "},
     };
     for (const auto& c : cases) {

@@ -42,19 +42,25 @@ const std::string kKeptBack = kKeptBackText;
 // One exchange per item, in order; an empty reason is an exchange that succeeded.
 using Exchanges = std::vector<std::pair<std::string, std::string>>;
 
-JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::string last_answered_in_block = {},
+JobOutcome outcome_of(const Exchanges& exchanges, std::size_t block = 12, std::string last_counted_in_block = {},
                       std::optional<std::string> stop = std::nullopt) {
     JobOutcome outcome;
     for (const auto& [item, reason] : exchanges)
         count_exchange(outcome.summary, item, reason.empty() ? Status{} : Status{fail(reason)});
     outcome.block = block;
-    outcome.last_answered_in_block = std::move(last_answered_in_block);
+    outcome.last_counted_in_block = std::move(last_counted_in_block);
     outcome.stop = std::move(stop);
     // As the link watch tells them: the first refusal's frames, and whether every request that went
     // out was refused (a resync that kept a request back went out unanswered).
     const BlockSummary& summary = outcome.summary;
     if (summary.refused > 0) outcome.first_refusal = kRefused;
     if (summary.refused > 0 && summary.refused + summary.held_back == summary.attempted) outcome.refusal = kRefused;
+    return outcome;
+}
+
+// The outcome of a walk over the modes that may have left the radio in AM FIL3.
+JobOutcome left_in_am(JobOutcome outcome) {
+    outcome.summary.radio_left = "la radio est peut-être restée en AM FIL3 ; elle était en USB FIL2";
     return outcome;
 }
 
@@ -120,51 +126,51 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges
 
             // Stopped: up to three blocks named in full, those that exchange nothing left out.
             {"stopped in the channels",
-             outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}, 0, "Canal 01", silent_after + "Canal 01"),
-             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}, 0, "Canal 02", silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 03 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). Échecs : Canal 02.",
              false, true},
             {"stopped in the channels after a refusal",
              outcome_of({{"Canal 01", kRefused}, {"Canal 02", ""}, {"Canal 03", kTimeout}, {"Canal 04", kKeptBack}}, 0,
-                        "Canal 02", silent_after + "Canal 02"),
-             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 02. Non écrits : Canal 03 à P2 et "
+                        "Canal 04", silent_after + "Canal 02"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 02. Non écrits : Canal 05 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 refusé par la radio (" +
                  kRefused +
                  "). 1 non envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 03. Non envoyés : Canal 04.",
              false, true},
             {"stopped in the channels, one held back",
-             outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kTimeout}}, 0, "Canal 01",
+             outcome_of({{"Canal 01", ""}, {"Canal 02", kHeldBack}, {"Canal 03", kTimeout}}, 0, "Canal 03",
                         silent_after + "Canal 01"),
-             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 04 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la plage "
              "de l'IC-7300. Échecs : Canal 03. Non envoyés : Canal 02.",
              false, true},
             {"stopped in the channels, kept back after the last answer",
              outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}, {"Canal 03", kKeptBack}, {"Canal 04", kKeptBack}},
-                        0, "Canal 01", silent_after + "Canal 01"),
-             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+                        0, "Canal 04", silent_after + "Canal 01"),
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 05 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
              "répond plus. Échecs : Canal 02. Non envoyés : Canal 03, Canal 04.",
              false, true},
             {"stopped in the RTTY decoder: three blocks left",
-             outcome_of({{"Canal 01", ""}, {"RTTY Mark", ""}, {"RTTY Shift", kTimeout}}, 5, "RTTY Mark",
+             outcome_of({{"Canal 01", ""}, {"RTTY Mark", ""}, {"RTTY Shift", kTimeout}}, 5, "RTTY Shift",
                         silent_after + "RTTY Mark"),
              "Restore Intégral interrompu : la radio a cessé de répondre après RTTY Mark. Non écrits : Décodeur RTTY "
-             "après RTTY Mark et 3 blocs (Limites du Bandscope, Filtres DSP, Set Mode). Échecs : RTTY Shift.",
+             "après RTTY Shift et 3 blocs (Limites du Bandscope, Filtres DSP, Set Mode). Échecs : RTTY Shift.",
              false, true},
             {"stopped in the DSP filters: one block left, two held back",
              outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kHeldBack}, {"Filtre DSP SSB FIL1", ""},
                          {"Filtre DSP SSB FIL2", kTimeout}},
-                        8, "Filtre DSP SSB FIL1", silent_after + "Filtre DSP SSB FIL1"),
+                        8, "Filtre DSP SSB FIL2", silent_after + "Filtre DSP SSB FIL1"),
              "Restore Intégral interrompu : la radio a cessé de répondre après Filtre DSP SSB FIL1. Non écrits : "
-             "Filtres DSP après Filtre DSP SSB FIL1 et 1 bloc (Set Mode). 2 non envoyés : hors de la plage de "
+             "Filtres DSP après Filtre DSP SSB FIL2 et 1 bloc (Set Mode). 2 non envoyés : hors de la plage de "
              "l'IC-7300. Échecs : Filtre DSP SSB FIL2. Non envoyés : Canal 01, Canal 02.",
              false, true},
             {"stopped in Set Mode: the keys and the SD recorder are not undone",
-             outcome_of({{"Canal 01", ""}, {"RF Power", ""}, {"Mic Gain", kTimeout}}, 9, "RF Power",
+             outcome_of({{"Canal 01", ""}, {"RF Power", ""}, {"Mic Gain", kTimeout}}, 9, "Mic Gain",
                         silent_after + "RF Power"),
              "Restore Intégral interrompu : la radio a cessé de répondre après RF Power. Non écrits : Set Mode après "
-             "RF Power. Échecs : Mic Gain.",
+             "Mic Gain. Échecs : Mic Gain.",
              false, true},
             {"stopped after the last block that exchanges anything",
              outcome_of({{"Canal 01", ""}, {"Meter Peak Hold", ""}}, 10, "", "liaison série perdue (Erreur série : "
@@ -175,22 +181,22 @@ TEST(JobEndings, ARestoreSaysHowItEndedAndCountsItemsNeverSentApartFromExchanges
 
             // Not one item answered.
             {"stopped, none answered",
-             outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kKeptBack}, {"Canal 03", kKeptBack}}, 0, "", never),
-             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
+             outcome_of({{"Canal 01", kTimeout}, {"Canal 02", kKeptBack}, {"Canal 03", kKeptBack}}, 0, "Canal 03", never),
+             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 04 à "
              "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 2 non envoyés : la radio ne "
              "répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
              true, true},
             {"stopped, refused then unanswered",
-             outcome_of({{"Canal 01", kRefused}, {"Canal 02", kTimeout}, {"Canal 03", kKeptBack}}, 0, "Canal 01",
+             outcome_of({{"Canal 01", kRefused}, {"Canal 02", kTimeout}, {"Canal 03", kKeptBack}}, 0, "Canal 03",
                         silent_after + "Canal 01"),
-             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 02 à P2 et "
+             "Restore Intégral interrompu : la radio a cessé de répondre après Canal 01. Non écrits : Canal 04 à P2 et "
              "7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 refusé par la radio (" +
                  kRefused +
                  "). 1 non envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 02. Non envoyés : Canal 03.",
              true, true},
             {"stopped, none answered, one held back",
-             outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}}, 0, "", never),
-             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 01 à "
+             outcome_of({{"Canal 01", kHeldBack}, {"Canal 02", kTimeout}}, 0, "Canal 02", never),
+             "Restore Intégral interrompu : la radio ne répond pas (3 demandes sans réponse). Non écrits : Canal 03 à "
              "P2 et 7 blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : hors de la "
              "plage de l'IC-7300. Échecs : Canal 02. Non envoyés : Canal 01.",
              true, true},
@@ -232,11 +238,25 @@ TEST(JobEndings, ADumpSaysWhatItKeptWhereverItEnded) {
             {"completed, one failure", outcome_of({{"Canal 01", ""}, {"Canal 02", kTimeout}}),
              "Dump Intégral achevé avec 1 échec(s) sur 2 échanges (valeurs non lues conservées). Échecs : Canal 02."},
             {"stopped in the CW memories",
-             outcome_of({{"Canal 01", ""}, {"Mémoire CW M2", ""}, {"Mémoire CW M3", kTimeout}}, 3, "Mémoire CW M2",
+             outcome_of({{"Canal 01", ""}, {"Mémoire CW M2", ""}, {"Mémoire CW M3", kTimeout}}, 3, "Mémoire CW M3",
                         "la radio a cessé de répondre après Mémoire CW M2"),
              "Dump Intégral interrompu : la radio a cessé de répondre après Mémoire CW M2. Non lus : Mémoires CW après "
-             "Mémoire CW M2 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Valeurs non "
+             "Mémoire CW M3 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). Valeurs non "
              "lues conservées. Échecs : Mémoire CW M3.",
+             false, true},
+            // A walk over the modes whose selection back was not confirmed: said first, however the
+            // dump ended.
+            {"completed, the mode perhaps not put back",
+             left_in_am(outcome_of({{"Canal 01", ""}, {"Retour au mode et filtre en cours (06)", kTimeout}})),
+             "Dump Intégral : la radio est peut-être restée en AM FIL3 ; elle était en USB FIL2. Dump Intégral achevé "
+             "avec 1 échec(s) sur 2 échanges (valeurs non lues conservées). Échecs : Retour au mode et filtre en cours "
+             "(06)."},
+            {"stopped in the DSP filters, the mode perhaps not put back",
+             left_in_am(outcome_of({{"Canal 01", ""}, {"Filtre DSP AM FIL3", ""}}, 8, "Filtre DSP AM FIL3",
+                                   "la radio a cessé de répondre après Filtre DSP AM FIL3")),
+             "Dump Intégral : la radio est peut-être restée en AM FIL3 ; elle était en USB FIL2. Dump Intégral "
+             "interrompu : la radio a cessé de répondre après Filtre DSP AM FIL3. Non lus : Filtres DSP après Filtre DSP "
+             "AM FIL3 et 1 bloc (Set Mode). Valeurs non lues conservées.",
              false, true},
         });
 }
@@ -276,8 +296,9 @@ JobRunner restore() {
 }
 
 // The jobs themselves against the simulated radio, which refuses or leaves unanswered the frames
-// chosen, counted from 0 in the order written (a channel's write, then its select; a resync's 19 00
-// before the request that follows a silence). "{frame n}" stands for the frame written n-th.
+// chosen, counted from 0 in the order written (one write a channel; a resync's query before the
+// request that follows a silence). "{frame n}" stands for the frame written n-th. A write that went
+// out unanswered may have been written: it is named so.
 TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
     const struct {
         const char* name;
@@ -289,21 +310,24 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
     } cases[] = {
         {"write-all: channels 1 and 2 refused, channel 3 unanswered", memory_write(3), {0, 1}, {2}, {}, "X",
          "Écriture des canaux : la radio a refusé 2 demandes (NAK 0xFA | TX: [{frame 0}] | RX: [FE FE E0 94 FA FD]) "
-         "et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03."},
+         "et laissé 1 sans réponse valable (Timeout CI-V). Échecs : Canal 01, Canal 02, Canal 03 (sans réponse, "
+         "peut-être écrit)."},
         // Channel 1 unanswered; the resync before channel 2 too, which keeps channel 2 back.
         {"write-all: one unanswered, one kept back", memory_write(3), {}, {0, 1}, {}, "F",
-         "Écriture terminée : 1/3 canaux acceptés (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). Échecs "
-         ": Canal 01. Non envoyés : Canal 02."},
+         "Écriture terminée : 1/3 canaux acceptés (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne "
+         "répond plus). Échecs : Canal 01 (sans réponse, peut-être écrit). Non envoyés : Canal 02."},
         // The restore exchanges 285 items with a factory configuration: one kept back leaves 284.
-        {"restore: channel 2 unanswered", restore(), {}, {2}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        {"restore: channel 2 unanswered", restore(), {}, {1}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02 (sans réponse, "
+         "peut-être écrit)."},
         // Refusals among other results are counted as such, with the first refused request.
-        {"restore: channels 2 and 3 refused, channel 4 unanswered", restore(), {2, 4}, {6}, {}, "F",
-         "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (NAK 0xFA | TX: [{frame 2}] | RX: [FE FE "
-         "E0 94 FA FD]) sur 285 échanges vers l'IC-7300. Échecs : Canal 02, Canal 03, Canal 04."},
-        {"write-all: channel 1's select refused", memory_write(3), {1}, {}, {}, "F",
+        {"restore: channels 2 and 3 refused, channel 4 unanswered", restore(), {1, 2}, {3}, {}, "F",
+         "Restore Intégral achevé avec 3 échec(s) dont 2 refusés par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE "
+         "E0 94 FA FD]) sur 285 échanges vers l'IC-7300. Échecs : Canal 02, Canal 03, Canal 04 (sans réponse, "
+         "peut-être écrit)."},
+        {"write-all: channel 2 refused", memory_write(3), {1}, {}, {}, "F",
          "Écriture terminée : 2/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
-         "94 FA FD])). Échecs : Canal 01."},
+         "94 FA FD])). Échecs : Canal 02."},
         {"read-all: channel 2 refused, channel 3 unanswered", memory_read(4), {1}, {2}, {}, "F",
          "Lecture terminée : 2/4 canaux mis à jour (1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
          "94 FA FD]), 1 sans réponse valable). Échecs : Canal 02, Canal 03."},
@@ -311,8 +335,9 @@ TEST(JobEndings, TheJobsSayWhatTheRadioRefusedLeftUnansweredOrNeverGot) {
          "Dump Intégral achevé avec 1 échec(s) dont 1 refusé par la radio (NAK 0xFA | TX: [{frame 1}] | RX: [FE FE E0 "
          "94 FA FD]) sur 284 échanges (valeurs non lues conservées). Échecs : Canal 02."},
         // The resync's first query lost too: it asks again, and channel 3 goes out.
-        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {2, 3}, {}, "F",
-         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02."},
+        {"restore: channel 2 unanswered, and the resync's first query", restore(), {}, {1, 2}, {}, "F",
+         "Restore Intégral achevé avec 1 échec(s) sur 285 échanges vers l'IC-7300. Échecs : Canal 02 (sans réponse, "
+         "peut-être écrit)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

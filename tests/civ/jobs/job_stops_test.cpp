@@ -13,6 +13,7 @@
 #include "civ/jobs/memory_workers.hpp"
 #include "model/factory.hpp"
 #include "support/fake_port.hpp"
+#include "support/faulty_radio_port.hpp"
 #include "support/transfer_fixtures.hpp"
 #include "support/worker_inbox.hpp"
 
@@ -125,15 +126,15 @@ TEST(JobStops, AMemoryReadJobStopsWhereThePortFailsAndKeepsWhatItRead) {
     } cases[] = {
         {Fault::WriteFails, 5, "F",
          "Lecture des canaux interrompue : liaison série perdue (Erreur d'écriture : Input/output error) après "
-         "Canal 05. Non lus : Canal 06 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
+         "Canal 05. Non lus : Canal 07 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 5},
         {Fault::ReadFails, 5, "F",
          "Lecture des canaux interrompue : liaison série perdue (Erreur série : No such device) après Canal 05. "
-         "Non lus : Canal 06 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
+         "Non lus : Canal 07 à P2. 5/101 canaux mis à jour. Échecs : Canal 06.",
          5, 6},
         {Fault::WriteFails, 0, "X",
          "Lecture des canaux interrompue : liaison série perdue (Erreur d'écriture : Input/output error). Non lus : "
-         "Canal 01 à P2. Échecs : Canal 01.",
+         "Canal 02 à P2. Échecs : Canal 01.",
          0, 0},
     };
     for (const auto& c : cases) {
@@ -163,13 +164,13 @@ TEST(JobStops, RefusalsBeforeTheSilenceAreNotCalledNoAnswer) {
         // Two refusals, then three seconds of silence: channel 3's read, then the resync's queries,
         // one a limit while it waits out the silence.
         {2,
-         "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 à P2. "
+         "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 05 à P2. "
          "2 refusés par la radio (NAK 0xFA | TX: [FE FE 94 E0 1A 00 00 01 FD] | RX: [FE FE E0 94 FA FD]). 1 non "
          "envoyé : la radio ne répond plus. Échecs : Canal 01, Canal 02, Canal 03. Non envoyés : Canal 04.",
          10},
         {0,
          "Lecture des canaux interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : "
-         "Canal 01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
+         "Canal 04 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal 03.",
          3},
     };
     for (const auto& c : cases) {
@@ -194,7 +195,7 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 
     EXPECT_EQ(ending.kind, "D");
     EXPECT_EQ(ending.text,
-              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 51 à P2 et 7 "
+              "Dump Intégral interrompu : la radio a cessé de répondre après Canal 50. Non lus : Canal 53 à P2 et 7 "
               "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : la radio ne répond "
               "plus. Valeurs non lues conservées. Échecs : Canal 51. Non envoyés : Canal 52.");
     EXPECT_EQ(ending.closing, LogKind::Err);
@@ -212,8 +213,8 @@ TEST(JobStops, ADumpWhoseRadioFallsSilentHandsBackWhatItRead) {
 }
 
 TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
-    // 101 channels, each a write and a select, then the band stacks: the port fails in block 2.
-    FaultyLink link(Fault::ReadFails, 205);
+    // 101 channels, each one write, then the band stacks: the port fails in block 2.
+    FaultyLink link(Fault::ReadFails, 104);
     auto [sender, receiver] = make_channel<WorkerMessage>();
     run_full_restore_job(TransferJob{std::move(sender), testing::factory_transfer_blocks(), std::move(link.port), 0x94});
     const Ending ending = ending_of(receiver);
@@ -221,13 +222,13 @@ TEST(JobStops, ARestoreWhosePortFailsStopsAtOnceAndSaysSo) {
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
               "Restore Intégral interrompu : liaison série perdue (Erreur série : No such device) après Bande 1 Pile 3. "
-              "Non écrits : Piles de bandes après Bande 1 Pile 3 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur "
+              "Non écrits : Piles de bandes après Bande 2 Pile 1 et 6 blocs (Limites de bandes, Mémoires CW, Décodeur "
               "RTTY et 3 autres). "
               "Échecs : Bande 2 Pile 1.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 1u);
     EXPECT_EQ(ending.progress, 102u);  // the channels and block 2's own
-    EXPECT_EQ(link.frames_written, 206u);
+    EXPECT_EQ(link.frames_written, 105u);
     EXPECT_EQ(ending.port, link.port_view);
 }
 
@@ -237,19 +238,20 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
     const struct {
         const char* name;
         std::size_t good_writes;
-        bool channel_held_back;  // channel 05 at 145.5 MHz: neither written nor selected
+        bool channel_held_back;  // channel 05 at 145.5 MHz: not written
         std::string text;
     } cases[] = {
         // The CW memories go out with M2, which holds the contest number, last; the silence is told
         // three seconds after M1's answer, before the end of the CW memories.
-        {"silent in the CW memories", 266, false,
+        {"silent in the CW memories", 165, false,
          "Restore Intégral interrompu : la radio a cessé de répondre après Mémoire CW M1. Non écrits : Mémoires CW "
-         "après Mémoire CW M1 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 1 non "
-         "envoyé : la radio ne répond plus. Échecs : Mémoire CW M3. Non envoyés : Mémoire CW M4."},
-        {"silent in Set Mode, one channel held back", 358, true,
+         "après Mémoire CW M4 et 4 blocs (Décodeur RTTY, Limites du Bandscope, Filtres DSP et 1 autre). 1 non "
+         "envoyé : la radio ne répond plus. Échecs : Mémoire CW M3 (sans réponse, peut-être écrit). Non envoyés : "
+         "Mémoire CW M4."},
+        {"silent in Set Mode, one channel held back", 258, true,
          "Restore Intégral interrompu : la radio a cessé de répondre après Beep Level. Non écrits : Set Mode après "
-         "Beep Level. 1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : la radio ne répond plus. Échecs "
-         ": AF Out Level. Non envoyés : Canal 05, ACC MOD Level."},
+         "ACC MOD Level. 1 non envoyé : hors de la plage de l'IC-7300, 1 non envoyé : la radio ne répond plus. "
+         "Échecs : AF Out Level (sans réponse, peut-être écrit). Non envoyés : Canal 05, ACC MOD Level."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,20 +270,62 @@ TEST(JobStops, ARestoreStoppedMidWayNamesOnlyTheBlocksThatExchangeSomething) {
 }
 
 TEST(JobStops, AMemoryWriteJobAgainstARadioThatFallsSilent) {
-    FaultyLink link(Fault::RadioFallsSilent, 10);  // five channels written and selected
+    FaultyLink link(Fault::RadioFallsSilent, 5);  // five channels written
     auto [sender, receiver] = make_channel<WorkerMessage>();
     run_memory_write_job(MemoryJob{std::move(sender), {}, make_default_memory_channels(), std::move(link.port), 0x94});
     const Ending ending = ending_of(receiver);
 
     EXPECT_EQ(ending.kind, "F");
     EXPECT_EQ(ending.text,
-              "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 06 à "
-              "P2. 5/101 canaux acceptés (1 sans réponse valable, 1 non envoyé : la radio ne répond plus). Échecs : "
-              "Canal 06. Non envoyés : Canal 07.");
+              "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 05. Non écrits : Canal 08 à "
+              "P2. 5/101 canaux acceptés (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne répond plus). "
+              "Échecs : Canal 06 (sans réponse, peut-être écrit). Non envoyés : Canal 07.");
     EXPECT_EQ(ending.closing, LogKind::Err);
     EXPECT_EQ(ending.failures, 2u);
     // Channel 6's write, then the queries of the one resync that waits out the silence, one a limit.
-    EXPECT_EQ(link.frames_written, 16u);
+    EXPECT_EQ(link.frames_written, 11u);
+}
+
+// The radio stops answering in the middle of a write, yet acts on what reaches it: channel 38's write
+// went out and was stored, only its answer was lost. It is named as maybe written, never among what
+// was not written; the next channel, kept back, is named as never sent; the list of what was not
+// written begins after it.
+TEST(JobStops, AWriteWhoseAnswerWasLostIsNamedMaybeWrittenNotUnwritten) {
+    const struct {
+        const char* name;
+        bool restore;
+        std::string text;
+    } cases[] = {
+        {"restore", true,
+         "Restore Intégral interrompu : la radio a cessé de répondre après Canal 37. Non écrits : Canal 40 à P2 et 7 "
+         "blocs (Piles de bandes, Limites de bandes, Mémoires CW et 4 autres). 1 non envoyé : la radio ne répond plus. "
+         "Échecs : Canal 38 (sans réponse, peut-être écrit). Non envoyés : Canal 39."},
+        {"write of every channel", false,
+         "Écriture des canaux interrompue : la radio a cessé de répondre après Canal 37. Non écrits : Canal 40 à P2. "
+         "37/101 canaux acceptés (1 sans réponse, peut-être écrit, 1 non envoyé : la radio ne répond plus). Échecs : "
+         "Canal 38 (sans réponse, peut-être écrit). Non envoyés : Canal 39."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeTime time;
+        RadioSimulator radio;
+        auto port = std::make_unique<testing::FaultyRadioPort>(time.clock, radio);
+        port->replies_lost_from = 37;  // one write a channel: channel 38's
+        TransferBlocks blocks = testing::factory_transfer_blocks();
+        for (MemoryChannel& channel : blocks.channels) channel.Name = "Relais";
+        auto [sender, receiver] = make_channel<WorkerMessage>();
+        if (c.restore)
+            run_full_restore_job(TransferJob{std::move(sender), blocks, std::move(port), 0x94});
+        else
+            run_memory_write_job(MemoryJob{std::move(sender), {}, blocks.channels, std::move(port), 0x94});
+        const Ending ending = ending_of(receiver);
+
+        EXPECT_EQ(ending.kind, "F");
+        EXPECT_EQ(ending.text, c.text);
+        EXPECT_EQ(ending.closing, LogKind::Err);
+        EXPECT_EQ(radio.state.memory(38).name, "Relais    ") << "the write whose answer was lost was stored";
+        EXPECT_EQ(radio.state.memory(39).name, std::string(10, ' ')) << "the channel kept back never went out";
+    }
 }
 
 }  // namespace

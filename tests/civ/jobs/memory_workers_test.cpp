@@ -51,10 +51,6 @@ Bytes read_request(std::uint16_t n) {
     const auto c = channel_bytes(n);
     return {0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, c[0], c[1], 0xFD};
 }
-Bytes select_frame(std::uint16_t n) {
-    const auto c = channel_bytes(n);
-    return {0xFE, 0xFE, 0x94, 0xE0, 0x08, c[0], c[1], 0xFD};
-}
 
 std::vector<std::uint16_t> all_channel_numbers() {
     std::vector<std::uint16_t> numbers;
@@ -188,7 +184,7 @@ TEST(MemoryReadJob, ARadioThatFallsSilentAfterChannelTwoStopsTheJobWithinFiveSec
                                         "WARN [Lecture des canaux] Canal 04 : non envoyé : la radio ne répond plus (Timeout CI-V)"}));
     EXPECT_EQ(as<WorkerMessage::MemoryItem>(messages[2])->channel.Name, "Deux");
     expect_finished(messages.back(),
-                    "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 03 "
+                    "Lecture des canaux interrompue : la radio a cessé de répondre après Canal 02. Non lus : Canal 05 "
                     "à P2. 1/101 canaux mis à jour (2 sans réponse valable, 1 non envoyé : la radio ne répond plus). "
                     "Échecs : Canal 01, Canal 03. Non envoyés : Canal 04.",
                     3u, rig.port);
@@ -236,7 +232,7 @@ TEST(MemoryReadJob, ARadioThatAnswersNothingEndsFailedWithThePort) {
     EXPECT_EQ(kinds_of(messages), (std::vector<std::string>{"L", "P", "L", "P", "L", "P", "X"}));
     expect_failed(messages.back(),
                   "Lecture des canaux interrompue : la radio ne répond pas (1 demande sans réponse, 2 non envoyées). Non lus : Canal "
-                  "01 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal "
+                  "04 à P2. 2 non envoyés : la radio ne répond plus. Échecs : Canal 01. Non envoyés : Canal 02, Canal "
                   "03.",
                   rig.port);
     // Channel 1's read, then a resync query for each of the next two, which keeps their reads back.
@@ -261,7 +257,8 @@ MemoryChannel repeater() {
     return c;
 }
 
-TEST(MemoryWriteJob, WritesAndSelectsEveryChannelInOrder) {
+// Every channel written in order; none is selected: the radio stays on the VFO or channel it was on.
+TEST(MemoryWriteJob, WritesEveryChannelInOrderAndSelectsNone) {
     Rig rig;
     auto channels = make_default_memory_channels();
     channels[11] = repeater();
@@ -279,26 +276,20 @@ TEST(MemoryWriteJob, WritesAndSelectsEveryChannelInOrder) {
     expect_finished(messages.back(), "Écriture terminée : 101 canaux transmis.", 0u, rig.port);
 
     const auto& frames = rig.radio.received();
-    ASSERT_EQ(frames.size(), 202u);
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        EXPECT_EQ(frames[2 * i], *memory_write_frame(0x94, channels[i])) << i;
-        EXPECT_EQ(frames[2 * i + 1], select_frame(channels[i].Channel)) << i;
-    }
-    EXPECT_EQ(frames[4], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x03, 0xFF, 0xFD}));
+    ASSERT_EQ(frames.size(), 101u);
+    for (std::size_t i = 0; i < channels.size(); ++i) EXPECT_EQ(frames[i], *memory_write_frame(0x94, channels[i])) << i;
+    EXPECT_EQ(frames[2], (Bytes{0xFE, 0xFE, 0x94, 0xE0, 0x1A, 0x00, 0x00, 0x03, 0xFF, 0xFD}));
+    EXPECT_FALSE(rig.radio.state.memory_mode);
+    EXPECT_EQ(rig.radio.state.selected_memory, 0);
     EXPECT_TRUE(rig.radio.state.memory(3).empty);
     EXPECT_EQ(rig.radio.state.memory(12).receive.frequency_hz, 29'520'000u);
     EXPECT_EQ(rig.radio.state.memory(12).transmit.frequency_hz, 29'620'000u);
     EXPECT_EQ(rig.radio.state.memory(12).name, "Relais R5 ");
 
-    // The write's own 20 ms before its select, then the worker's 30 ms.
-    std::vector<std::chrono::milliseconds> pauses;
-    for (int i = 0; i < 101; ++i) pauses.insert(pauses.end(), {20ms, 30ms});
-    EXPECT_EQ(rig.time.clock.sleeps(), pauses);
+    // The worker's 30 ms after each write's FB (5 ms).
+    EXPECT_EQ(rig.time.clock.sleeps(), std::vector<std::chrono::milliseconds>(101, 30ms));
     const auto& written = rig.port->written();
-    for (std::size_t i = 1; i < written.size(); ++i) {
-        // The select waits for the write's FB (5 ms) and the pause; the next write for the select's FB too.
-        EXPECT_EQ(written[i].at - written[i - 1].at, i % 2 == 1 ? 25ms : 35ms) << i;
-    }
+    for (std::size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].at - written[i - 1].at, 35ms) << i;
 }
 
 TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
@@ -307,7 +298,6 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
                                         make_default_memory_channel(3)};
     auto job = rig.job({}, channels, false);
     rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});
-    rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFB, 0xFD});  // the select's FB
     rig.port->script_reply(Bytes{0xFE, 0xFE, 0xE0, 0x94, 0xFA, 0xFD});
     rig.port->script_reply(std::vector<Arrival>{});
     run_memory_write_job(std::move(job));
@@ -317,16 +307,16 @@ TEST(MemoryWriteJob, RefusedAndUnansweredWritesAreCountedInTheClosingText) {
     const auto lines = testing::journal_lines_of(messages);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("ERR [Écriture des canaux] Canal 02 : NAK 0xFA")) << lines[0];
-    EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : Timeout CI-V");
+    EXPECT_EQ(lines[1], "ERR [Écriture des canaux] Canal 03 : sans réponse, peut-être écrit (Timeout CI-V)");
     expect_finished(messages.back(),
                     "Écriture terminée : 1/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [" + kChannel2Write +
-                        "] | RX: [FE FE E0 94 FA FD]), 1 sans réponse valable). Échecs : Canal 02, Canal 03.",
+                        "] | RX: [FE FE E0 94 FA FD]), 1 sans réponse, peut-être écrit). Échecs : Canal 02, Canal 03 "
+                        "(sans réponse, peut-être écrit).",
                     2u, rig.port);
     const auto& written = rig.port->written();
-    ASSERT_EQ(written.size(), 4u);
-    EXPECT_EQ(written[1].bytes, select_frame(1));
-    EXPECT_EQ(written[2].bytes, *memory_write_frame(0x94, channels[1]));
-    EXPECT_EQ(written[3].bytes, *memory_write_frame(0x94, channels[2]));
+    ASSERT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[1].bytes, *memory_write_frame(0x94, channels[1]));
+    EXPECT_EQ(written[2].bytes, *memory_write_frame(0x94, channels[2]));
 }
 
 TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
@@ -350,7 +340,7 @@ TEST(MemoryWriteJob, ARadioThatRefusesEverythingEndsFailed) {
                                        "Canal 05, Canal 06, Canal 07, Canal 08, Canal 09, Canal 10 … et 91 autres."))
         << failed->text;
     EXPECT_EQ(failed->port.get(), rig.port);
-    EXPECT_EQ(rig.radio.received().size(), 101u);  // no select after a refusal
+    EXPECT_EQ(rig.radio.received().size(), 101u);
 }
 
 // A channel the radio cannot hold is held back by the range check: never sent, so neither refused
@@ -380,27 +370,27 @@ TEST(MemoryWriteJob, ChannelsHeldBackByTheRangeCheckAreCountedApartAndNamed) {
         {"two held back, the others accepted",
          {1, 2},
          4,
-         {ack, ack, ack, ack},
+         {ack, ack},
          "F",
          "Écriture terminée : 2/4 canaux acceptés (2 non envoyés : hors de la plage de l'IC-7300). Non envoyés : Canal "
          "02, Canal 03.",
-         4},
+         2},
         {"one held back, one refused",
          {1},
          3,
-         {ack, ack, nak},
+         {ack, nak},
          "F",
          "Écriture terminée : 1/3 canaux acceptés (1 refusé par la radio (NAK 0xFA | TX: [" + kChannel3Write +
              "] | RX: [FE FE E0 94 FA FD]), 1 non envoyé : hors de la plage de l'IC-7300). Échecs : Canal 03. Non "
              "envoyés : Canal 02.",
-         3},
+         2},
         {"held back, then the one sent unanswered",
          {0, 1},
          3,
          {},
          "X",
          "Écriture des canaux : aucune réponse de la radio (Timeout CI-V). 2 non envoyés : hors de la plage de "
-         "l'IC-7300. Échecs : Canal 03. Non envoyés : Canal 01, Canal 02.",
+         "l'IC-7300. Échecs : Canal 03 (sans réponse, peut-être écrit). Non envoyés : Canal 01, Canal 02.",
          1},
     };
     for (const auto& c : cases) {
@@ -535,7 +525,7 @@ TEST(MemoryJobs, AReceiverDroppedBeforeTheStartStillGetsEveryFrameSentThenThePor
         void (*run)(MemoryJob);
         bool read;
         std::size_t frames;
-    } cases[] = {{run_memory_read_job, true, 101}, {run_memory_write_job, false, 202}};
+    } cases[] = {{run_memory_read_job, true, 101}, {run_memory_write_job, false, 101}};
     for (const auto& c : cases) {
         Rig rig;
         auto job = c.read ? rig.job(all_channel_numbers(), {}) : rig.job({}, make_default_memory_channels());
