@@ -81,9 +81,9 @@ WorkerMessage dump(TransferJob& job) {
     const JobOutcome outcome = job_outcome(tally, watch);
     JobEnding end = transfer_ending(kFullDumpTexts, steps, outcome);
     if (end.failed)
-        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port), outcome.radio_answered}};
+        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
     return WorkerMessage{WorkerMessage::DumpComplete{std::move(job.blocks), std::move(end.text), std::move(job.port),
-                                                     tally.failed(), end.stopped, outcome.radio_answered}};
+                                                     tally.failed(), end.stopped}};
 }
 
 }  // namespace

@@ -85,10 +85,10 @@ WorkerMessage restore(TransferJob& job) {
     const JobOutcome outcome = job_outcome(tally, watch);
     JobEnding end = transfer_ending(kFullRestoreTexts, steps, outcome);
     if (end.failed)
-        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port), outcome.radio_answered}};
+        return WorkerMessage{WorkerMessage::Failed{std::move(end.text), std::move(job.port)}};
     return WorkerMessage{
         WorkerMessage::Finished{std::move(end.text), std::move(job.port), tally.failed(), end.stopped,
-                                outcome.radio_answered, tally.changed()}};
+                                tally.changed()}};
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ JobOutcome job_outcome(const ExchangeTally& tally, const LinkWatch& watch) {
     JobOutcome outcome{tally.summary(), tally.block(), std::string(tally.last_counted_in_block()),
                        watch.stop_reason(tally.summary().last_answered), std::nullopt, watch.first_refusal()};
     if (watch.all_refused()) outcome.refusal = watch.first_refusal();
-    outcome.radio_answered = watch.answered();
     return outcome;
 }
 
@@ -96,8 +95,7 @@ JobEnding transfer_ending(const JobTexts& texts, std::span<const JobBlock> block
 }
 
 WorkerMessage failed_message(const JobEnding& end, const JobOutcome& outcome, SerialPortHandle port) {
-    return WorkerMessage{WorkerMessage::Failed{end.text + failed_items_text(outcome.summary.failures), std::move(port),
-                                               outcome.radio_answered}};
+    return WorkerMessage{WorkerMessage::Failed{end.text + failed_items_text(outcome.summary.failures), std::move(port)}};
 }
 
 }  // namespace varnolt

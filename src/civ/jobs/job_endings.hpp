@@ -39,7 +39,6 @@ struct JobOutcome {
     std::optional<std::string> stop;     // why the link watch stopped the job; nothing when it did not
     std::optional<std::string> refusal;  // every request sent was refused: the first refusal
     std::string first_refusal;           // the first refusal with its frames; empty when there was none
-    bool radio_answered = false;         // the radio answered at least one request, refusals included
 };
 JobOutcome job_outcome(const ExchangeTally& tally, const LinkWatch& watch);
 

@@ -53,7 +53,7 @@ WorkerMessage read_every_channel(MemoryJob& job) {
         fmt::format("{} {}/{} canaux mis à jour{}.{}", end ? end->text : std::string("Lecture terminée :"),
                     tally.succeeded(), total, split_failure_counts(tally.summary(), outcome.first_refusal),
                     tally.failed_items()),
-        std::move(job.port), tally.failed(), end.has_value(), outcome.radio_answered}};
+        std::move(job.port), tally.failed(), end.has_value()}};
 }
 
 WorkerMessage write_every_channel(MemoryJob& job) {
@@ -90,7 +90,7 @@ WorkerMessage write_every_channel(MemoryJob& job) {
                           tally.failed_items());
     text += text_changes_sentence(tally.changed());
     return WorkerMessage{WorkerMessage::Finished{std::move(text), std::move(job.port), tally.failed(), end.has_value(),
-                                                 outcome.radio_answered, tally.changed()}};
+                                                 tally.changed()}};
 }
 
 }  // namespace

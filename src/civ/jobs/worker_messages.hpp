@@ -60,8 +60,6 @@ struct WorkerMessage {
         std::size_t failures = 0;
         // The link stopped the job before its end: the text says what was left undone, as an error.
         bool stopped = false;
-        // The radio answered at least one request (a refusal included): it is not silent.
-        bool radio_answered = false;
         LogKind closing_kind() const { return closing_kind_of(failures, stopped); }
     };
 
@@ -70,7 +68,6 @@ struct WorkerMessage {
         SerialPortHandle port;
         std::size_t failures = 0;  // as in DumpComplete
         bool stopped = false;
-        bool radio_answered = false;  // as in DumpComplete
         // Texts the radio accepted cut or folded: not 0, the text says so and the line is a warning.
         std::size_t changed = 0;
         LogKind closing_kind() const { return closing_kind_of(failures, stopped, changed); }
@@ -80,7 +77,6 @@ struct WorkerMessage {
     struct Failed {
         std::string text;
         SerialPortHandle port;
-        bool radio_answered = false;  // as in DumpComplete: every request refused is still an answer
     };
 
     // One exchange that failed, journalled as it happens: the item and why.
