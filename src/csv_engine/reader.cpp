@@ -121,7 +121,7 @@ RowOutcome take_row(TitledSection& at, const SourceRow& row, std::string_view tr
         }
     }
     if (at.titles_line == 0 || !at.titles.refusal.empty()) {
-        if (row.letter_cells >= 2 && later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
+        if (later_titles(at, row, trimmed)) return {Skip::ColumnTitles};
         return {at.titles_line == 0 ? Skip::NoColumnTitles : Skip::RefusedTitles};
     }
     const std::optional<std::size_t> badly_quoted = split_row(trimmed, at.titles.width, fields);
@@ -430,8 +430,7 @@ Result<CsvReadReport> read_rows(std::istream& in, const CsvConfigTargets& config
         const std::size_t record =
             split ? record_named_by(at.section, fields, at.titles, config) : outcome.record;
         // A row that cannot be read is refused alone, unless it can be nothing but a damaged title.
-        if (outcome.skip != Skip::None && record == kNoRecord && may_begin_with_bracket(row.text) &&
-            damaged_title(row.text, row.title)) {
+        if (outcome.skip != Skip::None && record == kNoRecord && damaged_title(row.text, row.title)) {
             open_section(section_titled(row.title), row.title);
             continue;
         }
